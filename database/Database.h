@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Dialect.h"
+#include "Errors.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace db {
+
+// The four values of section DBConn. An empty server means the embedded SQLite file named
+// by database (relative names resolve against the program's folder); otherwise server is a
+// PostgreSQL host ("host" or "host:port") and database the database name.
+struct ConnectionSettings {
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+
+    bool isEmbedded() const { return server.trimmed().isEmpty(); }
+};
+
+// Bound parameters: positional ("?") as a list, or named (":name") as a map.
+using Params = QVariantList;
+using NamedParams = QVariantMap;
+
+// One open connection. The programs hold exactly one for the whole run; tests open several
+// to play several workstations. Copies share the underlying connection.
+class Database {
+public:
+    Database() = default;
+    // Opens a connection under the given Qt connection name; throws ConnectError.
+    static Database open(const ConnectionSettings &settings, const QString &programDir,
+                         const QString &connectionName = QStringLiteral("AdoConn"));
+    // Wraps a connection opened elsewhere (tests).
+    Database(QSqlDatabase handle, Engine engine);
+
+    bool isOpen() const { return m_handle.isValid() && m_handle.isOpen(); }
+    void close();
+    QSqlDatabase handle() const { return m_handle; }
+    Engine engine() const { return m_dialect.engine(); }
+    const Dialect &dialect() const { return m_dialect; }
+    QString connectionName() const { return m_handle.connectionName(); }
+
+    // Prepares, binds and executes one statement; throws QueryError with the statement and the
+    // driver's text. The returned query is positioned before its first row.
+    QSqlQuery run(const QString &sql, const Params &params = {}) const;
+    QSqlQuery run(const QString &sql, const NamedParams &params) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {}) const;
+    // Executes and returns the number of rows affected.
+    int execute(const QString &sql, const Params &params = {}) const;
+    bool hasRows(const QString &sql, const Params &params = {}) const;
+    // The server's local date and time (the business clock of every workstation).
+    QDateTime serverNow() const;
+
+    // A Qt value as this engine wants it bound: Money as exact text or a 4-decimal double,
+    // dates and times as one canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
+    QVariant toBindable(const QVariant &value) const;
+
+private:
+    void bindAll(QSqlQuery &q, const Params &params) const;
+    QSqlQuery prepared(const QString &sql) const;
+    [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;
+
+    QSqlDatabase m_handle;
+    Dialect m_dialect{Engine::SQLite};
+};
+
+// Values read back from either engine, normalised.
+namespace value {
+QString text(const QVariant &v);                       // NULL gives ""
+QString trimmed(const QVariant &v);
+std::optional<QDateTime> dateTime(const QVariant &v);  // QDateTime or canonical text
+std::optional<QDate> date(const QVariant &v);
+QString dateText(const QVariant &v);                    // "yyyy-MM-dd" or ""
+QString dateTimeText(const QVariant &v);                // "yyyy-MM-dd HH:mm:ss" or ""
+inline Money money(const QVariant &v) { return Money::fromVariantOrZero(v); }
+int integer(const QVariant &v, int fallback = 0);
+} // namespace value
+
+QString canonicalDateTime(const QDateTime &dt);
+QString canonicalDate(const QDate &d);
+
+} // namespace db

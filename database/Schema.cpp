@@ -1,0 +1,77 @@
+#include "Schema.h"
+
+#include "Transaction.h"
+
+namespace db::schema {
+
+void StepContext::ddl(const QString &statement) const
+{
+    db.run(db.dialect().expand(statement));
+}
+
+void StepContext::insert(const QString &table, const QStringList &columns, const Params &values) const
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    db.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), values);
+}
+
+int latestVersion()
+{
+    return steps().isEmpty() ? 0 : steps().constLast().version;
+}
+
+int currentVersion(const Database &db)
+{
+    const bool hasTable = db.engine() == Engine::SQLite
+        ? db.hasRows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)='sys_schemaversion'"))
+        : db.hasRows(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema=current_schema() "
+                                    "AND table_name='sys_schemaversion'"));
+    if (!hasTable)
+        return 0;
+    return value::integer(db.scalar(QStringLiteral("SELECT max(Version) FROM Sys_SchemaVersion")), 0);
+}
+
+namespace {
+
+void applyFrom(const Database &db, int from, const CreationSettings *creation)
+{
+    for (const Step &step : steps()) {
+        if (step.version <= from)
+            continue;
+        Transaction tx(db);
+        step.apply(StepContext{db, creation});
+        db.run(db.dialect().expand(QStringLiteral(
+                   "INSERT INTO Sys_SchemaVersion (Version, StepName, AppliedAt) VALUES (?, ?, {NOW})")),
+               {step.version, QString::fromUtf8(step.name)});
+        tx.commit();
+    }
+}
+
+} // namespace
+
+void create(const Database &db, const CreationSettings &settings)
+{
+    if (settings.adminPasswordHash.isEmpty())
+        throw DbError(QStringLiteral("a new database needs the first password of the user admin"));
+    if (currentVersion(db) != 0)
+        throw DbError(QStringLiteral("the database already has a schema"));
+    {
+        Transaction tx(db);
+        db.run(QStringLiteral("CREATE TABLE Sys_SchemaVersion (Version INTEGER PRIMARY KEY, "
+                              "StepName VARCHAR(100) NOT NULL, AppliedAt ") + db.dialect().dateTimeType() + u')');
+        tx.commit();
+    }
+    applyFrom(db, 0, &settings);
+}
+
+void upgrade(const Database &db)
+{
+    const int from = currentVersion(db);
+    if (from == 0)
+        throw DbError(QStringLiteral("the database has no schema to upgrade"));
+    applyFrom(db, from, nullptr);
+}
+
+} // namespace db::schema

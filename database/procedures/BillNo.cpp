@@ -1,0 +1,48 @@
+#include "Procedures.h"
+
+#include "../Transaction.h"
+
+namespace db::proc {
+
+QString Pro_Sys_GetBillNo(const Database &db, const QString &rawCode)
+{
+    const QString code = rawCode.trimmed();
+    Transaction tx(db);
+
+    QSqlQuery rule = db.run(QStringLiteral("SELECT bill_l, bill_r FROM Sys_bill WHERE bill_no = ?"), {code});
+    if (!rule.next())
+        throw ProcedureError(QStringLiteral("no document-number rule for code '%1'").arg(code));
+    const int digits = value::integer(rule.value(0), 0);
+    const QString kind = value::trimmed(rule.value(1));
+    if (digits < 1 || digits > 6)
+        throw ProcedureError(QStringLiteral("the rule of '%1' has %2 serial digits").arg(code).arg(digits));
+
+    QString period = QStringLiteral(""); // not NULL: the running serial has the empty period
+    if (kind == u"13" || kind == u"12") {
+        const QDate today = db.serverNow().date();
+        period = today.toString(kind == u"13" ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd"));
+    } else if (kind != u"1") {
+        throw ProcedureError(QStringLiteral("the rule of '%1' is not one of 1, 12, 13").arg(code));
+    }
+
+    // One atomic statement takes the next serial: the counter row is locked until the
+    // caller's transaction ends, so two workstations never draw the same number.
+    const int serial = value::integer(db.scalar(QStringLiteral(
+        "INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES (?, ?, 1) "
+        "ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 "
+        "RETURNING Serial"), {code, period}), 0);
+    int limit = 1;
+    for (int i = 0; i < digits; ++i)
+        limit *= 10;
+    if (serial < 1 || serial >= limit)
+        throw ProcedureError(QStringLiteral("the serial of '%1' ran past %2 digits").arg(code).arg(digits));
+
+    const QString number = code + period + QString::number(serial).rightJustified(digits, u'0');
+    const int maxLength = code == u"HR" ? 10 : 16;
+    if (number.size() > maxLength)
+        throw ProcedureError(QStringLiteral("'%1' is longer than %2 characters").arg(number).arg(maxLength));
+    tx.commit();
+    return number;
+}
+
+} // namespace db::proc

@@ -1,0 +1,53 @@
+#include "Procedures.h"
+
+#include "../Transaction.h"
+
+#include <QHash>
+
+namespace db::proc {
+
+namespace {
+
+struct Entry {
+    int argumentCount;
+    Procedure body;
+};
+
+ResultSet single(const QString &column, const QVariant &value)
+{
+    return ResultSet{{column}, {{value}}};
+}
+
+// Every procedure by its lower-case name.
+const QHash<QString, Entry> &registry()
+{
+    static const QHash<QString, Entry> r{
+        {QStringLiteral("pro_sys_getbillno"),
+         {1, [](const Database &db, const QVariantList &a) {
+              return single(QStringLiteral("BillNo"), Pro_Sys_GetBillNo(db, a[0].toString()));
+          }}},
+    };
+    return r;
+}
+
+} // namespace
+
+bool exists(const QString &name)
+{
+    return registry().contains(name.trimmed().toLower());
+}
+
+ResultSet call(const Database &db, const QString &name, const QVariantList &args)
+{
+    const auto it = registry().constFind(name.trimmed().toLower());
+    if (it == registry().constEnd())
+        throw ProcedureError(QStringLiteral("no stored procedure named %1").arg(name));
+    if (args.size() != it->argumentCount)
+        throw ProcedureError(QStringLiteral("%1 takes %2 arguments, %3 given").arg(name).arg(it->argumentCount).arg(args.size()));
+    Transaction tx(db);
+    ResultSet result = it->body(db, args);
+    tx.commit();
+    return result;
+}
+
+} // namespace db::proc

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what the build, the programs and the tests need, on Debian 12, as root.
+# Quick when everything is already there.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev
+  libqt6sql6-sqlite libqt6sql6-psql
+  libsodium-dev libxlsxwriter-dev
+  postgresql socat poppler-utils fonts-wqy-microhei
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

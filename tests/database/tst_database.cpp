@@ -1,0 +1,199 @@
+#include "database/Schema.h"
+#include "database/Transaction.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+using namespace testsupport;
+using db::Money;
+
+class tst_database : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+
+    int count(const QString &table)
+    {
+        return db::value::integer(t->db().scalar(QStringLiteral("SELECT count(*) FROM ") + table));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+    void init() { t = TestDatabase::create(); }
+    void cleanup() { t.reset(); }
+
+    void refusesToOpenWhatIsNotThere()
+    {
+        db::ConnectionSettings s = t->settings();
+        if (s.isEmbedded()) {
+            s.database = QStringLiteral("missing.db");
+            QVERIFY_THROWS_EXCEPTION(db::ConnectError, db::Database::open(s, t->programDir(), QStringLiteral("x")));
+            QVERIFY(!QFile::exists(t->programDir() + u"/missing.db"));
+            QFile junk(t->programDir() + u"/junk.db");
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("this is not a database, just some text that is long enough to have a header");
+            junk.close();
+            s.database = QStringLiteral("junk.db");
+            QVERIFY_THROWS_EXCEPTION(db::ConnectError, db::Database::open(s, t->programDir(), QStringLiteral("x")));
+        } else {
+            s.password = QStringLiteral("wrong");
+            QVERIFY_THROWS_EXCEPTION(db::ConnectError, db::Database::open(s, QString(), QStringLiteral("x")));
+            s = t->settings();
+            s.database = QStringLiteral("no_such_database");
+            QVERIFY_THROWS_EXCEPTION(db::ConnectError, db::Database::open(s, QString(), QStringLiteral("x")));
+            s = t->settings();
+            s.server = QStringLiteral("127.0.0.1:notaport");
+            QVERIFY_THROWS_EXCEPTION(db::ConnectError, db::Database::open(s, QString(), QStringLiteral("x")));
+        }
+        // An empty database name is never the embedded default.
+        QVERIFY_THROWS_EXCEPTION(db::ConnectError, db::Database::open({}, t->programDir(), QStringLiteral("x")));
+    }
+
+    void createsTheSchemaOnceAndUpgradesInPlace()
+    {
+        QCOMPARE(db::schema::currentVersion(t->db()), db::schema::latestVersion());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::create(t->db(), {QStringLiteral("x")}));
+        db::schema::upgrade(t->db()); // nothing to do
+        QCOMPARE(db::schema::currentVersion(t->db()), db::schema::latestVersion());
+
+        auto empty = TestDatabase::createEmpty();
+        QCOMPARE(db::schema::currentVersion(empty->db()), 0);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::create(empty->db(), {QString()}));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::upgrade(empty->db()));
+    }
+
+    void initialData()
+    {
+        QCOMPARE(count(QStringLiteral("Sys_MoKuai")), 7);
+        QCOMPARE(db::value::text(t->db().scalar(QStringLiteral("SELECT MK_Name FROM Sys_MoKuai WHERE MK_ID='600'"))),
+                 QStringLiteral("系统管理"));
+        QCOMPARE(count(QStringLiteral("sys_Parameter")), 1);
+        QCOMPARE(db::value::text(t->db().scalar(QStringLiteral("SELECT iniValue FROM Sys_iniSet WHERE iniCode='200110'"))),
+                 QStringLiteral("1"));
+        QSqlQuery admin = t->db().run(QStringLiteral("SELECT SU_PS, SU_ST, isDisabled FROM Sys_user WHERE SU_ID='admin'"));
+        QVERIFY(admin.next());
+        QVERIFY(admin.value(0).toString().startsWith(QStringLiteral("$argon2id$")));
+        QCOMPARE(admin.value(1).toString(), QStringLiteral("y"));
+        QCOMPARE(admin.value(2).toString(), QStringLiteral("n"));
+    }
+
+    // A new workstation row takes its start-up defaults from the table.
+    void workstationDefaults()
+    {
+        t->db().run(QStringLiteral("INSERT INTO Sys_LocalConfig (MC_NM) VALUES ('DESK1')"));
+        QSqlQuery q = t->db().run(QStringLiteral("SELECT * FROM Sys_LocalConfig WHERE MC_NM='DESK1'"));
+        QVERIFY(q.next());
+        const QSqlRecord r = q.record();
+        QCOMPARE(q.value(r.indexOf(QStringLiteral("MainForm"))).toString(), QStringLiteral("1"));
+        QCOMPARE(db::value::integer(q.value(r.indexOf(QStringLiteral("SPKDRefreshRate")))), 3);
+        QCOMPARE(q.value(r.indexOf(QStringLiteral("isRCSRSP"))).toString(), QStringLiteral("y"));
+        QCOMPARE(q.value(r.indexOf(QStringLiteral("isCashBox"))).toString(), QStringLiteral("n"));
+        QVERIFY(q.value(r.indexOf(QStringLiteral("RptPrintFormat"))).isNull());
+    }
+
+    // Field names come back lower-cased from the server; lookups ignore case.
+    void fieldsAreFoundWithoutRegardToCase()
+    {
+        QSqlQuery q = t->db().run(QStringLiteral("SELECT MK_ID, MK_Name FROM Sys_MoKuai WHERE MK_ID = ?"), {QStringLiteral("100")});
+        QVERIFY(q.next());
+        const QSqlRecord r = q.record();
+        QCOMPARE(r.indexOf(QStringLiteral("mk_name")), r.indexOf(QStringLiteral("MK_Name")));
+        QVERIFY(r.indexOf(QStringLiteral("MK_NAME")) >= 0);
+    }
+
+    void valuesRoundTrip()
+    {
+        t->db().run(QStringLiteral("CREATE TABLE t_values (id INTEGER PRIMARY KEY, m NUMERIC(19,4), d {DATE}, dt {DATETIME}, s VARCHAR(20))")
+                        .replace(u"{DATE}"_qs, t->db().dialect().dateType())
+                        .replace(u"{DATETIME}"_qs, t->db().dialect().dateTimeType()));
+        const QDateTime when(QDate(2024, 3, 9), QTime(7, 5, 3));
+        t->db().run(QStringLiteral("INSERT INTO t_values VALUES (1, ?, ?, ?, ?)"),
+                    {QVariant::fromValue(*Money::parse("12.50")), QDate(2024, 3, 9), when, QStringLiteral("张三'; DROP TABLE x;--")});
+        t->db().run(QStringLiteral("INSERT INTO t_values (id) VALUES (2)"));
+        QSqlQuery q = t->db().run(QStringLiteral("SELECT m, d, dt, s FROM t_values ORDER BY id"));
+        QVERIFY(q.next());
+        QCOMPARE(db::value::money(q.value(0)).toString(4), QStringLiteral("12.5000"));
+        QCOMPARE(db::value::dateText(q.value(1)), QStringLiteral("2024-03-09"));
+        QCOMPARE(db::value::dateTimeText(q.value(2)), QStringLiteral("2024-03-09 07:05:03"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("张三'; DROP TABLE x;--"));
+        QVERIFY(q.next());
+        QVERIFY(!db::value::dateTime(q.value(2)).has_value());
+        QCOMPARE(db::value::text(q.value(3)), QString());
+        // Money compares numerically on both engines.
+        QVERIFY(t->db().hasRows(QStringLiteral("SELECT 1 FROM t_values WHERE m > ?"), {QVariant::fromValue(*Money::parse("9.99"))}));
+        QVERIFY(!t->db().hasRows(QStringLiteral("SELECT 1 FROM t_values WHERE m > ?"), {QVariant::fromValue(*Money::parse("100"))}));
+    }
+
+    // 0.1 added 10,000 times to a money column gives exactly 1000.0000.
+    void moneyColumnAccumulatesExactly()
+    {
+        t->db().run(QStringLiteral("CREATE TABLE t_card (CardCode VARCHAR(20) PRIMARY KEY, Balance NUMERIC(19,4) NOT NULL)"));
+        t->db().run(QStringLiteral("INSERT INTO t_card VALUES ('C1', 0)"));
+        const QVariant tenth = QVariant::fromValue(*Money::parse("0.1"));
+        db::Transaction tx(t->db());
+        for (int i = 0; i < 10000; ++i)
+            t->db().run(QStringLiteral("UPDATE t_card SET Balance = Balance + ? WHERE CardCode = 'C1'"), {tenth});
+        tx.commit();
+        const Money balance = db::value::money(t->db().scalar(QStringLiteral("SELECT Balance FROM t_card")));
+        QCOMPARE(balance.toString(4), QStringLiteral("1000.0000"));
+        QCOMPARE(balance, Money::fromWhole(1000));
+    }
+
+    void serverClockAndDateArithmetic()
+    {
+        const db::Dialect &d = t->db().dialect();
+        const QDateTime now = t->db().serverNow();
+        QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+        const QString base = QStringLiteral("'2024-02-28 10:00:00'");
+        const QString cast = t->db().engine() == db::Engine::PostgreSQL ? QStringLiteral("CAST(%1 AS TIMESTAMP)").arg(base) : base;
+        QCOMPARE(db::value::dateTimeText(t->db().scalar(u"SELECT " + d.addDays(cast, QStringLiteral("2")))),
+                 QStringLiteral("2024-03-01 10:00:00"));
+        QCOMPARE(db::value::dateTimeText(t->db().scalar(u"SELECT " + d.addMinutes(cast, QStringLiteral("-90")))),
+                 QStringLiteral("2024-02-28 08:30:00"));
+        QCOMPARE(db::value::integer(t->db().scalar(u"SELECT " + d.daysBetween(cast, d.addDays(cast, QStringLiteral("30"))))), 30);
+        QCOMPARE(db::value::dateText(t->db().scalar(u"SELECT " + d.dateOf(cast))), QStringLiteral("2024-02-28"));
+        // SYS_LOG.DoDate is filled by the database.
+        t->db().run(QStringLiteral("INSERT INTO SYS_LOG (SU_ID, MA_NM, DO_TH, Memo) VALUES ('admin', '用户登录', '1', '')"));
+        const auto logged = db::value::dateTime(t->db().scalar(QStringLiteral("SELECT DoDate FROM SYS_LOG")));
+        QVERIFY(logged.has_value());
+        QVERIFY(qAbs(logged->secsTo(now)) < 120);
+    }
+
+    void transactionsCommitRollBackAndJoin()
+    {
+        const QString insert = QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES (?, ?)");
+        {
+            db::Transaction tx(t->db());
+            t->db().run(insert, {QStringLiteral("01"), QStringLiteral("早班")});
+        } // not committed
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 0);
+        {
+            db::Transaction tx(t->db());
+            QVERIFY(tx.isOutermost());
+            t->db().run(insert, {QStringLiteral("01"), QStringLiteral("早班")});
+            {
+                db::Transaction inner(t->db());
+                QVERIFY(!inner.isOutermost());
+                t->db().run(insert, {QStringLiteral("02"), QStringLiteral("晚班")});
+                inner.commit();
+            }
+            tx.commit();
+        }
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 2);
+        QVERIFY(!db::Transaction::isActive(t->db()));
+        // A duplicate key fails the statement; the whole unit rolls back.
+        try {
+            db::Transaction tx(t->db());
+            t->db().run(insert, {QStringLiteral("03"), QStringLiteral("中班")});
+            t->db().run(insert, {QStringLiteral("01"), QStringLiteral("重复")});
+            tx.commit();
+            QFAIL("a duplicate key was accepted");
+        } catch (const db::QueryError &) {
+        }
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 2);
+        QVERIFY(!db::Transaction::isActive(t->db()));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_database)
+#include "tst_database.moc"

@@ -1,0 +1,87 @@
+#include "database/Money.h"
+
+#include <QtTest>
+
+using db::Money;
+
+class tst_money : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("whole") << "12" << true << qint64(120000);
+        QTest::newRow("two decimals") << "12.50" << true << qint64(125000);
+        QTest::newRow("four decimals") << "0.0001" << true << qint64(1);
+        QTest::newRow("rounded up at the fifth") << "0.00005" << true << qint64(1);
+        QTest::newRow("rounded down at the fifth") << "0.00004" << true << qint64(0);
+        QTest::newRow("negative rounds away from zero") << "-0.00005" << true << qint64(-1);
+        QTest::newRow("blanks") << "  3.5 " << true << qint64(35000);
+        QTest::newRow("leading dot") << ".5" << true << qint64(5000);
+        QTest::newRow("plus") << "+7" << true << qint64(70000);
+        QTest::newRow("empty") << "" << false << qint64(0);
+        QTest::newRow("letters") << "abc" << false << qint64(0);
+        QTest::newRow("exponent") << "1e2" << false << qint64(0);
+        QTest::newRow("two dots") << "1.2.3" << false << qint64(0);
+        QTest::newRow("lone sign") << "-" << false << qint64(0);
+        QTest::newRow("too large") << "99999999999999999999" << false << qint64(0);
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, units);
+        const auto m = Money::parse(text);
+        QCOMPARE(m.has_value(), valid);
+        if (valid)
+            QCOMPARE(m->units(), units);
+    }
+
+    void format_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("display") << qint64(125000) << 2 << "12.50";
+        QTest::newRow("display rounds half up") << qint64(125050) << 2 << "12.51";
+        QTest::newRow("negative small") << qint64(-50) << 2 << "-0.01";
+        QTest::newRow("negative zero after rounding") << qint64(-49) << 2 << "0.00";
+        QTest::newRow("stored") << qint64(10000000) << 4 << "1000.0000";
+        QTest::newRow("whole") << qint64(-25000) << 0 << "-3";
+    }
+    void format()
+    {
+        QFETCH(qint64, units);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(Money::fromUnits(units).toString(decimals), text);
+    }
+
+    void arithmeticIsExact()
+    {
+        Money sum;
+        const Money tenth = *Money::parse("0.1");
+        for (int i = 0; i < 10000; ++i)
+            sum += tenth;
+        QCOMPARE(sum, Money::fromWhole(1000));
+        QCOMPARE((Money::fromWhole(10) - tenth * 3).toString(2), QStringLiteral("9.70"));
+        // A 8.5 % discount of 19.99 is 1.699150 → 1.6992 at four decimals.
+        QCOMPARE(Money::parse("19.99")->times(*Money::parse("0.085")).toString(4), QStringLiteral("1.6992"));
+    }
+
+    void fromDriverValues()
+    {
+        // SQLite hands NUMERIC back as REAL: a double with noise is rounded to 4 decimals.
+        QCOMPARE(Money::fromVariant(QVariant(1000.0000000001588))->units(), qint64(10000000));
+        QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("12.5000")))->units(), qint64(125000));
+        QCOMPARE(Money::fromVariant(QVariant(7))->units(), qint64(70000));
+        QVERIFY(!Money::fromVariant(QVariant()).has_value());
+        QVERIFY(!Money::fromVariant(QVariant(QMetaType::fromType<QString>())).has_value());
+        QCOMPARE(Money::fromVariantOrZero(QVariant()), Money());
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_money)
+#include "tst_money.moc"
