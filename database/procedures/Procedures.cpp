@@ -26,6 +26,16 @@ const QHash<QString, Entry> &registry()
          {1, [](const Database &db, const QVariantList &a) {
               return single(QStringLiteral("BillNo"), Pro_Sys_GetBillNo(db, a[0].toString()));
           }}},
+        {QStringLiteral("pro_getpopedom"),
+         {2, [](const Database &db, const QVariantList &a) {
+              return Pro_GetPopedom(db, a[0].toString(), a[1].toString());
+          }}},
+        {QStringLiteral("pro_getusermenupopedom"),
+         {1, [](const Database &db, const QVariantList &a) { return pro_GetUserMenuPopedom(db, a[0].toString()); }}},
+        {QStringLiteral("pro_getmenupopedom"),
+         {2, [](const Database &db, const QVariantList &a) {
+              return pro_GetMenuPopedom(db, a[0].toString(), a[1].toString());
+          }}},
     };
     return r;
 }

@@ -38,4 +38,16 @@ bool exists(const QString &name);
 // number longer than its column (16 characters, 10 for the staff number "HR").
 QString Pro_Sys_GetBillNo(const Database &db, const QString &code);
 
+// The rights text of a user for a caption: one row, twelve "1"/"0" in the order Pri_Open,
+// Pri_Add, Pri_Edit, Pri_Del, Pri_Cancel, Pri_Save, Pri_Query, Pri_SH, Pri_FSH, Pri_Design,
+// Pri_Export, Pri_Print. A super user gets every position; a known caption without a
+// privilege row of the user's role gets none; a caption that is no Sys_Menu row gets no row.
+ResultSet Pro_GetPopedom(const Database &db, const QString &userId, const QString &caption);
+// The user's quick menu as the main window offers it: MN_ID, MN_Name, FormName, FormStyle,
+// ShortcutKey, OrderID in display order; stopped entries, menus never offered in quick menus
+// (FormStyle "2") and menus the user may no longer open are left out.
+ResultSet pro_GetUserMenuPopedom(const Database &db, const QString &userId);
+// MN_ID, MN_Name of the module's menus the user may open and has not yet in his quick menu.
+ResultSet pro_GetMenuPopedom(const Database &db, const QString &userId, const QString &moduleId);
+
 } // namespace db::proc

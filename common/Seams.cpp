@@ -1,0 +1,76 @@
+#include "Seams.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace common {
+
+namespace {
+
+BoxHandler &boxHandler()
+{
+    static BoxHandler h;
+    return h;
+}
+
+ModalHandler &modalHandler()
+{
+    static ModalHandler h;
+    return h;
+}
+
+bool showRealBox(const BoxRequest &r)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (r.buttons == BoxButtons::YesNo) {
+        QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no); // the close box answers No
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setEscapeButton(ok);
+    box.exec();
+    return true;
+}
+
+} // namespace
+
+bool showBox(const BoxRequest &request)
+{
+    return boxHandler() ? boxHandler()(request) : showRealBox(request);
+}
+
+BoxHandler setBoxHandler(BoxHandler handler)
+{
+    return std::exchange(boxHandler(), std::move(handler));
+}
+
+int execModal(QDialog &dialog)
+{
+    if (!modalHandler())
+        return dialog.exec();
+    dialog.show();
+    const int result = modalHandler()(dialog);
+    dialog.hide();
+    return result;
+}
+
+ModalHandler setModalHandler(ModalHandler handler)
+{
+    return std::exchange(modalHandler(), std::move(handler));
+}
+
+} // namespace common

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The points where the programs wait for a person: message boxes and modal dialogs. In the
+// programs they show real windows; a test installs a handler that records the request and
+// answers it, so no test ever blocks on a modal window.
+namespace common {
+
+enum class BoxIcon { Warning, Information, Error, Question };
+enum class BoxButtons { Ok, YesNo };
+
+struct BoxRequest {
+    BoxIcon icon;
+    BoxButtons buttons;
+    QString title;
+    QString text;
+};
+
+// The answer is true for Yes (and for OK); closing a question with the window's close box is No.
+using BoxHandler = std::function<bool(const BoxRequest &)>;
+bool showBox(const BoxRequest &request);
+// Installs a handler in place of real boxes; an empty handler restores them. Returns the
+// previous one.
+BoxHandler setBoxHandler(BoxHandler handler);
+
+// Shows a dialog modally and returns its result (QDialog::Accepted / Rejected / a custom
+// code). A test handler gets the dialog, already shown, to fill in and close.
+using ModalHandler = std::function<int(QDialog &)>;
+int execModal(QDialog &dialog);
+ModalHandler setModalHandler(ModalHandler handler);
+
+} // namespace common
