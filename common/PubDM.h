@@ -19,8 +19,15 @@ public:
     // Returns with Connected telling which.
     void DataModuleCreate();
 
+    // The signed-in user's number (SU_ID, trimmed); empty before the login.
+    QString LoginUserId() const { return m_loginUserId; }
+    void SetLoginUser(const QString &userId) { m_loginUserId = userId.trimmed(); }
+
     db::Database AdoConn;
     bool Connected = false;
+
+private:
+    QString m_loginUserId;
 };
 
 extern TPubDM *PubDM;

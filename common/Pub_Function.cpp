@@ -1,6 +1,7 @@
 #include "Pub_Function.h"
 
 #include "IniFile.h"
+#include "PubDM.h"
 #include "database/procedures/Procedures.h"
 
 QString ReadUserSetValue(const QString &section, const QString &key)
@@ -21,6 +22,16 @@ void WriteSysLogFor(const db::Database &db, const QString &userId, const QString
 {
     db.run(QStringLiteral("INSERT INTO SYS_LOG (SU_ID, MA_NM, DO_TH, Memo) VALUES (?, ?, ?, ?)"),
            {userId.trimmed().left(8), operation.left(40), actionCode.left(1), memo.left(200)});
+}
+
+QString GetPopedom(const QString &caption)
+{
+    return GetPopedomFor(common::PubDM->AdoConn, common::PubDM->LoginUserId(), caption);
+}
+
+void WriteSysLog(const QString &operation, const QString &actionCode, const QString &memo)
+{
+    WriteSysLogFor(common::PubDM->AdoConn, common::PubDM->LoginUserId(), operation, actionCode, memo);
 }
 
 int TimeTextToMinutes(const QString &text)

@@ -22,6 +22,11 @@ QString ReadUserSetValue(const QString &section, const QString &key);
 // is granted. Database errors propagate.
 QString GetPopedomFor(const db::Database &db, const QString &userId, const QString &caption);
 
+// The rights text of the signed-in user for a caption (on the data module's connection).
+QString GetPopedom(const QString &caption);
+// Appends one operation-log row for the signed-in user (on the data module's connection).
+void WriteSysLog(const QString &operation, const QString &actionCode, const QString &memo);
+
 // Appends one operation-log row; the database fills DoDate. Runs in the caller's transaction
 // when one is open. Names and memos longer than their columns are cut to fit, so that a long
 // memo never fails the operation it records.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/PubDM.h"
+#include "tests/support/TestDatabase.h"
+
+namespace testsupport {
+
+// A fresh club database with the data module connected to it and a user signed in, as the
+// workstation has it after its start-up and login.
+struct SignedIn {
+    std::unique_ptr<TestDatabase> database = TestDatabase::create();
+    common::TPubDM dm;
+
+    explicit SignedIn(const QString &userId = QStringLiteral("admin"))
+    {
+        dm.AdoConn = database->connect(QStringLiteral("AdoConn"));
+        dm.Connected = true;
+        dm.SetLoginUser(userId);
+    }
+    const db::Database &db() const { return dm.AdoConn; }
+};
+
+} // namespace testsupport

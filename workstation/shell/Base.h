@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <QVariantList>
+
+class QKeyEvent;
+
+namespace workstation {
+
+// The root of every window of the workstation but the main window, the login and the module
+// hubs. A form is a QDialog throughout: shown modally through common::execModal, or embedded
+// as a page (a hub's tab, the main window's child) with plain widget flags.
+//
+// Conventions every form follows:
+// - Components carry their names as objectName; handlers keep their names (btnOKClick).
+// - A descendant extends a base handler by overriding the virtual and calling the base first.
+// - FormCreate runs once, right after construction: create forms with createForm<T>(...),
+//   or it runs at the first show.
+// - The form previews every key pressed in it (FormKeyPress / FormKeyDown), as if it saw the
+//   key before the focused control.
+class TBase_frm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBase_frm(QWidget *owner = nullptr);
+
+    // The business day "yyyy-MM-dd", the shift code ("n" when unknown) and this workstation's
+    // name, set by InitBusinessDay.
+    QString BusinessDate;
+    QString ShiftCode;
+    QString MachineName;
+    // The values chosen in the last pick-list, one per requested field, in request order.
+    QVariantList SelectResult;
+
+    // Runs the creation step once (the factory calls it; otherwise the first show does).
+    void ensureCreated();
+    // The key preview, called for every key pressed on a widget of this form before the
+    // widget sees it; true when the form consumed the key.
+    bool previewKey(QWidget *target, QKeyEvent *event);
+
+public Q_SLOTS:
+    virtual void FormCreate();
+    virtual void FormShow();
+
+protected:
+    // The key preview: return true when the form consumed the key. The root closes the form
+    // on Esc.
+    virtual bool FormKeyPress(QKeyEvent *event);
+    // Enter moves the focus to the next control, except in a memo or when nothing has the
+    // focus. Used by the dialog, list and editor bases.
+    bool moveFocusOnEnter(QKeyEvent *event);
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_created = false;
+};
+
+// Creates a form and runs its creation step, as every form is made.
+template <class Form, class... Args>
+Form *createForm(Args &&...args)
+{
+    auto *form = new Form(std::forward<Args>(args)...);
+    form->ensureCreated();
+    return form;
+}
+
+} // namespace workstation

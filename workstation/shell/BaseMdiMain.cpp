@@ -1,0 +1,175 @@
+#include "BaseMdiMain.h"
+
+#include "BasePage.h"
+#include "common/Pub_Function.h"
+#include "common/Rights.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace workstation {
+
+TBaseMdiMain_frm::TBaseMdiMain_frm(QWidget *owner) : QWidget(owner)
+{
+    setWindowTitle(QStringLiteral("子窗体基类"));
+    pnlLeft = new QWidget(this);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    dxNavBar1 = new QToolBox(pnlLeft);
+    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
+    auto *leftLayout = new QVBoxLayout(pnlLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(dxNavBar1);
+
+    auto *right = new QWidget(this);
+    right->setObjectName(QStringLiteral("pnlRight"));
+    right->setAutoFillBackground(true);
+    QPalette white = right->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    right->setPalette(white);
+    cxPCMain = new QTabWidget(right);
+    cxPCMain->setObjectName(QStringLiteral("cxPCMain"));
+    cxPCMain->hide();
+    cxPCMain->tabBar()->installEventFilter(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(cxPCMain);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splLeft"));
+    splitter->addWidget(pnlLeft);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 800});
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+QAction *TBaseMdiMain_frm::addFunction(const QString &objectName, const QString &caption)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(objectName);
+    actlstMain << a;
+    return a;
+}
+
+QWidget *TBaseMdiMain_frm::addNavGroup(const QString &caption)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setAlignment(Qt::AlignTop);
+    dxNavBar1->addItem(page, caption);
+    m_groups.append({page, layout, {}});
+    return page;
+}
+
+void TBaseMdiMain_frm::addNavItem(QWidget *group, QAction *action)
+{
+    for (NavGroup &g : m_groups) {
+        if (g.page != group)
+            continue;
+        auto *button = new QToolButton(g.page);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setVisible(action->isVisible());
+        connect(action, &QAction::changed, button, [button, action] { button->setVisible(action->isVisible()); });
+        g.layout->addWidget(button);
+        g.actions << action;
+    }
+}
+
+void TBaseMdiMain_frm::hideEmptyNavGroups()
+{
+    for (const NavGroup &g : m_groups) {
+        const bool any = std::any_of(g.actions.begin(), g.actions.end(), [](QAction *a) { return a->isVisible(); });
+        const int index = dxNavBar1->indexOf(g.page);
+        dxNavBar1->setItemEnabled(index, any);
+        g.page->setVisible(any);
+        // QToolBox has no hidden item; an empty group loses its title instead.
+        dxNavBar1->setItemText(index, any ? dxNavBar1->itemText(index) : QString());
+    }
+}
+
+void TBaseMdiMain_frm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TBaseMdiMain_frm::FormShow()
+{
+    ApplyActionRights();
+}
+
+void TBaseMdiMain_frm::ApplyActionRights()
+{
+    for (QAction *a : actlstMain)
+        a->setVisible(common::rights::granted(GetPopedom(a->text()), common::rights::Open));
+}
+
+TBasePage_frm *TBaseMdiMain_frm::OpenPage(const PageFactory &createPage, int imageIndex, const QString &caption)
+{
+    cxPCMain->show();
+    for (int i = 0; i < cxPCMain->count(); ++i) {
+        if (cxPCMain->tabText(i).trimmed() == caption.trimmed()) {
+            cxPCMain->setCurrentIndex(i);
+            return cxPCMain->widget(i)->findChild<TBasePage_frm *>();
+        }
+    }
+    auto *sheet = new QWidget;
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    Q_UNUSED(imageIndex); // the module's image list is not drawn
+    const int index = cxPCMain->addTab(sheet, caption);
+    cxPCMain->setCurrentIndex(index);
+
+    TBasePage_frm *page = createPage();
+    page->setWindowTitle(caption);
+    page->setParent(sheet);
+    page->setWindowFlags(Qt::Widget);
+    sheetLayout->addWidget(page);
+    // The page's own "关闭" deletes it: its tab goes with it.
+    connect(page, &QObject::destroyed, sheet, [this, sheet] { closeTab(cxPCMain->indexOf(sheet)); });
+    page->show();
+    return page;
+}
+
+void TBaseMdiMain_frm::closeTab(int index)
+{
+    if (index < 0)
+        return;
+    QWidget *sheet = cxPCMain->widget(index);
+    cxPCMain->removeTab(index);
+    sheet->deleteLater();
+    if (cxPCMain->count() == 0)
+        cxPCMain->hide();
+}
+
+void TBaseMdiMain_frm::cxPCMainMouseDown(int tabIndex, bool doubleClick)
+{
+    if (tabIndex >= 0 && doubleClick)
+        closeTab(tabIndex);
+    if (cxPCMain->count() == 0)
+        cxPCMain->hide();
+}
+
+bool TBaseMdiMain_frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxPCMain->tabBar()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *me = static_cast<QMouseEvent *>(event);
+        cxPCMainMouseDown(cxPCMain->tabBar()->tabAt(me->position().toPoint()), event->type() == QEvent::MouseButtonDblClick);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace workstation

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAction>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QTabWidget;
+class QToolBox;
+class QVBoxLayout;
+
+namespace workstation {
+
+class TBasePage_frm;
+
+// A module hub: the module's functions in a navigation bar on the left, its pages as tabs
+// on the right (hidden until the first page opens). A double click on a tab frees it;
+// closing the hub frees its tabs and pages.
+class TBaseMdiMain_frm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBaseMdiMain_frm(QWidget *owner = nullptr);
+
+    QWidget *pnlLeft;
+    QToolBox *dxNavBar1;
+    QTabWidget *cxPCMain;
+    // One action per function, captioned with its menu name; filled by each hub.
+    QList<QAction *> actlstMain;
+
+    // Adds an action for a function and returns it (its caption is the menu name).
+    QAction *addFunction(const QString &objectName, const QString &caption);
+    // A navigation group and its items (each item follows its action's visibility).
+    QWidget *addNavGroup(const QString &caption);
+    void addNavItem(QWidget *group, QAction *action);
+    // Hides the groups whose items are all hidden (the hubs' own step after the rights).
+    void hideEmptyNavGroups();
+
+    using PageFactory = std::function<TBasePage_frm *()>;
+    // Activates the tab whose trimmed caption equals the caption, or creates the page in a
+    // new tab: the page applies its rights by its design caption, then shows the caption.
+    TBasePage_frm *OpenPage(const PageFactory &createPage, int imageIndex, const QString &caption);
+    template <class Page>
+    TBasePage_frm *OpenPage(int imageIndex, const QString &caption)
+    {
+        return OpenPage([] { return createPage<Page>(); }, imageIndex, caption);
+    }
+    // Shows each function exactly when position 1 of its rights text is "1".
+    void ApplyActionRights();
+
+public Q_SLOTS:
+    virtual void FormShow();
+    // A double click on a tab frees it with its page; no tab left hides the page area.
+    void cxPCMainMouseDown(int tabIndex, bool doubleClick);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    template <class Page>
+    static TBasePage_frm *createPage();
+    void closeTab(int index);
+    struct NavGroup {
+        QWidget *page;
+        QVBoxLayout *layout;
+        QList<QAction *> actions;
+    };
+    QList<NavGroup> m_groups;
+};
+
+} // namespace workstation
+
+#include "Base.h"
+
+template <class Page>
+workstation::TBasePage_frm *workstation::TBaseMdiMain_frm::createPage()
+{
+    return createForm<Page>();
+}
