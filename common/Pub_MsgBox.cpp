@@ -1,6 +1,5 @@
 #include "Pub_MsgBox.h"
 
-#include "Seams.h"
 
 using common::BoxButtons;
 using common::BoxIcon;
@@ -25,9 +24,9 @@ bool AskConfirm(const QString &question)
     return common::showBox({BoxIcon::Question, BoxButtons::YesNo, QStringLiteral("操作确认"), question});
 }
 
-void ShowHintBox(const QString &text)
+void ShowHintBox(const QString &text, BoxIcon icon)
 {
-    common::showBox({BoxIcon::Information, BoxButtons::Ok, QStringLiteral("提示"), text});
+    common::showBox({icon, BoxButtons::Ok, QStringLiteral("提示"), text});
 }
 
 void ShowAlertBox(const QString &text)

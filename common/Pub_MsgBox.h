@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Seams.h"
+
 #include <QString>
 
 // The message boxes through which the programs report to the user. The workstation uses the
@@ -17,8 +19,8 @@ void ShowErrorBox(const QString &text);
 bool AskConfirm(const QString &question);
 inline bool AskConfirm2(const QString &question) { return AskConfirm(question); }
 
-// A plain box titled "提示" with OK.
-void ShowHintBox(const QString &text);
+// A plain box titled "提示" with OK (the information icon unless another is asked for).
+void ShowHintBox(const QString &text, common::BoxIcon icon = common::BoxIcon::Information);
 // A plain box titled "警告" with OK.
 void ShowAlertBox(const QString &text);
 // A yes/no question titled "提示": true on Yes.

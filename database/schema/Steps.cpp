@@ -5,11 +5,13 @@ namespace db::schema {
 // Each subsystem's steps, in the order they were added. A step is never changed once it
 // has shipped: later changes are new steps.
 void applyShellTables(const StepContext &ctx);
+void applyMemberCardTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
     static const QList<Step> list{
         {1, "shell: settings, users and rights, log, shifts, document numbers, report templates", applyShellTables},
+        {2, "member cards and their journal", applyMemberCardTables},
     };
     return list;
 }

@@ -1,6 +1,17 @@
 #include "Base.h"
 
+#include "BusinessDay.h"
+#include "common/IniFile.h"
+#include "common/Pub_Function.h"
+#include "common/Pub_MsgBox.h"
+#include "common/PubDM.h"
+#include "common/Rights.h"
+#include "common/ServerClock.h"
+#include "database/procedures/Procedures.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPrinterInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -113,6 +124,81 @@ bool TBase_frm::moveFocusOnEnter(QKeyEvent *event)
         return false;
     focusNextChild();
     return true;
+}
+
+namespace {
+const db::Database &connection()
+{
+    return common::PubDM->AdoConn;
+}
+} // namespace
+
+void TBase_frm::WriteLog(const QString &operation, const QString &actionCode, const QString &memo)
+{
+    WriteSysLog(operation, actionCode, memo);
+}
+
+QString TBase_frm::GetBillNo(const QString &code)
+{
+    return db::proc::Pro_Sys_GetBillNo(connection(), code);
+}
+
+bool TBase_frm::InitBusinessDay()
+{
+    const QDateTime serverNow = common::clock::syncWithServer(connection());
+    BusinessDate = db::canonicalDate(serverNow.date());
+    const QString startTime = db::value::text(connection().scalar(QStringLiteral("SELECT StartTime FROM sys_Parameter")));
+    const auto date = businessDateFor(serverNow, startTime);
+    if (!date) {
+        ShowHintBox(QStringLiteral("系统管理的系统设置\"营业日开始时间\"不正确!"), common::BoxIcon::Warning);
+        return false;
+    }
+    BusinessDate = db::canonicalDate(*date);
+    ShiftCode = ReadUserSet(QStringLiteral("Emp"), QStringLiteral("BanCiCode"));
+    MachineName = common::GetMachineName();
+    return true;
+}
+
+QString TBase_frm::ReadUserSet(const QString &section, const QString &key)
+{
+    return common::readUserSet(section, key);
+}
+
+bool TBase_frm::SQLHasRows(const QString &sql, const db::Params &params)
+{
+    return connection().hasRows(sql, params);
+}
+
+QString TBase_frm::GetIniSet(const QString &code)
+{
+    return db::value::text(connection().scalar(QStringLiteral("SELECT iniValue FROM Sys_iniSet WHERE iniCode = ?"), {code}));
+}
+
+bool TBase_frm::HasRight(const QString &rightColumn)
+{
+    return common::rights::userHasFunctionRight(connection(), common::PubDM->LoginUserId(), rightColumn);
+}
+
+QString TBase_frm::GetDefaultPrinter()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void TBase_frm::WriteCardLedger(const QString &sourceNumber, const QString &cardCode, const QString &memberType,
+                                const QString &cardTypeCode, const QString &kind, db::Money money, db::Money time,
+                                db::Money points, const QString &shiftCode, const QString &memo)
+{
+    writeCardLedger(connection(),
+                    {sourceNumber, cardCode, memberType, cardTypeCode, kind, money, time, points, shiftCode, memo},
+                    common::PubDM->LoginUserId());
+}
+
+void TBase_frm::Delay(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace workstation

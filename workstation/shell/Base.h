@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CardLedger.h"
+#include "database/Database.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QVariantList>
@@ -31,6 +34,31 @@ public:
     QString MachineName;
     // The values chosen in the last pick-list, one per requested field, in request order.
     QVariantList SelectResult;
+
+    // ---- services ----
+    // Appends an operation-log row for the signed-in user (in the caller's transaction).
+    void WriteLog(const QString &operation, const QString &actionCode, const QString &memo);
+    // The next document number of a code; never empty: a failure raises, which rolls the
+    // caller's transaction back.
+    QString GetBillNo(const QString &code);
+    // Sets BusinessDate, ShiftCode and MachineName from the server's clock and the club's
+    // day start; false (with the message) when the day start is not a valid time.
+    bool InitBusinessDay();
+    // UserSet.ini in the program's folder; "n" when the file or key is missing.
+    QString ReadUserSet(const QString &section, const QString &key);
+    bool SQLHasRows(const QString &sql, const db::Params &params = {});
+    // A coded club setting; "" when the row or its value is missing.
+    QString GetIniSet(const QString &code);
+    // A function right of the signed-in user (a Sys_Roles column such as "isCheckOut").
+    bool HasRight(const QString &rightColumn);
+    // The default printer's name; "" when there is none.
+    QString GetDefaultPrinter();
+    // Appends one card journal row (see writeCardLedger) for the signed-in user.
+    void WriteCardLedger(const QString &sourceNumber, const QString &cardCode, const QString &memberType,
+                         const QString &cardTypeCode, const QString &kind, db::Money money, db::Money time,
+                         db::Money points, const QString &shiftCode, const QString &memo);
+    // Waits, keeping the window responsive.
+    void Delay(int milliseconds);
 
     // Runs the creation step once (the factory calls it; otherwise the first show does).
     void ensureCreated();
