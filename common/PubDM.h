@@ -21,7 +21,8 @@ public:
 
     // The signed-in user's number (SU_ID, trimmed); empty before the login.
     QString LoginUserId() const { return m_loginUserId; }
-    void SetLoginUser(const QString &userId) { m_loginUserId = userId.trimmed(); }
+    // Makes a user the signed-in one (an empty id: nobody).
+    void OpenLogin(const QString &userId) { m_loginUserId = userId.trimmed(); }
 
     db::Database AdoConn;
     bool Connected = false;

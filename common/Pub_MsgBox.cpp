@@ -38,3 +38,8 @@ bool AskHint(const QString &question)
 {
     return common::showBox({BoxIcon::Question, BoxButtons::YesNo, QStringLiteral("提示"), question});
 }
+
+bool AskHintOkCancel(const QString &question)
+{
+    return common::showBox({BoxIcon::Question, BoxButtons::OkCancel, QStringLiteral("提示"), question});
+}

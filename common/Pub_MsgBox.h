@@ -25,3 +25,5 @@ void ShowHintBox(const QString &text, common::BoxIcon icon = common::BoxIcon::In
 void ShowAlertBox(const QString &text);
 // A yes/no question titled "提示": true on Yes.
 bool AskHint(const QString &question);
+// An OK/Cancel question titled "提示": true on OK.
+bool AskHintOkCancel(const QString &question);

@@ -32,11 +32,12 @@ bool showRealBox(const BoxRequest &r)
     case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    if (r.buttons == BoxButtons::YesNo) {
-        QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    if (r.buttons != BoxButtons::Ok) {
+        const bool yesNo = r.buttons == BoxButtons::YesNo;
+        QPushButton *yes = box.addButton(yesNo ? QStringLiteral("是(&Y)") : QStringLiteral("确定"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(yesNo ? QStringLiteral("否(&N)") : QStringLiteral("取消"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
-        box.setEscapeButton(no); // the close box answers No
+        box.setEscapeButton(no); // the close box answers No (Cancel)
         box.exec();
         return box.clickedButton() == yes;
     }

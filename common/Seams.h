@@ -12,7 +12,7 @@ class QWidget;
 namespace common {
 
 enum class BoxIcon { Warning, Information, Error, Question };
-enum class BoxButtons { Ok, YesNo };
+enum class BoxButtons { Ok, YesNo, OkCancel };
 
 struct BoxRequest {
     BoxIcon icon;
@@ -21,7 +21,8 @@ struct BoxRequest {
     QString text;
 };
 
-// The answer is true for Yes (and for OK); closing a question with the window's close box is No.
+// The answer is true for Yes and OK; closing a question with the window's close box is No
+// (or Cancel).
 using BoxHandler = std::function<bool(const BoxRequest &)>;
 bool showBox(const BoxRequest &request);
 // Installs a handler in place of real boxes; an empty handler restores them. Returns the

@@ -8,7 +8,7 @@ BoxRecorder::BoxRecorder()
 {
     m_previous = common::setBoxHandler([this](const common::BoxRequest &r) {
         m_boxes << r;
-        if (r.buttons != common::BoxButtons::YesNo)
+        if (r.buttons == common::BoxButtons::Ok)
             return true;
         return m_answers.isEmpty() ? false : m_answers.dequeue();
     });

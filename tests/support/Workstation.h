@@ -15,7 +15,7 @@ struct SignedIn {
     {
         dm.AdoConn = database->connect(QStringLiteral("AdoConn"));
         dm.Connected = true;
-        dm.SetLoginUser(userId);
+        dm.OpenLogin(userId);
     }
     const db::Database &db() const { return dm.AdoConn; }
 };

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(QString, caption);
         QFETCH(QString, visible);
-        s->dm.SetLoginUser(user);
+        s->dm.OpenLogin(user);
         std::unique_ptr<ListPage> page(createForm<ListPage>(caption));
         QCOMPARE(visibility(*page), visible);
     }

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(form.SQLHasRows(QStringLiteral("SELECT 1 FROM Sys_user WHERE SU_ID = ?"), {QStringLiteral("0001")}));
         QVERIFY(!form.SQLHasRows(QStringLiteral("SELECT 1 FROM Sys_user WHERE SU_ID = ?"), {QStringLiteral("x' OR '1'='1")}));
         QVERIFY(!form.HasRight(QStringLiteral("isCheckOut")));
-        s->dm.SetLoginUser(QStringLiteral("admin"));
+        s->dm.OpenLogin(QStringLiteral("admin"));
         QVERIFY(form.HasRight(QStringLiteral("isCheckOut"))); // a super user without any role
     }
 

@@ -1,0 +1,311 @@
+#include "Enter.h"
+
+#include "common/IniFile.h"
+#include "common/PasswordScheme.h"
+#include "common/Pub_Function.h"
+#include "common/Pub_MsgBox.h"
+#include "common/PubDM.h"
+#include "common/ServerClock.h"
+#include "common/UserPasswords.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace workstation {
+
+namespace {
+
+int &attempts()
+{
+    static int left = 3;
+    return left;
+}
+
+QLineEdit *passwordBox(QWidget *parent, const char *name, const char *hint)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setPlaceholderText(QString::fromUtf8(hint));
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+} // namespace
+
+QString shiftAt(const QString &t, const QList<ShiftTimes> &shifts)
+{
+    QString found;
+    for (const ShiftTimes &s : shifts) {
+        const bool match = s.start < s.end ? (s.start <= t && t < s.end)
+                         : s.start > s.end ? (t >= s.start || t < s.end)
+                                           : false;
+        if (match)
+            found = s.code;
+    }
+    return found;
+}
+
+std::optional<QString> findLoginUser(const db::Database &db, const QString &name, const QString &password)
+{
+    QSqlQuery q = db.run(QStringLiteral(
+        "SELECT u.SU_ID, u.SU_PS FROM Sys_user u LEFT JOIN Sys_Roles r ON r.SR_ID = u.SR_ID "
+        "WHERE (u.SU_ID = ? OR u.SU_CardNo = ?) AND COALESCE(u.isDisabled, 'n') <> 'y' "
+        "AND COALESCE(r.isDisabled, 'n') <> 'y' ORDER BY u.SU_ID"), {name, name});
+    QList<std::pair<QString, QString>> rows;
+    while (q.next())
+        rows.append({db::value::text(q.value(0)), db::value::text(q.value(1))});
+    for (const auto &[id, stored] : rows)
+        if (common::checkUserPassword(db, id, stored, password))
+            return id;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- login
+
+TEnter_frm::TEnter_frm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Enter_frm"));
+    setWindowTitle(QStringLiteral("登录"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    cteEmpCode = new QLineEdit(this);
+    cteEmpCode->setObjectName(QStringLiteral("cteEmpCode"));
+    cteEmpCode->setPlaceholderText(QStringLiteral("请输入用户名"));
+    ctePasswd = passwordBox(this, "ctePasswd", "请输入密码");
+    btnOk = new QPushButton(QStringLiteral("登录"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TEnter_frm::btnOKClick);
+    cteEmpCode->installEventFilter(this);
+    ctePasswd->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("健身会所"), this);
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 8);
+    f.setBold(true);
+    title->setFont(f);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    layout->addWidget(cteEmpCode);
+    layout->addWidget(ctePasswd);
+    layout->addWidget(btnOk);
+    setMinimumWidth(320);
+}
+
+int TEnter_frm::attemptsLeft()
+{
+    return attempts();
+}
+
+void TEnter_frm::resetAttemptsForTest()
+{
+    attempts() = 3;
+}
+
+void TEnter_frm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TEnter_frm::FormShow()
+{
+    LoadLastUser();
+    cteEmpCode->setFocus();
+}
+
+void TEnter_frm::LoadLastUser()
+{
+    if (QFile::exists(common::userSetPath()))
+        cteEmpCode->setText(common::readUserSetValue(QStringLiteral("Emp"), QStringLiteral("LastEmpCode")));
+    else
+        common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("LastEmpCode"), QString());
+}
+
+bool TEnter_frm::CheckLogin()
+{
+    const auto user = findLoginUser(common::PubDM->AdoConn, cteEmpCode->text(), ctePasswd->text());
+    common::PubDM->OpenLogin(user.value_or(QString()));
+    return user.has_value();
+}
+
+void TEnter_frm::SaveLoginAndShift()
+{
+    const db::Database &db = common::PubDM->AdoConn;
+    const QString now = common::clock::syncWithServer(db).toString(QStringLiteral("HH:mm"));
+    QList<ShiftTimes> shifts;
+    QSqlQuery q = db.run(QStringLiteral("SELECT BanCiCode, StartTime, EndTime FROM Sys_BanCi ORDER BY BanCiCode"));
+    while (q.next())
+        shifts.append({db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1)), db::value::trimmed(q.value(2))});
+    common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("LastEmpCode"), cteEmpCode->text().trimmed());
+    common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("BanCiCode"), shiftAt(now, shifts));
+}
+
+void TEnter_frm::completeLogin()
+{
+    LoginOK = true;
+    SaveLoginAndShift();
+    WriteSysLog(QStringLiteral("用户登录"), QStringLiteral("1"), QStringLiteral(""));
+    accept();
+}
+
+void TEnter_frm::btnOKClick()
+{
+    if (CheckLogin()) {
+        completeLogin();
+        return;
+    }
+    if (--attempts() <= 0) {
+        reject(); // the third failure ends the program without a word
+        return;
+    }
+    ShowHintBox(QStringLiteral("用户名/密码错误或用户已停用,请重输!"));
+    ctePasswd->setFocus();
+}
+
+bool TEnter_frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == cteEmpCode) {
+                // Signs in silently when the password box already holds the right password
+                // (or the user has none); otherwise on to the password, no attempt used.
+                if (CheckLogin())
+                    completeLogin();
+                else
+                    ctePasswd->setFocus();
+                return true;
+            }
+            if (watched == ctePasswd) {
+                btnOk->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- lock screen
+
+TLockScreen_frm::TLockScreen_frm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("LockScreen_frm"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    edtUser = passwordBox(this, "edtUser", "请输入用户名");
+    edtUser->setEnabled(false);
+    edtPassword = passwordBox(this, "edtPassword", "请输入密码");
+    pnlConfirm = new QWidget(this);
+    pnlConfirm->setObjectName(QStringLiteral("pnlConfirm"));
+    edtConfirm = passwordBox(pnlConfirm, "edtConfirm", "请再次输入密码");
+    auto *confirmRow = new QHBoxLayout(pnlConfirm);
+    confirmRow->setContentsMargins(0, 0, 0, 0);
+    confirmRow->addWidget(new QLabel(QStringLiteral("请再次输入密码："), pnlConfirm));
+    confirmRow->addWidget(edtConfirm);
+    btnMain = new QPushButton(QStringLiteral("登录"), this);
+    btnMain->setObjectName(QStringLiteral("btnMain"));
+    btnClose = new QPushButton(QStringLiteral("关闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *b : {btnMain, btnClose})
+        b->setAutoDefault(false);
+    connect(btnMain, &QPushButton::clicked, this, &TLockScreen_frm::btnMainClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edtPassword, &QLineEdit::returnPressed, this, [this] {
+        if (isLock())
+            btnMain->click();
+        else
+            edtConfirm->setFocus();
+    });
+    connect(edtConfirm, &QLineEdit::returnPressed, btnMain, qOverload<>(&QWidget::setFocus));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(edtUser);
+    layout->addWidget(edtPassword);
+    layout->addWidget(pnlConfirm);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnMain);
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+}
+
+void TLockScreen_frm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TLockScreen_frm::FormShow()
+{
+    edtUser->setText(UserID);
+    btnMain->setText(isLock() ? QStringLiteral("登录") : QStringLiteral("修改密码"));
+    pnlConfirm->setVisible(!isLock());
+    btnClose->setVisible(!isLock());
+    edtPassword->setFocus();
+}
+
+void TLockScreen_frm::keyPressEvent(QKeyEvent *event)
+{
+    // The lock screen offers no way out but the password; Esc closes only the change dialog.
+    if (event->key() == Qt::Key_Escape && isLock())
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TLockScreen_frm::closeEvent(QCloseEvent *event)
+{
+    if (isLock() && !m_unlocked)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TLockScreen_frm::btnMainClick()
+{
+    const db::Database &db = common::PubDM->AdoConn;
+    const QString stored = db::value::text(db.scalar(QStringLiteral("SELECT SU_PS FROM Sys_user WHERE SU_ID = ?"), {UserID}));
+    if (isLock()) {
+        if (common::checkUserPassword(db, UserID, stored, edtPassword->text())) {
+            m_unlocked = true;
+            accept();
+            return;
+        }
+        ShowHintBox(QStringLiteral("密码错误!"));
+        edtPassword->setFocus();
+        return;
+    }
+
+    const QString password = edtPassword->text().trimmed();
+    if (password.isEmpty() && !AskHintOkCancel(QStringLiteral("请确认设置为空密码吗？")))
+        return;
+    if (password != edtConfirm->text().trimmed()) {
+        ShowHintBox(QStringLiteral("两次输入的密码不一致,请您重新输入!"));
+        edtConfirm->setFocus();
+        return;
+    }
+    try {
+        const QString value = password.isEmpty() ? QStringLiteral("") : common::password::hash(password);
+        if (db.execute(QStringLiteral("UPDATE Sys_user SET SU_PS = ? WHERE SU_ID = ?"), {value, UserID}) != 1)
+            throw db::QueryError(QStringLiteral("no user %1").arg(UserID));
+        WriteSysLog(QStringLiteral("修改密码"), QStringLiteral("6"), QStringLiteral(""));
+    } catch (const db::DbError &) {
+        ShowHintBox(QStringLiteral("修改密码失败!"));
+        edtConfirm->setFocus();
+        return;
+    }
+    ShowHintBox(QStringLiteral("修改密码成功,下次登录将使用新的密码,请妥善保存!"));
+    accept();
+}
+
+} // namespace workstation
