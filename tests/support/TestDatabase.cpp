@@ -23,13 +23,75 @@ db::ConnectionSettings serverSettings(const QString &database)
     return s;
 }
 
+db::Database adminConnection()
+{
+    const QString name = QStringLiteral("zt_admin_%1").arg(counter.fetchAndAddRelaxed(1));
+    return db::Database::open(serverSettings(QStringLiteral("postgres")), QString(), name);
+}
+
 // Runs one statement on the server's maintenance database.
 void onServer(const QString &sql)
 {
-    const QString name = QStringLiteral("zt_admin_%1").arg(counter.fetchAndAddRelaxed(1));
-    db::Database admin = db::Database::open(serverSettings(QStringLiteral("postgres")), QString(), name);
+    db::Database admin = adminConnection();
     admin.run(sql);
     admin.close();
+}
+
+QString templateName()
+{
+    return QStringLiteral("zt_template_v%1").arg(db::schema::latestVersion());
+}
+
+void createSchema(const db::Database &d)
+{
+    db::schema::create(d, {common::password::hash(QString::fromLatin1(adminPassword()))});
+}
+
+// A new database on the server as a copy of one made with the whole schema: building the
+// schema once per run instead of once per test. Test processes run in parallel: an
+// advisory lock makes one of them build the template and keeps copies apart.
+QString copyOfServerTemplate()
+{
+    db::Database admin = adminConnection();
+    admin.run(QStringLiteral("SELECT pg_advisory_lock(724519)"));
+    try {
+        if (!admin.hasRows(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {templateName()})) {
+            admin.run(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(templateName()));
+            db::Database tpl = db::Database::open(serverSettings(templateName()), QString(),
+                                                  QStringLiteral("zt_tpl_%1").arg(counter.fetchAndAddRelaxed(1)));
+            createSchema(tpl);
+            tpl.close();
+        }
+        const QString name = QStringLiteral("zt_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+        admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, templateName()));
+        admin.run(QStringLiteral("SELECT pg_advisory_unlock(724519)"));
+        admin.close();
+        return name;
+    } catch (...) {
+        admin.close();
+        throw;
+    }
+}
+
+// The SQLite file with the whole schema, made once per test process.
+QString sqliteTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("template.db"));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot create the template database file");
+        f.close();
+        db::ConnectionSettings s;
+        s.database = file;
+        db::Database d = db::Database::open(s, QString(), QStringLiteral("zt_template"));
+        createSchema(d);
+        d.run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        d.close();
+        return file;
+    }();
+    return path;
 }
 
 } // namespace
@@ -75,8 +137,17 @@ std::unique_ptr<TestDatabase> TestDatabase::createEmpty()
 
 std::unique_ptr<TestDatabase> TestDatabase::create()
 {
-    auto t = createEmpty();
-    db::schema::create(t->db(), {common::password::hash(QString::fromLatin1(adminPassword()))});
+    std::unique_ptr<TestDatabase> t(new TestDatabase);
+    const int n = counter.fetchAndAddRelaxed(1);
+    if (engineUnderTest() == db::Engine::SQLite) {
+        t->m_settings.database = QStringLiteral("club.db");
+        if (!QFile::copy(sqliteTemplate(), t->m_dir.filePath(t->m_settings.database)))
+            qFatal("cannot copy the template database");
+    } else {
+        t->m_pgName = copyOfServerTemplate();
+        t->m_settings = serverSettings(t->m_pgName);
+    }
+    t->m_main = t->connect(QStringLiteral("test_main_%1").arg(n));
     return t;
 }
 
