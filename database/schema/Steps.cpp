@@ -5,11 +5,13 @@ namespace db::schema {
 // Each subsystem's steps, in the order they were added. A step is never changed once it
 // has shipped: later changes are new steps.
 void applyShellTables(const StepContext &ctx);
+void applyCardReaderSettings(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
     static const QList<Step> list{
         {1, "shell: settings, users and rights, log, shifts, document numbers, report templates", applyShellTables},
+        {90, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
     };
     return list;
 }

@@ -1,0 +1,115 @@
+#include "CardReaderLibraries.h"
+
+#include "CardReaderState.h"
+#include "SimulatedCardReaders.h"
+#ifdef ZUR_HAVE_PCSC
+#include "PcscContactlessLibrary.h"
+#endif
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace workstation {
+
+namespace {
+
+struct Binding {
+    CardReaderLibraries libraries;
+    std::shared_ptr<const CardReaderSettings> settings;
+    cardreader::ContactReaderState contact;
+    cardreader::ContactlessReaderState contactless;
+    CardReaderMessageHandler messageHandler;
+};
+
+Binding &binding()
+{
+    static Binding b;
+    return b;
+}
+
+} // namespace
+
+namespace cardreader {
+ContactReaderState &contactState() { return binding().contact; }
+ContactlessReaderState &contactlessState() { return binding().contactless; }
+} // namespace cardreader
+
+qint16 ContactReaderLibrary::asc_hex(const QString &ascii, QByteArray &bytes, int length)
+{
+    if (length < 0 || ascii.size() < 2 * length)
+        return -1;
+    QByteArray out;
+    for (int i = 0; i < length; ++i) {
+        bool ok = false;
+        const uint value = ascii.mid(2 * i, 2).toUInt(&ok, 16);
+        if (!ok)
+            return -1;
+        out += char(value);
+    }
+    bytes = out;
+    return 0;
+}
+
+QString DatabaseCardReaderSettings::contactlessSectorKey() const
+{
+    return db::value::trimmed(m_db.scalar(QStringLiteral("SELECT M1SectorKey FROM Sys_LocalConfig WHERE MC_NM = ?"),
+                                          {m_workstation}));
+}
+
+QString DatabaseCardReaderSettings::contactSecurityCode() const
+{
+    return db::value::trimmed(m_db.scalar(QStringLiteral("SELECT IcCardCode FROM sys_Parameter")));
+}
+
+void bindCardReaderLibraries(CardReaderLibraries libraries, std::shared_ptr<const CardReaderSettings> settings)
+{
+    Binding &b = binding();
+    b.libraries = std::move(libraries);
+    b.settings = std::move(settings);
+    b.contact = {};
+    b.contactless = {};
+}
+
+void bindWorkstationCardReaders(const db::Database &db, const QString &workstation)
+{
+    const QString mode = db::value::trimmed(
+        db.scalar(QStringLiteral("SELECT CardReaderMode FROM Sys_LocalConfig WHERE MC_NM = ?"), {workstation}));
+    CardReaderLibraries libraries;
+    if (mode == QLatin1String("1")) {
+        libraries = simulatedCardReaderLibraries(simulatedCardReaderDir());
+    } else {
+#ifdef ZUR_HAVE_PCSC
+        libraries.contactless = std::make_shared<PcscContactlessLibrary>();
+#endif
+    }
+    bindCardReaderLibraries(std::move(libraries), std::make_shared<DatabaseCardReaderSettings>(db, workstation));
+}
+
+const CardReaderLibraries &boundCardReaderLibraries()
+{
+    return binding().libraries;
+}
+
+const CardReaderSettings *boundCardReaderSettings()
+{
+    return binding().settings.get();
+}
+
+void showCardReaderMessage(const QString &text)
+{
+    if (binding().messageHandler) {
+        binding().messageHandler(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+CardReaderMessageHandler setCardReaderMessageHandler(CardReaderMessageHandler handler)
+{
+    return std::exchange(binding().messageHandler, std::move(handler));
+}
+
+} // namespace workstation

@@ -1,0 +1,65 @@
+#include "StripeCardDriver.h"
+
+#include "CardReaderLibraries.h"
+
+namespace workstation {
+
+namespace {
+
+StripeReaderLibrary &library()
+{
+    StripeReaderLibrary *lib = boundCardReaderLibraries().stripe.get();
+    if (!lib)
+        throw std::runtime_error("the magnetic-stripe reader library is not available");
+    return *lib;
+}
+
+} // namespace
+
+bool JinCardInit(const QString &portSettings)
+{
+    bool ok = false;
+    try {
+        ok = library().Init_com(portSettings) == 1;
+    } catch (...) {
+    }
+    if (!ok)
+        showCardReaderMessage(QStringLiteral("刷卡器初始化失败!"));
+    return ok;
+}
+
+QString JinCardRead()
+{
+    try {
+        CardReadBuffer buffer{};
+        if (library().Rcard(buffer, 1) == 1) {
+            const auto end = std::find(buffer.begin(), buffer.end(), u'\0');
+            return QString::fromUtf16(buffer.data(), end - buffer.begin());
+        }
+    } catch (...) {
+    }
+    showCardReaderMessage(QStringLiteral("读卡失败!"));
+    return {};
+}
+
+bool JinCardWrite(const QString &text)
+{
+    bool ok = false;
+    try {
+        ok = library().Wcard(text, 1) == 1;
+    } catch (...) {
+    }
+    if (!ok)
+        showCardReaderMessage(QStringLiteral("写卡失败!"));
+    return ok;
+}
+
+void JinCardClose()
+{
+    try {
+        library().close_com();
+    } catch (...) {
+    }
+}
+
+} // namespace workstation
