@@ -33,6 +33,16 @@ Binding &binding()
 namespace cardreader {
 ContactReaderState &contactState() { return binding().contact; }
 ContactlessReaderState &contactlessState() { return binding().contactless; }
+
+QString boundSetting(QString (CardReaderSettings::*read)() const)
+{
+    try {
+        const CardReaderSettings *settings = binding().settings.get();
+        return settings ? (settings->*read)() : QString();
+    } catch (...) {
+        return {};
+    }
+}
 } // namespace cardreader
 
 qint16 ContactReaderLibrary::asc_hex(const QString &ascii, QByteArray &bytes, int length)
@@ -89,11 +99,6 @@ void bindWorkstationCardReaders(const db::Database &db, const QString &workstati
 const CardReaderLibraries &boundCardReaderLibraries()
 {
     return binding().libraries;
-}
-
-const CardReaderSettings *boundCardReaderSettings()
-{
-    return binding().settings.get();
 }
 
 void showCardReaderMessage(const QString &text)

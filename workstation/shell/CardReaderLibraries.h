@@ -100,7 +100,6 @@ void bindCardReaderLibraries(CardReaderLibraries libraries, std::shared_ptr<cons
 // program was built with it).
 void bindWorkstationCardReaders(const db::Database &db, const QString &workstation);
 const CardReaderLibraries &boundCardReaderLibraries();
-const CardReaderSettings *boundCardReaderSettings();
 
 // The drivers' own messages, a plain box titled "提示" with the information icon; tests
 // replace the handler to record them.

@@ -1,6 +1,5 @@
 #include "ContactCardDriver.h"
 
-#include "CardReaderLibraries.h"
 #include "CardReaderState.h"
 
 #include <QHash>
@@ -15,10 +14,7 @@ const QString kReadFailed = QStringLiteral("读卡失败");
 
 ContactReaderLibrary &library()
 {
-    ContactReaderLibrary *lib = boundCardReaderLibraries().contact.get();
-    if (!lib)
-        throw std::runtime_error("the contact IC-card reader library is not available");
-    return *lib;
+    return cardreader::boundLibrary(&CardReaderLibraries::contact);
 }
 
 cardreader::ContactReaderState &state()
@@ -40,16 +36,6 @@ void beep()
     try {
         keep([](ContactReaderLibrary &lib) { return lib.dv_beep(state().handle, 10); });
     } catch (...) {
-    }
-}
-
-QString clubSecurityCode()
-{
-    try {
-        const CardReaderSettings *settings = boundCardReaderSettings();
-        return settings ? settings->contactSecurityCode() : QString();
-    } catch (...) {
-        return {};
     }
 }
 
@@ -163,7 +149,7 @@ bool MwrdWriteField(const QString &fieldName, const QString &text)
     }
     try {
         // The code is presented once: every wrong code uses up one of the card's few tries.
-        const QString code = clubSecurityCode();
+        const QString code = cardreader::boundSetting(&CardReaderSettings::contactSecurityCode);
         QByteArray codeBytes;
         if (code.size() != 6
             || keep([&](ContactReaderLibrary &lib) { return lib.asc_hex(code, codeBytes, 3); }) != 0) {

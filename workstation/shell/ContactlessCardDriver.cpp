@@ -1,6 +1,5 @@
 #include "ContactlessCardDriver.h"
 
-#include "CardReaderLibraries.h"
 #include "CardReaderState.h"
 
 namespace workstation {
@@ -9,10 +8,7 @@ namespace {
 
 ContactlessReaderLibrary &library()
 {
-    ContactlessReaderLibrary *lib = boundCardReaderLibraries().contactless.get();
-    if (!lib)
-        throw std::runtime_error("the contactless reader library is not available");
-    return *lib;
+    return cardreader::boundLibrary(&CardReaderLibraries::contactless);
 }
 
 int &handle()
@@ -28,16 +24,6 @@ bool succeeds(Call call)
         return call(library()) == 0;
     } catch (...) {
         return false;
-    }
-}
-
-QString sectorKey()
-{
-    try {
-        const CardReaderSettings *settings = boundCardReaderSettings();
-        return settings ? settings->contactlessSectorKey() : QString();
-    } catch (...) {
-        return {};
     }
 }
 
@@ -62,7 +48,7 @@ MwrfSerial MwrfReadSerial()
     quint32 serial = 0;
     if (!succeeds([&](ContactlessReaderLibrary &lib) { return lib.rf_card(icdev, 1, serial); }))
         return {MwrfReadStatus::NoCard, 0};
-    const QString key = sectorKey();
+    const QString key = cardreader::boundSetting(&CardReaderSettings::contactlessSectorKey);
     if (!succeeds([&](ContactlessReaderLibrary &lib) { return lib.rf_load_key_hex(icdev, 0, 0, key); }))
         return {MwrfReadStatus::KeyNotLoaded, 0};
     if (!succeeds([&](ContactlessReaderLibrary &lib) { return lib.rf_authentication(icdev, 0, 0); }))

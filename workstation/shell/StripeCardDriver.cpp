@@ -1,6 +1,6 @@
 #include "StripeCardDriver.h"
 
-#include "CardReaderLibraries.h"
+#include "CardReaderState.h"
 
 namespace workstation {
 
@@ -8,10 +8,7 @@ namespace {
 
 StripeReaderLibrary &library()
 {
-    StripeReaderLibrary *lib = boundCardReaderLibraries().stripe.get();
-    if (!lib)
-        throw std::runtime_error("the magnetic-stripe reader library is not available");
-    return *lib;
+    return cardreader::boundLibrary(&CardReaderLibraries::stripe);
 }
 
 } // namespace
