@@ -2,12 +2,14 @@
 // named in UserSet.ini and shows the club's name.
 #include "common/IniFile.h"
 #include "database/Database.h"
+#include "workstation/shell/CardReaderLibraries.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSqlQuery>
+#include <QSysInfo>
 
 int main(int argc, char **argv)
 {
@@ -26,6 +28,8 @@ int main(int argc, char **argv)
     try {
         database = db::Database::open(s, QCoreApplication::applicationDirPath());
         club = db::value::text(database.scalar(QStringLiteral("SELECT cm_name FROM sys_Parameter")));
+        // The card-reader libraries are bound when the workstation loads.
+        workstation::bindWorkstationCardReaders(database, QSysInfo::machineHostName().toUpper());
     } catch (const db::DbError &) {
         QMessageBox::warning(nullptr, QStringLiteral("提示"), QStringLiteral("无法连接到数据库"));
         return 1;

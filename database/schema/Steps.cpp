@@ -6,12 +6,14 @@ namespace db::schema {
 // has shipped: later changes are new steps.
 void applyShellTables(const StepContext &ctx);
 void applyMemberCardTables(const StepContext &ctx);
+void applyCardReaderSettings(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
     static const QList<Step> list{
         {1, "shell: settings, users and rights, log, shifts, document numbers, report templates", applyShellTables},
         {2, "member cards and their journal", applyMemberCardTables},
+        {3, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
     };
     return list;
 }
