@@ -79,7 +79,8 @@ PosLedLine &line()
     std::unique_ptr<PosLedLine> &slot = lineSlot();
     if (!slot) {
         slot = std::make_unique<SerialLine>();
-        qAddPostRoutine(releaseLine);
+        static const bool released = (qAddPostRoutine(releaseLine), true);
+        Q_UNUSED(released);
     }
     return *slot;
 }

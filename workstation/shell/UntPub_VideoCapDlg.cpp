@@ -88,7 +88,6 @@ TPub_VideoCapDlg::TPub_VideoCapDlg(QWidget *owner) : TBaseDialog_frm(owner), m_s
     mnuDevice = mnuMain->addMenu(QStringLiteral("请您选择您的视频设备"));
     mnuDevice->setObjectName(QStringLiteral("mnuDevice"));
     m_deviceGroup = new QActionGroup(this);
-    m_deviceGroup->setExclusive(true);
 
     grpVideo = new QGroupBox(QStringLiteral("视频区"), pnlMain);
     grpVideo->setObjectName(QStringLiteral("grpVideo"));
@@ -138,7 +137,6 @@ void TPub_VideoCapDlg::FormCreate()
     for (int i = 0; i < devices.size(); ++i) {
         QAction *entry = mnuDevice->addAction(devices.at(i));
         entry->setCheckable(true);
-        entry->setData(i);
         m_deviceGroup->addAction(entry);
         connect(entry, &QAction::triggered, this, [this, i] { SelectDevice(i); });
     }
@@ -186,8 +184,6 @@ void TPub_VideoCapDlg::btnSnapshotClick()
         ShowWarningBox(QStringLiteral("快照失败!"));
         return;
     }
-    imgSnapshot->setPixmap(QPixmap::fromImage(frame).scaled(imgSnapshot->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-
     const QString base = newBaseName(folder);
     const QString bmpFile = base + QStringLiteral(".bmp");
     const QString jpegFile = base + QStringLiteral(".jpg");
@@ -199,6 +195,7 @@ void TPub_VideoCapDlg::btnSnapshotClick()
         ShowWarningBox(QStringLiteral("快照失败!"));
         return;
     }
+    // The snapshot area shows what was saved, so a failed snapshot leaves the last good one.
     imgSnapshot->setPixmap(QPixmap::fromImage(jpeg).scaled(imgSnapshot->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_snapshots << jpegFile;
     PhotoFile = jpegFile;

@@ -42,7 +42,7 @@ public Q_SLOTS:
     void btnSnapshotClick();
     void btnOKClick();
     void btnCancelClick() override;
-    // Binds the device at the position of the device menu and starts its live picture.
+    // Binds the device of the device menu's entry at the position and starts its live picture.
     void SelectDevice(int index);
 
 protected:

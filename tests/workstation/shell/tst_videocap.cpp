@@ -256,17 +256,26 @@ private Q_SLOTS:
 
     void snapshotThatCannotBeWritten()
     {
-        // Something that is not a folder stands where the photo folder belongs.
-        QVERIFY(QDir().mkpath(QFileInfo(PhotoFolder()).path()));
-        QFile blocker(PhotoFolder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         BoxRecorder boxes;
         std::unique_ptr<TPub_VideoCapDlg> d(createForm<TPub_VideoCapDlg>());
         d->show();
         d->btnSnapshot->click();
+        const QString first = d->PhotoFile;
+        QVERIFY(QFile::exists(first));
+        const qint64 shown = d->imgSnapshot->pixmap().cacheKey();
+        // Something that is not a folder now stands where the photo folder belongs.
+        QVERIFY(QDir().rename(PhotoFolder(), PhotoFolder() + QStringLiteral(".old")));
+        QFile blocker(PhotoFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        camera->frame = filled(Qt::blue);
+        d->btnSnapshot->click();
+        QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.lastText(), QStringLiteral("快照失败!"));
-        QCOMPARE(d->PhotoFile, QStringLiteral("n"));
+        // The last good snapshot still counts and is still the one shown.
+        QCOMPARE(d->PhotoFile, first);
+        QCOMPARE(d->imgSnapshot->pixmap().cacheKey(), shown);
     }
 
     void workstationCameras()
