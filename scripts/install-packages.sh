@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
   libqt6sql6-sqlite libqt6sql6-psql
   libsodium-dev libxlsxwriter-dev libpcsclite-dev
   postgresql socat poppler-utils fonts-wqy-microhei
