@@ -29,6 +29,16 @@ UserRole userRole(const Database &db, const QString &userId)
     return u;
 }
 
+// Keeps only the menus (aliased m) the user may open: all of them for a super user.
+void restrictToOpenableMenus(const UserRole &u, QString &sql, Params &params)
+{
+    if (u.isSuper)
+        return;
+    sql += QStringLiteral("AND EXISTS (SELECT 1 FROM SYS_PRIVILEGES p WHERE p.SR_ID = ? AND p.MN_ID = m.MN_ID "
+                          "AND p.Pri_Open = '1') ");
+    params << u.roleId;
+}
+
 ResultSet rows(QSqlQuery &q, const QStringList &columns)
 {
     ResultSet rs{columns, {}};
@@ -83,11 +93,7 @@ ResultSet pro_GetUserMenuPopedom(const Database &db, const QString &userId)
         "FROM Sys_userMenu um JOIN Sys_Menu m ON m.MN_ID = um.MN_ID "
         "WHERE um.SU_ID = ? AND COALESCE(um.isStop, 'n') <> 'y' AND COALESCE(m.FormStyle, '') <> '2' ");
     Params params{userId.trimmed()};
-    if (!u.isSuper) {
-        sql += QStringLiteral("AND EXISTS (SELECT 1 FROM SYS_PRIVILEGES p WHERE p.SR_ID = ? AND p.MN_ID = m.MN_ID "
-                              "AND p.Pri_Open = '1') ");
-        params << u.roleId;
-    }
+    restrictToOpenableMenus(u, sql, params);
     sql += QStringLiteral("ORDER BY um.OrderID, m.MN_ID");
     QSqlQuery q = db.run(sql, params);
     return rows(q, {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"),
@@ -102,11 +108,7 @@ ResultSet pro_GetMenuPopedom(const Database &db, const QString &userId, const QS
         "WHERE substr(m.MN_ID, 1, 3) = ? AND COALESCE(m.FormStyle, '') <> '2' "
         "AND NOT EXISTS (SELECT 1 FROM Sys_userMenu um WHERE um.SU_ID = ? AND um.MN_ID = m.MN_ID) ");
     Params params{moduleId.trimmed(), userId.trimmed()};
-    if (!u.isSuper) {
-        sql += QStringLiteral("AND EXISTS (SELECT 1 FROM SYS_PRIVILEGES p WHERE p.SR_ID = ? AND p.MN_ID = m.MN_ID "
-                              "AND p.Pri_Open = '1') ");
-        params << u.roleId;
-    }
+    restrictToOpenableMenus(u, sql, params);
     sql += QStringLiteral("ORDER BY m.MN_ID");
     QSqlQuery q = db.run(sql, params);
     return rows(q, {QStringLiteral("MN_ID"), QStringLiteral("MN_Name")});
