@@ -43,15 +43,11 @@ std::optional<qlonglong> integerOf(const QVariant &v)
     default:
         break;
     }
-    if (v.metaType() == QMetaType::fromType<db::Money>() || v.metaType().id() == QMetaType::Double) {
-        const db::Money m = db::value::money(v);
-        if (m.units() % db::Money::Scale != 0)
-            return std::nullopt;
-        return m.units() / db::Money::Scale;
-    }
-    bool ok = false;
-    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional(n) : std::nullopt;
+    // Numbers with decimals (a REAL, "42.0000" from a NUMERIC column) count when they are whole.
+    const auto m = db::Money::fromVariant(v);
+    if (!m || m->units() % db::Money::Scale != 0)
+        return std::nullopt;
+    return m->units() / db::Money::Scale;
 }
 
 const QCollator &collator()
