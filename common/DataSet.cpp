@@ -232,6 +232,14 @@ Record DataSet::row(int row) const
     return Record(this, row);
 }
 
+QVariant DataSet::oldValue(const QString &name) const
+{
+    const int i = requireField(name);
+    if (m_current < 0 || m_state == State::Insert)
+        return {};
+    return m_rows[size_t(m_view.at(m_current))].at(i);
+}
+
 const QVariantList &DataSet::valuesAt(int row) const
 {
     const int stored = m_view.at(row);

@@ -38,6 +38,8 @@
 //   ...                           // the user types; code may also call setValue()
 //   if (qryItem->post()) ...      // false: a check refused; a db::DbError: the database did.
 //   qryItem->cancel();            // Either way the row stays in edit until post or cancel.
+// A post inside a db::Transaction of the window joins it; when that transaction is rolled
+// back, refresh() shows the rows as they are again.
 //
 // Reading: ds.current().text("CardCode") (what the screen shows), .money(), .integer(),
 // .date(), .value(); any row: ds.row(i). Field names match without regard to case.
@@ -210,6 +212,9 @@ public:
     bool locate(const QStringList &fields, const QVariantList &values);
     Record current() const { return Record(this, m_current); }
     Record row(int row) const;
+    // A field of the current row as it was before edit() (NULL while inserting), for checks
+    // such as "no other row has this code" that must not count the row's own old code.
+    QVariant oldValue(const QString &field) const;
 
     // ---- editing ----
     void append();  // a new row at the end, current, in Insert state; the new-row hook runs

@@ -26,6 +26,7 @@ namespace {
 // The earliest date a club's data can hold: an edit standing on it shows as empty (NULL).
 const QDate kUnsetDate(1900, 1, 1);
 const char *kUnsetProperty = "zurUnset";
+const char *kDataSetProperty = "zurDataSet";
 
 // Controls that are clicked rather than typed into: in browse they take no mouse or focus.
 void setClickable(QWidget *w, bool on)
@@ -44,14 +45,22 @@ FieldBinder::FieldBinder(DataSet *dataSet, QObject *parent) : QObject(parent), m
     connect(m_ds, &DataSet::currentRowChanged, this, &FieldBinder::syncGrid);
 }
 
+DataSet *FieldBinder::dataSetOf(const QWidget *control)
+{
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(control))
+        if (const auto *model = qobject_cast<const DataSetModel *>(view->model()))
+            return model->dataSet();
+    return qobject_cast<DataSet *>(control->property(kDataSetProperty).value<QObject *>());
+}
+
 bool FieldBinder::hasField(const QString &field) const
 {
-    return m_ds->isActive() && m_ds->hasField(field);
+    return m_ds && m_ds->isActive() && m_ds->hasField(field);
 }
 
 bool FieldBinder::canEdit(const QString &field) const
 {
-    return m_ds->isEditing() && !m_ds->isReadOnly() && m_ds->hasField(field) && !m_ds->field(field).isReadOnly();
+    return m_ds && m_ds->isEditing() && !m_ds->isReadOnly() && m_ds->hasField(field) && !m_ds->field(field).isReadOnly();
 }
 
 void FieldBinder::add(QWidget *w, const QString &field, std::function<void()> show, std::function<void(bool)> setEditable)
@@ -59,6 +68,7 @@ void FieldBinder::add(QWidget *w, const QString &field, std::function<void()> sh
     // A query's fields exist once it is open; a name it lacks is a mistake in the window.
     if (m_ds->isActive())
         m_ds->field(field);
+    w->setProperty(kDataSetProperty, QVariant::fromValue<QObject *>(m_ds));
     m_bindings.append({w, field, std::move(show), std::move(setEditable)});
     const Binding &b = m_bindings.last();
     m_showing = true;
@@ -69,6 +79,8 @@ void FieldBinder::add(QWidget *w, const QString &field, std::function<void()> sh
 
 void FieldBinder::refresh()
 {
+    if (!m_ds)
+        return;
     m_showing = true;
     for (const Binding &b : std::as_const(m_bindings)) {
         if (!b.widget)
@@ -106,7 +118,7 @@ void FieldBinder::bind(QTableView *grid)
     m_grids.append(grid);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, grid](const QModelIndex &now) {
-                if (m_showing || !now.isValid() || !m_ds->isActive())
+                if (m_showing || !now.isValid() || !m_ds || !m_ds->isActive())
                     return;
                 if (now.row() != m_ds->currentRow() && !m_ds->setCurrentRow(now.row()))
                     syncGrid(); // a row in edit holds the cursor
@@ -119,6 +131,8 @@ void FieldBinder::bind(QTableView *grid)
 
 void FieldBinder::syncGrid()
 {
+    if (!m_ds)
+        return;
     const bool wasShowing = m_showing;
     m_showing = true;
     for (const auto &grid : std::as_const(m_grids)) {
@@ -212,20 +226,23 @@ void FieldBinder::bind(QDateTimeEdit *edit, const QString &field, Unset unset)
         throw DataSetError(QStringLiteral("a time edit cannot be unset: ") + field);
     edit->setDisplayFormat(isTime ? QStringLiteral("HH:mm:ss")
                                   : isDate ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (unset == AllowUnset) {
+    if (!isTime) {
+        // The lowest value of the box stands for NULL and shows as empty.
         edit->setMinimumDateTime(QDateTime(kUnsetDate, QTime(0, 0)));
         edit->setSpecialValueText(QStringLiteral(" "));
+    }
+    if (unset == AllowUnset) {
         edit->setProperty(kUnsetProperty, true);
         edit->installEventFilter(this);
     }
     add(edit, field,
-        [this, edit, field, isTime, isDate, unset] {
+        [this, edit, field, isTime, isDate] {
             const Record r = m_ds->current();
             const bool null = !hasField(field) || r.isNull(field);
             if (isTime) {
                 edit->setTime(null ? QTime(0, 0) : fieldvalue::normalise(r.value(field), FieldKind::Time).toTime());
             } else if (null) {
-                edit->setDateTime(unset == AllowUnset ? edit->minimumDateTime() : QDateTime(QDate::currentDate(), QTime(0, 0)));
+                edit->setDateTime(edit->minimumDateTime());
             } else if (isDate) {
                 edit->setDate(r.date(field));
             } else {
@@ -234,8 +251,12 @@ void FieldBinder::bind(QDateTimeEdit *edit, const QString &field, Unset unset)
         },
         [edit](bool on) { edit->setReadOnly(!on); });
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this, edit, field, isTime, isDate, unset](const QDateTime &dt) {
+        if (!isTime && unset == NoUnset && dt == edit->minimumDateTime() && !m_showing) {
+            refresh(); // this box may not be emptied: it shows the row's value again
+            return;
+        }
         fromControl(edit, field, [&] {
-            if (unset == AllowUnset && dt == edit->minimumDateTime())
+            if (!isTime && dt == edit->minimumDateTime())
                 m_ds->setValue(field, QVariant());
             else if (isTime)
                 m_ds->setValue(field, dt.time());

@@ -29,7 +29,8 @@ class DataSet;
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
-    // Date and date-time edits may show NULL as an empty box ("unset"); Delete empties them.
+    // Date and date-time edits show NULL as an empty box; with AllowUnset the user may also
+    // empty them (Delete, or stepping down to the empty value), otherwise not.
     enum Unset { NoUnset, AllowUnset };
 
     FieldBinder(DataSet *dataSet, QObject *parent);
@@ -46,7 +47,7 @@ public:
     // Stores the field's check values ("y"/"n" unless the field says "1"/"0").
     void bind(QCheckBox *box, const QString &field);
     // A QDateEdit stores a date, a QTimeEdit a time, any other QDateTimeEdit a date-time.
-    // Time edits cannot be unset (every time of day is a value).
+    // Time edits cannot be unset (every time of day is a value) and show NULL as 00:00:00.
     void bind(QDateTimeEdit *edit, const QString &field, Unset unset = NoUnset);
     void bind(QSpinBox *box, const QString &field);
     // Money with the box's decimals.
@@ -56,6 +57,10 @@ public:
 
     // Shows the current row again in every bound control.
     void refresh();
+
+    // The data set a control shows: the one a grid's model belongs to, or the one a binder
+    // bound the control to; null for any other control.
+    static DataSet *dataSetOf(const QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,7 +80,7 @@ private:
     void fromControl(QWidget *w, const QString &field, const std::function<void()> &apply);
     void syncGrid();
 
-    DataSet *m_ds;
+    QPointer<DataSet> m_ds;
     QList<Binding> m_bindings;
     QList<QPointer<QTableView>> m_grids;
     QWidget *m_writing = nullptr;  // the control a change comes from: not refreshed meanwhile

@@ -212,6 +212,24 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataSetError, f.binder.bind(&other, QStringLiteral("StartTime"), FieldBinder::AllowUnset));
     }
 
+    // A box that may not be emptied still shows NULL as empty, and refuses the empty value.
+    void aDateEditWithoutUnsetKeepsItsValue()
+    {
+        Form f;
+        QDateEdit required(&f.window);
+        f.binder.bind(&required, QStringLiteral("vouDate"));
+        f.mt.setCurrentRow(1);
+        QCOMPARE(required.text().trimmed(), QString());
+        f.mt.edit();
+        required.setDate(QDate(2026, 7, 1));
+        QCOMPARE(f.mt.current().date(QStringLiteral("vouDate")), QDate(2026, 7, 1));
+        required.setFocus();
+        QTest::keyClick(&required, Qt::Key_Delete);
+        required.setDateTime(required.minimumDateTime());
+        QCOMPARE(f.mt.current().date(QStringLiteral("vouDate")), QDate(2026, 7, 1));
+        QCOMPARE(required.date(), QDate(2026, 7, 1));
+    }
+
     void readOnlyFieldsAndSetsStayReadOnlyInEdit()
     {
         Form f;
@@ -227,6 +245,9 @@ private Q_SLOTS:
     void theGridAndTheDataSetMoveTogether()
     {
         Form f;
+        QCOMPARE(FieldBinder::dataSetOf(f.grid), &f.mt);
+        QCOMPARE(FieldBinder::dataSetOf(f.memo), &f.mt);
+        QCOMPARE(FieldBinder::dataSetOf(&f.window), nullptr);
         QAbstractItemModelTester tester(f.mt.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(f.mt.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("卡号"));
         f.grid->selectRow(1);
@@ -258,6 +279,13 @@ private Q_SLOTS:
             mt.setValue(QStringLiteral("qty"), i * 10);
             QVERIFY(mt.post());
         }
+        mt.edit();
+        mt.setValue(QStringLiteral("Code"), QStringLiteral("9"));
+        QCOMPARE(mt.oldValue(QStringLiteral("Code")).toString(), QStringLiteral("2")); // the row's own code before the edit
+        mt.cancel();
+        mt.append();
+        QVERIFY(!mt.oldValue(QStringLiteral("Code")).isValid());
+        mt.cancel();
         mt.setSort(QStringLiteral("Qty"));
         QCOMPARE(mt.row(0).text(QStringLiteral("Code")), QStringLiteral("1"));
         mt.setCurrentRow(0);
