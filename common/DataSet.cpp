@@ -187,6 +187,7 @@ Field &DataSet::addField(const QString &name, FieldKind kind)
     }
     m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, kind)));
     m_fields.back()->m_declared = true;
+    indexFields();
     return *m_fields.back();
 }
 
@@ -200,11 +201,14 @@ void DataSet::setReadOnly(bool readOnly)
 
 int DataSet::fieldIndex(const QString &name) const
 {
-    const QString k = key(name);
+    return m_fieldIndex.value(key(name), -1);
+}
+
+void DataSet::indexFields()
+{
+    m_fieldIndex.clear();
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (key(m_fields[i]->m_name) == k)
-            return int(i);
-    return -1;
+        m_fieldIndex.insert(key(m_fields[i]->m_name), int(i));
 }
 
 int DataSet::requireField(const QString &name) const
@@ -270,30 +274,29 @@ void DataSet::requireWritable(const char *what) const
 
 void DataSet::resetModel(const std::function<void()> &change)
 {
-    if (m_model)
-        m_model->beginResetModel();
-    try {
+    if (!m_model) {
         change();
-    } catch (...) {
-        if (m_model) {
-            m_model->updateColumns();
-            m_model->endResetModel();
+        return;
+    }
+    // The reset is ended even when the change throws, so that views stay consistent.
+    struct End {
+        DataSetModel *model;
+        ~End()
+        {
+            model->updateColumns();
+            model->endResetModel();
         }
-        throw;
-    }
-    if (m_model) {
-        m_model->updateColumns();
-        m_model->endResetModel();
-    }
+    };
+    m_model->beginResetModel();
+    End end{m_model};
+    change();
 }
 
 void DataSet::fieldChanged(bool columnsChanged)
 {
-    if (!m_model)
-        return;
-    if (columnsChanged) {
+    if (m_model && columnsChanged) {
         resetModel([] {});
-    } else if (m_model->columnCount() > 0) {
+    } else if (m_model && m_model->columnCount() > 0) {
         Q_EMIT m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
         if (rowCount() > 0)
             Q_EMIT m_model->dataChanged(m_model->index(0, 0), m_model->index(rowCount() - 1, m_model->columnCount() - 1));
@@ -380,15 +383,13 @@ void DataSet::loadQuery()
     for (int i = 0; i < columns.size(); ++i) {
         const int existing = fieldIndex(columns[i].name);
         std::unique_ptr<Field> f;
-        if (existing >= 0) {
-            f = std::move(m_fields[size_t(existing)]);
-            m_fields.erase(m_fields.begin() + existing);
+        if (existing >= 0 && m_fields[size_t(existing)]) {
+            f = std::move(m_fields[size_t(existing)]); // the old list is replaced below
             if (!f->m_declared)
                 f->m_kind = fieldvalue::kindOf(columns[i].type);
         } else {
             f.reset(new Field(this, columns[i].name, fieldvalue::kindOf(columns[i].type)));
         }
-        f->m_column = i;
         fields.push_back(std::move(f));
     }
     std::vector<QVariantList> rows;
@@ -402,8 +403,10 @@ void DataSet::loadQuery()
     }
     resetModel([&] {
         m_fields = std::move(fields);
+        indexFields();
         m_rows = std::move(rows);
         rebuildView();
+        m_current = std::min(m_current, rowCount() - 1); // valid while views ask during the reset
     });
 }
 
@@ -737,7 +740,7 @@ void DataSet::setSort(const QString &fieldNames)
         const Field &f = field(words[0]);
         if (!f.isSortable())
             misuse(QStringLiteral("%1 cannot be sorted by").arg(f.name()));
-        keys.append({fieldIndex(words[0]), descending});
+        keys.append({words[0], descending});
         normal.append(words[0] + (descending ? QStringLiteral(" DESC") : QString())); // as the caller spells it
     }
     m_sortKeys = keys;
@@ -785,13 +788,22 @@ void DataSet::rebuildView()
 
 void DataSet::applySort()
 {
-    if (m_sortKeys.isEmpty())
+    struct Key {
+        int field;
+        FieldKind kind;
+        bool descending;
+    };
+    QList<Key> keys;
+    for (const SortKey &k : std::as_const(m_sortKeys))
+        if (const int i = fieldIndex(k.field); i >= 0) // a field a new query lacks no longer sorts
+            keys.append({i, m_fields[size_t(i)]->m_kind, k.descending});
+    if (keys.isEmpty())
         return;
-    std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
+    std::stable_sort(m_view.begin(), m_view.end(), [this, &keys](int a, int b) {
         const QVariantList &ra = m_rows[size_t(a)];
         const QVariantList &rb = m_rows[size_t(b)];
-        for (const SortKey &k : m_sortKeys) {
-            const int c = fieldvalue::compare(ra[k.field], rb[k.field], m_fields[size_t(k.field)]->m_kind);
+        for (const Key &k : keys) {
+            const int c = fieldvalue::compare(ra[k.field], rb[k.field], k.kind);
             if (c != 0)
                 return k.descending ? c > 0 : c < 0;
         }

@@ -42,9 +42,12 @@
 // back, refresh() shows the rows as they are again.
 //
 // Reading: ds.current().text("CardCode") (what the screen shows), .money(), .integer(),
-// .date(), .value(); any row: ds.row(i). Field names match without regard to case.
-// Misuse (editing a read-only or inactive set, an unknown field name, moving while a row is
-// in edit through code) throws common::DataSetError, so it shows up in the first test run.
+// .date(), .value(); any row: ds.row(i). Field names match without regard to case
+// (PostgreSQL gives them in lower case). While a row is in edit the cursor stays on it:
+// setCurrentRow() and locate() answer false. The marks the list windows read: setTag(1)
+// keeps the generic add/edit/delete/save/cancel away, setReadOnly() the user's edits.
+// Misuse (editing a read-only, display-only or closed set, an unknown field name, sorting
+// or refreshing while a row is in edit) throws common::DataSetError: the first test run shows it.
 //
 // An in-memory table (an "mt" component) is the same class with no query: addField() its
 // columns, open(), and append/post keep the rows in memory.
@@ -53,6 +56,7 @@
 
 #include "database/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -109,8 +113,7 @@ private:
     bool m_visible = true;
     bool m_readOnly = false;
     bool m_showAsCheck = false;
-    bool m_declared = false;   // added by addField (kept even when a query does not give it)
-    int m_column = -1;         // position in the query's result while open
+    bool m_declared = false;   // added by addField: a query must give it
 };
 
 // Read access to one row (the row in edit shows its edited values). An invalid record
@@ -259,7 +262,7 @@ private:
     friend class DataSetModel;
 
     struct SortKey {
-        int field;
+        QString field; // by name: a reopened query may give its fields in another order
         bool descending;
     };
 
@@ -290,7 +293,10 @@ private:
     QStringList m_keyFields;
     QStringList m_tableColumns; // lower-case column names of the update table, read once
 
+    void indexFields();
+
     std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;  // lower-case name -> index into m_fields
     std::vector<QVariantList> m_rows;  // in load order
     QList<int> m_view;                 // indices into m_rows, as shown
     int m_current = -1;

@@ -30,19 +30,10 @@ std::optional<QTime> timeOf(const QVariant &v)
 
 std::optional<qlonglong> integerOf(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (kindOf(v.metaType()) == FieldKind::Integer)
         return v.toLongLong();
-    case QMetaType::Bool:
+    if (v.metaType().id() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    default:
-        break;
-    }
     // Numbers with decimals (a REAL, "42.0000" from a NUMERIC column) count when they are whole.
     const auto m = db::Money::fromVariant(v);
     if (!m || m->units() % db::Money::Scale != 0)
