@@ -326,7 +326,7 @@ private Q_SLOTS:
 
     void localSort_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("normalised");
         QTest::newRow("none") << QString() << "C003,C001,C002,C004" << "";
@@ -339,13 +339,13 @@ private Q_SLOTS:
 
     void localSort()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, fields);
         QFETCH(QString, order);
         QFETCH(QString, normalised);
         db().execute(QStringLiteral("INSERT INTO tt_Member (CardCode, MemberName, TypeCode, BirthDay) VALUES ('C004', 'x', '00', '1980-05-06')"));
         auto ds = members(QStringLiteral(" ORDER BY CASE m.CardCode WHEN 'C003' THEN 1 WHEN 'C001' THEN 2 WHEN 'C002' THEN 3 ELSE 4 END"));
         ds->setCurrentRow(1); // C001 stays current whatever the order
-        ds->setSort(spec);
+        ds->setSort(fields);
         QCOMPARE(ds->sort(), normalised);
         QStringList codes;
         for (int i = 0; i < ds->rowCount(); ++i)
