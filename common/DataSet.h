@@ -1,0 +1,319 @@
+#pragma once
+
+// The data set: the rows a window shows and edits, and the one way they reach the database.
+//
+// How a window uses it
+// --------------------
+//   // 1. Declare the query: SQL text with bound values (never a typed value pasted into the
+//   //    text), the one table that is written back and its key, and the report name.
+//   qryItem = new common::DataSet(this);
+//   qryItem->setObjectName(QStringLiteral("qryItem"));
+//   qryItem->setQuery(db, QStringLiteral("SELECT d.ItemCode, d.ItemName, d.price, d.isStop, t.TypeName"
+//                                        " FROM Sp_ItemDetail d JOIN Sp_ItemType t ON t.TypeCode = d.ItemTypeCode"
+//                                        " WHERE d.ItemTypeCode = ?"), {typeCode});
+//   qryItem->setUpdateTable(QStringLiteral("Sp_ItemDetail"), {QStringLiteral("ItemCode")});
+//   qryItem->setReportName(u"商品资料"_qs);   // what report templates call it; it never filters
+//   qryItem->open();
+//   qryItem->field(u"ItemName"_qs).setLabel(u"商品名称"_qs);            // header, report alias
+//   qryItem->field(u"isStop"_qs).setShowAsCheck(true);                  // "y"/"n" as a tick
+//   qryItem->setOnNewRow([](common::DataSet &ds) { ds.setValue(u"isStop"_qs, u"n"_qs); });
+//   qryItem->setBeforePost([this](common::DataSet &ds) {
+//       if (!ds.current().text(u"ItemName"_qs).trimmed().isEmpty())
+//           return true;
+//       showInfo(u"请输入商品名称!"_qs);    // the check shows its own message ...
+//       return false;                      // ... and refuses: the row stays in edit
+//   });
+//
+//   // 2. Bind the grid and the edit boxes; they follow the current row and stay read-only
+//   //    until the data set is put into edit: typing into them starts nothing by itself.
+//   auto *binder = new common::FieldBinder(qryItem, this);
+//   binder->bind(cxgrdItem);                           // QTableView: columns = visible fields
+//   binder->bind(edtItemName, u"ItemName"_qs);         // QLineEdit
+//   binder->bind(cbxType, u"ItemTypeCode"_qs);         // QComboBox: item data is the stored code
+//   binder->bind(chbxStop, u"isStop"_qs);              // QCheckBox
+//   binder->bind(edtDate, u"vouDate"_qs, common::FieldBinder::AllowUnset);  // QDateEdit
+//
+//   // 3. Edit and post, or cancel.
+//   qryItem->edit();              // or append()
+//   ...                           // the user types; code may also call setValue()
+//   if (qryItem->post()) ...      // false: a check refused; a db::DbError: the database did.
+//   qryItem->cancel();            // Either way the row stays in edit until post or cancel.
+// A post inside a db::Transaction of the window joins it; when that transaction is rolled
+// back, refresh() shows the rows as they are again.
+//
+// Reading: ds.current().text("CardCode") (what the screen shows), .money(), .integer(),
+// .date(), .value(); any row: ds.row(i). Field names match without regard to case
+// (PostgreSQL gives them in lower case). While a row is in edit the cursor stays on it:
+// setCurrentRow() and locate() answer false. The marks the list windows read: setTag(1)
+// keeps the generic add/edit/delete/save/cancel away, setReadOnly() the user's edits.
+// Misuse (editing a read-only, display-only or closed set, an unknown field name, sorting
+// or refreshing while a row is in edit) throws common::DataSetError: the first test run shows it.
+//
+// An in-memory table (an "mt" component) is the same class with no query: addField() its
+// columns, open(), and append/post keep the rows in memory.
+
+#include "FieldValue.h"
+
+#include "database/Database.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace common {
+
+class DataSet;
+class DataSetModel;
+
+// A programming error in the use of a data set (never a user's mistake).
+class DataSetError : public std::logic_error {
+public:
+    explicit DataSetError(const QString &what) : std::logic_error(what.toStdString()) {}
+};
+
+// One column of a data set. Settings are kept by name while the data set lives, across
+// refresh and reopen.
+class Field {
+public:
+    const QString &name() const { return m_name; }
+    FieldKind kind() const { return m_kind; }
+    // The display label: grid header, sort dialog, report alias. The name until set.
+    const QString &label() const { return m_label.isEmpty() ? m_name : m_label; }
+    Field &setLabel(const QString &label);
+    bool isVisible() const { return m_visible; }
+    Field &setVisible(bool visible);
+    // Read-only for the user: bound controls and the grid do not edit it; code still may.
+    bool isReadOnly() const { return m_readOnly; }
+    Field &setReadOnly(bool readOnly);
+    // A flag field: the texts that mean ticked and not ticked ("y"/"n" unless set).
+    const QString &checkedValue() const { return m_checked; }
+    const QString &uncheckedValue() const { return m_unchecked; }
+    Field &setCheckValues(const QString &checked, const QString &unchecked);
+    // Whether the grid shows the field as a check mark.
+    bool showsAsCheck() const { return m_showAsCheck; }
+    Field &setShowAsCheck(bool show);
+    // Whether a user may sort by it: every kind but Memo and Blob.
+    bool isSortable() const { return m_kind != FieldKind::Memo && m_kind != FieldKind::Blob; }
+
+private:
+    friend class DataSet;
+    Field(DataSet *owner, QString name, FieldKind kind) : m_owner(owner), m_name(std::move(name)), m_kind(kind) {}
+
+    DataSet *m_owner;
+    QString m_name;
+    FieldKind m_kind;
+    QString m_label;
+    QString m_checked = QStringLiteral("y");
+    QString m_unchecked = QStringLiteral("n");
+    bool m_visible = true;
+    bool m_readOnly = false;
+    bool m_showAsCheck = false;
+    bool m_declared = false;   // added by addField: a query must give it
+};
+
+// Read access to one row (the row in edit shows its edited values). An invalid record
+// (no current row) reads NULL everywhere.
+class Record {
+public:
+    bool isValid() const { return m_row >= 0; }
+    int row() const { return m_row; }
+    QVariant value(const QString &field) const;
+    QVariant value(int fieldIndex) const;
+    bool isNull(const QString &field) const;
+    // What the screen shows: money "12.50", dates "yyyy-MM-dd"; "" for NULL.
+    QString text(const QString &field) const;
+    QString text(int fieldIndex) const;
+    db::Money money(const QString &field) const;      // 0 for NULL
+    qlonglong integer(const QString &field) const;    // 0 for NULL
+    QDate date(const QString &field) const;           // invalid for NULL
+    QDateTime dateTime(const QString &field) const;   // invalid for NULL
+    // True when a flag field holds its checked value.
+    bool isChecked(const QString &field) const;
+
+private:
+    friend class DataSet;
+    Record(const DataSet *ds, int row) : m_ds(ds), m_row(row) {}
+    const DataSet *m_ds;
+    int m_row;
+};
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    using Check = std::function<bool(DataSet &)>;
+    using RowHook = std::function<void(DataSet &)>;
+    using RowFilter = std::function<bool(const Record &)>;
+
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // ---- declaration ----
+    // The query and its bound values; closes the data set when it is open.
+    void setQuery(const db::Database &database, const QString &sql, const db::Params &params = {});
+    void setQuery(const db::Database &database, const QString &sql, const db::NamedParams &params);
+    bool isQuery() const { return !m_sql.isEmpty(); }
+    const QString &sql() const { return m_sql; }
+    // The table that append/edit/remove write, and its key fields (which must be fields of
+    // the query). Without it a query is display-only.
+    void setUpdateTable(const QString &table, const QStringList &keyFields);
+    const QString &updateTable() const { return m_updateTable; }
+    // Fields that identify a row, for refresh to find the current row again (set by
+    // setUpdateTable; display-only queries may set them alone).
+    void setKeyFields(const QStringList &keyFields);
+    const QStringList &keyFields() const { return m_keyFields; }
+    // Declares a field with its kind: the columns of an in-memory table, or (before open) a
+    // query field whose kind the driver cannot tell. A query must return every declared field.
+    Field &addField(const QString &name, FieldKind kind);
+
+    // ---- marks ----
+    // The read-only mark: append, edit and remove refuse while it is set.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    // Above zero: the generic add/edit/delete/save/cancel of the list windows leave it alone.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // The name report templates know this data set by; empty: not offered to reports.
+    // It is a name only and never filters.
+    const QString &reportName() const { return m_reportName; }
+    void setReportName(const QString &name) { m_reportName = name; }
+
+    // ---- life ----
+    void open();
+    void close();
+    // Runs the query again, keeping sort and row filter, and the current row by its key
+    // where it still exists (otherwise the same position). Refuses while a row is in edit.
+    void refresh();
+    State state() const { return m_state; }
+    bool isActive() const { return m_state != State::Inactive; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // ---- fields ----
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index) { return *m_fields.at(size_t(index)); }
+    const Field &field(int index) const { return *m_fields.at(size_t(index)); }
+    // Throws DataSetError for a name the data set does not have.
+    Field &field(const QString &name);
+    const Field &field(const QString &name) const;
+    int fieldIndex(const QString &name) const;  // -1 when absent
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // ---- rows (positions count the shown rows: after the row filter, in sort order) ----
+    int rowCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.isEmpty(); }
+    int currentRow() const { return m_current; }
+    // Moves the current row; refused (false) while a row is in edit.
+    bool setCurrentRow(int row);
+    // Makes current the first row whose fields hold the values; false when none does.
+    bool locate(const QStringList &fields, const QVariantList &values);
+    Record current() const { return Record(this, m_current); }
+    Record row(int row) const;
+    // A field of the current row as it was before edit() (NULL while inserting), for checks
+    // such as "no other row has this code" that must not count the row's own old code.
+    QVariant oldValue(const QString &field) const;
+
+    // ---- editing ----
+    void append();  // a new row at the end, current, in Insert state; the new-row hook runs
+    void edit();    // the current row into Edit state
+    // Runs the before-post check, then writes the row (in-memory sets only keep it). True
+    // when posted; false when the check refused. A database failure throws db::DbError.
+    // In both failures the row stays in edit with what was typed.
+    bool post();
+    void cancel();  // drops the changes (a new row disappears)
+    // Deletes the current row after the before-delete check; false when it refused.
+    bool remove();
+    // Sets a field of the row in edit (normalised to the field's kind).
+    void setValue(const QString &field, const QVariant &value);
+    // Sets a field from what a user typed; false (nothing changed) when it is no value of
+    // the field's kind, as "12x" for money.
+    bool setText(const QString &field, const QString &text);
+
+    void setBeforePost(Check check) { m_beforePost = std::move(check); }
+    void setBeforeDelete(Check check) { m_beforeDelete = std::move(check); }
+    void setOnNewRow(RowHook hook) { m_onNewRow = std::move(hook); }
+
+    // ---- local order and filter (nothing is asked of the database) ----
+    // Field names separated by ";", each optionally followed by " DESC": "CardCode;MemberName"
+    // or "CardYuE DESC;CardCode". Empty: the order the rows came in.
+    void setSort(const QString &fieldNames);
+    const QString &sort() const { return m_sortText; }
+    // Shows only the rows the predicate accepts; an empty predicate shows all.
+    void setRowFilter(RowFilter filter);
+
+    // The item model over this data set, for grids (owned by the data set).
+    DataSetModel *model();
+
+Q_SIGNALS:
+    void stateChanged(common::DataSet::State state);
+    void currentRowChanged(int row);
+    // Any value or row changed: open, refresh, close, an edit, post, cancel, remove, sort, filter.
+    void dataChanged();
+
+private:
+    friend class Field;
+    friend class Record;
+    friend class DataSetModel;
+
+    struct SortKey {
+        QString field; // by name: a reopened query may give its fields in another order
+        bool descending;
+    };
+
+    const QVariantList &valuesAt(int row) const;
+    void requireActive(const char *what) const;
+    void requireBrowse(const char *what) const;
+    void requireWritable(const char *what) const;
+    void loadQuery();
+    void rebuildView();
+    void applySort();
+    void setState(State s);
+    void setCurrent(int row, bool announce = false);
+    int requireField(const QString &name) const;
+    void fieldChanged(bool columnsChanged);
+    QStringList tableColumns();
+    QList<int> writtenFields();
+    void insertRow();
+    void updateRow();
+    void deleteRow();
+    void resetModel(const std::function<void()> &change);
+
+    db::Database m_db;
+    QString m_sql;
+    db::Params m_params;
+    db::NamedParams m_namedParams;
+    bool m_named = false;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    QStringList m_tableColumns; // lower-case column names of the update table, read once
+
+    void indexFields();
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;  // lower-case name -> index into m_fields
+    std::vector<QVariantList> m_rows;  // in load order
+    QList<int> m_view;                 // indices into m_rows, as shown
+    int m_current = -1;
+    State m_state = State::Inactive;
+    QVariantList m_buffer;             // the row in edit
+    int m_editRow = -1;                // its index into m_rows
+
+    QList<SortKey> m_sortKeys;
+    QString m_sortText;
+    RowFilter m_rowFilter;
+    Check m_beforePost;
+    Check m_beforeDelete;
+    RowHook m_onNewRow;
+    bool m_readOnly = false;
+    int m_tag = 0;
+    QString m_reportName;
+    DataSetModel *m_model = nullptr;
+};
+
+} // namespace common

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace common {
+
+// What a field holds. A query's fields take their kind from the driver; a window declares
+// one itself only where the driver cannot tell (SQLite keeps dates as text, and an
+// expression column such as sum(...) of whole amounts reads as an integer there).
+enum class FieldKind {
+    Text,     // short text: codes, names, "y"/"n" flags
+    Memo,     // long free text: shown and edited like Text, but never a sort field
+    Integer,
+    Money,    // exact amounts and quantities (db::Money), shown with 2 decimals
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Blob,     // bytes (pictures, report templates): no text form
+};
+
+// The one place that turns database values into what the screen shows and back.
+// Held values are normalised by kind, so that a row reads the same whatever engine filled it:
+// Text/Memo QString (never a null QString for a non-NULL value), Integer qlonglong,
+// Money db::Money, Boolean bool, Date QDate, Time QTime, DateTime QDateTime, Blob QByteArray.
+// NULL is an invalid QVariant throughout.
+namespace fieldvalue {
+
+// The kind a driver's column type stands for.
+FieldKind kindOf(QMetaType columnType);
+
+bool isNull(const QVariant &v);
+
+// A value as the data set holds it. A value that does not fit the kind (text "abc" for an
+// integer) is kept as NULL; a date given to a Text field is kept as its canonical text.
+QVariant normalise(const QVariant &v, FieldKind kind);
+
+// The text shown on screen: money with 2 decimals, dates "yyyy-MM-dd", times "HH:mm:ss",
+// date-times "yyyy-MM-dd HH:mm:ss"; NULL and blobs show as "".
+QString displayText(const QVariant &v, FieldKind kind);
+
+// What a user typed, as a held value: nullopt when the text is no value of the kind.
+// Empty text is "" for Text and Memo and NULL for every other kind.
+std::optional<QVariant> parse(const QString &text, FieldKind kind);
+
+// Orders two held values of one kind; NULL sorts before every value. Text compares by the
+// user's collation.
+int compare(const QVariant &a, const QVariant &b, FieldKind kind);
+
+// Whether two held values are the same (a changed field is written, an unchanged one not).
+bool same(const QVariant &a, const QVariant &b, FieldKind kind);
+
+} // namespace fieldvalue
+} // namespace common
