@@ -18,11 +18,19 @@ TPubDM *PubDM = nullptr;
 TPubDM::TPubDM(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("PubDM"));
+    qryLogin = new DataSet(this);
+    qryLogin->setObjectName(QStringLiteral("qryLogin"));
+    qryParameter = new DataSet(this);
+    qryParameter->setObjectName(QStringLiteral("qryParameter"));
+    qrySys_LocalConfig = new DataSet(this);
+    qrySys_LocalConfig->setObjectName(QStringLiteral("qrySys_LocalConfig"));
     PubDM = this;
 }
 
 TPubDM::~TPubDM()
 {
+    for (DataSet *ds : {qryLogin, qryParameter, qrySys_LocalConfig})
+        ds->close();
     AdoConn.close();
     if (PubDM == this)
         PubDM = nullptr;
@@ -64,6 +72,53 @@ void TPubDM::DataModuleCreate()
             if (execModal(dialog) != QDialog::Accepted)
                 break;
         }
+    }
+}
+
+void TPubDM::OpenLogin(const QString &userId)
+{
+    // Every column of the role but its key, which the user's SR_ID already gives.
+    qryLogin->setQuery(AdoConn, QStringLiteral(
+        "SELECT u.SU_ID, u.SU_CardNo, u.SU_NM, u.SU_IME, u.SR_ID, u.SU_ST, r.SR_NM, r.isDisabled, r.SR_RF, r.SR_UR, "
+        "r.SR_MA, r.SR_TM, r.isItemXiaDan, r.isItemCancel, r.isItemGive, r.isBillCancel, r.isTheCheckOut, r.isShouYaJin, "
+        "r.isGuaZhang, r.isQianDan, r.isPaoDan, r.isDiscount, r.DiscountRate, r.isEditPrice, r.isCheckOut, r.isChangeNumber "
+        "FROM Sys_user u LEFT JOIN Sys_Roles r ON r.SR_ID = u.SR_ID WHERE u.SU_ID = ?"), {userId.trimmed()});
+    qryLogin->open();
+}
+
+QString TPubDM::LoginUserId() const
+{
+    if (!qryLogin->isActive() || qryLogin->isEmpty())
+        return QString();
+    return qryLogin->current().text(QStringLiteral("SU_ID")).trimmed();
+}
+
+void TPubDM::OpenParameter()
+{
+    qryParameter->setQuery(AdoConn, QStringLiteral("select * From sys_Parameter"));
+    qryParameter->setUpdateTable(QStringLiteral("sys_Parameter"), {QStringLiteral("cm_id")});
+    qryParameter->open();
+}
+
+void TPubDM::OpenLocalConfig(const QString &machineName)
+{
+    qrySys_LocalConfig->close();
+    qrySys_LocalConfig->setQuery(AdoConn, QStringLiteral("SELECT * FROM Sys_LocalConfig WHERE MC_NM = ?"), {machineName});
+    qrySys_LocalConfig->setUpdateTable(QStringLiteral("Sys_LocalConfig"), {QStringLiteral("MC_NM")});
+    qrySys_LocalConfig->open();
+    if (!qrySys_LocalConfig->isEmpty())
+        return;
+    // The table gives every other column its start-up default.
+    try {
+        qrySys_LocalConfig->append();
+        qrySys_LocalConfig->setValue(QStringLiteral("MC_NM"), machineName);
+        qrySys_LocalConfig->post();
+    } catch (const db::DbError &) {
+        // Another computer of the same name made the row at the same moment: use it.
+        qrySys_LocalConfig->cancel();
+        qrySys_LocalConfig->refresh();
+        if (qrySys_LocalConfig->isEmpty())
+            throw;
     }
 }
 

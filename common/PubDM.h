@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataSet.h"
 #include "database/Database.h"
 
 #include <QObject>
@@ -19,16 +20,23 @@ public:
     // Returns with Connected telling which.
     void DataModuleCreate();
 
+    // Fills qryLogin with the user (his Sys_user columns without the password, then his
+    // role's); an empty or unknown id leaves it without a row.
+    void OpenLogin(const QString &userId);
     // The signed-in user's number (SU_ID, trimmed); empty before the login.
-    QString LoginUserId() const { return m_loginUserId; }
-    // Makes a user the signed-in one (an empty id: nobody).
-    void OpenLogin(const QString &userId) { m_loginUserId = userId.trimmed(); }
+    QString LoginUserId() const;
+    // Opens qryParameter, the club's settings row, for the run.
+    void OpenParameter();
+    // Opens qrySys_LocalConfig, this workstation's row, creating it with its start-up
+    // defaults on the first start of a computer.
+    void OpenLocalConfig(const QString &machineName);
 
     db::Database AdoConn;
     bool Connected = false;
-
-private:
-    QString m_loginUserId;
+    // The signed-in user joined with his role; the club row; this workstation's row.
+    DataSet *qryLogin;
+    DataSet *qryParameter;
+    DataSet *qrySys_LocalConfig;
 };
 
 extern TPubDM *PubDM;

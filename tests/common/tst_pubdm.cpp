@@ -174,6 +174,47 @@ private Q_SLOTS:
         qunsetenv("ZUR_MACHINE_ID_FILE");
     }
 
+    // A first start creates the workstation's row with its defaults; the next finds it.
+    void workstationRow()
+    {
+        common::TPubDM dm;
+        dm.AdoConn = t->connect(QStringLiteral("AdoConn"));
+        dm.OpenLocalConfig(QStringLiteral("DESK-1"));
+        const common::Record row = dm.qrySys_LocalConfig->current();
+        QCOMPARE(row.text(QStringLiteral("MC_NM")), QStringLiteral("DESK-1"));
+        const QStringList flags{"isDYYJD=y", "isDefaultCheckMoney=y", "MainForm=1", "isOpenEarlyWarning=n",
+                                "SPKDRefreshRate=3", "CDKDRefreshRate=3", "CWGRefreshRate=3", "isRCDYXP=n", "isRCSRSP=y",
+                                "isCheckOutLC=1", "isChuWuGuiSetKX=1", "isCZDYXP=y", "isSuccessVoice=n", "isFaileVoice=n",
+                                "isCardInterFace=n", "isCashBox=n", "isCustomerDisplay=n", "RptPrintFormat=", "ItemCode=",
+                                "isJZCWGKX="};
+        for (const QString &f : flags) {
+            const QString name = f.section(u'=', 0, 0);
+            QCOMPARE(name + u'=' + row.text(name), f);
+        }
+        dm.OpenLocalConfig(QStringLiteral("DESK-1"));
+        dm.OpenLocalConfig(QStringLiteral("DESK-2"));
+        QCOMPARE(db::value::integer(dm.AdoConn.scalar(QStringLiteral("SELECT count(*) FROM Sys_LocalConfig"))), 2);
+        // Edited in place, as the workstation-settings editor does.
+        dm.qrySys_LocalConfig->edit();
+        dm.qrySys_LocalConfig->setValue(QStringLiteral("MainForm"), QStringLiteral("3"));
+        QVERIFY(dm.qrySys_LocalConfig->post());
+        QCOMPARE(db::value::text(dm.AdoConn.scalar(QStringLiteral("SELECT MainForm FROM Sys_LocalConfig WHERE MC_NM = 'DESK-2'"))),
+                 QStringLiteral("3"));
+    }
+
+    void signedInUserWithoutPassword()
+    {
+        common::TPubDM dm;
+        dm.AdoConn = t->connect(QStringLiteral("AdoConn"));
+        dm.OpenLogin(QStringLiteral("admin"));
+        QCOMPARE(dm.LoginUserId(), QStringLiteral("admin"));
+        QCOMPARE(dm.qryLogin->current().text(QStringLiteral("SU_ST")), QStringLiteral("y"));
+        QVERIFY(!dm.qryLogin->hasField(QStringLiteral("SU_PS")));
+        QVERIFY(dm.qryLogin->hasField(QStringLiteral("isCheckOut")));
+        dm.OpenLogin(QStringLiteral("nobody"));
+        QCOMPARE(dm.LoginUserId(), QString());
+    }
+
     void machineNameIsTheUpperCaseHostName()
     {
         const QString name = common::GetMachineName();

@@ -5,8 +5,8 @@
 
 namespace testsupport {
 
-// A fresh club database with the data module connected to it and a user signed in, as the
-// workstation has it after its start-up and login.
+// A fresh club database with the data module connected to it, the club and workstation rows
+// open and a user signed in, as the workstation has it after its start-up and login.
 struct SignedIn {
     std::unique_ptr<TestDatabase> database = TestDatabase::create();
     common::TPubDM dm;
@@ -15,6 +15,8 @@ struct SignedIn {
     {
         dm.AdoConn = database->connect(QStringLiteral("AdoConn"));
         dm.Connected = true;
+        dm.OpenParameter();
+        dm.OpenLocalConfig(common::GetMachineName());
         dm.OpenLogin(userId);
     }
     const db::Database &db() const { return dm.AdoConn; }

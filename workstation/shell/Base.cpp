@@ -147,7 +147,7 @@ bool TBase_frm::InitBusinessDay()
 {
     const QDateTime serverNow = common::clock::syncWithServer(connection());
     BusinessDate = db::canonicalDate(serverNow.date());
-    const QString startTime = db::value::text(connection().scalar(QStringLiteral("SELECT StartTime FROM sys_Parameter")));
+    const QString startTime = common::PubDM->qryParameter->current().text(QStringLiteral("StartTime"));
     const auto date = businessDateFor(serverNow, startTime);
     if (!date) {
         ShowHintBox(QStringLiteral("系统管理的系统设置\"营业日开始时间\"不正确!"), common::BoxIcon::Warning);
@@ -176,7 +176,8 @@ QString TBase_frm::GetIniSet(const QString &code)
 
 bool TBase_frm::HasRight(const QString &rightColumn)
 {
-    return common::rights::userHasFunctionRight(connection(), common::PubDM->LoginUserId(), rightColumn);
+    const common::Record user = common::PubDM->qryLogin->current();
+    return common::rights::functionRightGranted(user.text(QStringLiteral("SU_ST")), user.text(rightColumn));
 }
 
 QString TBase_frm::GetDefaultPrinter()

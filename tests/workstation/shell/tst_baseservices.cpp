@@ -18,6 +18,13 @@ class tst_baseservices : public QObject {
     QTemporaryDir settings;
 
     void exec(const QString &sql, const db::Params &p = {}) { s->db().run(sql, p); }
+    // As the system-parameter editor changes it: in the row the run keeps open.
+    void setStartTime(const QString &time)
+    {
+        s->dm.qryParameter->edit();
+        s->dm.qryParameter->setValue(QStringLiteral("StartTime"), time);
+        QVERIFY(s->dm.qryParameter->post());
+    }
     static QVariant money(const char *v) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(v))); }
 
 private Q_SLOTS:
@@ -28,11 +35,12 @@ private Q_SLOTS:
     }
     void init()
     {
-        s = std::make_unique<SignedIn>(QStringLiteral("0001"));
+        s = std::make_unique<SignedIn>();
         exec(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SU_ST) VALUES ('0001', '张三', 'n')"));
         exec(QStringLiteral("INSERT INTO HY_Member (CardCode, MemberType, CardTypeCode, CardYuE, CardTime, CardJiFen) "
                             "VALUES ('C001', '1', 'T1', ?, ?, ?)"),
              {money("100"), money("10"), money("50")});
+        s->dm.OpenLogin(QStringLiteral("0001"));
         QFile::remove(common::userSetPath());
     }
     void cleanup() { s.reset(); }
@@ -64,7 +72,7 @@ private Q_SLOTS:
     {
         BoxRecorder boxes;
         TBase_frm form;
-        exec(QStringLiteral("UPDATE sys_Parameter SET StartTime = '00:00'"));
+        setStartTime(QStringLiteral("00:00"));
         QVERIFY(form.InitBusinessDay());
         QCOMPARE(form.BusinessDate, s->db().serverNow().date().toString(Qt::ISODate));
         QCOMPARE(form.ShiftCode, QStringLiteral("n")); // no settings file
@@ -74,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(form.ShiftCode, QStringLiteral("02"));
         QCOMPARE(boxes.count(), 0);
 
-        exec(QStringLiteral("UPDATE sys_Parameter SET StartTime = '25:00'"));
+        setStartTime(QStringLiteral("25:00"));
         TBase_frm fresh;
         QVERIFY(!fresh.InitBusinessDay());
         QCOMPARE(boxes.count(), 1);
@@ -95,6 +103,11 @@ private Q_SLOTS:
         QVERIFY(form.SQLHasRows(QStringLiteral("SELECT 1 FROM Sys_user WHERE SU_ID = ?"), {QStringLiteral("0001")}));
         QVERIFY(!form.SQLHasRows(QStringLiteral("SELECT 1 FROM Sys_user WHERE SU_ID = ?"), {QStringLiteral("x' OR '1'='1")}));
         QVERIFY(!form.HasRight(QStringLiteral("isCheckOut")));
+        exec(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, isCheckOut, isEditPrice) VALUES ('01', 'y', '')"));
+        exec(QStringLiteral("UPDATE Sys_user SET SR_ID = '01' WHERE SU_ID = '0001'"));
+        s->dm.OpenLogin(QStringLiteral("0001"));
+        QVERIFY(form.HasRight(QStringLiteral("isCheckOut")));
+        QVERIFY(!form.HasRight(QStringLiteral("isEditPrice")));
         s->dm.OpenLogin(QStringLiteral("admin"));
         QVERIFY(form.HasRight(QStringLiteral("isCheckOut"))); // a super user without any role
     }

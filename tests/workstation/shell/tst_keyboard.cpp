@@ -20,7 +20,7 @@ private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
     void init()
     {
-        s = std::make_unique<SignedIn>(QStringLiteral("0001"));
+        s = std::make_unique<SignedIn>();
         const auto h = [](const char *p) { return common::password::hash(QString::fromLatin1(p)); };
         exec(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM, isDisabled, isItemCancel, isDiscount, DiscountRate) VALUES "
                             "('01', '店长', 'n', 'y', 'y', ?), ('02', '收银', 'n', 'n', 'n', NULL), ('03', '停用', 'y', 'y', 'y', NULL)"),
