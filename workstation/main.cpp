@@ -1,12 +1,9 @@
 // The club workstation.
+#include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <cfenv>
-
-#include "common/PubDM.h"
 
 int main(int argc, char **argv)
 {
@@ -14,15 +11,7 @@ int main(int argc, char **argv)
     std::feclearexcept(FE_ALL_EXCEPT);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("健身会所"));
-    return workstation::RunWorkstation([]() -> QWidget * {
-        // Until the main window is in place: the club's name.
-        auto *window = new QMainWindow;
-        const QString club = common::PubDM->qryParameter->current().text(QStringLiteral("cm_name"));
-        window->setWindowTitle(club);
-        auto *label = new QLabel(club, window);
-        label->setAlignment(Qt::AlignCenter);
-        window->setCentralWidget(label);
-        window->resize(1024, 768);
-        return window;
-    });
+    // The shell's stand-ins first: each subsystem's registration replaces them.
+    workstation::registerShellForms();
+    return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

@@ -26,6 +26,12 @@ const FormClass *findFormClass(const QString &className)
     return it == registry().constEnd() ? nullptr : &*it;
 }
 
+QWidget *createRegisteredForm(const QString &className)
+{
+    const FormClass *c = findFormClass(className);
+    return c ? c->create() : nullptr;
+}
+
 QList<FormClass> registeredForms()
 {
     return registry().values();

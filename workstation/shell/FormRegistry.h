@@ -8,12 +8,15 @@ class QWidget;
 
 namespace workstation {
 
-// The form classes a Sys_Menu row can name, by class name ("T" + FormName). Each
-// subsystem's library registers its forms from one explicit call made at start-up, so that
-// quick menus can create them by name.
+// The form classes of the workstation by class name. A Sys_Menu row names a window by
+// "T" + FormName, and the main window creates its hubs and screens by name, so that each
+// subsystem's library registers its own forms from one explicit call made at start-up. A
+// later registration of a name replaces the earlier one.
 struct FormClass {
     QString className;       // "TSys_BanCiZLfrm"
-    QString caption;         // the window's design caption, its Sys_Menu MN_Name
+    // The window's design caption, which its Sys_Menu MN_Name must equal; empty for the
+    // windows no menu row names (hubs, the early-warning dialog).
+    QString caption;
     std::function<QWidget *()> create;  // a new instance, created (FormCreate run)
 };
 
@@ -23,7 +26,9 @@ const FormClass *findFormClass(const QString &className);
 QList<FormClass> registeredForms();
 
 template <class Form>
-void registerFormClass(const QString &className, const QString &caption);
+void registerFormClass(const QString &className, const QString &caption = QString());
+// A new instance of a registered class; nullptr when no class of that name is registered.
+QWidget *createRegisteredForm(const QString &className);
 
 } // namespace workstation
 

@@ -42,7 +42,7 @@ int RunWorkstation(const std::function<QWidget *()> &createMainWindow)
     }
 
     std::unique_ptr<QWidget> main(createMainWindow());
-    main->show();
+    main->showMaximized();
     return QApplication::exec();
 }
 
