@@ -160,6 +160,8 @@ public:
     void setQuery(const db::Database &database, const QString &sql, const db::Params &params = {});
     void setQuery(const db::Database &database, const QString &sql, const db::NamedParams &params);
     bool isQuery() const { return !m_sql.isEmpty(); }
+    // The connection the query runs on.
+    const db::Database &database() const { return m_db; }
     const QString &sql() const { return m_sql; }
     // The table that append/edit/remove write, and its key fields (which must be fields of
     // the query). Without it a query is display-only.

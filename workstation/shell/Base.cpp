@@ -90,7 +90,8 @@ bool TBase_frm::previewKey(QWidget *target, QKeyEvent *event)
 {
     // Only once per key: the application's filter sees a key again each time it propagates
     // from the focused widget to its parents.
-    if (target == QApplication::focusWidget() || (!QApplication::focusWidget() && target == this))
+    QWidget *focus = QApplication::focusWidget();
+    if (target == focus || (target == this && (!focus || !isAncestorOf(focus))))
         return FormKeyPress(event);
     return false;
 }

@@ -1,0 +1,258 @@
+#include "common/FieldBinder.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/Workstation.h"
+#include "workstation/shell/BasePageDetail.h"
+#include "workstation/shell/BaseWorkFrm.h"
+#include "workstation/shell/MasterData.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace testsupport;
+using namespace workstation;
+
+namespace {
+
+// A shift list with a second grid of document rules, as list windows with a detail list have.
+class ShiftList : public TBase_WorkFrm {
+public:
+    ShiftList()
+    {
+        setWindowTitle(QStringLiteral("班次资料"));
+        grid = new QTableView(pnlMain);
+        grid->setObjectName(QStringLiteral("cxgrdMain"));
+        detailGrid = new QTableView(pnlMain);
+        detailGrid->setObjectName(QStringLiteral("cxgrdDetail"));
+        auto *l = new QVBoxLayout(pnlMain);
+        l->addWidget(grid);
+        l->addWidget(detailGrid);
+        Detail = new common::DataSet(this);
+        Detail->setObjectName(QStringLiteral("qryDetail"));
+    }
+    void open()
+    {
+        const db::Database &db = common::PubDM->AdoConn;
+        MainData->setQuery(db, QStringLiteral("SELECT * FROM Sys_BanCi ORDER BY BanCiCode"));
+        MainData->setUpdateTable(QStringLiteral("Sys_BanCi"), {QStringLiteral("BanCiCode")});
+        MainData->setBeforePost([](common::DataSet &ds) {
+            return masterdata::requireFilled(ds, QStringLiteral("BanCiCode"), QStringLiteral("班次编码"))
+                && masterdata::refuseDuplicateCode(ds, QStringLiteral("Sys_BanCi"), QStringLiteral("BanCiCode"));
+        });
+        MainData->open();
+        Detail->setQuery(db, QStringLiteral("SELECT bill_no, bill_nm FROM Sys_bill ORDER BY OrderID"));
+        Detail->setUpdateTable(QStringLiteral("Sys_bill"), {QStringLiteral("bill_no")});
+        Detail->open();
+        auto *binder = new common::FieldBinder(MainData, this);
+        binder->bind(grid);
+        auto *detailBinder = new common::FieldBinder(Detail, this);
+        detailBinder->bind(detailGrid);
+    }
+    QTableView *grid, *detailGrid;
+    common::DataSet *Detail;
+};
+
+// A record editor whose save posts its row.
+class ShiftEditor : public TBase_PageDetailfrm {
+public:
+    int saves = 0;
+    void actSaveExecute() override
+    {
+        TBase_PageDetailfrm::actSaveExecute();
+        ++saves;
+    }
+};
+
+} // namespace
+
+class tst_listbase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SignedIn> s;
+    std::unique_ptr<ShiftList> w;
+
+    int count(const QString &table) { return db::value::integer(s->db().scalar(u"SELECT count(*) FROM " + table)); }
+    int logs(const QString &code)
+    {
+        return db::value::integer(s->db().scalar(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '班次资料' AND DO_TH = ?"), {code}));
+    }
+    QString enabled()
+    {
+        QString out;
+        for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actCancel, w->actSave, w->actQuery, w->actDesign,
+                           w->actExport, w->actPrint})
+            out += a->isEnabled() ? u'1' : u'0';
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+    void init()
+    {
+        s = std::make_unique<SignedIn>();
+        w.reset(createForm<ShiftList>());
+        w->open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void cleanup()
+    {
+        w.reset();
+        s.reset();
+    }
+
+    void workFormActions()
+    {
+        QStringList visible;
+        for (QAction *a : w->actlst1)
+            if (a->isVisible())
+                visible << a->text();
+        QCOMPARE(visible, (QStringList{"新增", "编辑", "删除", "取消", "保存", "查询", "审核", "反审", "设计", "导出", "打印", "排序"}));
+        QCOMPARE(enabled(), QStringLiteral("111001111"));
+        QCOMPARE(w->ActiveDataSet, w->MainData);
+    }
+
+    void editAndDeleteOnAnEmptyList()
+    {
+        BoxRecorder boxes;
+        w->actEdit->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("提示信息"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("没有可编辑数据!"));
+        w->actDelete->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作提示"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("没有可删除数据!"));
+        QCOMPARE(logs(QStringLiteral("4")) + logs(QStringLiteral("5")), 0);
+    }
+
+    void addSaveEditDelete()
+    {
+        BoxRecorder boxes;
+        w->actInset->trigger();
+        QVERIFY(w->MainData->isEditing());
+        QCOMPARE(enabled(), QStringLiteral("000110000")); // only 取消 and 保存
+        QCOMPARE(logs(QStringLiteral("3")), 1);
+        // The window's own check refuses an empty code with its message; the row stays.
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("请输入班次编码!"));
+        QVERIFY(w->MainData->isEditing());
+        w->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("01"));
+        w->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("早班"));
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        QVERIFY(w->MainData->isReadOnly());
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 1);
+        QCOMPARE(enabled(), QStringLiteral("111001111"));
+
+        // A second row with the same code: refused, kept in edit with what was typed.
+        w->actInset->trigger();
+        w->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("01"));
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作错误"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("[01]不能建立重复数据,请查证!"));
+        QVERIFY(w->MainData->isEditing());
+        w->actCancel->trigger();
+        QVERIFY(!w->MainData->isEditing());
+        QCOMPARE(w->MainData->rowCount(), 1);
+
+        // Editing keeps the row's own code.
+        w->actEdit->trigger();
+        QCOMPARE(logs(QStringLiteral("4")), 1);
+        w->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("白班"));
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+
+        // Delete answered No changes nothing; Yes deletes and logs.
+        w->actDelete->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("是否删除此数据？"));
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 1);
+        QCOMPARE(logs(QStringLiteral("5")), 0);
+        boxes.answer(true);
+        w->actDelete->trigger();
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 0);
+        QCOMPARE(logs(QStringLiteral("5")), 1);
+    }
+
+    void aDatabaseRefusalIsReported()
+    {
+        BoxRecorder boxes;
+        w->MainData->setBeforePost({}); // no check of its own: the key constraint refuses
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('07', '夜班')"));
+        w->actInset->trigger();
+        w->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("07"));
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作错误"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存失败!"));
+        QVERIFY(w->MainData->isEditing());
+        QCOMPARE(w->MainData->current().text(QStringLiteral("BanCiCode")), QStringLiteral("07"));
+    }
+
+    void theFocusedGridIsTheActiveDataSet()
+    {
+        w->detailGrid->setFocus();
+        QTRY_COMPARE(w->ActiveDataSet, w->Detail);
+        QCOMPARE(w->ActiveGrid.data(), static_cast<QAbstractItemView *>(w->detailGrid));
+        const int before = w->Detail->rowCount();
+        w->actInset->trigger();
+        QVERIFY(w->Detail->isEditing());
+        QCOMPARE(w->Detail->rowCount(), before + 1);
+        QVERIFY(!w->MainData->isEditing());
+        w->actCancel->trigger();
+        QCOMPARE(w->Detail->rowCount(), before);
+    }
+
+    void aTaggedDataSetIsLeftToTheWindow()
+    {
+        BoxRecorder boxes;
+        w->Detail->setTag(1);
+        w->detailGrid->setFocus();
+        QTRY_COMPARE(w->ActiveDataSet, w->Detail);
+        for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actSave, w->actCancel})
+            a->trigger();
+        QVERIFY(!w->Detail->isEditing());
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(w->Detail->rowCount(), count(QStringLiteral("Sys_bill")));
+        QCOMPARE(logs(QStringLiteral("3")), 0);
+    }
+
+    void printWithoutDefaultTemplate()
+    {
+        BoxRecorder boxes;
+        w->actPrint->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("提示信息"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("请先设置缺省报表!"));
+    }
+
+    void usedCodesAreNotDeleted()
+    {
+        BoxRecorder boxes;
+        s->db().run(QStringLiteral("INSERT INTO Sys_LocalConfig (MC_NM, ItemCode) VALUES ('X', 'SP01')"));
+        const QList<masterdata::Usage> usages{{QStringLiteral("Sys_LocalConfig"), QStringLiteral("ItemCode"), QStringLiteral("本机参数")}};
+        QVERIFY(!masterdata::refuseUsedCode(s->db(), QStringLiteral("SP01"), usages));
+        QCOMPARE(boxes.lastText(), QStringLiteral("[SP01]在【本机参数】已使用,请查证!"));
+        QVERIFY(masterdata::refuseUsedCode(s->db(), QStringLiteral("SP02"), usages));
+    }
+
+    void editorAsksBeforeLosingChanges()
+    {
+        BoxRecorder boxes;
+        ShiftEditor editor;
+        editor.EditData = w->MainData;
+        QCOMPARE(editor.btnInset->text(), QStringLiteral("连增"));
+        editor.show();
+        w->MainData->setReadOnly(false);
+        w->MainData->append();
+        w->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("05"));
+        boxes.answer(true);
+        QTest::keyClick(&editor, Qt::Key_Escape); // Yes: the editor's save runs, it stays
+        QCOMPARE(boxes.lastText(), QStringLiteral("数据未保存,是否保存?"));
+        QCOMPARE(editor.saves, 1);
+        QVERIFY(editor.isVisible());
+        QTest::keyClick(&editor, Qt::Key_Escape); // No: the changes go, the editor closes
+        QVERIFY(!w->MainData->isEditing());
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(boxes.count(), 2);
+    }
+};
+
+QTEST_MAIN(tst_listbase)
+#include "tst_listbase.moc"

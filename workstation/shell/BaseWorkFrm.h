@@ -1,0 +1,61 @@
+#pragma once
+
+#include "BasePage.h"
+#include "common/DataSet.h"
+
+#include <QPointer>
+
+class QAbstractItemView;
+
+namespace workstation {
+
+// A list window: a page with its main query and the generic add, edit, delete, save and
+// cancel on the data set that has the focus (each logged), export, printing of the menu's
+// default report, report-template design and sorting. A data set whose tag is above zero is
+// left to the window itself.
+class TBase_WorkFrm : public TBasePage_frm {
+    Q_OBJECT
+public:
+    explicit TBase_WorkFrm(QWidget *owner = nullptr);
+    ~TBase_WorkFrm() override;
+
+    // The main query; read-only except while a row is being added or edited.
+    common::DataSet *MainData;
+    // The data set the generic actions work on: MainData at first, then the data set of the
+    // control that last had the focus.
+    common::DataSet *ActiveDataSet = nullptr;
+    // The grid that last had the focus (grid exports and printing work on it).
+    QPointer<QAbstractItemView> ActiveGrid;
+
+    common::DataSet *GetActiveDataSet();
+
+public Q_SLOTS:
+    void FormCreate() override;
+    void actInsetExecute() override;
+    void actEditExecute() override;
+    void actDeleteExecute() override;
+    void actSaveExecute() override;
+    void actCancelExecute() override;
+    void actQueryExecute() override;
+    void actDesignExecute() override;
+    void actPrintExecute() override;
+    void actExportExecute() override;
+    void actOrderExecute() override;
+    virtual void btnCanCelClick();
+    // The active data set changed state: while a row is being added or edited only 取消 and
+    // 保存 are enabled.
+    virtual void dsActiveStateChange();
+    // A grid received the focus.
+    virtual void GridEnter(QAbstractItemView *grid);
+
+protected:
+    // The active data set, unless it opts out of the generic actions (tag above zero).
+    common::DataSet *genericTarget();
+
+private:
+    void follow(common::DataSet *ds);
+    void onFocusChanged(QWidget *old, QWidget *now);
+    QMetaObject::Connection m_stateConnection;
+};
+
+} // namespace workstation
