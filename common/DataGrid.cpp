@@ -20,7 +20,7 @@ namespace common {
 // the header's sections.
 class DataGridFooter : public QWidget {
 public:
-    explicit DataGridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
+    explicit DataGridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("footer")); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -73,9 +73,20 @@ public:
             if (!pattern.pattern().isEmpty())
                 edit->setValidator(new QRegularExpressionValidator(pattern, edit));
             auto *self = const_cast<GridDelegate *>(this);
-            connect(edit, &QLineEdit::textEdited, self, [self, edit] { Q_EMIT self->commitData(edit); });
+            connect(edit, &QLineEdit::textEdited, self, [self, edit] {
+                self->m_committing = edit;
+                Q_EMIT self->commitData(edit);
+                self->m_committing = nullptr;
+            });
         }
         return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The row's change announces itself: the editor it came from keeps what is typed.
+        if (editor != m_committing)
+            QStyledItemDelegate::setEditorData(editor, index);
     }
 
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -87,6 +98,7 @@ public:
 
 private:
     DataGrid *m_grid;
+    QWidget *m_committing = nullptr;
 };
 
 } // namespace
