@@ -248,6 +248,9 @@ public:
     const QString &sort() const { return m_sortText; }
     // Shows only the rows the predicate accepts; an empty predicate shows all.
     void setRowFilter(RowFilter filter);
+    // The predicate in force (empty when none), for a dialog that narrows the rows for a
+    // while and then puts the window's own filter back.
+    const RowFilter &rowFilter() const { return m_rowFilter; }
 
     // The item model over this data set, for grids (owned by the data set).
     DataSetModel *model();

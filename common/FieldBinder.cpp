@@ -163,11 +163,9 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
             }
             edit->setText(m_ds->current().text(field));
             // Numbers may be typed only as numbers.
-            const FieldKind kind = m_ds->field(field).kind();
-            if (kind == FieldKind::Money && !edit->validator())
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[-+]?\\d*(\\.\\d{0,4})?$")), edit));
-            else if (kind == FieldKind::Integer && !edit->validator())
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[-+]?\\d*$")), edit));
+            const QRegularExpression pattern = fieldvalue::typingPattern(m_ds->field(field).kind());
+            if (!pattern.pattern().isEmpty() && !edit->validator())
+                edit->setValidator(new QRegularExpressionValidator(pattern, edit));
         },
         [edit](bool on) { edit->setReadOnly(!on); });
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString &text) {

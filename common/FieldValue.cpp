@@ -215,4 +215,69 @@ bool same(const QVariant &a, const QVariant &b, FieldKind kind)
     return compare(a, b, kind) == 0;
 }
 
+QRegularExpression typingPattern(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Money: return QRegularExpression(QStringLiteral("^[-+]?\\d*(\\.\\d{0,4})?$"));
+    case FieldKind::Integer: return QRegularExpression(QStringLiteral("^[-+]?\\d*$"));
+    default: return QRegularExpression();
+    }
+}
+
+QString formatMask(const QString &mask, db::Money value)
+{
+    const auto isPlace = [](QChar c) { return c == u'#' || c == u'0'; };
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < mask.size(); ++i)
+        if (isPlace(mask[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return mask; // no digit place: the mask is all text
+    const QString prefix = mask.left(first);
+    const QString suffix = mask.mid(last + 1);
+    const QString pattern = mask.mid(first, last - first + 1);
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString whole = point < 0 ? pattern : pattern.left(point);
+    const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
+
+    const bool grouped = whole.contains(u',');
+    const qsizetype firstZero = whole.indexOf(u'0');
+    int minWholeDigits = 0;
+    if (firstZero >= 0)
+        for (qsizetype i = firstZero; i < whole.size(); ++i)
+            minWholeDigits += isPlace(whole[i]) ? 1 : 0;
+    int decimals = 0, minDecimals = 0;
+    for (QChar c : fraction)
+        if (isPlace(c)) {
+            ++decimals;
+            if (c == u'0')
+                minDecimals = decimals;
+        }
+
+    // Money holds 4 decimals: more decimal places than that are zeros.
+    const db::Money rounded = value.rounded(std::min(decimals, 4));
+    const QString exact = rounded.toString(4); // "-1234.5600"
+    const bool negative = exact.startsWith(u'-');
+    const qsizetype dot = exact.indexOf(u'.');
+    QString wholeDigits = exact.mid(negative ? 1 : 0, dot - (negative ? 1 : 0));
+    QString fractionDigits = exact.mid(dot + 1).leftJustified(decimals, u'0', true);
+    if (wholeDigits == u"0")
+        wholeDigits.clear();
+    if (wholeDigits.size() < minWholeDigits)
+        wholeDigits = wholeDigits.rightJustified(minWholeDigits, u'0');
+    while (fractionDigits.size() > minDecimals && fractionDigits.endsWith(u'0'))
+        fractionDigits.chop(1);
+    if (grouped)
+        for (qsizetype i = wholeDigits.size() - 3; i > 0; i -= 3)
+            wholeDigits.insert(i, u',');
+
+    QString number = wholeDigits;
+    if (!fractionDigits.isEmpty())
+        number += u'.' + fractionDigits;
+    return (negative ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+}
+
 } // namespace common::fieldvalue

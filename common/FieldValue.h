@@ -1,6 +1,9 @@
 #pragma once
 
+#include "database/Money.h"
+
 #include <QMetaType>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -49,6 +52,17 @@ std::optional<QVariant> parse(const QString &text, FieldKind kind);
 // Orders two held values of one kind; NULL sorts before every value. Text compares by the
 // user's collation.
 int compare(const QVariant &a, const QVariant &b, FieldKind kind);
+
+// The characters a user may type into a box of a number kind (Integer, Money with at most 4
+// decimals), half-typed numbers such as "-" included; an empty pattern for other kinds.
+QRegularExpression typingPattern(FieldKind kind);
+
+// A number by a display mask such as "行数：###", "#,##0.00" or "####.##": "0" a digit always
+// shown, "#" a digit shown only when significant, "," thousands grouping, "." the decimal
+// point; the text before the first and after the last digit place stands as it is. Rounds
+// half away from zero to the mask's decimals; trailing "#" decimals drop their zeros, so
+// "####.##" shows 12.50 as "12.5" and zero as "" (as the masks have always shown them).
+QString formatMask(const QString &mask, db::Money value);
 
 // Whether two held values are the same (a changed field is written, an unchanged one not).
 bool same(const QVariant &a, const QVariant &b, FieldKind kind);

@@ -1,11 +1,14 @@
 #include "Base.h"
 
 #include "BusinessDay.h"
+#include "UntDoHelp.h"
+#include "common/DataSet.h"
 #include "common/IniFile.h"
 #include "common/Pub_Function.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/Rights.h"
+#include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/procedures/Procedures.h"
 
@@ -15,6 +18,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <memory>
 
 namespace workstation {
 
@@ -133,6 +137,57 @@ const db::Database &connection()
     return common::PubDM->AdoConn;
 }
 } // namespace
+
+namespace {
+
+// Hides every field of a pick-list's data set but the listed ones (a listed position the
+// data set lacks is a mistake of the calling window).
+void showOnly(common::DataSet &ds, const QList<int> &fields)
+{
+    for (int pos : fields)
+        if (pos < 0 || pos >= ds.fieldCount())
+            throw common::DataSetError(QStringLiteral("pick-list over %1 lists field %2 of %3")
+                                           .arg(ds.objectName()).arg(pos).arg(ds.fieldCount()));
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        ds.field(i).setVisible(fields.contains(i));
+}
+
+} // namespace
+
+bool TBase_frm::SelectFromSQL(const QString &sql, const QStringList &labels, const QList<int> &fields,
+                              const db::Params &params)
+{
+    common::DataSet query;
+    query.setObjectName(QStringLiteral("qryDoHelp"));
+    query.setQuery(connection(), sql, params);
+    query.open();
+    showOnly(query, fields);
+    for (int pos : fields) {
+        if (pos >= labels.size())
+            throw common::DataSetError(QStringLiteral("pick-list without a label for field %1").arg(pos));
+        query.field(pos).setLabel(labels.at(pos));
+    }
+    return SelectFromQuery(query, fields);
+}
+
+bool TBase_frm::SelectFromQuery(common::DataSet &query, const QList<int> &fields)
+{
+    SelectResult.clear();
+    for (int pos : fields)
+        SelectResult.append(pos);
+    if (!query.isEmpty())
+        showOnly(query, fields);
+    const std::unique_ptr<TDoHelp_frm> dialog(createForm<TDoHelp_frm>());
+    dialog->MainSource = &query;
+    if (common::execModal(*dialog) != QDialog::Accepted)
+        return false;
+    const common::Record chosen = query.current();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant v = chosen.value(fields.at(i));
+        SelectResult[i] = v.isValid() && !v.isNull() ? v : QVariant(QStringLiteral(""));
+    }
+    return true;
+}
 
 void TBase_frm::WriteLog(const QString &operation, const QString &actionCode, const QString &memo)
 {

@@ -9,6 +9,10 @@
 
 class QKeyEvent;
 
+namespace common {
+class DataSet;
+}
+
 namespace workstation {
 
 // The root of every window of the workstation but the main window, the login and the module
@@ -36,6 +40,16 @@ public:
     QVariantList SelectResult;
 
     // ---- services ----
+    // Pick-lists (TDoHelp_frm). SelectFromSQL runs a statement (user values only as bound
+    // parameters) and offers the fields at the listed positions, each under the label at its
+    // position in labels; SelectFromQuery offers rows already loaded, labels as they are (and
+    // shows only the listed fields when the query has rows). True when the user chose a row:
+    // SelectResult then holds the chosen row's values in the order of the list (as the data
+    // set holds them: texts, db::Money, dates; NULL as an empty text). Otherwise false, and
+    // SelectResult holds the listed positions.
+    bool SelectFromSQL(const QString &sql, const QStringList &labels, const QList<int> &fields,
+                       const db::Params &params = {});
+    bool SelectFromQuery(common::DataSet &query, const QList<int> &fields);
     // Appends an operation-log row for the signed-in user (in the caller's transaction).
     void WriteLog(const QString &operation, const QString &actionCode, const QString &memo);
     // The next document number of a code; never empty: a failure raises, which rolls the
