@@ -1,4 +1,5 @@
 // The club workstation.
+#include "workstation/admin/AdminForms.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("健身会所"));
     // The shell's stand-ins first: each subsystem's registration replaces them.
     workstation::registerShellForms();
+    workstation::registerAdminForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

@@ -1,6 +1,8 @@
 #include "BaseWorkFrm.h"
 
+#include "UntSys_DataSetSort.h"
 #include "common/FieldBinder.h"
+#include "common/Seams.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 
@@ -212,6 +214,12 @@ void TBase_WorkFrm::actExportExecute()
 void TBase_WorkFrm::actOrderExecute()
 {
     TBasePage_frm::actOrderExecute();
+    common::DataSet *ds = GetActiveDataSet();
+    if (!ds || !ds->isActive() || ds->rowCount() < 2)
+        return;
+    TSys_DataSetSortfrm dialog(this);
+    dialog.SetDataSet(ds);
+    common::execModal(dialog);
 }
 
 } // namespace workstation

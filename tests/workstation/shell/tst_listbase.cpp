@@ -214,6 +214,20 @@ private Q_SLOTS:
         QCOMPARE(logs(QStringLiteral("3")), 0);
     }
 
+    // Sorting needs two rows: with one the dialog does not open.
+    void sortOpensForTwoRowsOrMore()
+    {
+        ModalScript script;
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('01', '早班')"));
+        w->MainData->refresh();
+        w->actOrder->trigger();
+        QCOMPARE(script.shown(), 0);
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('02', '晚班')"));
+        w->MainData->refresh();
+        w->actOrder->trigger();
+        QCOMPARE(script.shown(), 1);
+    }
+
     void printWithoutDefaultTemplate()
     {
         BoxRecorder boxes;

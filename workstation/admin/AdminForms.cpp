@@ -1,0 +1,10 @@
+#include "AdminForms.h"
+
+namespace workstation {
+
+void registerAdminForms()
+{
+    // Each window family adds its registration here.
+}
+
+} // namespace workstation
