@@ -4,8 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
-#include <mutex>
+#include <QMutex>
 
 using namespace testsupport;
 
@@ -131,35 +130,18 @@ private Q_SLOTS:
     void uniqueAcrossWorkstations()
     {
         const QString period = today("yyyyMMdd");
-        std::mutex lock;
+        QMutex lock;
         QStringList all;
-        QStringList errors;
-        QList<QThread *> threads;
-        for (int w = 0; w < 4; ++w) {
-            threads << QThread::create([&, w] {
-                try {
-                    db::Database conn = t->connect(QStringLiteral("desk%1").arg(w));
-                    QStringList mine;
-                    for (int i = 0; i < 50; ++i) {
-                        db::Transaction tx(conn);
-                        mine << db::proc::Pro_Sys_GetBillNo(conn, QStringLiteral("KD"));
-                        tx.commit();
-                    }
-                    conn.close();
-                    std::lock_guard g(lock);
-                    all << mine;
-                } catch (const db::DbError &e) {
-                    std::lock_guard g(lock);
-                    errors << e.technical();
-                }
-            });
-        }
-        for (QThread *th : threads)
-            th->start();
-        for (QThread *th : threads) {
-            th->wait();
-            delete th;
-        }
+        const QStringList errors = t->runDesks(4, [&](const db::Database &conn, int) {
+            QStringList mine;
+            for (int i = 0; i < 50; ++i) {
+                db::Transaction tx(conn);
+                mine << db::proc::Pro_Sys_GetBillNo(conn, QStringLiteral("KD"));
+                tx.commit();
+            }
+            QMutexLocker g(&lock);
+            all << mine;
+        });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(all.size(), 200);
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 200);

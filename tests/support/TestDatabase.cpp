@@ -6,6 +6,8 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
+#include <QThread>
 
 namespace testsupport {
 
@@ -154,6 +156,32 @@ std::unique_ptr<TestDatabase> TestDatabase::create()
 db::Database TestDatabase::connect(const QString &connectionName) const
 {
     return db::Database::open(m_settings, m_dir.path(), connectionName);
+}
+
+QStringList TestDatabase::runDesks(int desks, const std::function<void(const db::Database &, int)> &work) const
+{
+    QMutex lock;
+    QStringList errors;
+    QList<QThread *> threads;
+    for (int d = 0; d < desks; ++d) {
+        threads << QThread::create([&, d] {
+            try {
+                db::Database conn = connect(QStringLiteral("desk%1_%2").arg(d).arg(counter.fetchAndAddRelaxed(1)));
+                work(conn, d);
+                conn.close();
+            } catch (const db::DbError &e) {
+                QMutexLocker g(&lock);
+                errors << e.technical();
+            }
+        });
+    }
+    for (QThread *t : threads)
+        t->start();
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    return errors;
 }
 
 TestDatabase::~TestDatabase()

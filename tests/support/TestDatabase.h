@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -37,6 +38,9 @@ public:
     // Another connection to the same database, as a second workstation has (closed with
     // the fixture). Open it in the thread that uses it.
     db::Database connect(const QString &connectionName) const;
+    // Plays several workstations at once: each desk runs the work in its own thread on its
+    // own connection. Returns the failures' texts (empty when every desk got through).
+    QStringList runDesks(int desks, const std::function<void(const db::Database &, int desk)> &work) const;
 
 private:
     TestDatabase() = default;

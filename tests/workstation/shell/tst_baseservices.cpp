@@ -5,8 +5,6 @@
 #include "workstation/shell/Base.h"
 #include "workstation/shell/BusinessDay.h"
 
-#include <QThread>
-#include <mutex>
 
 using namespace testsupport;
 using namespace workstation;
@@ -173,36 +171,18 @@ private Q_SLOTS:
     // before it ended, and the card's balance is the sum of all charges.
     void twoDesksChargeOneCard()
     {
-        std::mutex lock;
-        QStringList errors;
-        QList<QThread *> desks;
-        for (int w = 0; w < 2; ++w) {
-            desks << QThread::create([&, w] {
-                try {
-                    db::Database conn = s->database->connect(QStringLiteral("desk%1").arg(w));
-                    for (int i = 0; i < 100; ++i) {
-                        db::Transaction tx(conn);
-                        writeCardLedger(conn, {QStringLiteral("D%1").arg(w), QStringLiteral("C001"), QStringLiteral("1"),
-                                               QStringLiteral("T1"), QStringLiteral("XF"), -*Money::parse("0.3"), {}, {},
-                                               QString(), QString()},
-                                        QStringLiteral("0001"));
-                        conn.run(QStringLiteral("UPDATE HY_Member SET CardYuE = CardYuE - ? WHERE CardCode = 'C001'"),
-                                 {QVariant::fromValue(*Money::parse("0.3"))});
-                        tx.commit();
-                    }
-                    conn.close();
-                } catch (const db::DbError &e) {
-                    std::lock_guard g(lock);
-                    errors << e.technical();
-                }
-            });
-        }
-        for (QThread *d : desks)
-            d->start();
-        for (QThread *d : desks) {
-            d->wait();
-            delete d;
-        }
+        const QStringList errors = s->database->runDesks(2, [](const db::Database &conn, int desk) {
+            for (int i = 0; i < 100; ++i) {
+                db::Transaction tx(conn);
+                writeCardLedger(conn, {QStringLiteral("D%1").arg(desk), QStringLiteral("C001"), QStringLiteral("1"),
+                                       QStringLiteral("T1"), QStringLiteral("XF"), -*Money::parse("0.3"), {}, {},
+                                       QString(), QString()},
+                                QStringLiteral("0001"));
+                conn.run(QStringLiteral("UPDATE HY_Member SET CardYuE = CardYuE - ? WHERE CardCode = 'C001'"),
+                         {QVariant::fromValue(*Money::parse("0.3"))});
+                tx.commit();
+            }
+        });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QSqlQuery q = s->db().run(QStringLiteral("SELECT lCardYuE, CardYuE FROM HY_Cardio ORDER BY lCardYuE DESC"));
         Money expected = Money::fromWhole(100);
