@@ -235,7 +235,10 @@ private Q_SLOTS:
             return d.result();
         });
         QVERIFY(form.SelectFromQuery(qry, {1, 0}));
-        QCOMPARE(headers, (QStringList{QStringLiteral("ItemCode"), QStringLiteral("名称")}));
+        // Labels as the caller left them: the name as the engine spells it, and 名称.
+        QCOMPARE(headers.size(), 2);
+        QCOMPARE(headers[0].toLower(), QStringLiteral("itemcode"));
+        QCOMPARE(headers[1], QStringLiteral("名称"));
         QCOMPARE(shown, (QStringList{"B%1", "B_2", "BX2"}));
         QCOMPARE(form.SelectResult, (QVariantList{QStringLiteral("sauna"), QStringLiteral("BX2")}));
         // The query stays open with its own filter, on the chosen row; only the listed fields show.
