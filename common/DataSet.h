@@ -27,7 +27,8 @@
 //   // 2. Bind the grid and the edit boxes; they follow the current row and stay read-only
 //   //    until the data set is put into edit: typing into them starts nothing by itself.
 //   auto *binder = new common::FieldBinder(qryItem, this);
-//   binder->bind(cxgrdItem);                           // QTableView: columns = visible fields
+//   binder->bind(cxgrdItem);                           // a common::DataGrid: columns = visible fields
+//   cxgrdItem->addSummary(u"ItemCode"_qs, common::DataGrid::Summary::Count, u"行数：###"_qs);
 //   binder->bind(edtItemName, u"ItemName"_qs);         // QLineEdit
 //   binder->bind(cbxType, u"ItemTypeCode"_qs);         // QComboBox: item data is the stored code
 //   binder->bind(chbxStop, u"isStop"_qs);              // QCheckBox
