@@ -115,7 +115,7 @@ void TGraphNode::CanMoveResize(int &newLeft, int &newTop, int &newWidth, int &ne
     const int minSize = board->MinNodeSize();
     newWidth = std::max(newWidth, minSize);
     newHeight = std::max(newHeight, minSize);
-    const GraphRect &limits = board->GraphConstraints();
+    const GraphRect &limits = board->GraphConstraints().BoundsRect();
     newLeft = std::max(newLeft, limits.left);
     newTop = std::max(newTop, limits.top);
     if (qint64(newLeft) + newWidth > limits.right) {

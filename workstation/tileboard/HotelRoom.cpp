@@ -10,6 +10,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QCursor>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 
 #include <climits>
 
@@ -53,6 +59,16 @@ THotelRoom::THotelRoom(QWidget *parent)
     dragState.open(QIODevice::ReadWrite);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalScrollBar()->setSingleStep(horzScrollBar.Increment());
+    verticalScrollBar()->setSingleStep(vertScrollBar.Increment());
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { barActionTriggered(Qt::Horizontal, action); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { barActionTriggered(Qt::Vertical, action); });
+    // Smooth scrolling moves in steps at least 10 ms apart, on the user-interface thread.
+    smoothTimer.setInterval(10);
+    connect(&smoothTimer, &QTimer::timeout, this, &THotelRoom::smoothStep);
+    UpdateScrollBars();
 }
 
 THotelRoom::~THotelRoom()
@@ -416,15 +432,6 @@ void THotelRoom::SetColor(const QColor &value)
     InvalidateBoard();
 }
 
-void THotelRoom::SetGraphConstraints(const GraphRect &bounds)
-{
-    if (graphConstraints == bounds)
-        return;
-    graphConstraints = bounds;
-    RecalcExtent();
-    InvalidateBoard();
-}
-
 void THotelRoom::SetZoom(int value)
 {
     value = std::clamp(value, 5, 36863);
@@ -440,51 +447,146 @@ void THotelRoom::SetZoom(int value)
 
 QPoint THotelRoom::GraphToClient(QPoint p) const
 {
-    return {mulDiv(p.x(), zoom, 100) - horzPosition, mulDiv(p.y(), zoom, 100) - vertPosition};
+    return {mulDiv(p.x(), zoom, 100) - HorzPosition(), mulDiv(p.y(), zoom, 100) - VertPosition()};
 }
 
 QPoint THotelRoom::ClientToGraph(QPoint p) const
 {
-    return {mulDiv(qint64(p.x()) + horzPosition, 100, zoom), mulDiv(qint64(p.y()) + vertPosition, 100, zoom)};
+    return {mulDiv(qint64(p.x()) + HorzPosition(), 100, zoom), mulDiv(qint64(p.y()) + VertPosition(), 100, zoom)};
 }
 
 GraphRect THotelRoom::VisibleGraphRect() const
 {
     const QSize size = viewport()->size();
-    return GraphRect(ClientToGraph({0, 0}).x(), ClientToGraph({0, 0}).y(), ClientToGraph({size.width(), size.height()}).x(),
-                     ClientToGraph({size.width(), size.height()}).y());
+    const QPoint a = ClientToGraph({0, 0}), b = ClientToGraph({size.width(), size.height()});
+    return GraphRect(a.x(), a.y(), b.x(), b.y());
 }
 
 QTransform THotelRoom::ViewTransform() const
 {
-    return QTransform().translate(-horzPosition, -vertPosition).scale(zoom / 100.0, zoom / 100.0);
+    return QTransform().translate(-HorzPosition(), -VertPosition()).scale(zoom / 100.0, zoom / 100.0);
 }
 
-void THotelRoom::SetHorzPosition(int value)
+void THotelRoom::MoveMouseToGraphPoint(QPoint p)
 {
-    value = std::clamp(value, 0, std::max(0, horizontalScrollBar()->maximum()));
-    if (value == horzPosition)
+    QCursor::setPos(viewport()->mapToGlobal(GraphToClient(p)));
+}
+
+void THotelRoom::ScrollIntoView(QPoint p)
+{
+    const QPoint device(mulDiv(p.x(), zoom, 100), mulDiv(p.y(), zoom, 100));
+    for (TGraphScrollBar *bar : {&horzScrollBar, &vertScrollBar}) {
+        if (!bar->IsShowing())
+            continue;
+        const bool horizontal = bar->Kind() == Qt::Horizontal;
+        const int at = horizontal ? device.x() : device.y();
+        const int client = horizontal ? viewport()->width() : viewport()->height();
+        if (at < bar->Position())
+            bar->SetPosition(at);
+        else if (at > bar->Position() + client)
+            bar->SetPosition(at - client);
+    }
+}
+
+void THotelRoom::ScrollIntoView(const GraphRect &r)
+{
+    const GraphRect visible = VisibleGraphRect();
+    QPoint p = r.topLeft();
+    if (r.width() <= visible.width() && r.right > visible.right)
+        p.setX(r.right);
+    if (r.height() <= visible.height() && r.bottom > visible.bottom)
+        p.setY(r.bottom);
+    ScrollIntoView(p);
+}
+
+void THotelRoom::ScrollIntoView(const TGraphObject *object)
+{
+    if (object)
+        ScrollIntoView(object->MarkedRect());
+}
+
+void THotelRoom::CenterOnPoint(QPoint p)
+{
+    const QPoint device(mulDiv(p.x(), zoom, 100), mulDiv(p.y(), zoom, 100));
+    if (horzScrollBar.IsShowing())
+        horzScrollBar.SetPosition(device.x() - viewport()->width() / 2);
+    if (vertScrollBar.IsShowing())
+        vertScrollBar.SetPosition(device.y() - viewport()->height() / 2);
+}
+
+void THotelRoom::CenterOnRect(const GraphRect &r)
+{
+    CenterOnPoint({int((qint64(r.left) + r.right) / 2), int((qint64(r.top) + r.bottom) / 2)});
+}
+
+bool THotelRoom::ZoomToRect(const GraphRect &r)
+{
+    if (r.width() <= 0 || r.height() <= 0)
+        return false;
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int areaW = viewport()->width(), areaH = viewport()->height();
+    // The viewport already excludes a bar that shows; the area is what a bar leaves.
+    if (vertScrollBar.IsShowing() && !verticalScrollBar()->isVisible())
+        areaW -= thickness;
+    if (horzScrollBar.IsShowing() && !horizontalScrollBar()->isVisible())
+        areaH -= thickness;
+    const qint64 zoomX = (qint64(100) * areaW + r.width() / 2) / r.width();
+    const qint64 zoomY = (qint64(100) * areaH + r.height() / 2) / r.height();
+    SetZoom(int(std::clamp<qint64>(std::min(zoomX, zoomY), 5, 36863)));
+    CenterOnRect(r);
+    return zoom == zoomX || zoom == zoomY;
+}
+
+void THotelRoom::SetFixedScrollBars(bool value)
+{
+    fixedScrollBars = value;
+    RecalcExtent();
+}
+
+void THotelRoom::RecalcExtent()
+{
+    horzScrollBar.CalcExtent();
+    vertScrollBar.CalcExtent();
+}
+
+void THotelRoom::UpdateScrollBars()
+{
+    if (updatingScrollBars)
         return;
-    const int delta = horzPosition - value;
-    horzPosition = value;
-    viewport()->scroll(delta, 0);
+    updatingScrollBars = true;
+    if (vertScrollBar.VisibleSize(false, false) < vertScrollBar.Range()) {
+        horzScrollBar.Update(false, true);
+        vertScrollBar.Update(true, false);
+    } else {
+        vertScrollBar.Update(false, horzScrollBar.VisibleSize(false, false) < horzScrollBar.Range());
+        horzScrollBar.Update(true, false);
+    }
+    updatingScrollBars = false;
+}
+
+void THotelRoom::ScrollContents(int dx, int dy)
+{
+    // Scrolling the viewport moves the child header panels with the tiles.
+    viewport()->scroll(dx, dy);
     InvalidateBoard();
+}
+
+void THotelRoom::SyncToolkitBar(Qt::Orientation kind, int position)
+{
+    QScrollBar *bar = kind == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    if (bar->value() == position)
+        return;
     syncingScrollBars = true;
-    horizontalScrollBar()->setValue(value);
+    bar->setValue(position);
     syncingScrollBars = false;
 }
 
-void THotelRoom::SetVertPosition(int value)
+void THotelRoom::ConfigureToolkitBar(Qt::Orientation kind, int limit, int page)
 {
-    value = std::clamp(value, 0, std::max(0, verticalScrollBar()->maximum()));
-    if (value == vertPosition)
-        return;
-    const int delta = vertPosition - value;
-    vertPosition = value;
-    viewport()->scroll(0, delta);
-    InvalidateBoard();
+    QScrollBar *bar = kind == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
     syncingScrollBars = true;
-    verticalScrollBar()->setValue(value);
+    bar->setRange(0, limit);
+    bar->setPageStep(page);
     syncingScrollBars = false;
 }
 
@@ -492,35 +594,56 @@ void THotelRoom::scrollContentsBy(int, int)
 {
     if (syncingScrollBars)
         return;
-    SetHorzPosition(horizontalScrollBar()->value());
-    SetVertPosition(verticalScrollBar()->value());
+    horzScrollBar.SetPosition(horizontalScrollBar()->value());
+    vertScrollBar.SetPosition(verticalScrollBar()->value());
 }
 
-void THotelRoom::RecalcExtent()
+void THotelRoom::barActionTriggered(Qt::Orientation kind, int action)
 {
-    updateScrollRanges();
+    TGraphScrollBar &bar = kind == Qt::Horizontal ? horzScrollBar : vertScrollBar;
+    QScrollBar *toolkitBar = kind == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    TScrollCode code;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
+    case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
+    case QAbstractSlider::SliderToMinimum: code = scTop; break;
+    case QAbstractSlider::SliderToMaximum: code = scBottom; break;
+    default: return; // thumb moves reach the board through the bar's value
+    }
+    // The board moves the position itself; the bar keeps showing the present one until then.
+    toolkitBar->setSliderPosition(bar.Position());
+    bar.ScrollMessage(code, 0);
 }
 
-void THotelRoom::updateScrollRanges()
+void THotelRoom::StartSmoothScroll(Qt::Orientation kind, const QVector<int> &steps)
 {
-    const GraphRect bounds = GetCachedBounds(bkAll);
-    const int extentX = std::max(1, bounds.right), extentY = std::max(1, bounds.bottom);
-    const int rangeX = std::max(0, mulDiv(extentX, zoom, 100));
-    const int rangeY = std::max(0, mulDiv(extentY, zoom, 100));
-    syncingScrollBars = true;
-    horizontalScrollBar()->setRange(0, std::max(0, rangeX - viewport()->width()));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    verticalScrollBar()->setRange(0, std::max(0, rangeY - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
-    syncingScrollBars = false;
-    SetHorzPosition(horzPosition);
-    SetVertPosition(vertPosition);
+    smoothKind = kind;
+    smoothQueue = steps;
+    smoothStep();
+    if (!smoothQueue.isEmpty())
+        smoothTimer.start();
+}
+
+void THotelRoom::smoothStep()
+{
+    if (smoothQueue.isEmpty()) {
+        smoothTimer.stop();
+        return;
+    }
+    TGraphScrollBar &bar = smoothKind == Qt::Horizontal ? horzScrollBar : vertScrollBar;
+    bar.SetPosition(bar.Position() + smoothQueue.takeFirst());
+    viewport()->repaint();
+    if (smoothQueue.isEmpty())
+        smoothTimer.stop();
 }
 
 void THotelRoom::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     RecalcExtent();
+    UpdateScrollBars();
 }
 
 // ---- command mode -------------------------------------------------------------------------
@@ -537,6 +660,416 @@ void THotelRoom::SetCommandMode(TBoardCommandMode mode)
             selectedObjects.Items(selectedObjects.Count() - 1)->SetSelected(false);
     RecalcExtent();
     DoCommandModeChange();
+}
+
+// ---- mouse and keys -----------------------------------------------------------------------
+
+TShiftState THotelRoom::shiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState s = 0;
+    if (modifiers & Qt::ShiftModifier)
+        s |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        s |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        s |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        s |= ssLeft;
+    return s;
+}
+
+void THotelRoom::clearSelection()
+{
+    while (selectedObjects.Count() > 0)
+        selectedObjects.Items(selectedObjects.Count() - 1)->SetSelected(false);
+}
+
+bool THotelRoom::matches(const TGraphObject *object, TObjectKindFilter filter) const
+{
+    return filter == okAll || (filter == okLinks) == object->IsLink();
+}
+
+TGraphObject *THotelRoom::ObjectAtPoint(QPoint p, const TGraphObject *before) const
+{
+    const int start = before ? objects.IndexOf(before) - 1 : objects.Count() - 1;
+    const bool anySelected = selectedObjects.Count() > 0;
+    TGraphObject *first = nullptr;
+    for (int i = start; i >= 0; --i) {
+        TGraphObject *o = objects.Items(i);
+        if (o == dragSource)
+            continue;
+        const THitCode code = o->HitTest(p);
+        if (code == ht::None)
+            continue;
+        if (!first) {
+            first = o;
+            if (!anySelected || o->Selected())
+                return o;
+            continue;
+        }
+        // A selected object's handles stay reachable under an object that covers them.
+        if (o->Selected() && (o->IsLink() || !(code & (ht::Body | ht::Caption))))
+            return o;
+    }
+    return first;
+}
+
+void THotelRoom::TrackHoverObject(QPoint p)
+{
+    SetHoverObject(dragSource ? dragSource : ObjectAtPoint(p));
+}
+
+void THotelRoom::SetRubberBandRect(const GraphRect &r)
+{
+    if (r == rubberBandRect)
+        return;
+    if (rubberBandActive)
+        InvalidateGraphRect(rubberBandRect.grown(1));
+    rubberBandRect = r;
+    rubberBandActive = r.right >= r.left && r.bottom >= r.top;
+    RecalcExtent();
+    if (rubberBandActive)
+        InvalidateGraphRect(rubberBandRect.grown(1));
+}
+
+void THotelRoom::SelectObjectsInRect(const GraphRect &r, bool toggle, TObjectKindFilter filter)
+{
+    for (int i = 0; i < objects.Count(); ++i) {
+        TGraphObject *o = objects.Items(i);
+        if (matches(o, filter) && o->TouchesRect(r))
+            o->SetSelected(toggle ? !o->Selected() : true);
+        else if (!toggle)
+            o->SetSelected(false);
+    }
+}
+
+TGraphObject *THotelRoom::NextObjectInOrder(int index, bool inclusive, TObjectKindFilter filter, bool wrap,
+                                            bool backward) const
+{
+    const int n = objects.Count();
+    const int step = backward ? -1 : 1;
+    for (int i = inclusive ? index : index + step; i >= 0 && i < n; i += step)
+        if (matches(objects.Items(i), filter))
+            return objects.Items(i);
+    if (wrap)
+        for (int i = backward ? n - 1 : 0; i != index && i >= 0 && i < n; i += step)
+            if (matches(objects.Items(i), filter))
+                return objects.Items(i);
+    return nullptr;
+}
+
+bool THotelRoom::SelectNextObject(bool backward, TObjectKindFilter filter)
+{
+    const int n = objects.Count();
+    if (n == 0)
+        return false;
+    int index = -1;
+    for (int i = 0; i < selectedObjects.Count(); ++i)
+        if (matches(selectedObjects.Items(i), filter)) {
+            index = objects.IndexOf(selectedObjects.Items(i));
+            break;
+        }
+    TGraphObject *found = nullptr;
+    for (int visited = 0; visited < n && !found; ++visited) {
+        TGraphObject *o = NextObjectInOrder(index, false, filter, true, backward);
+        if (!o)
+            break;
+        if (o->Options() & goSelectable)
+            found = o;
+        index = objects.IndexOf(o);
+    }
+    if (!found)
+        return false;
+    clearSelection();
+    found->SetSelected(true);
+    ScrollIntoView(found);
+    return true;
+}
+
+TGraphObject *THotelRoom::InsertObjectAtPoint(QPoint &p, const TGraphObjectClass *cls, bool snap)
+{
+    if (!cls || cls->isLink)
+        return nullptr;
+    if (snap)
+        p = SnapToGridPoint(p);
+    if (!graphConstraints.WithinBounds({p}))
+        return nullptr;
+    int size;
+    if (snapToGrid && gridSize >= minNodeSize) {
+        size = gridSize;
+    } else {
+        size = minNodeSize;
+        if (snapToGrid && minNodeSize != 1)
+            size = (size + gridSize - 1) / gridSize * gridSize;
+    }
+    QPoint corner = p + QPoint(size, size);
+    graphConstraints.ConfinePoint(corner);
+    TGraphNode *node = InsertNode(GraphRect(p.x(), p.y(), corner.x(), corner.y()), cls);
+    if (node)
+        p = node->BoundsRect().bottomRight();
+    return node;
+}
+
+void THotelRoom::handlePress(Qt::MouseButton button, TShiftState shift, QPoint clientPos)
+{
+    const bool leftSingle = button == Qt::LeftButton && !(shift & ssDouble);
+    QPoint p = ClientToGraph(clientPos);
+    TrackHoverObject(p);
+    pressReachedObject = false;
+    switch (commandMode) {
+    case bcmPan:
+        if (leftSingle) {
+            panLastPoint = clientPos;
+            SetScreenCursor(Qt::ClosedHandCursor);
+        }
+        break;
+    case bcmInsertNode:
+    case bcmInsertLink:
+        if (dragSource) {
+            pressReachedObject = true;
+            dragSource->MouseDown(button, shift, p);
+        } else if (leftSingle) {
+            const bool snap = bool(shift & ssCtrl) != snapToGrid;
+            const TGraphObjectClass *cls = commandMode == bcmInsertNode ? defaultNodeClass : defaultLinkClass;
+            if (TGraphObject *object = InsertObjectAtPoint(p, cls, snap)) {
+                pressReachedObject = true;
+                object->SetSelected(true);
+                object->MouseDown(button, shift, p);
+                if (object == dragSource) {
+                    MoveMouseToGraphPoint(p);
+                } else {
+                    SetCommandMode(bcmEdit);
+                    NotifyObjectChange(object, chData);
+                }
+                SetHoverObject(object);
+            }
+        }
+        break;
+    case bcmView:
+    case bcmEdit:
+        if (hoverObject && commandMode != bcmView && (hoverObject->Options() & goSelectable)) {
+            pressReachedObject = true;
+            hoverObject->MouseDown(button, shift, p);
+        } else if (leftSingle) {
+            rubberBandStart = p;
+            SetRubberBandRect(GraphRect(p.x(), p.y(), p.x(), p.y()));
+            SetScreenCursor(Qt::CrossCursor);
+        }
+        break;
+    }
+}
+
+void THotelRoom::mousePressEvent(QMouseEvent *event)
+{
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        clickPending = true;
+    handlePress(event->button(), shiftState(event->modifiers(), event->buttons()), event->position().toPoint());
+}
+
+void THotelRoom::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        DblClick();
+    handlePress(event->button(), shiftState(event->modifiers(), event->buttons()) | ssDouble,
+                event->position().toPoint());
+}
+
+void THotelRoom::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint clientPos = event->position().toPoint();
+    const TShiftState shift = shiftState(event->modifiers(), event->buttons());
+    const QPoint p = ClientToGraph(clientPos);
+    TrackHoverObject(p);
+    if (commandMode == bcmPan) {
+        if (event->buttons() & Qt::LeftButton) {
+            if (horzScrollBar.IsShowing())
+                horzScrollBar.SetPosition(horzScrollBar.Position() + panLastPoint.x() - clientPos.x());
+            if (vertScrollBar.IsShowing())
+                vertScrollBar.SetPosition(vertScrollBar.Position() + panLastPoint.y() - clientPos.y());
+            panLastPoint = clientPos;
+        } else {
+            SetScreenCursor(Qt::OpenHandCursor);
+        }
+    } else if (rubberBandActive) {
+        SetRubberBandRect(geometry::RectOfPoints(rubberBandStart, p));
+        ScrollIntoView(p);
+    } else if (hoverObject && commandMode != bcmView) {
+        hoverObject->MouseMove(shift, p);
+    } else {
+        SetScreenCursor(commandMode <= bcmEdit ? boardCursor : Qt::CrossCursor);
+    }
+}
+
+void THotelRoom::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && std::exchange(clickPending, false))
+        Click();
+    const TShiftState shift = shiftState(event->modifiers(), event->buttons());
+    const QPoint p = ClientToGraph(event->position().toPoint());
+    TrackHoverObject(p);
+    if (commandMode == bcmPan) {
+        if (event->button() == Qt::LeftButton)
+            SetScreenCursor(Qt::OpenHandCursor);
+    } else if (rubberBandActive) {
+        const GraphRect band = rubberBandRect;
+        if (shift & ssAlt) {
+            if (!band.isEmpty())
+                ZoomToRect(band);
+        } else if (commandMode == bcmEdit) {
+            SelectObjectsInRect(band, shift & ssShift, (shift & ssCtrl) ? okNodes : okAll);
+        }
+        SetRubberBandRect(GraphRect(INT_MAX, INT_MAX, -INT_MAX, -INT_MAX));
+        SetScreenCursor(boardCursor);
+    } else if (hoverObject && commandMode != bcmView) {
+        hoverObject->MouseUp(event->button(), shift, p);
+    } else {
+        SetScreenCursor(boardCursor);
+    }
+}
+
+void THotelRoom::Click()
+{
+    // A click beside the tiles is the board's own click, even with a tile still selected:
+    // an object click there would run the last tile's action again.
+    if (selectedObjects.Count() > 0 && pressReachedObject)
+        DoObjectClick(selectedObjects.Items(0));
+    else
+        Q_EMIT OnClick(this);
+}
+
+void THotelRoom::DblClick()
+{
+    if (dragSource)
+        return;
+    if (selectedObjects.Count() > 0)
+        DoObjectDblClick(selectedObjects.Items(0));
+    else
+        Q_EMIT OnDblClick(this);
+}
+
+void THotelRoom::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (dragSource) {
+        event->accept();
+        return;
+    }
+    if (selectedObjects.Count() > 0) {
+        bool handled = false;
+        DoObjectContextPopup(selectedObjects.Items(0), event->pos(), handled);
+        if (!handled && objectPopupMenu) {
+            objectPopupMenu->popup(viewport()->mapToGlobal(event->pos()));
+            handled = true;
+        }
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QAbstractScrollArea::contextMenuEvent(event);
+}
+
+void THotelRoom::leaveEvent(QEvent *event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    if (QWidget::mouseGrabber() != viewport()) {
+        SetHoverObject(nullptr);
+        viewport()->unsetCursor();
+    }
+}
+
+bool THotelRoom::event(QEvent *e)
+{
+    // Tab walks the tiles instead of moving the focus while the board handles its keys.
+    if (e->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && defaultKeyMap) {
+            keyPressEvent(key);
+            if (key->isAccepted())
+                return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+bool THotelRoom::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::Leave)
+        leaveEvent(e);
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+void THotelRoom::refreshHover()
+{
+    const QPoint client = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(client))
+        TrackHoverObject(ClientToGraph(client));
+}
+
+void THotelRoom::keyPressEvent(QKeyEvent *event)
+{
+    refreshHover();
+    int key = event->key();
+    TShiftState shift = shiftState(event->modifiers(), Qt::NoButton);
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        shift |= ssShift;
+    }
+    if (defaultKeyMap && HandleKeyDown(key, shift)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void THotelRoom::keyReleaseEvent(QKeyEvent *event)
+{
+    QAbstractScrollArea::keyReleaseEvent(event);
+    refreshHover();
+}
+
+bool THotelRoom::HandleKeyDown(int key, TShiftState shift)
+{
+    bool used = false;
+    if (dragSource) {
+        graphConstraints.SourceRect = GetCachedBounds(bkDragging);
+        used = dragSource->KeyDown(key, shift);
+    } else if (commandMode >= bcmEdit) {
+        graphConstraints.SourceRect = GetCachedBounds(bkSelected);
+        BeginUpdate();
+        try {
+            selectedObjects.ForEach([&](TGraphObject *o) {
+                int k = key;
+                if (o->KeyDown(k, shift))
+                    used = true;
+            });
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
+    if (used)
+        return true;
+    if (key == Qt::Key_Tab && commandMode >= bcmEdit) {
+        SelectNextObject(shift & ssShift, okAll);
+        return true;
+    }
+    if (commandMode == bcmPan) {
+        auto move = [](TGraphScrollBar &bar, int sign) {
+            if (bar.IsShowing())
+                bar.SetPosition(bar.Position() + sign * bar.Increment());
+        };
+        switch (key) {
+        case Qt::Key_Left: move(horzScrollBar, -1); return true;
+        case Qt::Key_Right: move(horzScrollBar, 1); return true;
+        case Qt::Key_Up: move(vertScrollBar, -1); return true;
+        case Qt::Key_Down: move(vertScrollBar, 1); return true;
+        default: break;
+        }
+    }
+    return false;
 }
 
 // ---- drag ---------------------------------------------------------------------------------
@@ -584,17 +1117,8 @@ void THotelRoom::DragObjectsBy(int dx, int dy)
     unsigned mobility = 0;
     for (int i = 0; i < draggingObjects.Count(); ++i)
         mobility |= draggingObjects.Items(i)->MovingSides(dragHitTest);
-    const GraphRect source = GetCachedBounds(bkDragging);
-    const GraphRect &c = graphConstraints;
-    if ((mobility & 1) && source.left + dx < c.left)
-        dx = c.left - source.left;
-    if ((mobility & 2) && source.top + dy < c.top)
-        dy = c.top - source.top;
-    if ((mobility & 4) && source.right + dx > c.right)
-        dx = c.right - source.right;
-    if ((mobility & 8) && source.bottom + dy > c.bottom)
-        dy = c.bottom - source.bottom;
-    if (dx == 0 && dy == 0)
+    graphConstraints.SourceRect = GetCachedBounds(bkDragging);
+    if (!graphConstraints.ConfineOffset(dx, dy, mobility))
         return;
     BeginUpdate();
     try {
@@ -606,6 +1130,7 @@ void THotelRoom::DragObjectsBy(int dx, int dy)
     }
     EndUpdate();
     dragCurrentPoint += QPoint(dx, dy);
+    ScrollIntoView(dragCurrentPoint);
 }
 
 void THotelRoom::EndObjectDrag(bool accept)
@@ -690,6 +1215,8 @@ void THotelRoom::SetHoverObject(TGraphObject *object)
     hoverObject = object;
     if (hoverObject)
         DoObjectMouseEnter(hoverObject);
+    if (!dragSource)
+        QToolTip::hideText();
 }
 
 void THotelRoom::SetScreenCursor(Qt::CursorShape shape)
@@ -718,7 +1245,7 @@ void THotelRoom::paintEvent(QPaintEvent *event)
 void THotelRoom::PaintGrid(QPainter &canvas, const GraphRect &clip)
 {
     GraphRect area = clip;
-    geometry::NarrowRect(area, graphConstraints);
+    geometry::NarrowRect(area, graphConstraints.BoundsRect());
     if (area.isEmpty())
         return;
     auto firstMultiple = [this](int s) {
@@ -824,6 +1351,12 @@ void THotelRoom::DoObjectInsert(TGraphObject *object) { Q_EMIT OnObjectInsert(th
 void THotelRoom::DoObjectRemove(TGraphObject *object) { Q_EMIT OnObjectRemove(this, object); }
 void THotelRoom::DoObjectSelect(TGraphObject *object) { Q_EMIT OnObjectSelect(this, object); }
 void THotelRoom::DoObjectChange(TGraphObject *object) { Q_EMIT OnObjectChange(this, object); }
+void THotelRoom::DoObjectClick(TGraphObject *object) { Q_EMIT OnObjectClick(this, object); }
+void THotelRoom::DoObjectDblClick(TGraphObject *object) { Q_EMIT OnObjectDblClick(this, object); }
+void THotelRoom::DoObjectContextPopup(TGraphObject *object, QPoint mousePos, bool &handled)
+{
+    Q_EMIT OnObjectContextPopup(this, object, mousePos, &handled);
+}
 void THotelRoom::DoObjectMouseEnter(TGraphObject *object) { Q_EMIT OnObjectMouseEnter(this, object); }
 void THotelRoom::DoObjectMouseLeave(TGraphObject *object) { Q_EMIT OnObjectMouseLeave(this, object); }
 void THotelRoom::DoObjectBeforeDraw(TGraphObject *object, QPainter &canvas)

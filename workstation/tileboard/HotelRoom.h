@@ -3,12 +3,15 @@
 #include "GraphGeometry.h"
 #include "GraphObject.h"
 #include "GraphObjectList.h"
+#include "GraphView.h"
 
 #include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QColor>
 #include <QPointer>
+#include <QTimer>
 
+#include <climits>
 #include <optional>
 
 #include <QMenu>
@@ -20,6 +23,8 @@ class TGraphNode;
 enum TBoardCommandMode : quint8 { bcmView = 0, bcmPan = 1, bcmEdit = 2, bcmInsertNode = 3, bcmInsertLink = 4 };
 enum TGraphDrawOrder { doDefault, doNodesOnTop, doLinksOnTop };
 enum TGraphBoundsKind { bkAll = 0, bkSelected = 1, bkDragging = 2 };
+// Which objects a selection walk considers.
+enum TObjectKindFilter { okAll, okNodes, okLinks };
 
 // The tile board: a control that owns graph objects (nodes and links) in graph coordinates,
 // paints them, and tells its owner form about everything through signals. The front-desk
@@ -104,20 +109,57 @@ public:
     void SetTransparent(bool value);
     QColor Color() const { return color; }
     void SetColor(const QColor &value);
-    const GraphRect &GraphConstraints() const { return graphConstraints; }
-    void SetGraphConstraints(const GraphRect &bounds);
+    TGraphConstraints &GraphConstraints() { return graphConstraints; }
+    const TGraphConstraints &GraphConstraints() const { return graphConstraints; }
+    void SetGraphConstraints(const TGraphConstraints &value) { graphConstraints.Assign(value); }
+    bool FixedScrollBars() const { return fixedScrollBars; }
+    void SetFixedScrollBars(bool value);
     int Zoom() const { return zoom; }
     void SetZoom(int value);
-    int HorzPosition() const { return horzPosition; }
-    void SetHorzPosition(int value);
-    int VertPosition() const { return vertPosition; }
-    void SetVertPosition(int value);
+    TGraphScrollBar &HorzScrollBar() { return horzScrollBar; }
+    const TGraphScrollBar &HorzScrollBar() const { return horzScrollBar; }
+    TGraphScrollBar &VertScrollBar() { return vertScrollBar; }
+    const TGraphScrollBar &VertScrollBar() const { return vertScrollBar; }
+    void SetHorzScrollBar(const TGraphScrollBar &value) { horzScrollBar.Assign(value); }
+    void SetVertScrollBar(const TGraphScrollBar &value) { vertScrollBar.Assign(value); }
+    int HorzPosition() const { return horzScrollBar.Position(); }
+    void SetHorzPosition(int value) { horzScrollBar.SetPosition(value); }
+    int VertPosition() const { return vertScrollBar.Position(); }
+    void SetVertPosition(int value) { vertScrollBar.SetPosition(value); }
 
     // Mapping between graph coordinates and client pixels.
     QPoint GraphToClient(QPoint p) const;
     QPoint ClientToGraph(QPoint p) const;
     GraphRect VisibleGraphRect() const;
     QTransform ViewTransform() const;
+    void MoveMouseToGraphPoint(QPoint p);
+    void ScrollIntoView(QPoint p);
+    void ScrollIntoView(const GraphRect &r);
+    void ScrollIntoView(const TGraphObject *object);
+    void CenterOnPoint(QPoint p);
+    void CenterOnRect(const GraphRect &r);
+    bool ZoomToRect(const GraphRect &r);
+    void UpdateScrollBars();
+    virtual void RecalcExtent();
+
+    // Used by the scroll bars.
+    void ScrollContents(int dx, int dy);
+    void SyncToolkitBar(Qt::Orientation kind, int position);
+    void ConfigureToolkitBar(Qt::Orientation kind, int limit, int page);
+    void StartSmoothScroll(Qt::Orientation kind, const QVector<int> &steps);
+    bool SmoothScrolling() const { return smoothTimer.isActive(); }
+
+    // Mouse and keys.
+    TGraphObject *ObjectAtPoint(QPoint p, const TGraphObject *before = nullptr) const;
+    void SelectObjectsInRect(const GraphRect &r, bool toggle, TObjectKindFilter filter);
+    bool SelectNextObject(bool backward, TObjectKindFilter filter);
+    TGraphObject *NextObjectInOrder(int index, bool inclusive, TObjectKindFilter filter, bool wrap, bool backward) const;
+    TGraphObject *InsertObjectAtPoint(QPoint &p, const TGraphObjectClass *cls, bool snap);
+    void TrackHoverObject(QPoint p);
+    virtual bool HandleKeyDown(int key, TShiftState shift);
+    const GraphRect &RubberBandRect() const { return rubberBandRect; }
+    bool RubberBandActive() const { return rubberBandActive; }
+    void SetRubberBandRect(const GraphRect &r);
 
     // Drag state, kept by the board for the objects.
     TGraphObject *DragSourceObject() const { return dragSource; }
@@ -208,7 +250,9 @@ protected:
     virtual void PaintGrid(QPainter &canvas, const GraphRect &area);
     virtual void PaintEditMarks(QPainter &canvas);
     virtual GraphRect ObjectsBounds(const TGraphObjectList &list) const;
-    virtual void RecalcExtent();
+    virtual void DoObjectClick(TGraphObject *object);
+    virtual void DoObjectDblClick(TGraphObject *object);
+    virtual void DoObjectContextPopup(TGraphObject *object, QPoint mousePos, bool &handled);
 
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -216,6 +260,16 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void ObjectsChanged(TGraphObject *object, TGraphObjectListAction action);
@@ -224,14 +278,29 @@ private:
     void RepaintSelectionBounds();
     void invalidateClientRect(const QRect &r);
     void markBoundsDirty();
-    void updateScrollRanges();
     void ensureClassesRegistered();
+    void barActionTriggered(Qt::Orientation kind, int action);
+    void smoothStep();
+    void handlePress(Qt::MouseButton button, TShiftState shift, QPoint clientPos);
+    void Click();
+    void DblClick();
+    void refreshHover();
+    void clearSelection();
+    bool matches(const TGraphObject *object, TObjectKindFilter filter) const;
+    static TShiftState shiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
     TGraphObjectList objects, selectedObjects, draggingObjects;
 
     bool defaultKeyMap = true;
     TGraphDrawOrder drawOrder = doDefault;
-    GraphRect graphConstraints{0, 0, 65535, 65535};
+    TGraphConstraints graphConstraints{this};
+    bool fixedScrollBars = false;
+    TGraphScrollBar horzScrollBar{this, Qt::Horizontal};
+    TGraphScrollBar vertScrollBar{this, Qt::Vertical};
+    bool updatingScrollBars = false;
+    QTimer smoothTimer;
+    Qt::Orientation smoothKind = Qt::Vertical;
+    QVector<int> smoothQueue;
     QColor gridColor = QColor(128, 128, 128);
     int gridSize = 8;
     bool hideSelection = false;
@@ -247,9 +316,15 @@ private:
     bool transparent = false;
     QColor color = Qt::white;
     int zoom = 100;
-    int horzPosition = 0;
-    int vertPosition = 0;
     bool syncingScrollBars = false;
+
+    GraphRect rubberBandRect{INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
+    bool rubberBandActive = false;
+    QPoint rubberBandStart;
+    QPoint panLastPoint;
+    // Whether the last press reached an object: a click beside the tiles is no object click.
+    bool pressReachedObject = false;
+    bool clickPending = false;
 
     TBoardCommandMode commandMode = bcmEdit;
     const TGraphObjectClass *defaultNodeClass = nullptr;

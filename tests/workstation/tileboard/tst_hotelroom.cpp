@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(board->MarkerSize(), 3);
         QCOMPARE(board->MinNodeSize(), 16);
         QCOMPARE(board->Zoom(), 100);
-        QCOMPARE(board->GraphConstraints(), GraphRect(0, 0, 65535, 65535));
+        QCOMPARE(board->GraphConstraints().BoundsRect(), GraphRect(0, 0, 65535, 65535));
         QVERIFY(board->ShowGrid() && board->SnapToGrid() && !board->LockNodes() && !board->Modified());
         board->SetGridSize(3);
         board->SetGridSize(129);
