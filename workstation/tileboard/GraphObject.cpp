@@ -357,6 +357,8 @@ void TGraphObject::SetHint(const QString &value)
 
 void TGraphObject::SetBrush(const QBrush &value)
 {
+    if (brush == value)
+        return;
     brush = value;
     GraphicsChanged(GraphicsKind::Brush);
 }
@@ -372,6 +374,8 @@ void TGraphObject::SetBrushColor(const QColor &c)
 
 void TGraphObject::SetPen(const TGraphPen &value)
 {
+    if (pen == value)
+        return;
     pen = value;
     GraphicsChanged(GraphicsKind::Pen);
 }
@@ -392,12 +396,16 @@ void TGraphObject::SetPenWidth(int width)
 
 void TGraphObject::SetFont(const QFont &value)
 {
+    if (font == value && !parentFont)
+        return;
     font = value;
     GraphicsChanged(GraphicsKind::Font);
 }
 
 void TGraphObject::SetFontColor(const QColor &value)
 {
+    if (fontColor == value && !parentFont)
+        return;
     fontColor = value;
     GraphicsChanged(GraphicsKind::Font);
 }
@@ -978,8 +986,13 @@ void TGraphObject::LoadFromStream(QIODevice &stream)
                 throw EGraphStreamError(QStringLiteral("The object record holds child components"));
             id = readID;
         }
-        if (!(states & stCreating))
+        if (!(states & stCreating)) {
+            // Positions read from a record are stored raw: repaint the old area and tell the
+            // board of the new placement once the batch ends.
+            Invalidate();
             Prepare();
+            pendingChanges |= chAppearance | chPlacement;
+        }
     } catch (...) {
         EndUpdate();
         throw;

@@ -252,7 +252,11 @@ void THotelRoom::NotifyObjectChange(TGraphObject *object, TGraphChangeFlags flag
     if (destroying)
         return;
     if (updateCount > 0) {
-        if ((flags & chData) && commandMode != bcmInsertNode && commandMode != bcmInsertLink)
+        // During a drag the notice waits for its end, also inside the drag's own batches, so
+        // a cancelled drag reports no change.
+        if ((flags & chData) && dragSource)
+            dragDataChanged = true;
+        else if ((flags & chData) && commandMode != bcmInsertNode && commandMode != bcmInsertLink)
             pendingGraphChange = std::max(pendingGraphChange, 1);
         if (flags & chPlacement)
             pendingExtent = true;
