@@ -124,9 +124,8 @@ void TGraphObject::Free()
 
 void TGraphObject::DestroyUnattached()
 {
-    // Construction failed before the board took the object: nothing refers to it yet.
-    states |= stDestroying;
-    owner->Objects().Remove(this);
+    // Construction failed before the board took the object: release what it has hooked.
+    BeforeDestruction();
     delete this;
 }
 

@@ -239,7 +239,7 @@ public:
     virtual void ResolveReferences() {}
     virtual void RefreshAnchors() {}
     virtual void DependencyChanged(TGraphObject *object, int flag) {}
-    void TellDependents(int flag);
+    virtual void TellDependents(int flag);
     virtual void ParentFontChanged();
 
     // Copies the shared visible settings of another graph object (throws EConvertError for none).

@@ -1,5 +1,6 @@
 #include "HotelRoom.h"
 
+#include "GraphLink.h"
 #include "GraphNode.h"
 #include "GraphText.h"
 
@@ -792,8 +793,22 @@ bool THotelRoom::SelectNextObject(bool backward, TObjectKindFilter filter)
 
 TGraphObject *THotelRoom::InsertObjectAtPoint(QPoint &p, const TGraphObjectClass *cls, bool snap)
 {
-    if (!cls || cls->isLink)
+    if (!cls)
         return nullptr;
+    if (cls->isLink) {
+        TGraphLink *link = nullptr;
+        if (TGraphObject *under = ObjectAtPoint(p))
+            link = InsertLinkBetween(under, {p}, cls, 0);
+        if (!link) {
+            if (snap)
+                p = SnapToGridPoint(p);
+            if (graphConstraints.WithinBounds({p}))
+                link = InsertLinkFromPoints({p, p}, 1, cls);
+        }
+        if (link)
+            p = link->Points(link->PointCount() - 1);
+        return link;
+    }
     if (snap)
         p = SnapToGridPoint(p);
     if (!graphConstraints.WithinBounds({p}))
@@ -1394,6 +1409,53 @@ void THotelRoom::DoCanMoveResizeNode(TGraphNode *node, int &left, int &top, int 
 }
 
 void THotelRoom::DoNodeMoveResize(TGraphNode *node) { Q_EMIT OnNodeMoveResize(this, node); }
+void THotelRoom::DoObjectHook(TGraphObject *object, TGraphLink *link, int index)
+{
+    Q_EMIT OnObjectHook(this, object, link, index);
+}
+void THotelRoom::DoObjectUnhook(TGraphObject *object, TGraphLink *link, int index)
+{
+    Q_EMIT OnObjectUnhook(this, object, link, index);
+}
+
+bool THotelRoom::DoCanHookLink(TGraphObject *object, TGraphLink *link, int index, bool canHook)
+{
+    if (!PermissionEventsSuspended())
+        Q_EMIT OnCanHookLink(this, object, link, index, &canHook);
+    return canHook;
+}
+
+bool THotelRoom::DoCanLinkObjects(TGraphLink *link, TGraphObject *source, TGraphObject *target, bool canLink)
+{
+    if (!PermissionEventsSuspended())
+        Q_EMIT OnCanLinkObjects(this, link, source, target, &canLink);
+    return canLink;
+}
+
+TGraphLink *THotelRoom::InsertLink(TGraphObject *source, const TPoints &points, TGraphObject *target,
+                                   const TGraphObjectClass *linkClass)
+{
+    const TGraphObjectClass *cls = linkClass ? linkClass : defaultLinkClass;
+    if (!cls || !cls->isLink)
+        return nullptr;
+    try {
+        return TGraphLink::CreateNew(*cls, this, source, points, target);
+    } catch (const std::exception &e) {
+        qCDebug(lcTileBoard) << "link not made:" << e.what();
+    }
+    return nullptr;
+}
+
+TGraphLink *THotelRoom::InsertLinkBetween(TGraphObject *source, const TPoints &points,
+                                          const TGraphObjectClass *linkClass, int lastIndex)
+{
+    return InsertLink(source, points.mid(0, lastIndex + 1), nullptr, linkClass);
+}
+
+TGraphLink *THotelRoom::InsertLinkFromPoints(const TPoints &points, int lastIndex, const TGraphObjectClass *linkClass)
+{
+    return InsertLink(nullptr, points.mid(0, lastIndex + 1), nullptr, linkClass);
+}
 
 // ---- class registry -----------------------------------------------------------------------
 
@@ -1417,6 +1479,7 @@ struct UnitLifetime {
         if (started)
             return;
         started = true;
+        THotelRoom::RegisterLinkClass(TGraphLink::Class);
         registerTileBoardNodeClasses();
     }
     ~UnitLifetime()

@@ -19,6 +19,7 @@
 namespace workstation {
 
 class TGraphNode;
+class TGraphLink;
 
 enum TBoardCommandMode : quint8 { bcmView = 0, bcmPan = 1, bcmEdit = 2, bcmInsertNode = 3, bcmInsertLink = 4 };
 enum TGraphDrawOrder { doDefault, doNodesOnTop, doLinksOnTop };
@@ -155,6 +156,11 @@ public:
     bool SelectNextObject(bool backward, TObjectKindFilter filter);
     TGraphObject *NextObjectInOrder(int index, bool inclusive, TObjectKindFilter filter, bool wrap, bool backward) const;
     TGraphObject *InsertObjectAtPoint(QPoint &p, const TGraphObjectClass *cls, bool snap);
+    TGraphLink *InsertLink(TGraphObject *source, const TPoints &points, TGraphObject *target,
+                           const TGraphObjectClass *linkClass = nullptr);
+    TGraphLink *InsertLinkBetween(TGraphObject *source, const TPoints &points, const TGraphObjectClass *linkClass,
+                                  int lastIndex);
+    TGraphLink *InsertLinkFromPoints(const TPoints &points, int lastIndex, const TGraphObjectClass *linkClass);
     void TrackHoverObject(QPoint p);
     virtual bool HandleKeyDown(int key, TShiftState shift);
     const GraphRect &RubberBandRect() const { return rubberBandRect; }
@@ -202,6 +208,10 @@ public:
     virtual void DoCanMoveResizeNode(TGraphNode *node, int &left, int &top, int &width, int &height,
                                      bool &canMove, bool &canResize);
     virtual void DoNodeMoveResize(TGraphNode *node);
+    virtual void DoObjectHook(TGraphObject *object, TGraphLink *link, int index);
+    virtual void DoObjectUnhook(TGraphObject *object, TGraphLink *link, int index);
+    virtual bool DoCanHookLink(TGraphObject *object, TGraphLink *link, int index, bool canHook);
+    virtual bool DoCanLinkObjects(TGraphLink *link, TGraphObject *source, TGraphObject *target, bool canLink);
     virtual void DoObjectRead(TGraphObject *object, QIODevice &stream);
     virtual void DoObjectWrite(TGraphObject *object, QIODevice &stream);
 
@@ -222,6 +232,11 @@ Q_SIGNALS:
     void OnObjectMouseLeave(THotelRoom *graph, TGraphObject *object);
     void OnObjectRead(THotelRoom *graph, TGraphObject *object, QIODevice *stream);
     void OnObjectWrite(THotelRoom *graph, TGraphObject *object, QIODevice *stream);
+    void OnObjectHook(THotelRoom *graph, TGraphObject *object, TGraphLink *link, int index);
+    void OnObjectUnhook(THotelRoom *graph, TGraphObject *object, TGraphLink *link, int index);
+    void OnCanHookLink(THotelRoom *graph, TGraphObject *object, TGraphLink *link, int index, bool *canHook);
+    void OnCanLinkObjects(THotelRoom *graph, TGraphLink *link, TGraphObject *source, TGraphObject *target,
+                          bool *canLink);
     void OnCanRemoveObject(THotelRoom *graph, TGraphObject *object, bool *canRemove);
     void OnCanMoveResizeNode(THotelRoom *graph, TGraphNode *node, int *newLeft, int *newTop, int *newWidth,
                              int *newHeight, bool *canMove, bool *canResize);
