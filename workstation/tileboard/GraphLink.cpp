@@ -970,11 +970,244 @@ THitCode TGraphLink::HitCode(QPoint p) const
     return ht::None;
 }
 
+namespace {
+
+constexpr THitCode LowMask = 0xFFFF;
+constexpr THitCode CaptionCode = ht::Body | ht::Caption;
+
+bool isPointCode(THitCode code) { return (code & LowMask) == ht::LinkPoint; }
+bool isSegmentCode(THitCode code) { return (code & LowMask) == ht::LinkSegment; }
+bool isBodyOrCaption(THitCode code) { return code & (ht::Body | ht::Caption); }
+int codeIndex(THitCode code) { return int(code >> 16); }
+bool isNodeHandle(THitCode code)
+{
+    return code >= ht::Left && code <= ht::BottomRight && (code & (code - 1)) == 0;
+}
+THitCode pointCode(int index) { return ht::LinkPoint + 65536u * quint32(index); }
+
+} // namespace
+
+void TGraphLink::ChooseEditMode(THitCode code, TShiftState shift)
+{
+    editMode = emNone;
+    if (code == CaptionCode) {
+        if (!(linkOptions & gloFixedBreakPoints) && HookCount() < PointCount())
+            editMode = emMoveLink;
+    } else if (isPointCode(code)) {
+        if (!IsPointFixed(codeIndex(code), false))
+            editMode = (shift & ssAlt) ? emRemovePoint : emMovePoint;
+    } else if (isSegmentCode(code)) {
+        const int i = codeIndex(code);
+        if (!(linkOptions & gloFixedBreakPoints)) {
+            if (shift & ssAlt)
+                editMode = emInsertPoint;
+            else if (!IsPointFixed(i, true) && !IsPointFixed(i + 1, true))
+                editMode = emMoveLink;
+        }
+    }
+}
+
 Qt::CursorShape TGraphLink::CursorFor(THitCode code) const
 {
+    if (code == CaptionCode)
+        return editMode == emMoveLink ? Qt::SizeAllCursor : Qt::PointingHandCursor;
+    if (isPointCode(code)) {
+        if (editMode == emRemovePoint)
+            return THotelRoom::CursorNumber(56);
+        if (editMode == emMovePoint)
+            return THotelRoom::CursorNumber(hookAccepted ? 57 : 55);
+        return Qt::PointingHandCursor;
+    }
+    if (isSegmentCode(code)) {
+        if (editMode == emInsertPoint)
+            return THotelRoom::CursorNumber(54);
+        if (editMode == emMoveLink)
+            return Qt::SizeAllCursor;
+        return Qt::PointingHandCursor;
+    }
     if (code == ht::Body)
         return Qt::PointingHandCursor;
     return TGraphObject::CursorFor(code);
+}
+
+unsigned TGraphLink::MovingSides(THitCode code) const
+{
+    return (code & (ht::Body | ht::Caption | ht::LinkPoint)) ? 15u : 0u;
+}
+
+void TGraphLink::SnapDragOffset(THitCode code, int &dx, int &dy)
+{
+    QPoint reference;
+    if (isPointCode(code) && codeIndex(code) < PointCount())
+        reference = points[codeIndex(code)];
+    else if (isBodyOrCaption(code) && !points.isEmpty())
+        reference = points[0];
+    else
+        return;
+    Owner()->SnapOffset(reference, dx, dy);
+}
+
+bool TGraphLink::JoinDrag(THitCode code)
+{
+    if (!isBodyOrCaption(code))
+        return false;
+    return TGraphObject::JoinDrag(code);
+}
+
+bool TGraphLink::movePoint(int index, int dx, int dy)
+{
+    if (index < 0 || index >= PointCount() || IsPointFixed(index, true))
+        return false;
+    points[index] += QPoint(dx, dy);
+    return true;
+}
+
+bool TGraphLink::DragByCode(THitCode code, int dx, int dy)
+{
+    if (isPointCode(code)) {
+        if (!movePoint(codeIndex(code), dx, dy))
+            return false;
+        Changed(AllPlacementFlags);
+        return true;
+    }
+    if (isBodyOrCaption(code)) {
+        int moved = 0;
+        for (int i = 0; i < PointCount(); ++i)
+            if (movePoint(i, dx, dy))
+                ++moved;
+        if (moved == 0)
+            return false;
+        if (moved == PointCount() && !ChangesSuspended())
+            BoundsChanged(dx, dy, 0, 0);
+        else
+            Changed(AllPlacementFlags);
+        return true;
+    }
+    if (isNodeHandle(code)) {
+        if (!CanMove())
+            return false;
+        GraphRect r;
+        GetBoundsRect(r);
+        const int midX = int((qint64(r.left) + r.right) / 2), midY = int((qint64(r.top) + r.bottom) / 2);
+        QPoint anchor;
+        int sx = dx, sy = dy;
+        switch (code) {
+        case ht::Left: anchor = {r.right, midY}; sx = -dx; sy = 0; break;
+        case ht::Top: anchor = {midX, r.bottom}; sx = 0; sy = -dy; break;
+        case ht::Right: anchor = {r.left, midY}; sy = 0; break;
+        case ht::Bottom: anchor = {midX, r.top}; sx = 0; break;
+        case ht::TopLeft: anchor = {r.right, r.bottom}; sx = -dx; sy = -dy; break;
+        case ht::TopRight: anchor = {r.left, r.bottom}; sy = -dy; break;
+        case ht::BottomLeft: anchor = {r.right, r.top}; sx = -dx; break;
+        default: anchor = {r.left, r.top}; break;
+        }
+        SpreadPoints(points, sx, anchor, sy);
+        Changed(AllPlacementFlags);
+        return true;
+    }
+    return false;
+}
+
+void TGraphLink::endPress(THitCode code)
+{
+    if (Dragging())
+        EndDrag(true);
+    SetScreenCursor(CursorFor(code));
+}
+
+void TGraphLink::MouseDown(Qt::MouseButton button, TShiftState shift, QPoint p)
+{
+    if (Dragging()) {
+        const bool draggingPoint = editMode == emMovePoint && movingPoint >= 0;
+        EndDrag(true);
+        if (draggingPoint && button == Qt::RightButton) {
+            // A right press fixes a point where the mouse is and goes on dragging.
+            QPoint fixed = p;
+            if (Owner()->SnapToGrid() != bool(shift & ssCtrl))
+                fixed = Owner()->SnapToGridPoint(fixed);
+            Owner()->GraphConstraints().ConfinePoint(fixed);
+            if (movingPoint != 0) {
+                BeginDrag(p, pointCode(movingPoint + 1));
+                InsertPoint(movingPoint, fixed);
+                ++movingPoint;
+            } else {
+                BeginDrag(p, pointCode(0));
+                InsertPoint(1, fixed);
+            }
+            return;
+        }
+    }
+    bool held = false;
+    if (button == Qt::LeftButton && Selected() && !IsLocked()) {
+        const THitCode code = HitTest(p);
+        ChooseEditMode(code, shift);
+        switch (editMode) {
+        case emInsertPoint:
+            movingPoint = AddBreakPoint(p);
+            if (movingPoint < 0) {
+                endPress(code);
+                return;
+            }
+            editMode = emMovePoint;
+            break;
+        case emRemovePoint:
+            RemovePoint(codeIndex(code));
+            if (PointCount() == 0) {
+                // Nothing is left of the link: it leaves the board now and is freed once the
+                // board has finished with this press.
+                Owner()->DeferFree(this);
+                return;
+            }
+            endPress(code);
+            return;
+        case emMovePoint:
+            movingPoint = codeIndex(code);
+            hookTarget = HookedObjectAt(movingPoint);
+            hookAccepted = hookTarget != nullptr;
+            UnhookPoint(movingPoint);
+            break;
+        case emMoveLink:
+            movingPoint = -1;
+            break;
+        case emNone:
+            HoldDrag();
+            held = true;
+            break;
+        }
+    }
+    TGraphObject::MouseDown(button, shift, p);
+    if (held)
+        ReleaseDrag();
+}
+
+void TGraphLink::MouseMove(TShiftState shift, QPoint p)
+{
+    if (!Dragging()) {
+        if (Selected() && !IsLocked())
+            ChooseEditMode(HitTest(p), shift);
+    } else if (editMode == emMovePoint && (movingPoint == 0 || movingPoint == lastIndex())) {
+        hookTarget = Owner()->ObjectAtPoint(p);
+        const bool accepted = !(shift & ssAlt) && CanHook(movingPoint, hookTarget);
+        if (accepted != hookAccepted) {
+            hookAccepted = accepted;
+            SetScreenCursor(CursorFor(pointCode(movingPoint)));
+        }
+    }
+    TGraphObject::MouseMove(shift, p);
+}
+
+void TGraphLink::MouseUp(Qt::MouseButton button, TShiftState shift, QPoint p)
+{
+    if (button == Qt::RightButton && editMode == emMovePoint && Dragging())
+        return;
+    TGraphObject::MouseUp(button, shift, p);
+    // The object under the end may have left the board since the last move.
+    if (editMode == emMovePoint && hookAccepted && hookTarget && Owner()->Objects().IndexOf(hookTarget) >= 0)
+        Hook(movingPoint, hookTarget);
+    movingPoint = -1;
+    hookTarget = nullptr;
+    hookAccepted = false;
+    editMode = emNone;
 }
 
 bool TGraphLink::TouchesRect(const GraphRect &r) const

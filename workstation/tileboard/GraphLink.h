@@ -118,8 +118,17 @@ public:
     void MoveBy(int dx, int dy) override;
     bool TouchesRect(const GraphRect &r) const override;
 
+    // Mouse editing.
     THitCode HitCode(QPoint p) const override;
     Qt::CursorShape CursorFor(THitCode code) const override;
+    unsigned MovingSides(THitCode code) const override;
+    bool DragByCode(THitCode code, int dx, int dy) override;
+    void SnapDragOffset(THitCode code, int &dx, int &dy) override;
+    bool JoinDrag(THitCode code) override;
+    void MouseDown(Qt::MouseButton button, TShiftState shift, QPoint p) override;
+    void MouseMove(TShiftState shift, QPoint p) override;
+    void MouseUp(Qt::MouseButton button, TShiftState shift, QPoint p) override;
+    virtual void ChooseEditMode(THitCode code, TShiftState shift);
 
 protected:
     explicit TGraphLink(THotelRoom *owner);
@@ -144,6 +153,8 @@ private:
     int hookEnd(bool atSource, TGraphObject *object);
     void setStyleValue(int &field, int value);
     int lastIndex() const { return int(points.size()) - 1; }
+    void endPress(THitCode code);
+    bool movePoint(int index, int dx, int dy);
 
     TPoints points;
     TGraphObject *source = nullptr;

@@ -77,6 +77,7 @@ THotelRoom::~THotelRoom()
     ++permissionSuspendCount;
     ++updateCount;
     destroying = true;
+    flushPendingFree();
     dragSource = nullptr;
     hoverObject = nullptr;
     selectedObjects.OnChange = nullptr;
@@ -839,7 +840,7 @@ void THotelRoom::handlePress(Qt::MouseButton button, TShiftState shift, QPoint c
     case bcmPan:
         if (leftSingle) {
             panLastPoint = clientPos;
-            SetScreenCursor(Qt::ClosedHandCursor);
+            SetScreenCursor(CursorNumber(52));
         }
         break;
     case bcmInsertNode:
@@ -885,6 +886,7 @@ void THotelRoom::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         clickPending = true;
     handlePress(event->button(), shiftState(event->modifiers(), event->buttons()), event->position().toPoint());
+    flushPendingFree();
 }
 
 void THotelRoom::mouseDoubleClickEvent(QMouseEvent *event)
@@ -893,6 +895,7 @@ void THotelRoom::mouseDoubleClickEvent(QMouseEvent *event)
         DblClick();
     handlePress(event->button(), shiftState(event->modifiers(), event->buttons()) | ssDouble,
                 event->position().toPoint());
+    flushPendingFree();
 }
 
 void THotelRoom::mouseMoveEvent(QMouseEvent *event)
@@ -909,7 +912,7 @@ void THotelRoom::mouseMoveEvent(QMouseEvent *event)
                 vertScrollBar.SetPosition(vertScrollBar.Position() + panLastPoint.y() - clientPos.y());
             panLastPoint = clientPos;
         } else {
-            SetScreenCursor(Qt::OpenHandCursor);
+            SetScreenCursor(CursorNumber(51));
         }
     } else if (rubberBandActive) {
         SetRubberBandRect(geometry::RectOfPoints(rubberBandStart, p));
@@ -917,8 +920,9 @@ void THotelRoom::mouseMoveEvent(QMouseEvent *event)
     } else if (hoverObject && commandMode != bcmView) {
         hoverObject->MouseMove(shift, p);
     } else {
-        SetScreenCursor(commandMode <= bcmEdit ? boardCursor : Qt::CrossCursor);
+        SetScreenCursor(commandMode <= bcmEdit ? boardCursor : CursorNumber(54));
     }
+    flushPendingFree();
 }
 
 void THotelRoom::mouseReleaseEvent(QMouseEvent *event)
@@ -930,7 +934,7 @@ void THotelRoom::mouseReleaseEvent(QMouseEvent *event)
     TrackHoverObject(p);
     if (commandMode == bcmPan) {
         if (event->button() == Qt::LeftButton)
-            SetScreenCursor(Qt::OpenHandCursor);
+            SetScreenCursor(CursorNumber(51));
     } else if (rubberBandActive) {
         const GraphRect band = rubberBandRect;
         if (shift & ssAlt) {
@@ -946,6 +950,7 @@ void THotelRoom::mouseReleaseEvent(QMouseEvent *event)
     } else {
         SetScreenCursor(boardCursor);
     }
+    flushPendingFree();
 }
 
 void THotelRoom::Click()
@@ -1236,6 +1241,36 @@ void THotelRoom::SetHoverObject(TGraphObject *object)
         DoObjectMouseEnter(hoverObject);
     if (!dragSource)
         QToolTip::hideText();
+}
+
+Qt::CursorShape THotelRoom::CursorNumber(int number)
+{
+    switch (number) {
+    case 51: return Qt::OpenHandCursor;
+    case 52: return Qt::ClosedHandCursor;
+    case 53: return Qt::PointingHandCursor;
+    case 54:
+    case 55: return Qt::CrossCursor;
+    case 56: return Qt::ForbiddenCursor;
+    case 57: return Qt::DragLinkCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+void THotelRoom::DeferFree(TGraphObject *object)
+{
+    if (!object || pendingFree.contains(object))
+        return;
+    object->BeforeDestruction();
+    pendingFree.append(object);
+    QMetaObject::invokeMethod(this, &THotelRoom::flushPendingFree, Qt::QueuedConnection);
+}
+
+void THotelRoom::flushPendingFree()
+{
+    const QVector<TGraphObject *> objectsToFree = std::exchange(pendingFree, {});
+    for (TGraphObject *object : objectsToFree)
+        delete object;
 }
 
 void THotelRoom::SetScreenCursor(Qt::CursorShape shape)

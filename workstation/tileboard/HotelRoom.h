@@ -179,6 +179,14 @@ public:
     TGraphObject *HoverObject() const { return hoverObject; }
     void SetHoverObject(TGraphObject *object);
 
+    // The board's numbered cursors: 51 open hand, 52 closed hand, 53 pointing hand, 54 to 56
+    // crosshairs of inserting and link editing, 57 an end that will hook.
+    static Qt::CursorShape CursorNumber(int number);
+
+    // Detaches an object from the board at once and frees it once the present event is over,
+    // so that nothing on the way back touches a freed object.
+    void DeferFree(TGraphObject *object);
+
     // The font the objects follow while their ParentFont is set.
     QFont BoardFont() const { return font(); }
     QColor BoardFontColor() const { return palette().color(QPalette::WindowText); }
@@ -294,6 +302,7 @@ private:
     void invalidateClientRect(const QRect &r);
     void markBoundsDirty();
     void ensureClassesRegistered();
+    void flushPendingFree();
     void barActionTriggered(Qt::Orientation kind, int action);
     void smoothStep();
     void handlePress(Qt::MouseButton button, TShiftState shift, QPoint clientPos);
@@ -340,6 +349,7 @@ private:
     // Whether the last press reached an object: a click beside the tiles is no object click.
     bool pressReachedObject = false;
     bool clickPending = false;
+    QVector<TGraphObject *> pendingFree;
 
     TBoardCommandMode commandMode = bcmEdit;
     const TGraphObjectClass *defaultNodeClass = nullptr;
