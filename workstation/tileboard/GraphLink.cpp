@@ -3,7 +3,6 @@
 #include "GraphErrors.h"
 #include "HotelRoom.h"
 
-#include <QDataStream>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -1256,12 +1255,9 @@ void TGraphLink::WriteProperties(TGraphPropertyWriter &w) const
     if (target)
         w.Write(QStringLiteral("Target"), qint32(targetID));
     if (!points.isEmpty()) {
-        QByteArray block;
-        QDataStream out(&block, QIODevice::WriteOnly);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out << qint32(points.size());
+        QByteArray block = int32Bytes(qint32(points.size()));
         for (const QPoint &p : points)
-            out << qint32(p.x()) << qint32(p.y());
+            block += QByteArray(int32Bytes(p.x()) + int32Bytes(p.y()));
         w.Write(QStringLiteral("BreakPoints"), block);
     }
 }
@@ -1298,19 +1294,13 @@ bool TGraphLink::ReadProperty(const QString &name, const QVariant &value)
         SetEndSize((value.toInt() + 2) & 0xFF);
     } else if (name == u"BreakPoints") {
         const QByteArray block = value.toByteArray();
-        QDataStream in(block);
-        in.setByteOrder(QDataStream::LittleEndian);
-        qint32 count = 0;
-        in >> count;
         // The count is checked against the bytes the block holds before anything is sized.
-        if (in.status() != QDataStream::Ok || count < 0 || qint64(count) * 8 != block.size() - 4)
+        const qint32 count = block.size() >= 4 ? int32From(block.constData()) : -1;
+        if (count < 0 || qint64(count) * 8 != block.size() - 4)
             throw EGraphStreamError(QStringLiteral("The link's point block does not match its count"));
         TPoints read(count);
-        for (QPoint &p : read) {
-            qint32 x = 0, y = 0;
-            in >> x >> y;
-            p = QPoint(x, y);
-        }
+        for (qint32 i = 0; i < count; ++i)
+            read[i] = QPoint(int32From(block.constData() + 4 + 8 * i), int32From(block.constData() + 8 + 8 * i));
         points = read;
     } else
         return TGraphObject::ReadProperty(name, value);

@@ -22,17 +22,6 @@ const QByteArray RecordSignature = QByteArrayLiteral("TGS1");
 const QString HolderClass = QStringLiteral("TGraphStreamableObject");
 const QString ObjectPrefix = QStringLiteral("G.");
 
-void checkStream(const QDataStream &in)
-{
-    if (in.status() != QDataStream::Ok)
-        throw EGraphStreamError(QStringLiteral("The object record is damaged or incomplete"));
-}
-
-void prepareStream(QDataStream &s)
-{
-    s.setVersion(QDataStream::Qt_6_4);
-    s.setByteOrder(QDataStream::LittleEndian);
-}
 
 // Sets a state flag for the duration of a scope, also when it is left by an exception.
 class StateScope {
@@ -54,11 +43,6 @@ QPen TGraphPen::toQPen() const
     QPen p(color, width, style);
     p.setJoinStyle(Qt::MiterJoin);
     return p;
-}
-
-void TGraphPropertyWriter::Write(const QString &name, const QVariant &value)
-{
-    out << (ObjectPrefix + name) << value;
 }
 
 // ---- construction and destruction ---------------------------------------------------------
@@ -851,27 +835,20 @@ void TGraphObject::WriteCustomData(TGraphPropertyWriter &w) const
     QBuffer data;
     data.open(QIODevice::ReadWrite);
     owner->DoObjectWrite(const_cast<TGraphObject *>(this), data);
-    QByteArray block;
-    QDataStream out(&block, QIODevice::WriteOnly);
-    prepareStream(out);
-    out << quint32(data.size());
-    block += data.data();
-    w.Write(QStringLiteral("CustomData"), block);
+    w.Write(QStringLiteral("CustomData"), QByteArray(int32Bytes(qint32(data.size())) + data.data()));
 }
 
 void TGraphObject::ReadCustomData(const QByteArray &block)
 {
-    QDataStream in(block);
-    prepareStream(in);
-    quint32 count = 0;
-    in >> count;
-    checkStream(in);
+    if (block.size() < 4)
+        throw EGraphStreamError(QStringLiteral("The custom data block has no count"));
+    const qint32 count = int32From(block.constData());
     if (count < 1)
         return;
     if (qint64(count) > block.size() - 4)
         throw EGraphStreamError(QStringLiteral("The custom data block is shorter than its count"));
     QBuffer data;
-    data.setData(block.mid(4, int(count)));
+    data.setData(block.mid(4, count));
     data.open(QIODevice::ReadOnly);
     owner->DoObjectRead(this, data);
 }
@@ -931,17 +908,16 @@ bool TGraphObject::ReadProperty(const QString &name, const QVariant &value)
 void TGraphObject::SaveToStream(QIODevice &stream)
 {
     const StateScope writing(states, stWriting);
-    QDataStream out(&stream);
-    prepareStream(out);
-    out.writeRawData(RecordSignature.constData(), RecordSignature.size());
-    out << HolderClass << QString(QStringLiteral(""));
-    out << QStringLiteral("ID") << QVariant(id);
-    TGraphPropertyWriter writer(out);
+    TGraphPropertyWriter out(stream);
+    out.WriteRaw(RecordSignature);
+    out.WriteString(HolderClass);
+    out.WriteString(QStringLiteral(""));
+    out.Write(QStringLiteral("ID"), QVariant(id));
+    // The object's own properties go under "G." names.
+    TGraphPropertyWriter writer(stream, ObjectPrefix);
     WriteProperties(writer);
-    WriteCustomData(writer);
-    out << QString(QStringLiteral("")) << QString(QStringLiteral(""));
-    if (out.status() != QDataStream::Ok)
-        throw EGraphStreamError(QStringLiteral("The object record could not be written"));
+    out.WriteString(QString());
+    out.WriteString(QString());
 }
 
 void TGraphObject::LoadFromStream(QIODevice &stream)
@@ -950,39 +926,28 @@ void TGraphObject::LoadFromStream(QIODevice &stream)
     try {
         {
             const StateScope reading(states, stReading);
-            QDataStream in(&stream);
-            prepareStream(in);
-            char signature[4];
-            if (in.readRawData(signature, 4) != 4 || QByteArray(signature, 4) != RecordSignature)
-                throw EGraphStreamError(QStringLiteral("The object record has no record signature"));
-            QString holder, componentName;
-            in >> holder >> componentName;
-            checkStream(in);
-            if (holder != HolderClass)
-                throw EGraphStreamError(QStringLiteral("The object record names an unknown holder"));
+            TGraphPropertyReader in(stream);
+            if (in.ReadRaw(RecordSignature.size()) != RecordSignature)
+                TGraphPropertyReader::Fail(QStringLiteral("The object record has no record signature"));
+            if (in.ReadString() != HolderClass)
+                TGraphPropertyReader::Fail(QStringLiteral("The object record names an unknown holder"));
+            in.ReadString(); // component name, always empty
             quint32 readID = id;
             for (;;) {
-                QString name;
-                in >> name;
-                checkStream(in);
+                const QString name = in.ReadString();
                 if (name.isEmpty())
                     break;
-                QVariant value;
-                in >> value;
-                checkStream(in);
+                const QVariant value = in.ReadValue();
                 if (name == u"ID") {
                     if (value.typeId() != QMetaType::UInt)
-                        throw EGraphStreamError(QStringLiteral("The object record holds a bad ID"));
+                        TGraphPropertyReader::Fail(QStringLiteral("The object record holds a bad ID"));
                     readID = value.toUInt();
                 } else if (!name.startsWith(ObjectPrefix) || !ReadProperty(name.mid(ObjectPrefix.size()), value)) {
-                    throw EGraphStreamError(QStringLiteral("The object record holds an unknown property %1").arg(name));
+                    TGraphPropertyReader::Fail(QStringLiteral("The object record holds an unknown property %1").arg(name));
                 }
             }
-            QString children;
-            in >> children;
-            checkStream(in);
-            if (!children.isEmpty())
-                throw EGraphStreamError(QStringLiteral("The object record holds child components"));
+            if (!in.ReadString().isEmpty())
+                TGraphPropertyReader::Fail(QStringLiteral("The object record holds child components"));
             id = readID;
         }
         if (!(states & stCreating)) {

@@ -2,6 +2,7 @@
 
 #include "GraphGeometry.h"
 #include "GraphObjectList.h"
+#include "GraphStream.h"
 
 #include <QBrush>
 #include <QColor>
@@ -18,7 +19,6 @@ namespace workstation {
 
 class THotelRoom;
 class TGraphObject;
-class TGraphPropertyWriter;
 
 // Hit-test codes: the low 16 bits carry the kind, for links the high 16 bits a point or
 // segment index.
@@ -321,17 +321,6 @@ private:
     int updateCount = 0;
     TGraphChangeFlags pendingChanges = 0;
     int dragHoldCount = 0;
-};
-
-// Writes the named properties of one object record; values equal to their default are left out
-// by the caller.
-class TGraphPropertyWriter {
-public:
-    explicit TGraphPropertyWriter(QDataStream &out) : out(out) {}
-    void Write(const QString &name, const QVariant &value);
-
-private:
-    QDataStream &out;
 };
 
 } // namespace workstation

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QHelpEvent>
+#include <QMetaMethod>
 
 #include <climits>
 
@@ -1013,6 +1015,11 @@ bool THotelRoom::event(QEvent *e)
             if (key->isAccepted())
                 return true;
         }
+    } else if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        if (!ShowObjectHint(viewport()->mapFrom(this, help->pos()), help->globalPos()))
+            QToolTip::hideText();
+        return true;
     }
     return QAbstractScrollArea::event(e);
 }
@@ -1021,6 +1028,12 @@ bool THotelRoom::viewportEvent(QEvent *e)
 {
     if (e->type() == QEvent::Leave)
         leaveEvent(e);
+    if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        if (!ShowObjectHint(help->pos(), help->globalPos()))
+            QToolTip::hideText();
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(e);
 }
 
@@ -1121,10 +1134,7 @@ bool THotelRoom::BeginObjectDrag(TGraphObject *object, THitCode code, QPoint p)
     }
     dragDataChanged = false;
     // The saved state lets a cancelled drag put the source back as it was.
-    QDataStream out(&dragState);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << qint32(1) << quint32(object->ID());
-    object->SaveToStream(dragState);
+    SaveObjectsState(dragState, draggingObjects);
     for (int i = 0; i < selectedObjects.Count(); ++i) {
         TGraphObject *other = selectedObjects.Items(i);
         if (other != object && other->JoinDrag(code))
@@ -1177,30 +1187,8 @@ void THotelRoom::EndObjectDrag(bool accept)
             if (!(source->States() & stDestroying))
                 source->Free();
         } else if (dragState.size() > 0) {
-            BeginUpdate();
-            SuspendPermissionEvents();
-            try {
-                dragState.seek(0);
-                QDataStream in(&dragState);
-                in.setByteOrder(QDataStream::LittleEndian);
-                qint32 count = 0;
-                in >> count;
-                for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-                    quint32 id = 0;
-                    in >> id;
-                    TGraphObject *o = FindObjectByID(id);
-                    // A source that is leaving the board has nothing to restore.
-                    if (!o || (o->States() & stDestroying))
-                        break;
-                    o->LoadFromStream(dragState);
-                }
-            } catch (...) {
-                ResumePermissionEvents();
-                EndUpdate();
-                throw;
-            }
-            ResumePermissionEvents();
-            EndUpdate();
+            dragState.seek(0);
+            RestoreObjectsState(dragState);
         }
     }
     dragState.buffer().clear();
@@ -1411,6 +1399,7 @@ void THotelRoom::DoObjectContextPopup(TGraphObject *object, QPoint mousePos, boo
 {
     Q_EMIT OnObjectContextPopup(this, object, mousePos, &handled);
 }
+void THotelRoom::DoInfoTip(TGraphObject *object, QString &infoTip) { Q_EMIT OnInfoTip(this, object, &infoTip); }
 void THotelRoom::DoObjectMouseEnter(TGraphObject *object) { Q_EMIT OnObjectMouseEnter(this, object); }
 void THotelRoom::DoObjectMouseLeave(TGraphObject *object) { Q_EMIT OnObjectMouseLeave(this, object); }
 void THotelRoom::DoObjectBeforeDraw(TGraphObject *object, QPainter &canvas)
@@ -1490,6 +1479,160 @@ TGraphLink *THotelRoom::InsertLinkBetween(TGraphObject *source, const TPoints &p
 TGraphLink *THotelRoom::InsertLinkFromPoints(const TPoints &points, int lastIndex, const TGraphObjectClass *linkClass)
 {
     return InsertLink(nullptr, points.mid(0, lastIndex + 1), nullptr, linkClass);
+}
+
+// ---- hints --------------------------------------------------------------------------------
+
+bool THotelRoom::ShowObjectHint(QPoint clientPos, QPoint globalPos)
+{
+    if (!showHint)
+        return false;
+    TGraphObject *object = ObjectAtPoint(ClientToGraph(clientPos));
+    if (!object)
+        return false;
+    const bool tipHandler = isSignalConnected(QMetaMethod::fromSignal(&THotelRoom::OnInfoTip));
+    const bool shortened = object->ShownText() != object->Text();
+    if (!tipHandler && object->Hint().isEmpty() && !shortened)
+        return false;
+    const GraphRect area = object->VisualRect();
+    const QRect rect = QRect(GraphToClient(area.topLeft()), GraphToClient(area.bottomRight())).normalized();
+    // The short part of a hint is the text before "|"; the long part is for a status line.
+    QString tip = object->Hint().section(u'|', 0, 0);
+    if (tip.isEmpty() && shortened)
+        tip = object->Text();
+    DoInfoTip(object, tip);
+    if (tip.isEmpty())
+        return false;
+    QToolTip::showText(globalPos, tip, viewport(), rect);
+    return true;
+}
+
+// ---- object streams and pictures ----------------------------------------------------------
+
+void THotelRoom::WriteObject(QIODevice &stream, TGraphObject *object)
+{
+    TGraphPropertyWriter out(stream);
+    const QByteArray name = object->ClassName().toLatin1();
+    out.WriteInt32(qint32(name.size() + 1));
+    out.WriteRaw(name + '\0');
+    object->SaveToStream(stream);
+}
+
+void THotelRoom::WriteObjects(QIODevice &stream, const TGraphObjectList &list)
+{
+    TGraphPropertyWriter(stream).WriteInt32(list.Count());
+    for (int i = 0; i < list.Count(); ++i)
+        WriteObject(stream, list.Items(i));
+}
+
+TGraphObject *THotelRoom::ReadObject(QIODevice &stream)
+{
+    TGraphPropertyReader in(stream);
+    const qint32 length = in.ReadInt32();
+    // Class names are at most 255 characters and their zero byte.
+    if (length < 1 || length > 256)
+        TGraphPropertyReader::Fail(QStringLiteral("The object stream holds a bad class name length %1").arg(length));
+    const QByteArray field = in.ReadRaw(length);
+    const QString name = QString::fromLatin1(field.left(field.indexOf('\0') >= 0 ? field.indexOf('\0') : field.size()));
+    const TGraphObjectClass *cls = FindClass(name);
+    if (!cls)
+        TGraphPropertyReader::Fail(QStringLiteral("Class %1 not found").arg(name));
+    return TGraphObject::CreateFromStream(*cls, this, stream);
+}
+
+void THotelRoom::ReadObjects(QIODevice &stream)
+{
+    BeginUpdate();
+    SuspendPermissionEvents();
+    const int before = objects.Count();
+    try {
+        TGraphPropertyReader in(stream);
+        const qint32 count = in.ReadInt32();
+        // Every record takes more than 8 bytes: a count beyond that is refused before any room is made.
+        if (count < 0 || qint64(count) * 8 > in.BytesLeft())
+            TGraphPropertyReader::Fail(QStringLiteral("The object stream holds a bad object count %1").arg(count));
+        if (count > 0) {
+            objects.SetCapacity(std::max(objects.Capacity(), before + count));
+            for (qint32 i = 0; i < count; ++i)
+                ReadObject(stream);
+        }
+        // Stored IDs that another object holds are renumbered; links among the new objects follow.
+        for (int i = before; i < objects.Count(); ++i) {
+            TGraphObject *object = objects.Items(i);
+            const quint32 stored = object->ID();
+            const quint32 free = NextFreeID(object);
+            if (free != stored)
+                for (int k = before; k < objects.Count(); ++k)
+                    objects.Items(k)->RenumberReference(stored, free);
+        }
+        for (int i = before; i < objects.Count(); ++i)
+            objects.Items(i)->FinishLoading();
+    } catch (...) {
+        // A damaged stream adds nothing: the objects read from it leave again.
+        while (objects.Count() > before)
+            objects.Delete(objects.Count() - 1);
+        ResumePermissionEvents();
+        EndUpdate();
+        throw;
+    }
+    ResumePermissionEvents();
+    EndUpdate();
+}
+
+void THotelRoom::SaveObjectsState(QIODevice &stream, const TGraphObjectList &list)
+{
+    TGraphPropertyWriter out(stream);
+    out.WriteInt32(list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        out.WriteUInt32(list.Items(i)->ID());
+        list.Items(i)->SaveToStream(stream);
+    }
+}
+
+void THotelRoom::RestoreObjectsState(QIODevice &stream)
+{
+    BeginUpdate();
+    SuspendPermissionEvents();
+    try {
+        TGraphPropertyReader in(stream);
+        const qint32 count = in.ReadInt32();
+        for (qint32 i = 0; i < count; ++i) {
+            TGraphObject *object = FindObjectByID(in.ReadUInt32());
+            // An object that has left the board (its removal ended the drag) has nothing to restore.
+            if (!object || (object->States() & stDestroying))
+                break;
+            object->LoadFromStream(stream);
+        }
+    } catch (...) {
+        ResumePermissionEvents();
+        EndUpdate();
+        throw;
+    }
+    ResumePermissionEvents();
+    EndUpdate();
+}
+
+QPicture THotelRoom::ObjectsAsMetafile(TGraphObjectList &list)
+{
+    const GraphRect bounds = ObjectsBounds(list);
+    QPicture picture;
+    QPainter canvas(&picture);
+    canvas.translate(-bounds.left, -bounds.top);
+    PaintObjects(canvas, list);
+    canvas.end();
+    picture.setBoundingRect(QRect(0, 0, bounds.width() + 1, bounds.height() + 1));
+    return picture;
+}
+
+QImage THotelRoom::ObjectsAsBitmap(TGraphObjectList &list)
+{
+    const GraphRect bounds = ObjectsBounds(list);
+    QImage image(bounds.width() + 1, bounds.height() + 1, QImage::Format_RGB888);
+    image.fill(color);
+    QPainter canvas(&image);
+    canvas.translate(-bounds.left, -bounds.top);
+    PaintObjects(canvas, list);
+    return image;
 }
 
 // ---- class registry -----------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QPointer>
 #include <QTimer>
+#include <QImage>
+#include <QPicture>
 
 #include <climits>
 #include <optional>
@@ -196,6 +198,22 @@ public:
     // Paints every object of the list, in the draw order, onto a painter in graph coordinates.
     void PaintObjects(QPainter &canvas, TGraphObjectList &list);
 
+    // Object streams and pictures.
+    virtual void WriteObjects(QIODevice &stream, const TGraphObjectList &list);
+    virtual void ReadObjects(QIODevice &stream);
+    void WriteObject(QIODevice &stream, TGraphObject *object);
+    TGraphObject *ReadObject(QIODevice &stream);
+    virtual void SaveObjectsState(QIODevice &stream, const TGraphObjectList &list);
+    virtual void RestoreObjectsState(QIODevice &stream);
+    virtual QPicture ObjectsAsMetafile(TGraphObjectList &list);
+    virtual QImage ObjectsAsBitmap(TGraphObjectList &list);
+
+    // Hints: shown for an object under the mouse while ShowHint is set.
+    bool ShowHint() const { return showHint; }
+    void SetShowHint(bool value) { showHint = value; }
+    // Shows the hint for the object under a client point; false when there is none.
+    bool ShowObjectHint(QPoint clientPos, QPoint globalPos);
+
     // Class registry.
     static void RegisterNodeClass(const TGraphObjectClass &cls);
     static void UnregisterNodeClass(const TGraphObjectClass &cls);
@@ -254,6 +272,7 @@ Q_SIGNALS:
     void OnBeforeDraw(THotelRoom *graph, QPainter *canvas);
     void OnAfterDraw(THotelRoom *graph, QPainter *canvas);
     void OnZoomChange(QObject *sender);
+    void OnInfoTip(THotelRoom *graph, TGraphObject *object, QString *infoTip);
     void OnClick(QObject *sender);
     void OnDblClick(QObject *sender);
 
@@ -276,6 +295,7 @@ protected:
     virtual void DoObjectClick(TGraphObject *object);
     virtual void DoObjectDblClick(TGraphObject *object);
     virtual void DoObjectContextPopup(TGraphObject *object, QPoint mousePos, bool &handled);
+    virtual void DoInfoTip(TGraphObject *object, QString &infoTip);
 
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -350,6 +370,7 @@ private:
     bool pressReachedObject = false;
     bool clickPending = false;
     QVector<TGraphObject *> pendingFree;
+    bool showHint = false;
 
     TBoardCommandMode commandMode = bcmEdit;
     const TGraphObjectClass *defaultNodeClass = nullptr;
