@@ -61,6 +61,16 @@ int rnd(double x)
     return clampToInt(std::nearbyint(x));
 }
 
+int MulDiv(qint64 a, qint64 b, qint64 c)
+{
+    if (c == 0)
+        return (a < 0) != (b < 0) ? INT_MIN : INT_MAX;
+    const qint64 n = a * b;
+    const qint64 magnitude = (std::llabs(n) + std::llabs(c) / 2) / std::llabs(c);
+    const qint64 q = (n < 0) != (c < 0) ? -magnitude : magnitude;
+    return int(std::clamp<qint64>(q, INT_MIN, INT_MAX));
+}
+
 bool InRangeOf(int value, int end1, int end2)
 {
     return end1 <= end2 ? (value >= end1 && value <= end2) : (value >= end2 && value <= end1);

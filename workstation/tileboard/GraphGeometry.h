@@ -50,6 +50,9 @@ inline constexpr double MaxDouble = 1.7e308;
 
 // Nearest integer, halves to even.
 int rnd(double x);
+// a * b / c rounded to the nearest integer, halves away from zero, in 64 bits and kept to the
+// 32-bit range (the system's multiply-divide).
+int MulDiv(qint64 a, qint64 b, qint64 c);
 
 bool InRangeOf(int value, int end1, int end2);
 

@@ -17,11 +17,6 @@ namespace {
 
 constexpr TGraphChangeFlags AllPlacementFlags = chAppearance | chData | chText | chPlacement;
 
-int mulDivRound(int a, int b, int c)
-{
-    return int(std::llround(double(qint64(a) * b) / c));
-}
-
 // Sets a flag for the duration of a scope.
 class FlagScope {
 public:
@@ -32,18 +27,6 @@ public:
 
 private:
     bool &flag;
-};
-
-// A batch of the link's own changes that also ends when the scope is left by an exception.
-class UpdateScope {
-public:
-    explicit UpdateScope(TGraphObject &o) : object(o) { object.BeginUpdate(); }
-    ~UpdateScope() { object.EndUpdate(); }
-    UpdateScope(const UpdateScope &) = delete;
-    UpdateScope &operator=(const UpdateScope &) = delete;
-
-private:
-    TGraphObject &object;
 };
 
 bool isFreeOrLink(const TGraphLink &link, int index)
@@ -91,7 +74,7 @@ TGraphLink *TGraphLink::CreateNew(const TGraphObjectClass &cls, THotelRoom *owne
         if (!accepted)
             throw EGraphInvalidOperation(QStringLiteral("Cannot create link with the specified parameters"));
         {
-            UpdateScope batch(*link);
+            TUpdateScope<TGraphObject> batch(*link);
             if (newSource)
                 owner->DoObjectHook(newSource, link, link->hookEnd(true, newSource));
             if (newTarget)
@@ -154,7 +137,7 @@ void TGraphLink::SetLinkOptions(TGraphLinkOptions value)
 
 void TGraphLink::Assign(const TGraphObject *from)
 {
-    UpdateScope batch(*this);
+    TUpdateScope<TGraphObject> batch(*this);
     TGraphObject::Assign(from);
     const auto *link = dynamic_cast<const TGraphLink *>(from);
     if (!link)
@@ -271,7 +254,7 @@ bool TGraphLink::TidyPoints(unsigned options)
     if (points.size() < 3 || options == 0)
         return false;
     bool removed = false;
-    UpdateScope batch(*this);
+    TUpdateScope<TGraphObject> batch(*this);
     if (options & tpClosePoints) {
         int i = 1;
         while (i < points.size() && points.size() >= 2) {
@@ -385,7 +368,7 @@ bool TGraphLink::CanHook(int index, TGraphObject *object)
 
 int TGraphLink::hookEnd(bool atSource, TGraphObject *object)
 {
-    UpdateScope batch(*this);
+    TUpdateScope<TGraphObject> batch(*this);
     if (atSource) {
         if (source)
             Unhook(source);
@@ -474,7 +457,7 @@ bool TGraphLink::Link(TGraphObject *newSource, TGraphObject *newTarget)
 {
     if (!CanLink(newSource, newTarget))
         return false;
-    UpdateScope batch(*this);
+    TUpdateScope<TGraphObject> batch(*this);
     if (newSource != source)
         Owner()->DoObjectHook(newSource, this, hookEnd(true, newSource));
     if (newTarget != target)
@@ -486,7 +469,7 @@ void TGraphLink::RehookTarget(TGraphObject *object)
 {
     if (object == target)
         return;
-    UpdateScope batch(*this);
+    TUpdateScope<TGraphObject> batch(*this);
     UnhookPoint(lastIndex());
     Hook(lastIndex(), object);
 }
@@ -770,7 +753,7 @@ void TGraphLink::PaintArrow(QPainter &canvas, QPoint tip, QPoint &lineEnd, int s
     };
     switch (style) {
     case lsArrow: {
-        const QPoint notch = back(mulDivRound(r, 6, 10), a);
+        const QPoint notch = back(geometry::MulDiv(r, 6, 10), a);
         canvas.drawPolygon(QPolygon({tip, back(r, a + Pi / 9), notch, back(r, a - Pi / 9)}));
         lineEnd = notch;
         break;

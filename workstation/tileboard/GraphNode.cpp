@@ -14,14 +14,6 @@ namespace workstation {
 
 namespace {
 
-// The system's multiply-divide: a * b / c rounded to the nearest integer, in 64 bits.
-int mulDivRound(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    return int(std::llround(double(qint64(a) * b) / c));
-}
-
 QString forDrawing(const QString &text)
 {
     QString s = text;
@@ -257,25 +249,19 @@ void TGraphNode::SetBackground1Margins(const GraphRect &margins)
 
 void TGraphNode::Assign(const TGraphObject *source)
 {
-    BeginUpdate();
-    try {
-        TGraphObject::Assign(source);
-        if (const auto *node = dynamic_cast<const TGraphNode *>(source)) {
-            SetBackground(node->background);
-            SetBackground1(node->background1);
-            SetAlignment(node->alignment);
-            SetLayout(node->layout);
-            SetMargin(node->margin);
-            SetNodeOptions(node->nodeOptions);
-            SetBackgroundMargins(node->backgroundMargins);
-            SetBackground1Margins(node->background1Margins);
-            SetBounds(node->left, node->top, node->width, node->height);
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateScope<TGraphObject> batch(*this);
+    TGraphObject::Assign(source);
+    if (const auto *node = dynamic_cast<const TGraphNode *>(source)) {
+        SetBackground(node->background);
+        SetBackground1(node->background1);
+        SetAlignment(node->alignment);
+        SetLayout(node->layout);
+        SetMargin(node->margin);
+        SetNodeOptions(node->nodeOptions);
+        SetBackgroundMargins(node->backgroundMargins);
+        SetBackground1Margins(node->background1Margins);
+        SetBounds(node->left, node->top, node->width, node->height);
     }
-    EndUpdate();
 }
 
 // ---- caption ------------------------------------------------------------------------------
@@ -359,9 +345,9 @@ void TGraphNode::paintPicture(QPainter &canvas, const QImage &picture, const Gra
 {
     if (picture.isNull())
         return;
-    const QRect destination(QPoint(left + mulDivRound(width, m.left, 100), top + mulDivRound(height, m.top, 100)),
-                            QPoint(left + width - mulDivRound(width, m.right, 100) - 1,
-                                   top + height - mulDivRound(height, m.bottom, 100) - 1));
+    const QRect destination(QPoint(left + geometry::MulDiv(width, m.left, 100), top + geometry::MulDiv(height, m.top, 100)),
+                            QPoint(left + width - geometry::MulDiv(width, m.right, 100) - 1,
+                                   top + height - geometry::MulDiv(height, m.bottom, 100) - 1));
     canvas.save();
     // The picture never leaves the shape.
     canvas.setClipRegion(region, Qt::IntersectClip);

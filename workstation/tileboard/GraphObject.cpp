@@ -480,24 +480,18 @@ void TGraphObject::Assign(const TGraphObject *source)
 {
     if (!source)
         throw EConvertError(QStringLiteral("Cannot assign a nil object to a graph object"));
-    BeginUpdate();
-    try {
-        SetText(source->text);
-        SetHint(source->hint);
-        SetBrush(source->brush);
-        SetPen(source->pen);
-        SetFont(source->font);
-        SetParentFont(source->parentFont);
-        if (visible != source->visible) {
-            visible = source->visible;
-            Changed(chAppearance | chData);
-        }
-        SetOptions(source->options);
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateScope<TGraphObject> batch(*this);
+    SetText(source->text);
+    SetHint(source->hint);
+    SetBrush(source->brush);
+    SetPen(source->pen);
+    SetFont(source->font);
+    SetParentFont(source->parentFont);
+    if (visible != source->visible) {
+        visible = source->visible;
+        Changed(chAppearance | chData);
     }
-    EndUpdate();
+    SetOptions(source->options);
 }
 
 // ---- order, deletion ----------------------------------------------------------------------
@@ -922,46 +916,40 @@ void TGraphObject::SaveToStream(QIODevice &stream)
 
 void TGraphObject::LoadFromStream(QIODevice &stream)
 {
-    BeginUpdate();
-    try {
-        {
-            const StateScope reading(states, stReading);
-            TGraphPropertyReader in(stream);
-            if (in.ReadRaw(RecordSignature.size()) != RecordSignature)
-                TGraphPropertyReader::Fail(QStringLiteral("The object record has no record signature"));
-            if (in.ReadString() != HolderClass)
-                TGraphPropertyReader::Fail(QStringLiteral("The object record names an unknown holder"));
-            in.ReadString(); // component name, always empty
-            quint32 readID = id;
-            for (;;) {
-                const QString name = in.ReadString();
-                if (name.isEmpty())
-                    break;
-                const QVariant value = in.ReadValue();
-                if (name == u"ID") {
-                    if (value.typeId() != QMetaType::UInt)
-                        TGraphPropertyReader::Fail(QStringLiteral("The object record holds a bad ID"));
-                    readID = value.toUInt();
-                } else if (!name.startsWith(ObjectPrefix) || !ReadProperty(name.mid(ObjectPrefix.size()), value)) {
-                    TGraphPropertyReader::Fail(QStringLiteral("The object record holds an unknown property %1").arg(name));
-                }
+    TUpdateScope<TGraphObject> batch(*this);
+    {
+        const StateScope reading(states, stReading);
+        TGraphPropertyReader in(stream);
+        if (in.ReadRaw(RecordSignature.size()) != RecordSignature)
+            TGraphPropertyReader::Fail(QStringLiteral("The object record has no record signature"));
+        if (in.ReadString() != HolderClass)
+            TGraphPropertyReader::Fail(QStringLiteral("The object record names an unknown holder"));
+        in.ReadString(); // component name, always empty
+        quint32 readID = id;
+        for (;;) {
+            const QString name = in.ReadString();
+            if (name.isEmpty())
+                break;
+            const QVariant value = in.ReadValue();
+            if (name == u"ID") {
+                if (value.typeId() != QMetaType::UInt)
+                    TGraphPropertyReader::Fail(QStringLiteral("The object record holds a bad ID"));
+                readID = value.toUInt();
+            } else if (!name.startsWith(ObjectPrefix) || !ReadProperty(name.mid(ObjectPrefix.size()), value)) {
+                TGraphPropertyReader::Fail(QStringLiteral("The object record holds an unknown property %1").arg(name));
             }
-            if (!in.ReadString().isEmpty())
-                TGraphPropertyReader::Fail(QStringLiteral("The object record holds child components"));
-            id = readID;
         }
-        if (!(states & stCreating)) {
-            // Positions read from a record are stored raw: repaint the old area and tell the
-            // board of the new placement once the batch ends.
-            Invalidate();
-            Prepare();
-            pendingChanges |= chAppearance | chPlacement;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        if (!in.ReadString().isEmpty())
+            TGraphPropertyReader::Fail(QStringLiteral("The object record holds child components"));
+        id = readID;
     }
-    EndUpdate();
+    if (!(states & stCreating)) {
+        // Positions read from a record are stored raw: repaint the old area and tell the
+        // board of the new placement once the batch ends.
+        Invalidate();
+        Prepare();
+        pendingChanges |= chAppearance | chPlacement;
+    }
 }
 
 } // namespace workstation

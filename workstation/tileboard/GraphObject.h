@@ -93,6 +93,20 @@ struct TGraphObjectClass {
     TGraphObject *(*construct)(THotelRoom *owner);
 };
 
+// Frames a batch of changes on an object or on the board: the batch ends when the scope is left,
+// also by an exception.
+template <class T>
+class TUpdateScope {
+public:
+    explicit TUpdateScope(T &target) : target(target) { target.BeginUpdate(); }
+    ~TUpdateScope() { target.EndUpdate(); }
+    TUpdateScope(const TUpdateScope &) = delete;
+    TUpdateScope &operator=(const TUpdateScope &) = delete;
+
+private:
+    T &target;
+};
+
 // Every item on a tile board. The board owns it from construction to destruction; an object
 // is freed only through Free() (or the board's removal path), which detaches it first.
 class TGraphObject {

@@ -28,16 +28,26 @@ namespace workstation {
 
 namespace {
 
-// MulDiv: a * b / c rounded half away from zero, in 64 bits.
-int mulDiv(qint64 a, qint64 b, qint64 c)
-{
-    if (c == 0)
-        return a * b >= 0 ? INT_MAX : INT_MIN;
-    const qint64 n = a * b;
-    const qint64 q = (n >= 0) == (c > 0) ? (std::llabs(n) + std::llabs(c) / 2) / std::llabs(c)
-                                         : -((std::llabs(n) + std::llabs(c) / 2) / std::llabs(c));
-    return int(std::clamp<qint64>(q, INT_MIN, INT_MAX));
-}
+// A batch in which the permission events are not asked, as the board runs it while it empties
+// itself or reads objects back.
+class SilentBatch {
+public:
+    explicit SilentBatch(THotelRoom &board) : board(board)
+    {
+        board.BeginUpdate();
+        board.SuspendPermissionEvents();
+    }
+    ~SilentBatch()
+    {
+        board.ResumePermissionEvents();
+        board.EndUpdate();
+    }
+    SilentBatch(const SilentBatch &) = delete;
+    SilentBatch &operator=(const SilentBatch &) = delete;
+
+private:
+    THotelRoom &board;
+};
 
 } // namespace
 
@@ -94,19 +104,10 @@ THotelRoom::~THotelRoom()
 void THotelRoom::Clear()
 {
     if (objects.Count() > 0) {
-        BeginUpdate();
-        SuspendPermissionEvents();
-        try {
-            while (objects.Count() > 0)
-                objects.Delete(objects.Count() - 1);
-        } catch (...) {
-            ResumePermissionEvents();
-            EndUpdate();
-            throw;
-        }
-        ResumePermissionEvents();
+        SilentBatch batch(*this);
+        while (objects.Count() > 0)
+            objects.Delete(objects.Count() - 1);
         pendingGraphChange = 2;
-        EndUpdate();
     }
     SetCommandMode(bcmEdit);
     SetHorzPosition(0);
@@ -455,12 +456,12 @@ void THotelRoom::SetZoom(int value)
 
 QPoint THotelRoom::GraphToClient(QPoint p) const
 {
-    return {mulDiv(p.x(), zoom, 100) - HorzPosition(), mulDiv(p.y(), zoom, 100) - VertPosition()};
+    return {geometry::MulDiv(p.x(), zoom, 100) - HorzPosition(), geometry::MulDiv(p.y(), zoom, 100) - VertPosition()};
 }
 
 QPoint THotelRoom::ClientToGraph(QPoint p) const
 {
-    return {mulDiv(qint64(p.x()) + HorzPosition(), 100, zoom), mulDiv(qint64(p.y()) + VertPosition(), 100, zoom)};
+    return {geometry::MulDiv(qint64(p.x()) + HorzPosition(), 100, zoom), geometry::MulDiv(qint64(p.y()) + VertPosition(), 100, zoom)};
 }
 
 GraphRect THotelRoom::VisibleGraphRect() const
@@ -482,7 +483,7 @@ void THotelRoom::MoveMouseToGraphPoint(QPoint p)
 
 void THotelRoom::ScrollIntoView(QPoint p)
 {
-    const QPoint device(mulDiv(p.x(), zoom, 100), mulDiv(p.y(), zoom, 100));
+    const QPoint device(geometry::MulDiv(p.x(), zoom, 100), geometry::MulDiv(p.y(), zoom, 100));
     for (TGraphScrollBar *bar : {&horzScrollBar, &vertScrollBar}) {
         if (!bar->IsShowing())
             continue;
@@ -515,7 +516,7 @@ void THotelRoom::ScrollIntoView(const TGraphObject *object)
 
 void THotelRoom::CenterOnPoint(QPoint p)
 {
-    const QPoint device(mulDiv(p.x(), zoom, 100), mulDiv(p.y(), zoom, 100));
+    const QPoint device(geometry::MulDiv(p.x(), zoom, 100), geometry::MulDiv(p.y(), zoom, 100));
     if (horzScrollBar.IsShowing())
         horzScrollBar.SetPosition(device.x() - viewport()->width() / 2);
     if (vertScrollBar.IsShowing())
@@ -1074,18 +1075,12 @@ bool THotelRoom::HandleKeyDown(int key, TShiftState shift)
         used = dragSource->KeyDown(key, shift);
     } else if (commandMode >= bcmEdit) {
         graphConstraints.SourceRect = GetCachedBounds(bkSelected);
-        BeginUpdate();
-        try {
-            selectedObjects.ForEach([&](TGraphObject *o) {
-                int k = key;
-                if (o->KeyDown(k, shift))
-                    used = true;
-            });
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        TUpdateScope<THotelRoom> batch(*this);
+        selectedObjects.ForEach([&](TGraphObject *o) {
+            int k = key;
+            if (o->KeyDown(k, shift))
+                used = true;
+        });
     }
     if (used)
         return true;
@@ -1154,15 +1149,11 @@ void THotelRoom::DragObjectsBy(int dx, int dy)
     graphConstraints.SourceRect = GetCachedBounds(bkDragging);
     if (!graphConstraints.ConfineOffset(dx, dy, mobility))
         return;
-    BeginUpdate();
-    try {
+    {
+        TUpdateScope<THotelRoom> batch(*this);
         for (int i = 0; i < draggingObjects.Count(); ++i)
             draggingObjects.Items(i)->DragByCode(dragHitTest, dx, dy);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     dragCurrentPoint += QPoint(dx, dy);
     ScrollIntoView(dragCurrentPoint);
 }
@@ -1370,10 +1361,9 @@ void THotelRoom::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        BeginUpdate();
+        TUpdateScope<THotelRoom> batch(*this);
         for (int i = 0; i < objects.Count(); ++i)
             objects.Items(i)->ParentFontChanged();
-        EndUpdate();
     }
 }
 
@@ -1542,8 +1532,7 @@ TGraphObject *THotelRoom::ReadObject(QIODevice &stream)
 
 void THotelRoom::ReadObjects(QIODevice &stream)
 {
-    BeginUpdate();
-    SuspendPermissionEvents();
+    SilentBatch batch(*this);
     const int before = objects.Count();
     try {
         TGraphPropertyReader in(stream);
@@ -1571,12 +1560,8 @@ void THotelRoom::ReadObjects(QIODevice &stream)
         // A damaged stream adds nothing: the objects read from it leave again.
         while (objects.Count() > before)
             objects.Delete(objects.Count() - 1);
-        ResumePermissionEvents();
-        EndUpdate();
         throw;
     }
-    ResumePermissionEvents();
-    EndUpdate();
 }
 
 void THotelRoom::SaveObjectsState(QIODevice &stream, const TGraphObjectList &list)
@@ -1591,25 +1576,16 @@ void THotelRoom::SaveObjectsState(QIODevice &stream, const TGraphObjectList &lis
 
 void THotelRoom::RestoreObjectsState(QIODevice &stream)
 {
-    BeginUpdate();
-    SuspendPermissionEvents();
-    try {
-        TGraphPropertyReader in(stream);
-        const qint32 count = in.ReadInt32();
-        for (qint32 i = 0; i < count; ++i) {
-            TGraphObject *object = FindObjectByID(in.ReadUInt32());
-            // An object that has left the board (its removal ended the drag) has nothing to restore.
-            if (!object || (object->States() & stDestroying))
-                break;
-            object->LoadFromStream(stream);
-        }
-    } catch (...) {
-        ResumePermissionEvents();
-        EndUpdate();
-        throw;
+    SilentBatch batch(*this);
+    TGraphPropertyReader in(stream);
+    const qint32 count = in.ReadInt32();
+    for (qint32 i = 0; i < count; ++i) {
+        TGraphObject *object = FindObjectByID(in.ReadUInt32());
+        // An object that has left the board (its removal ended the drag) has nothing to restore.
+        if (!object || (object->States() & stDestroying))
+            break;
+        object->LoadFromStream(stream);
     }
-    ResumePermissionEvents();
-    EndUpdate();
 }
 
 QPicture THotelRoom::ObjectsAsMetafile(TGraphObjectList &list)
