@@ -1259,9 +1259,9 @@ bool TGraphLink::ReadProperty(const QString &name, const QVariant &value)
     else if (name == u"LinkOptions")
         SetLinkOptions(value.toUInt());
     else if (name == u"TextPosition")
-        SetTextPosition(value.toInt());
+        SetTextPosition(CheckedCoordinate(value));
     else if (name == u"TextSpacing")
-        SetTextSpacing(value.toInt());
+        SetTextSpacing(CheckedCoordinate(value));
     else if (name == u"Source" || name == u"FromNode")
         sourceID = quint32(value.toInt());
     else if (name == u"Target" || name == u"ToNode")
@@ -1283,7 +1283,8 @@ bool TGraphLink::ReadProperty(const QString &name, const QVariant &value)
             throw EGraphStreamError(QStringLiteral("The link's point block does not match its count"));
         TPoints read(count);
         for (qint32 i = 0; i < count; ++i)
-            read[i] = QPoint(int32From(block.constData() + 4 + 8 * i), int32From(block.constData() + 8 + 8 * i));
+            read[i] = QPoint(CheckedCoordinate(int32From(block.constData() + 4 + 8 * i)),
+                             CheckedCoordinate(int32From(block.constData() + 8 + 8 * i)));
         points = read;
     } else
         return TGraphObject::ReadProperty(name, value);

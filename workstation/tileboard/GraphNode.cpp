@@ -607,19 +607,19 @@ void TGraphNode::WriteProperties(TGraphPropertyWriter &w) const
 bool TGraphNode::ReadProperty(const QString &name, const QVariant &value)
 {
     if (name == u"Left")
-        SetLeft(value.toInt());
+        SetLeft(CheckedCoordinate(value));
     else if (name == u"Top")
-        SetTop(value.toInt());
+        SetTop(CheckedCoordinate(value));
     else if (name == u"Width")
-        SetWidth(value.toInt());
+        SetWidth(CheckedCoordinate(value, true));
     else if (name == u"Height")
-        SetHeight(value.toInt());
+        SetHeight(CheckedCoordinate(value, true));
+    else if (name == u"Margin")
+        SetMargin(CheckedCoordinate(value));
     else if (name == u"Alignment")
         SetAlignment(TAlignment(std::clamp(value.toInt(), 0, 2)));
     else if (name == u"Layout")
         SetLayout(TTextLayout(std::clamp(value.toInt(), 0, 2)));
-    else if (name == u"Margin")
-        SetMargin(value.toInt());
     else if (name == u"Background")
         SetBackground(value.value<QImage>());
     else if (name == u"Background1")
@@ -630,7 +630,8 @@ bool TGraphNode::ReadProperty(const QString &name, const QVariant &value)
         const QVariantList m = value.toList();
         if (m.size() != 4)
             return false;
-        SetBackgroundMargins(GraphRect(m[0].toInt(), m[1].toInt(), m[2].toInt(), m[3].toInt()));
+        SetBackgroundMargins(GraphRect(CheckedCoordinate(m[0]), CheckedCoordinate(m[1]), CheckedCoordinate(m[2]),
+                                       CheckedCoordinate(m[3])));
     } else
         return TGraphObject::ReadProperty(name, value);
     return true;

@@ -871,7 +871,7 @@ bool TGraphObject::ReadProperty(const QString &name, const QVariant &value)
     } else if (name == u"Pen.Color")
         SetPenColor(colorFromBgr(value.toInt()));
     else if (name == u"Pen.Width")
-        SetPenWidth(value.toInt());
+        SetPenWidth(CheckedCoordinate(value, true));
     else if (name == u"Pen.Style") {
         TGraphPen p = pen;
         p.style = Qt::PenStyle(value.toInt());

@@ -25,6 +25,15 @@ enum ValueTag : quint8 {
 
 } // namespace
 
+qint32 CheckedCoordinate(const QVariant &value, bool isSize)
+{
+    bool ok = false;
+    const qint32 v = value.toInt(&ok);
+    if (!ok || v > MaxStreamCoordinate || v < (isSize ? 0 : -MaxStreamCoordinate))
+        TGraphPropertyReader::Fail(QStringLiteral("The object stream holds a position or size out of range"));
+    return v;
+}
+
 QByteArray int32Bytes(qint32 value)
 {
     QByteArray bytes(4, '\0');

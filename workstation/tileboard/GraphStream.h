@@ -51,6 +51,12 @@ private:
     QIODevice &device;
 };
 
+// Coordinates and sizes read from a stream must lie within this range, so that sums of a
+// position and a size, or midpoints, stay within 32 bits.
+inline constexpr qint32 MaxStreamCoordinate = 1 << 29;
+// The value, or EGraphStreamError when it lies outside the range (or is negative for a size).
+qint32 CheckedCoordinate(const QVariant &value, bool isSize = false);
+
 // The four-byte little-endian integers of the object streams and binary blocks.
 QByteArray int32Bytes(qint32 value);
 qint32 int32From(const char *bytes);
