@@ -476,6 +476,11 @@ QTransform THotelRoom::ViewTransform() const
     return QTransform().translate(-HorzPosition(), -VertPosition()).scale(zoom / 100.0, zoom / 100.0);
 }
 
+void THotelRoom::ApplyViewTransform(QPainter &canvas, QPoint offset) const
+{
+    canvas.setTransform(ViewTransform() * QTransform::fromTranslate(-offset.x(), -offset.y()));
+}
+
 void THotelRoom::MoveMouseToGraphPoint(QPoint p)
 {
     QCursor::setPos(viewport()->mapToGlobal(GraphToClient(p)));
@@ -1264,10 +1269,10 @@ void THotelRoom::paintEvent(QPaintEvent *event)
     QPainter canvas(viewport());
     canvas.setClipRegion(event->region());
     if (transparent)
-        text::PaintUnderneath(this, canvas, 0, 0);
+        text::PaintUnderneath(this, canvas, viewport()->x(), viewport()->y());
     else
         canvas.fillRect(event->rect(), color);
-    canvas.setTransform(ViewTransform());
+    ApplyViewTransform(canvas);
     const QRectF area = ViewTransform().inverted().mapRect(QRectF(event->rect()));
     if (showGrid)
         PaintGrid(canvas, GraphRect::fromQRect(area.toAlignedRect()));

@@ -25,6 +25,11 @@ class TGraphLink;
 
 enum TBoardCommandMode : quint8 { bcmView = 0, bcmPan = 1, bcmEdit = 2, bcmInsertNode = 3, bcmInsertLink = 4 };
 enum TGraphDrawOrder { doDefault, doNodesOnTop, doLinksOnTop };
+// Formats the board offers for its objects; a stored setting only, as nothing here uses a clipboard.
+using TGraphClipboardFormats = unsigned;
+inline constexpr TGraphClipboardFormats cfNative = 1;
+inline constexpr TGraphClipboardFormats cfMetafile = 2;
+inline constexpr TGraphClipboardFormats cfBitmap = 4;
 enum TGraphBoundsKind { bkAll = 0, bkSelected = 1, bkDragging = 2 };
 // Which objects a selection walk considers.
 enum TObjectKindFilter { okAll, okNodes, okLinks };
@@ -80,6 +85,8 @@ public:
     bool PermissionEventsSuspended() const { return permissionSuspendCount > 0; }
 
     // Stored properties.
+    TGraphClipboardFormats ClipboardFormats() const { return clipboardFormats; }
+    void SetClipboardFormats(TGraphClipboardFormats value) { clipboardFormats = value & (cfNative | cfMetafile | cfBitmap); }
     bool DefaultKeyMap() const { return defaultKeyMap; }
     void SetDefaultKeyMap(bool value) { defaultKeyMap = value; }
     TGraphDrawOrder DrawOrder() const { return drawOrder; }
@@ -135,6 +142,8 @@ public:
     QPoint ClientToGraph(QPoint p) const;
     GraphRect VisibleGraphRect() const;
     QTransform ViewTransform() const;
+    // Puts the view mapping on a painter, shifted by offset.
+    void ApplyViewTransform(QPainter &canvas, QPoint offset = QPoint()) const;
     void MoveMouseToGraphPoint(QPoint p);
     void ScrollIntoView(QPoint p);
     void ScrollIntoView(const GraphRect &r);
@@ -335,6 +344,7 @@ private:
 
     TGraphObjectList objects, selectedObjects, draggingObjects;
 
+    TGraphClipboardFormats clipboardFormats = cfNative;
     bool defaultKeyMap = true;
     TGraphDrawOrder drawOrder = doDefault;
     TGraphConstraints graphConstraints{this};

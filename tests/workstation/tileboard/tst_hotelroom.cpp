@@ -2,6 +2,7 @@
 
 #include "workstation/tileboard/HotelRoom.h"
 #include "workstation/tileboard/NodeShapes.h"
+#include "workstation/tileboard/GraphText.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -313,6 +314,35 @@ private Q_SLOTS:
         tile->SetText(QStringLiteral("AAAA\r\nAAAA\r\nAAAA"));
         tile->SetSelected(selected);
         QCOMPARE(tile->HitTest(point), code);
+    }
+
+    void transparentBoardShowsItsParent()
+    {
+        QWidget parent;
+        parent.resize(300, 200);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, QColor(200, 30, 30));
+        parent.setPalette(palette);
+        parent.setAutoFillBackground(true);
+        board->setParent(&parent);
+        board->setGeometry(20, 20, 200, 150);
+        board->setFrameShape(QFrame::NoFrame);
+        board->SetShowGrid(false);
+        board->SetTransparent(true);
+        board->InsertNode({10, 10, 70, 85});
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QImage shot = parent.grab().toImage();
+        QCOMPARE(shot.pixelColor(20 + 150, 20 + 100), QColor(200, 30, 30)); // the parent through the board
+        QCOMPARE(shot.pixelColor(20 + 40, 20 + 40), QColor(Qt::white));     // the tile on top
+        // Painting what lies under the board into a picture of its own.
+        QImage under(50, 50, QImage::Format_RGB32);
+        under.fill(Qt::black);
+        QPainter canvas(&under);
+        text::PaintUnderneath(board.get(), canvas, 0, 0);
+        canvas.end();
+        QCOMPARE(under.pixelColor(25, 25), QColor(200, 30, 30));
+        board->setParent(nullptr);
     }
 
     void screenshotOf300Tiles()
