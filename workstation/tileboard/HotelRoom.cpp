@@ -1180,7 +1180,8 @@ void THotelRoom::EndObjectDrag(bool accept)
     if (!accept) {
         dragDataChanged = false;
         if (inserting) {
-            if (!(source->States() & stDestroying))
+            // A source that is leaving the board already is freed by its removal.
+            if (!(source->States() & stDestroying) && objects.IndexOf(source) >= 0)
                 source->Free();
         } else if (dragState.size() > 0) {
             dragState.seek(0);

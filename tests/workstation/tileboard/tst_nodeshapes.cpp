@@ -146,6 +146,27 @@ private Q_SLOTS:
         QCOMPARE(node->Width(), 16);
     }
 
+    void insertDragEndsWhenTheBoardIsCleared()
+    {
+        board->SetCommandMode(bcmInsertNode);
+        QTest::mousePress(view(), Qt::LeftButton, {}, at({100, 100}));
+        QVERIFY(board->DragSourceObject());
+        QSignalSpy removed(board.get(), &THotelRoom::OnObjectRemove);
+        board->Clear();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(board->Objects().Count(), 0);
+        QCOMPARE(board->DragSourceObject(), nullptr);
+        QTest::mouseRelease(view(), Qt::LeftButton, {}, at({120, 120}));
+        QCOMPARE(board->CommandMode(), bcmEdit);
+        // A cancelled insert drag frees the new node.
+        board->SetCommandMode(bcmInsertNode);
+        QTest::mousePress(view(), Qt::LeftButton, {}, at({100, 100}));
+        QCOMPARE(board->Objects().Count(), 1);
+        board->DragSourceObject()->EndDrag(false);
+        QCOMPARE(board->Objects().Count(), 0);
+        QTest::mouseRelease(view(), Qt::LeftButton, {}, at({120, 120}));
+    }
+
     void lockedNodeDoesNotMove()
     {
         board->SetLockNodes(true);
