@@ -178,7 +178,9 @@ void THotelRoom::ObjectsChanged(TGraphObject *object, TGraphObjectListAction act
         if (object == hoverObject)
             SetHoverObject(nullptr);
         object->SetSelected(false);
-        DoObjectRemove(object);
+        // A board being destroyed frees its objects without telling anyone.
+        if (!destroying)
+            DoObjectRemove(object);
         NotifyObjectChange(object, chAppearance | chData | chPlacement);
         if (!(object->States() & stDestroying))
             object->Free();
