@@ -78,6 +78,19 @@ QString statusOnSave(const QString &stored, bool stopped)
     return s.isEmpty() || s == u"TY" ? QStringLiteral("KX") : s;
 }
 
+QString venueItemRefusal(const db::Database &db, const QString &itemCode)
+{
+    if (itemCode.trimmed().isEmpty())
+        return QStringLiteral("请输入场地项目编码!");
+    QSqlQuery q = db.run(QStringLiteral("SELECT isStop FROM Sp_ItemDetail WHERE ItemCode = ? AND isChangDi = 'y'"),
+                         {itemCode.trimmed()});
+    if (!q.next())
+        return QStringLiteral("请输入有效的场地项目编码!");
+    if (db::value::trimmed(q.value(0)) != u"n")
+        return QStringLiteral("此场地项目编码已停用,请重新输入!");
+    return {};
+}
+
 bool pickVenueItem(TBase_frm &form, QString *code, QString *name)
 {
     const bool chosen = form.SelectFromSQL(
@@ -224,21 +237,12 @@ bool TSys_ResourceFrm::checkType(common::DataSet &ds)
         && masterdata::refuseDuplicateCode(ds, Kind.typeTable(), Kind.typeCodeField());
 }
 
-bool TSys_ResourceFrm::checkVenueItem(common::DataSet &ds)
+bool TSys_ResourceFrm::checkVenue(common::DataSet &ds)
 {
     const QString item = ds.current().text(kItemCode).trimmed();
-    if (item.isEmpty()) {
-        ShowInfoBox(QStringLiteral("请输入场地项目编码!"));
-        return false;
-    }
-    QSqlQuery q = ds.database().run(
-        QStringLiteral("SELECT isStop FROM Sp_ItemDetail WHERE ItemCode = ? AND isChangDi = 'y'"), {item});
-    if (!q.next()) {
-        ShowInfoBox(QStringLiteral("请输入有效的场地项目编码!"));
-        return false;
-    }
-    if (db::value::trimmed(q.value(0)) != u"n") {
-        ShowInfoBox(QStringLiteral("此场地项目编码已停用,请重新输入!"));
+    const QString refusal = resources::venueItemRefusal(ds.database(), item);
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
         return false;
     }
     ds.setValue(kItemCode, item);
@@ -254,7 +258,7 @@ bool TSys_ResourceFrm::checkResource(common::DataSet &ds)
     ds.setValue(Kind.codeField(), ds.current().text(Kind.codeField()).trimmed());
     return masterdata::requireFilled(ds, Kind.codeField(), Kind.word + QStringLiteral("编码"))
         && masterdata::requireFilled(ds, Kind.nameField(), Kind.word + QStringLiteral("名称"))
-        && (!Kind.hasItem || checkVenueItem(ds))
+        && (!Kind.hasItem || checkVenue(ds))
         && masterdata::refuseDuplicateCode(ds, Kind.table(), Kind.codeField())
         && applyStatusRule(ds);
 }

@@ -53,6 +53,9 @@ QString freeCondition(const ResourceKind &kind);
 // The status a saved row gets from the stored one: stopped gives "TY"; otherwise an
 // out-of-service or empty status becomes free "KX" and any other is kept.
 QString statusOnSave(const QString &stored, bool stopped);
+// Why a venue may not bill the item (the information box's text), or "" when it may: the
+// item must exist, need a venue and not be stopped.
+QString venueItemRefusal(const db::Database &db, const QString &itemCode);
 // The venue-item pick list: items not stopped that need a venue. Fills code and name with
 // the chosen item; false when the user cancelled.
 bool pickVenueItem(TBase_frm &form, QString *code, QString *name);
@@ -90,7 +93,7 @@ public Q_SLOTS:
 private:
     bool checkType(common::DataSet &ds);
     bool checkResource(common::DataSet &ds);
-    bool checkVenueItem(common::DataSet &ds);
+    bool checkVenue(common::DataSet &ds);
     bool applyStatusRule(common::DataSet &ds);
     bool deleteResource(common::DataSet &ds);
     QString typeCode() const;

@@ -121,21 +121,10 @@ bool TSys_PLaddDlg::readNumber(QLineEdit *box, const QString &what, qlonglong *n
 
 bool TSys_PLaddDlg::checkItem()
 {
-    const QString item = edtItemCode->text().trimmed();
-    QString message;
-    if (item.isEmpty()) {
-        message = QStringLiteral("请输入场地项目编码!");
-    } else {
-        QSqlQuery q = Resources->qryResource->database().run(
-            QStringLiteral("SELECT isStop FROM Sp_ItemDetail WHERE ItemCode = ? AND isChangDi = 'y'"), {item});
-        if (!q.next())
-            message = QStringLiteral("请输入有效的场地项目编码!");
-        else if (db::value::trimmed(q.value(0)) != u"n")
-            message = QStringLiteral("此场地项目编码已停用,请重新输入!");
-    }
-    if (message.isEmpty())
+    const QString refusal = resources::venueItemRefusal(Resources->qryResource->database(), edtItemCode->text());
+    if (refusal.isEmpty())
         return true;
-    ShowInfoBox(message);
+    ShowInfoBox(refusal);
     edtItemCode->setFocus();
     return false;
 }

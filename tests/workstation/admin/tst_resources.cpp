@@ -70,6 +70,16 @@ class tst_resources : public QObject {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
+    // The batch dialog as the window's "批量增加" hands it over, shown.
+    std::unique_ptr<TSys_PLaddDlg> batchDialog(const QString &typeCode)
+    {
+        auto dlg = std::make_unique<TSys_PLaddDlg>(w.get());
+        dlg->Kind = w->Kind.kind;
+        dlg->TypeCode = typeCode;
+        dlg->Resources = w.get();
+        dlg->show();
+        return dlg;
+    }
     void focusResources() { w->cxgrdResource->setFocus(); }
     void focusTypes() { w->cxgrdType->setFocus(); }
     bool locate(const QString &code)
@@ -448,20 +458,16 @@ private Q_SLOTS:
         seed(k);
         openWindow(k);
         BoxRecorder boxes;
-        TSys_PLaddDlg dlg(w.get());
-        dlg.Kind = k.kind;
-        dlg.TypeCode = QStringLiteral("01");
-        dlg.Resources = w.get();
-        dlg.show();
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("手牌号 - 批量增加"));
-        QVERIFY(!dlg.pnlItem->isVisible());
-        dlg.edtStart->setText(QStringLiteral("1"));
-        dlg.edtEnd->setText(QStringLiteral("5"));
-        dlg.actSave->trigger();
-        dlg.actSave->trigger();
-        QCOMPARE(dlg.lstResult->count(), 5);
+        std::unique_ptr<TSys_PLaddDlg> dlg = batchDialog(QStringLiteral("01"));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("手牌号 - 批量增加"));
+        QVERIFY(!dlg->pnlItem->isVisible());
+        dlg->edtStart->setText(QStringLiteral("1"));
+        dlg->edtEnd->setText(QStringLiteral("5"));
+        dlg->actSave->trigger();
+        dlg->actSave->trigger();
+        QCOMPARE(dlg->lstResult->count(), 5);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(dlg.lstResult->item(i)->text(), QString::number(i + 1) + QStringLiteral("已经存在!"));
+            QCOMPARE(dlg->lstResult->item(i)->text(), QString::number(i + 1) + QStringLiteral("已经存在!"));
         QCOMPARE(resources(k), 5);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '手牌资料'")), 0);
     }
@@ -483,18 +489,14 @@ private Q_SLOTS:
         seed(k);
         openWindow(k);
         BoxRecorder boxes;
-        TSys_PLaddDlg dlg(w.get());
-        dlg.Kind = k.kind;
-        dlg.TypeCode = QStringLiteral("02");
-        dlg.Resources = w.get();
-        dlg.show();
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("场地 - 批量增加"));
-        QVERIFY(dlg.pnlItem->isVisible());
-        dlg.edtStart->setText(QStringLiteral("1"));
-        dlg.edtEnd->setText(QStringLiteral("2"));
-        dlg.edtPrefix->setText(QStringLiteral("C"));
-        dlg.edtItemCode->setText(item);
-        dlg.actSave->trigger();
+        std::unique_ptr<TSys_PLaddDlg> dlg = batchDialog(QStringLiteral("02"));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("场地 - 批量增加"));
+        QVERIFY(dlg->pnlItem->isVisible());
+        dlg->edtStart->setText(QStringLiteral("1"));
+        dlg->edtEnd->setText(QStringLiteral("2"));
+        dlg->edtPrefix->setText(QStringLiteral("C"));
+        dlg->edtItemCode->setText(item);
+        dlg->actSave->trigger();
         if (message.isEmpty()) {
             QCOMPARE(resources(k), 2);
             QCOMPARE(text(QStringLiteral("SELECT ItemCode FROM Bas_ChangDi WHERE ChangDiCode = 'C2' AND ChangDiTypeCode = '02'")),
@@ -502,7 +504,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(boxes.lastText(), message);
             QCOMPARE(resources(k), 0);
-            QVERIFY(!dlg.lstResult->isVisible());
+            QVERIFY(!dlg->lstResult->isVisible());
         }
     }
 
@@ -531,18 +533,14 @@ private Q_SLOTS:
         }
         openWindow(k);
         BoxRecorder boxes;
-        TSys_PLaddDlg dlg(w.get());
-        dlg.Kind = k.kind;
-        dlg.TypeCode = QStringLiteral("01");
-        dlg.Resources = w.get();
-        dlg.show();
-        dlg.edtStart->setText(QStringLiteral("1"));
-        dlg.edtEnd->setText(QStringLiteral("200"));
-        dlg.edtPrefix->setText(QStringLiteral("A"));
-        dlg.actSave->trigger();
+        std::unique_ptr<TSys_PLaddDlg> dlg = batchDialog(QStringLiteral("01"));
+        dlg->edtStart->setText(QStringLiteral("1"));
+        dlg->edtEnd->setText(QStringLiteral("200"));
+        dlg->edtPrefix->setText(QStringLiteral("A"));
+        dlg->actSave->trigger();
         QCOMPARE(resources(k), failAt150 ? 0 : 200);
         QCOMPARE(w->qryResource->rowCount(), failAt150 ? 0 : 200);
-        QCOMPARE(dlg.lstResult->count(), failAt150 ? 0 : 200);
+        QCOMPARE(dlg->lstResult->count(), failAt150 ? 0 : 200);
         if (failAt150)
             QCOMPARE(boxes.lastText(), QStringLiteral("批量增加失败,没有增加任何数据!"));
         QVERIFY(!db::Transaction::isActive(db()));
