@@ -7,6 +7,7 @@ namespace db::schema {
 void applyShellTables(const StepContext &ctx);
 void applyMemberCardTables(const StepContext &ctx);
 void applyCardReaderSettings(const StepContext &ctx);
+void applyReceiptTemplates(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -14,6 +15,7 @@ const QList<Step> &steps()
         {1, "shell: settings, users and rights, log, shifts, document numbers, report templates", applyShellTables},
         {2, "member cards and their journal", applyMemberCardTables},
         {3, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
+        {4, "receipt menus and their default templates in the four receipt widths", applyReceiptTemplates},
     };
     return list;
 }
