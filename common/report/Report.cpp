@@ -62,15 +62,16 @@ public:
         const Band *summary = find(Band::Type::Summary);
         roll = t.page.paper == PageSettings::Paper::Roll;
 
-        startPage();
-        if (title && !printBand(*title))
+        // The report title opens the first page, above its page header.
+        if (!startPage(title))
             return fail(error);
         for (int i = 0; i < t.bands.size(); ++i)
             if (t.bands[i].type == Band::Type::MasterData && !printSection(i))
                 return fail(error);
         if (summary && !printBand(*summary))
             return fail(error);
-        finishPage(true);
+        if (!finishPage())
+            return fail(error);
         out = prepared;
         return true;
     }
@@ -115,7 +116,8 @@ public:
 
     std::optional<QVariant> aggregate(const QString &fn, const QString &dataSet, const QString &label) const override
     {
-        const ReportDataSet *ds = dataSet.isEmpty() ? current : r.findDataSet(dataSet);
+        // Without a data set: the band's own, else the one a master band without a name reads.
+        const ReportDataSet *ds = !dataSet.isEmpty() ? r.findDataSet(dataSet) : current ? current : firstDataSet();
         if (!ds || !ds->source)
             return std::nullopt;
         int from = 0, to = ds->source->rowCount();
@@ -178,6 +180,8 @@ private:
         return {};
     }
 
+    const ReportDataSet *firstDataSet() const { return r.dataSets().isEmpty() ? nullptr : &r.dataSets().first(); }
+
     const Band *find(Band::Type type) const
     {
         for (const Band &b : t.bands)
@@ -198,25 +202,27 @@ private:
         return t.page.height() - t.page.marginBottom - (pageFooter ? pageFooter->height : 0);
     }
 
-    void startPage()
+    bool startPage(const Band *title = nullptr)
     {
         page = PreparedPage();
         y = t.page.marginTop;
         pageHasBody = false;
-        if (pageHeader)
-            place(*pageHeader);
+        if (title && !place(*title))
+            return false;
+        return !pageHeader || place(*pageHeader);
     }
 
-    void finishPage(bool last)
+    bool finishPage()
     {
         if (pageFooter) {
             if (!roll)
                 y = qMax(y, bottomLimit());
-            place(*pageFooter);
+            if (!place(*pageFooter))
+                return false;
         }
         page.size = QSizeF(t.page.width(), roll ? y + t.page.marginBottom : t.page.height());
         prepared.pages.append(page);
-        Q_UNUSED(last);
+        return true;
     }
 
     // The band's objects, the automatic field texts included.
@@ -321,8 +327,10 @@ private:
             page = saved;
             y = savedY;
             if (y + h > bottomLimit() + 1e-6) {
-                finishPage(false);
-                startPage();
+                if (!finishPage())
+                    return false;
+                if (!startPage())
+                    return false;
             }
         }
         if (!place(band))
@@ -340,8 +348,7 @@ private:
             headers.prepend(&t.bands[i]);
         for (int i = masterIndex + 1; i < t.bands.size() && t.bands[i].type == Band::Type::GroupFooter; ++i)
             footers.append(&t.bands[i]);
-        const ReportDataSet *ds = master.dataSet.isEmpty() ? (r.dataSets().isEmpty() ? nullptr : &r.dataSets().first())
-                                                           : r.findDataSet(master.dataSet);
+        const ReportDataSet *ds = master.dataSet.isEmpty() ? firstDataSet() : r.findDataSet(master.dataSet);
         if (!ds || !ds->source)
             return true;
         const int rows = ds->source->rowCount();
