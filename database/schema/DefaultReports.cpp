@@ -46,6 +46,14 @@ QByteArray document(const QJsonObject &page, const QStringList &dataSets, const 
 
 } // namespace
 
+const QList<ReceiptWidth> &receiptWidths()
+{
+    static const QList<ReceiptWidth> widths{
+        {"1", "POS 58mm", 58}, {"2", "POS 75mm", 75}, {"3", "POS 82mm", 82}, {"4", "POS 114mm", 114},
+    };
+    return widths;
+}
+
 QByteArray listReportTemplate(const QString &menuName)
 {
     const double w = 190;
@@ -115,15 +123,13 @@ void applyReceiptTemplates(const StepContext &ctx)
         {"900150", "会员卡退卡小票", "会员卡退卡", {QStringLiteral("会员退卡")}},
         {"900160", "快速结账小票", "快速结账", {QStringLiteral("会员消费明细")}},
     };
-    struct Width { const char *code, *name; double mm; };
-    const Width widths[] = {{"1", "POS 58mm", 58}, {"2", "POS 75mm", 75}, {"3", "POS 82mm", 82}, {"4", "POS 114mm", 114}};
     for (const Receipt &r : receipts) {
         const QString menu = QString::fromUtf8(r.menu);
         ctx.insert(QStringLiteral("Sys_Menu"),
                    {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("isPOSPrint")},
                    {menu, QString::fromUtf8(r.name), QStringLiteral("y")});
         int code = 1;
-        for (const Width &w : widths) {
+        for (const ReceiptWidth &w : receiptWidths()) {
             ctx.insert(QStringLiteral("Sys_Report"),
                        {QStringLiteral("MN_ID"), QStringLiteral("RptCode"), QStringLiteral("RptName"),
                         QStringLiteral("RptFile"), QStringLiteral("isDefault"), QStringLiteral("RptMemo"),

@@ -10,6 +10,15 @@
 // insertDefaultListReport.
 namespace db::schema {
 
+// The receipt widths of the receipt printers (Sys_LocalConfig.RptPrintFormat,
+// Sys_Report.PrintFormat): code, name and roll width.
+struct ReceiptWidth {
+    const char *code;
+    const char *name;
+    double mm;
+};
+const QList<ReceiptWidth> &receiptWidths();
+
 // A list of any window's data: a title with the menu's name, the first report data set's
 // fields as columns with their labels as headings, page numbers in the footer.
 QByteArray listReportTemplate(const QString &menuName);

@@ -5,6 +5,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/report/Output.h"
+#include "database/schema/DefaultReports.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -17,16 +18,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReport, "zur.report")
 
-struct ReceiptFormat { const char *code, *name; double width; };
-constexpr ReceiptFormat kReceiptFormats[] = {
-    {"1", "POS 58mm", 58}, {"2", "POS 75mm", 75}, {"3", "POS 82mm", 82}, {"4", "POS 114mm", 114},
-};
-
-const ReceiptFormat *receiptFormat(const QString &code)
+const db::schema::ReceiptWidth *receiptFormat(const QString &code)
 {
-    for (const ReceiptFormat &f : kReceiptFormats)
-        if (code == QLatin1String(f.code))
-            return &f;
+    for (const db::schema::ReceiptWidth &w : db::schema::receiptWidths())
+        if (code == QLatin1String(w.code))
+            return &w;
     return nullptr;
 }
 
@@ -34,14 +30,14 @@ const ReceiptFormat *receiptFormat(const QString &code)
 
 QString receiptFormatName(const QString &code)
 {
-    const ReceiptFormat *f = receiptFormat(code);
+    const db::schema::ReceiptWidth *f = receiptFormat(code);
     return f ? QString::fromLatin1(f->name) : QString();
 }
 
 double receiptWidthMm(const QString &code)
 {
-    const ReceiptFormat *f = receiptFormat(code);
-    return f ? f->width : 0;
+    const db::schema::ReceiptWidth *f = receiptFormat(code);
+    return f ? f->mm : 0;
 }
 
 TPub_RptDesignfrm::TPub_RptDesignfrm(QWidget *owner) : TBase_frm(owner)

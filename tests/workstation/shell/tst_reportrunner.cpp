@@ -38,6 +38,7 @@ public:
         qryLines->field(QStringLiteral("number")).setLabel(QStringLiteral("数量"));
         qryLines->field(QStringLiteral("CreateUser")).setVisible(false);
         qryMemberA->field(QStringLiteral("MemberName")).setLabel(QStringLiteral("姓名"));
+        qryMemberA->field(QStringLiteral("CardCode")).setLabel(QStringLiteral("卡号"));
         qryMemberB->field(QStringLiteral("MemberName")).setLabel(QStringLiteral("姓名"));
         mtPay = new common::DataSet(this);
         mtPay->setObjectName(QStringLiteral("mtPay"));
@@ -423,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 9);
         QCOMPARE(texts.mid(0, 2), QStringList({QStringLiteral("健身会所"), QStringLiteral("商品资料")}));
         QVERIFY(texts[2].startsWith(QStringLiteral("打印时间:")));
-        QCOMPARE(texts.mid(3), QStringList({QStringLiteral("姓名"), QStringLiteral("CardCode"), QStringLiteral("张三"),
+        QCOMPARE(texts.mid(3), QStringList({QStringLiteral("姓名"), QStringLiteral("卡号"), QStringLiteral("张三"),
                                             QStringLiteral("C001"), QStringLiteral("共 1 条"), QStringLiteral("第 1 页 / 共 1 页")}));
     }
 };
