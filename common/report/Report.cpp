@@ -270,13 +270,12 @@ private:
         return objects;
     }
 
-    // Evaluates and places a band at the current position (no page break).
-    bool place(const Band &band, double *usedHeight = nullptr)
+    // Evaluates a band's objects into items at the band's origin, and the band's height.
+    bool build(const Band &band, QList<PreparedItem> &items, double &height)
     {
-        const QList<ReportObject> objects = objectsOf(band);
-        QList<PreparedItem> items;
-        double height = band.height;
-        for (const ReportObject &o : objects) {
+        items.clear();
+        height = band.height;
+        for (const ReportObject &o : objectsOf(band)) {
             PreparedItem item;
             item.type = o.type;
             item.rect = o.rect;
@@ -304,37 +303,43 @@ private:
             for (PreparedItem &item : items)
                 if (item.type == ReportObject::Type::Text && item.frame && qFuzzyCompare(item.rect.top() + 1, 1.0))
                     item.rect.setHeight(qMax(item.rect.height(), height));
+        return true;
+    }
+
+    void commit(QList<PreparedItem> &items, double height)
+    {
         for (PreparedItem &item : items) {
             item.rect.translate(t.page.marginLeft, y);
             page.items.append(item);
         }
         y += height;
-        if (usedHeight)
-            *usedHeight = height;
+    }
+
+    // Places a band at the current position (no page break).
+    bool place(const Band &band)
+    {
+        QList<PreparedItem> items;
+        double height = 0;
+        if (!build(band, items, height))
+            return false;
+        commit(items, height);
         return true;
     }
 
-    // Places a body band, starting a new page first when it does not fit.
+    // Places a body band, starting a new page first when it does not fit there.
     bool printBand(const Band &band)
     {
-        if (!roll && pageHasBody) {
-            // Measure on a scratch copy: the band's stretched height decides the break.
-            const PreparedPage saved = page;
-            const double savedY = y;
-            double h = 0;
-            if (!place(band, &h))
-                return false;
-            page = saved;
-            y = savedY;
-            if (y + h > bottomLimit() + 1e-6) {
-                if (!finishPage())
-                    return false;
-                if (!startPage())
-                    return false;
-            }
-        }
-        if (!place(band))
+        QList<PreparedItem> items;
+        double height = 0;
+        if (!build(band, items, height))
             return false;
+        if (!roll && pageHasBody && y + height > bottomLimit() + 1e-6) {
+            if (!finishPage() || !startPage())
+                return false;
+            if (!build(band, items, height)) // its page number has changed
+                return false;
+        }
+        commit(items, height);
         pageHasBody = true;
         return true;
     }

@@ -191,7 +191,7 @@ void TBase_frm::PrintPosTicket(const QString &menuId)
     }
     // Runs after the operation has committed: a failure here is shown and goes no further.
     try {
-        common::DataSet qryReport(this);
+        common::DataSet qryReport; // not one of this window's report data sets
         qryReport.setQuery(connection(),
                            QStringLiteral("SELECT r.MN_ID, r.RptCode, r.RptFile FROM Sys_Report r"
                                           " JOIN Sys_Menu m ON m.MN_ID = r.MN_ID"
