@@ -161,7 +161,7 @@ private Q_SLOTS:
     void badDocumentsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no JSON") << QByteArray("object Report1: TfrxReport");
+        QTest::newRow("no JSON") << QByteArray("<report><band/></report>");
         QTest::newRow("another JSON") << QByteArray(R"({"bands": []})");
         QTest::newRow("unknown band") << QByteArray(R"({"format": "zreport", "bands": [{"type": "child"}]})");
         QTest::newRow("unknown object") << QByteArray(R"({"format": "zreport", "bands": [{"type": "summary", "objects": [{"type": "chart"}]}]})");

@@ -288,7 +288,7 @@ private Q_SLOTS:
     {
         ReceiptWindow w(s->db());
         BoxRecorder boxes;
-        QCOMPARE(run(w, QByteArray("object frxReport1: TfrxReport")), QStringList());
+        QCOMPARE(run(w, QByteArray("not a template at all")), QStringList());
         QCOMPARE(boxes.lastText(), QStringLiteral("报表模板无法读取,请重新设计!"));
         QCOMPARE(run(w, document({band(Band::Type::Summary, {text(QStringLiteral("[结账明细.金额]"))})})), QStringList());
         QCOMPARE(boxes.lastText(), QStringLiteral("报表生成失败,表达式有误:[结账明细.金额]"));
