@@ -9,6 +9,7 @@ void applyMemberCardTables(const StepContext &ctx);
 void applyCardReaderSettings(const StepContext &ctx);
 void applyMainWindowMenus(const StepContext &ctx);
 void applyAdminResourceTables(const StepContext &ctx);
+void applyReceiptTemplates(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -17,6 +18,7 @@ const QList<Step> &steps()
         {2, "member cards and their journal", applyMemberCardTables},
         {3, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
         {4, "menu rows of the main window's front-desk entries and counter sale", applyMainWindowMenus},
+        {5, "receipt menus and their default templates in the four receipt widths", applyReceiptTemplates},
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
     };
     return list;

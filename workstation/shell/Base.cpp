@@ -3,6 +3,7 @@
 #include "BusinessDay.h"
 #include "UntDoHelp.h"
 #include "common/DataSet.h"
+#include "UntPub_RptDesignfrm.h"
 #include "common/IniFile.h"
 #include "common/Pub_Function.h"
 #include "common/Pub_MsgBox.h"
@@ -234,6 +235,38 @@ bool TBase_frm::HasRight(const QString &rightColumn)
 {
     const common::Record user = common::PubDM->qryLogin->current();
     return common::rights::functionRightGranted(user.text(QStringLiteral("SU_ST")), user.text(rightColumn));
+}
+
+void TBase_frm::PrintPosTicket(const QString &menuId)
+{
+    const QString format = common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("RptPrintFormat"));
+    const QString formatName = receiptFormatName(format);
+    if (formatName.isEmpty()) {
+        ShowInfoBox(QStringLiteral("请先设置本机参数的小票打印格式!"));
+        return;
+    }
+    // Runs after the operation has committed: a failure here is shown and goes no further.
+    try {
+        common::DataSet qryReport; // not one of this window's report data sets
+        qryReport.setQuery(connection(),
+                           QStringLiteral("SELECT r.MN_ID, r.RptCode, r.RptFile FROM Sys_Report r"
+                                          " JOIN Sys_Menu m ON m.MN_ID = r.MN_ID"
+                                          " WHERE r.MN_ID = ? AND r.PrintFormat = ? AND m.isPOSPrint = 'y'"
+                                          " ORDER BY r.RptCode"),
+                           {menuId, format});
+        qryReport.addField(QStringLiteral("RptFile"), common::FieldKind::Blob);
+        qryReport.open();
+        if (qryReport.isEmpty()) {
+            ShowInfoBox(QStringLiteral("请先增加[") + formatName + QStringLiteral("]格式的小票!"));
+            return;
+        }
+        TPub_RptDesignfrm runner(this);
+        runner.OwnerForm = this;
+        runner.RunReport({&qryReport, QStringLiteral("RptFile")}, this, TPub_RptDesignfrm::Print);
+    } catch (const db::DbError &e) {
+        qWarning("receipt template not read: %s", e.what());
+        ShowErrorBox(QStringLiteral("小票打印失败!"));
+    }
 }
 
 QString TBase_frm::GetDefaultPrinter()

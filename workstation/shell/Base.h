@@ -65,6 +65,9 @@ public:
     QString GetIniSet(const QString &code);
     // A function right of the signed-in user (a Sys_Roles column such as "isCheckOut").
     bool HasRight(const QString &rightColumn);
+    // Prints this workstation's receipt template (by its RptPrintFormat) of a receipt menu
+    // with this window's report data sets; a missing width or template is told in a box.
+    void PrintPosTicket(const QString &menuId);
     // The default printer's name; "" when there is none.
     QString GetDefaultPrinter();
     // Appends one card journal row (see writeCardLedger) for the signed-in user.

@@ -1,0 +1,549 @@
+#include "Report.h"
+
+#include "Expression.h"
+#include "Output.h"
+#include "ReportPreview.h"
+#include "common/DataSet.h"
+#include "common/Seams.h"
+#include "common/ServerClock.h"
+#include "database/Money.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace common::report {
+
+namespace {
+
+Report::Designer &designerSlot()
+{
+    static Report::Designer designer;
+    return designer;
+}
+
+// Text is measured on an image of fixed resolution, in millimetres.
+constexpr double kMeasureDpi = 300;
+
+const QImage &measureDevice()
+{
+    static const QImage image = [] {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(kMeasureDpi / 0.0254));
+        img.setDotsPerMeterY(int(kMeasureDpi / 0.0254));
+        return img;
+    }();
+    return image;
+}
+
+double textHeightMm(const QString &text, const FontSpec &spec, double widthMm)
+{
+    const double pxPerMm = kMeasureDpi / 25.4;
+    QFontMetricsF fm(qfont(spec), &measureDevice());
+    const QRectF r = fm.boundingRect(QRectF(0, 0, widthMm * pxPerMm, 1e6), Qt::TextWordWrap, text);
+    return r.height() / pxPerMm + 0.6;
+}
+
+// The layout of one preparation: walks the bands, evaluates their texts and places them on
+// pages.
+class Layout : public ExpressionContext {
+public:
+    Layout(const Report &report, const Report::FunctionHandler &handler, int totalPages)
+        : r(report), t(report.document()), handler(handler), totalPages(totalPages)
+    {
+    }
+
+    bool run(PreparedReport &out, QString &error)
+    {
+        const Band *title = find(Band::Type::ReportTitle);
+        pageHeader = find(Band::Type::PageHeader);
+        pageFooter = find(Band::Type::PageFooter);
+        const Band *summary = find(Band::Type::Summary);
+        roll = t.page.paper == PageSettings::Paper::Roll;
+
+        // The report title opens the first page, above its page header.
+        if (!startPage(title))
+            return fail(error);
+        for (int i = 0; i < t.bands.size(); ++i)
+            if (t.bands[i].type == Band::Type::MasterData && !printSection(i))
+                return fail(error);
+        if (summary && !printBand(*summary))
+            return fail(error);
+        if (!finishPage())
+            return fail(error);
+        out = prepared;
+        return true;
+    }
+
+    // ---- ExpressionContext ----
+    bool isDataSet(const QString &name) const override { return r.findDataSet(name) != nullptr; }
+
+    std::optional<QVariant> field(const QString &dataSet, const QString &label) const override
+    {
+        const ReportDataSet *ds = r.findDataSet(dataSet);
+        if (!ds || !ds->source)
+            return std::nullopt;
+        const QString fieldName = fieldOf(*ds, label);
+        if (fieldName.isEmpty())
+            return std::nullopt;
+        // The band's own data set reads its current row; any other its first row.
+        int row = (ds == current) ? currentRow : 0;
+        if (row < 0 || row >= ds->source->rowCount())
+            return QVariant();
+        return ds->source->row(row).value(fieldName);
+    }
+
+    std::optional<QVariant> name(const QString &n) const override
+    {
+        for (const Variable &v : r.variables())
+            if (v.name == n)
+                return v.value;
+        if (n.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+            return qlonglong(prepared.pages.size() + 1);
+        if (n.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+            return qlonglong(totalPages);
+        if (n.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+            return common::clock::now().date();
+        if (n.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
+            return common::clock::now();
+        if (n.compare(QLatin1String("Line"), Qt::CaseInsensitive) == 0)
+            return qlonglong(currentRow - groupStart + 1);
+        if (current)
+            return field(current->name, n);
+        return std::nullopt;
+    }
+
+    std::optional<QVariant> aggregate(const QString &fn, const QString &dataSet, const QString &label) const override
+    {
+        // Without a data set: the band's own, else the one a master band without a name reads.
+        const ReportDataSet *ds = !dataSet.isEmpty() ? r.findDataSet(dataSet) : current ? current : firstDataSet();
+        if (!ds || !ds->source)
+            return std::nullopt;
+        int from = 0, to = ds->source->rowCount();
+        if (ds == current && inGroup) {
+            from = groupStart;
+            to = groupEnd;
+        }
+        if (fn == QLatin1String("COUNT"))
+            return qlonglong(to - from);
+        const QString fieldName = fieldOf(*ds, label);
+        if (fieldName.isEmpty())
+            return std::nullopt;
+        db::Money sum;
+        for (int i = from; i < to; ++i)
+            sum += db::Money::fromVariantOrZero(ds->source->row(i).value(fieldName));
+        return QVariant::fromValue(sum);
+    }
+
+    std::optional<QVariant> call(const QString &fn, const QVariantList &args) const override
+    {
+        bool registered = false;
+        for (const UserFunction &f : r.functions())
+            if (f.name().compare(fn, Qt::CaseInsensitive) == 0)
+                registered = true;
+        QVariant result;
+        if (!registered || !handler || !handler(fn, args, result))
+            return std::nullopt;
+        return result;
+    }
+
+private:
+    const Report &r;
+    const ReportTemplate &t;
+    const Report::FunctionHandler &handler;
+    int totalPages;
+    bool roll = false;
+    const Band *pageHeader = nullptr;
+    const Band *pageFooter = nullptr;
+
+    PreparedReport prepared;
+    PreparedPage page;
+    double y = 0;            // mm from the page's top
+    bool pageHasBody = false;
+    QString failedExpression;
+
+    // The row the band being printed reads, and the group it belongs to.
+    const ReportDataSet *current = nullptr;
+    int currentRow = -1;
+    bool inGroup = false;
+    int groupStart = 0, groupEnd = 0;
+
+    static QString fieldOf(const ReportDataSet &ds, const QString &label)
+    {
+        for (const auto &[name, alias] : ds.aliases)
+            if (alias == label)
+                return name;
+        for (const auto &[name, alias] : ds.aliases)
+            if (name.compare(label, Qt::CaseInsensitive) == 0)
+                return name;
+        return {};
+    }
+
+    const ReportDataSet *firstDataSet() const { return r.dataSets().isEmpty() ? nullptr : &r.dataSets().first(); }
+
+    const Band *find(Band::Type type) const
+    {
+        for (const Band &b : t.bands)
+            if (b.type == type)
+                return &b;
+        return nullptr;
+    }
+
+    bool fail(QString &error)
+    {
+        error = failedExpression;
+        return false;
+    }
+
+    double contentWidth() const { return t.page.width() - t.page.marginLeft - t.page.marginRight; }
+    double bottomLimit() const
+    {
+        return t.page.height() - t.page.marginBottom - (pageFooter ? pageFooter->height : 0);
+    }
+
+    bool startPage(const Band *title = nullptr)
+    {
+        page = PreparedPage();
+        y = t.page.marginTop;
+        pageHasBody = false;
+        if (title && !place(*title))
+            return false;
+        return !pageHeader || place(*pageHeader);
+    }
+
+    bool finishPage()
+    {
+        if (pageFooter) {
+            if (!roll)
+                y = qMax(y, bottomLimit());
+            if (!place(*pageFooter))
+                return false;
+        }
+        page.size = QSizeF(t.page.width(), roll ? y + t.page.marginBottom : t.page.height());
+        prepared.pages.append(page);
+        return true;
+    }
+
+    // The band's objects, the automatic field texts included.
+    QList<ReportObject> objectsOf(const Band &band) const
+    {
+        QList<ReportObject> objects = band.objects;
+        if (band.autoFields == Band::AutoFields::None || !current || current->aliases.isEmpty())
+            return objects;
+        auto valueOf = [this](const QString &label) -> QString {
+            return QStringLiteral("[") + current->name + QStringLiteral(".\"") + QString(label).replace(u'"', QStringLiteral("\"\""))
+                   + QStringLiteral("\"]");
+        };
+        auto literal = [](QString text) -> QString { return text.replace(u'[', QStringLiteral("[[")); };
+        if (band.autoFields == Band::AutoFields::Rows) {
+            double y = 0;
+            for (const auto &[name, label] : current->aliases) {
+                ReportObject o;
+                o.rect = QRectF(0, y, contentWidth(), 4.5);
+                o.wordWrap = true;
+                o.font.size = 8;
+                o.text = literal(label) + QStringLiteral(": ") + valueOf(label);
+                objects.append(o);
+                y += 4.5;
+            }
+            return objects;
+        }
+        const double w = contentWidth() / current->aliases.size();
+        double x = 0;
+        for (const auto &[name, label] : current->aliases) {
+            ReportObject o;
+            o.rect = QRectF(x, 0, w, band.height);
+            o.frame = true;
+            o.wordWrap = true;
+            o.font.size = 8;
+            if (band.type == Band::Type::MasterData) {
+                o.text = valueOf(label);
+            } else {
+                o.text = literal(label);
+                o.font.bold = true;
+                o.align = Qt::AlignHCenter | Qt::AlignVCenter;
+            }
+            objects.append(o);
+            x += w;
+        }
+        return objects;
+    }
+
+    // Evaluates a band's objects into items at the band's origin, and the band's height.
+    bool build(const Band &band, QList<PreparedItem> &items, double &height)
+    {
+        items.clear();
+        height = band.height;
+        for (const ReportObject &o : objectsOf(band)) {
+            PreparedItem item;
+            item.type = o.type;
+            item.rect = o.rect;
+            item.font = o.font;
+            item.align = o.align;
+            item.wordWrap = o.wordWrap;
+            item.frame = o.frame;
+            item.lineWidth = o.lineWidth;
+            item.picture = o.picture;
+            if (o.type == ReportObject::Type::Text) {
+                if (!expandText(o.text, *this, item.text, &failedExpression))
+                    return false;
+                if (band.stretch && o.wordWrap) {
+                    const double needed = textHeightMm(item.text, o.font, o.rect.width());
+                    if (needed > item.rect.height())
+                        item.rect.setHeight(needed);
+                }
+            }
+            if (band.stretch || band.autoFields == Band::AutoFields::Rows)
+                height = qMax(height, item.rect.bottom());
+            items.append(item);
+        }
+        // Framed cells of a stretched row grow together.
+        if (band.stretch)
+            for (PreparedItem &item : items)
+                if (item.type == ReportObject::Type::Text && item.frame && qFuzzyCompare(item.rect.top() + 1, 1.0))
+                    item.rect.setHeight(qMax(item.rect.height(), height));
+        return true;
+    }
+
+    void commit(QList<PreparedItem> &items, double height)
+    {
+        for (PreparedItem &item : items) {
+            item.rect.translate(t.page.marginLeft, y);
+            page.items.append(item);
+        }
+        y += height;
+    }
+
+    // Places a band at the current position (no page break).
+    bool place(const Band &band)
+    {
+        QList<PreparedItem> items;
+        double height = 0;
+        if (!build(band, items, height))
+            return false;
+        commit(items, height);
+        return true;
+    }
+
+    // Places a body band, starting a new page first when it does not fit there.
+    bool printBand(const Band &band)
+    {
+        QList<PreparedItem> items;
+        double height = 0;
+        if (!build(band, items, height))
+            return false;
+        if (!roll && pageHasBody && y + height > bottomLimit() + 1e-6) {
+            if (!finishPage() || !startPage())
+                return false;
+            if (!build(band, items, height)) // its page number has changed
+                return false;
+        }
+        commit(items, height);
+        pageHasBody = true;
+        return true;
+    }
+
+    // A master data band with its group headers before it and group footers after it.
+    bool printSection(int masterIndex)
+    {
+        const Band &master = t.bands[masterIndex];
+        QList<const Band *> headers, footers;
+        for (int i = masterIndex - 1; i >= 0 && t.bands[i].type == Band::Type::GroupHeader; --i)
+            headers.prepend(&t.bands[i]);
+        for (int i = masterIndex + 1; i < t.bands.size() && t.bands[i].type == Band::Type::GroupFooter; ++i)
+            footers.append(&t.bands[i]);
+        const ReportDataSet *ds = master.dataSet.isEmpty() ? firstDataSet() : r.findDataSet(master.dataSet);
+        if (!ds || !ds->source)
+            return true;
+        const int rows = ds->source->rowCount();
+        const int levels = int(headers.size());
+        current = ds;
+
+        // The group key of each row at each level.
+        QList<QStringList> keys(rows);
+        for (int row = 0; row < rows; ++row) {
+            currentRow = row;
+            for (const Band *h : headers) {
+                QString key;
+                if (!h->condition.isEmpty() && !expandText(QStringLiteral("[") + h->condition + QStringLiteral("]"), *this, key,
+                                                           &failedExpression))
+                    return false;
+                keys[row].append(key);
+            }
+        }
+        auto sameGroup = [&](int a, int b, int level) {
+            for (int l = 0; l <= level; ++l)
+                if (keys[a][l] != keys[b][l])
+                    return false;
+            return true;
+        };
+        auto groupEndOf = [&](int start, int level) {
+            int end = start + 1;
+            while (end < rows && sameGroup(start, end, level))
+                ++end;
+            return end;
+        };
+        // Footer of level l is the one paired with header l (innermost footer first).
+        auto footerOf = [&](int level) -> const Band * {
+            const int index = levels - 1 - level;
+            return index >= 0 && index < footers.size() ? footers[index] : nullptr;
+        };
+        auto printGroupBand = [&](const Band *band, int start, int level) {
+            inGroup = true;
+            groupStart = start;
+            groupEnd = groupEndOf(start, level);
+            currentRow = start;
+            const bool ok = printBand(*band);
+            inGroup = false;
+            return ok;
+        };
+
+        QList<int> starts(levels, 0);
+        for (int row = 0; row < rows; ++row) {
+            int changed = levels;
+            if (row == 0)
+                changed = 0;
+            else
+                for (int l = 0; l < levels; ++l)
+                    if (!sameGroup(row - 1, row, l)) {
+                        changed = l;
+                        break;
+                    }
+            if (row > 0)
+                for (int l = levels - 1; l >= changed; --l)
+                    if (const Band *f = footerOf(l); f && !printGroupBand(f, starts[l], l))
+                        return false;
+            for (int l = changed; l < levels; ++l) {
+                starts[l] = row;
+                if (!printGroupBand(headers[l], row, l))
+                    return false;
+            }
+            currentRow = row;
+            groupStart = levels ? starts[levels - 1] : 0;
+            if (!printBand(master))
+                return false;
+        }
+        if (rows > 0)
+            for (int l = levels - 1; l >= 0; --l)
+                if (const Band *f = footerOf(l); f && !printGroupBand(f, starts[l], l))
+                    return false;
+        // Footers beyond the headers' count close the whole run of rows.
+        for (int i = levels; i < footers.size(); ++i)
+            if (rows > 0 && !printGroupBand(footers[i], 0, -1))
+                return false;
+        current = nullptr;
+        currentRow = -1;
+        return true;
+    }
+};
+
+} // namespace
+
+QFont qfont(const FontSpec &spec)
+{
+    QFont f;
+    if (!spec.family.isEmpty())
+        f.setFamily(spec.family);
+    f.setPointSizeF(spec.size > 0 ? spec.size : 9);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    return f;
+}
+
+QString UserFunction::name() const
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*function\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(declaration);
+    return m.hasMatch() ? m.captured(1) : declaration.trimmed();
+}
+
+QStringList PreparedReport::texts() const
+{
+    QStringList out;
+    for (const PreparedPage &p : pages)
+        for (const PreparedItem &i : p.items)
+            if (i.type == ReportObject::Type::Text)
+                out.append(i.text);
+    return out;
+}
+
+Report::Report() = default;
+
+bool Report::loadFromBytes(const QByteArray &bytes, QString *error)
+{
+    ReportTemplate loaded;
+    if (!ReportTemplate::fromJson(bytes, loaded, error)) {
+        m_document = ReportTemplate();
+        return false;
+    }
+    m_document = loaded;
+    return true;
+}
+
+const ReportDataSet *Report::findDataSet(const QString &name) const
+{
+    for (const ReportDataSet &ds : m_dataSets)
+        if (ds.name == name)
+            return &ds;
+    for (const ReportDataSet &ds : m_dataSets)
+        if (ds.userName == name)
+            return &ds;
+    return nullptr;
+}
+
+void Report::removeUnmatchedDataSets()
+{
+    m_document.dataSets.removeIf([this](const QString &name) { return findDataSet(name) == nullptr; });
+}
+
+void Report::addVariable(const QString &category, const QString &name, const QVariant &value)
+{
+    m_variables.append({category, name, value});
+}
+
+bool Report::prepare()
+{
+    m_prepared = PreparedReport();
+    m_error.clear();
+    // Twice when the page count is printed: the first run counts the pages.
+    PreparedReport first;
+    if (!Layout(*this, m_handler, 0).run(first, m_error))
+        return false;
+    if (!m_document.toJson().contains("TotalPages")) {
+        m_prepared = first;
+        return true;
+    }
+    return Layout(*this, m_handler, int(first.pages.size())).run(m_prepared, m_error);
+}
+
+bool Report::print()
+{
+    return printReport(m_prepared, m_document.page);
+}
+
+bool Report::showPreview(QWidget *parent)
+{
+    if (!prepare())
+        return false;
+    ReportPreview preview(*this, parent);
+    common::execModal(preview);
+    return true;
+}
+
+bool Report::design(QWidget *parent)
+{
+    if (!designerSlot())
+        return false;
+    designerSlot()(*this, parent);
+    return true;
+}
+
+Report::Designer Report::setDesigner(Designer designer)
+{
+    Designer previous = std::move(designerSlot());
+    designerSlot() = std::move(designer);
+    return previous;
+}
+
+} // namespace common::report

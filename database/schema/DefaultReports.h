@@ -1,0 +1,32 @@
+#pragma once
+
+#include "../Schema.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// The report templates the database comes with, as template documents of the report engine
+// (common/report). A step that adds a list window's menu row gives it the list report with
+// insertDefaultListReport.
+namespace db::schema {
+
+// The receipt widths of the receipt printers (Sys_LocalConfig.RptPrintFormat,
+// Sys_Report.PrintFormat): code, name and roll width.
+struct ReceiptWidth {
+    const char *code;
+    const char *name;
+    double mm;
+};
+const QList<ReceiptWidth> &receiptWidths();
+
+// A list of any window's data: a title with the menu's name, the first report data set's
+// fields as columns with their labels as headings, page numbers in the footer.
+QByteArray listReportTemplate(const QString &menuName);
+// A receipt on a roll of the given width: the club's name, the receipt's title, and one
+// section per data set (its name, then its rows field by field), the printing time.
+QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, double widthMm);
+
+// The default template "01" of a list window's menu.
+void insertDefaultListReport(const StepContext &ctx, const QString &menuId, const QString &menuName);
+
+} // namespace db::schema
