@@ -1,6 +1,6 @@
 #include "UntSys_GSZL.h"
 
-#include "UntSys_LocalConfig.h"
+#include "UntSys_SettingsForms.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"

@@ -1,11 +1,12 @@
 #include "UntSys_LocalConfig.h"
 
+#include "UntSys_SettingsForms.h"
+
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/Seams.h"
-#include "workstation/shell/PosLed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,15 +25,6 @@
 Q_LOGGING_CATEGORY(lcLocalConfig, "zur.admin.localconfig")
 
 namespace workstation {
-
-void addSerialPortItems(QComboBox *box)
-{
-    for (int i = 1; i <= 9; ++i) {
-        const QString port = QStringLiteral("COM%1").arg(i);
-        box->addItem(port, port);
-        box->setItemData(box->count() - 1, serialDeviceOf(port), Qt::ToolTipRole);
-    }
-}
 
 namespace {
 
@@ -62,21 +54,6 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
-}
-
-// A box with its pick or browse button, as one form row.
-QWidget *withButton(QWidget *parent, QLineEdit *edit, QToolButton *&button, const char *buttonName)
-{
-    auto *row = new QWidget(parent);
-    edit->setParent(row);
-    button = new QToolButton(row);
-    button->setObjectName(QString::fromLatin1(buttonName));
-    button->setText(QStringLiteral("..."));
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(edit, 1);
-    l->addWidget(button);
-    return row;
 }
 
 QGroupBox *group(QWidget *parent, const char *name, const char *title, bool checkable = false)
@@ -115,7 +92,7 @@ TSys_LocalConfigfrm::TSys_LocalConfigfrm(QWidget *owner) : TBaseDialog_frm(owner
     QGroupBox *members = group(options, "grpMembers", "会员中心");
     auto *m = new QFormLayout(members);
     edtItemCode = lineEdit(members, "edtItemCode");
-    m->addRow(QStringLiteral("储值卡刷卡入场扣除项目费用 ->"), withButton(members, edtItemCode, btnItemCode, "btnItemCode"));
+    m->addRow(QStringLiteral("储值卡刷卡入场扣除项目费用 ->"), withPickButton(members, edtItemCode, btnItemCode, "btnItemCode"));
     chbxisRCDYXP = tick(members, "chbxisRCDYXP", "储值卡入场成功后是否打印小票");
     chbxisJCKRCDYXP = tick(members, "chbxisJCKRCDYXP", "计次卡入场成功后是否打印小票");
     chbxisSDKRCDYXP = tick(members, "chbxisSDKRCDYXP", "时段卡入场成功后是否打印小票");
@@ -132,9 +109,9 @@ TSys_LocalConfigfrm::TSys_LocalConfigfrm(QWidget *owner) : TBaseDialog_frm(owner
     QGroupBox *items = group(options, "grpItems", "项目管理");
     auto *it = new QFormLayout(items);
     edtstoreCode = lineEdit(items, "edtstoreCode");
-    it->addRow(QStringLiteral("本机对应仓库"), withButton(items, edtstoreCode, btnstoreCode, "btnstoreCode"));
+    it->addRow(QStringLiteral("本机对应仓库"), withPickButton(items, edtstoreCode, btnstoreCode, "btnstoreCode"));
     edtStoreSpaceCode = lineEdit(items, "edtStoreSpaceCode");
-    it->addRow(QStringLiteral("本机对应仓位"), withButton(items, edtStoreSpaceCode, btnStoreSpaceCode, "btnStoreSpaceCode"));
+    it->addRow(QStringLiteral("本机对应仓位"), withPickButton(items, edtStoreSpaceCode, btnStoreSpaceCode, "btnStoreSpaceCode"));
 
     QGroupBox *club = group(options, "grpClub", "健身中心");
     auto *c = new QFormLayout(club);
@@ -190,7 +167,7 @@ TSys_LocalConfigfrm::TSys_LocalConfigfrm(QWidget *owner) : TBaseDialog_frm(owner
     grpCashBox = group(devices, "grpCashBox", "启用钱箱", true);
     auto *cb = new QFormLayout(grpCashBox);
     edtCashBoxPath = lineEdit(grpCashBox, "edtCashBoxPath");
-    cb->addRow(QStringLiteral("钱箱程序"), withButton(grpCashBox, edtCashBoxPath, btnCashBoxPath, "btnCashBoxPath"));
+    cb->addRow(QStringLiteral("钱箱程序"), withPickButton(grpCashBox, edtCashBoxPath, btnCashBoxPath, "btnCashBoxPath"));
 
     grpCardInterFace = group(devices, "grpCardInterFace", "启用身份证扫描仪", true);
     auto *ci = new QFormLayout(grpCardInterFace);

@@ -60,8 +60,4 @@ private:
     bool checkCodes();
 };
 
-// The serial ports a setting may name, "COM1" to "COM9"; each item's tip is the device the
-// name stands for on this computer (section SerialPorts of UserSet.ini).
-void addSerialPortItems(QComboBox *box);
-
 } // namespace workstation

@@ -1,5 +1,7 @@
 #include "UntSys_RiZChaX.h"
 
+#include "UntSys_SettingsForms.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
@@ -9,13 +11,16 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace workstation {
 
+namespace {
+
+// A "begins with" pattern for LIKE ... ESCAPE '\': the typed text matches literally, its
+// "%", "_" and "\" included.
 QString beginsWithPattern(const QString &text)
 {
     QString escaped;
@@ -27,22 +32,12 @@ QString beginsWithPattern(const QString &text)
     return escaped + u'%';
 }
 
-namespace {
-
 // A text box with its pick button, as one row of the query panel.
 QWidget *pickRow(QWidget *parent, QLineEdit *&edit, QToolButton *&button, const char *editName, const char *buttonName)
 {
-    auto *row = new QWidget(parent);
-    edit = new QLineEdit(row);
+    edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(editName));
-    button = new QToolButton(row);
-    button->setObjectName(QString::fromLatin1(buttonName));
-    button->setText(QStringLiteral("..."));
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(edit, 1);
-    l->addWidget(button);
-    return row;
+    return withPickButton(parent, edit, button, buttonName);
 }
 
 QDateEdit *datePicker(QWidget *parent, const char *name)

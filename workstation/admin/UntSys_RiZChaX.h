@@ -42,8 +42,4 @@ private:
     bool m_shown = false;
 };
 
-// A "begins with" pattern for LIKE ... ESCAPE '\': the typed text matches literally, its
-// "%", "_" and "\" included.
-QString beginsWithPattern(const QString &text);
-
 } // namespace workstation
