@@ -48,8 +48,12 @@ void applyAdminResourceTables(const StepContext &ctx)
         ItemName VARCHAR(30) NOT NULL,
         UnitCode VARCHAR(2),
         price {MONEY},
-        isJRKC VARCHAR(1),
-        isChangDi VARCHAR(1),
+        CbPrice {MONEY},
+        WarningKC NUMERIC(19,4),
+        isJRKC VARCHAR(1), isPriceRule VARCHAR(1), PriceRuleCode VARCHAR(10), isGive VARCHAR(1),
+        isDiscount VARCHAR(1), isJiFen VARCHAR(1), isEditPrice VARCHAR(1), isHWF VARCHAR(1),
+        isSaleTc VARCHAR(1), SaleTcRate NUMERIC(19,4), SaleTcMoney {MONEY},
+        isChangDi VARCHAR(1), isBinding VARCHAR(1), isSpecialPrice VARCHAR(1), isPeiL VARCHAR(1),
         isStop VARCHAR(1),
         OrderID INTEGER))"));
 
