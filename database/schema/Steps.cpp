@@ -8,6 +8,7 @@ void applyShellTables(const StepContext &ctx);
 void applyMemberCardTables(const StepContext &ctx);
 void applyCardReaderSettings(const StepContext &ctx);
 void applyMainWindowMenus(const StepContext &ctx);
+void applyAdminHubTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -16,6 +17,7 @@ const QList<Step> &steps()
         {2, "member cards and their journal", applyMemberCardTables},
         {3, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
         {4, "menu rows of the main window's front-desk entries and counter sale", applyMainWindowMenus},
+        {10, "administration: payment methods and their fixed rows, the menu rows of the administration hub", applyAdminHubTables},
     };
     return list;
 }
