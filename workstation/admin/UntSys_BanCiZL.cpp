@@ -1,6 +1,7 @@
 #include "UntSys_BanCiZL.h"
 
 #include "UntSys_CodeUsage.h"
+#include "UntSys_InPlaceGrid.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_Function.h"
@@ -52,6 +53,11 @@ void TSys_BanCiZLfrm::FormShow()
     auto *binder = new common::FieldBinder(MainData, this);
     binder->bind(cxgrdMain);
     cxgrdMain->sizeColumnsToContent();
+}
+
+bool TSys_BanCiZLfrm::FormKeyPress(QKeyEvent *event)
+{
+    return moveToNextCellOnEnter(*cxgrdMain, event) || TBase_WorkFrm::FormKeyPress(event);
 }
 
 bool TSys_BanCiZLfrm::MainDataBeforePost(common::DataSet &ds)

@@ -25,6 +25,10 @@ public:
 public Q_SLOTS:
     void FormCreate() override;
     void FormShow() override;
+
+protected:
+    // Enter in the grid moves to the next cell.
+    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 } // namespace workstation

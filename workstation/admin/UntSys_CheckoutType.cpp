@@ -1,6 +1,7 @@
 #include "UntSys_CheckoutType.h"
 
 #include "UntSys_CodeUsage.h"
+#include "UntSys_InPlaceGrid.h"
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
@@ -149,6 +150,11 @@ void TSys_CheckoutTypefrm::MainDataAfterScroll()
     const bool system = isSystemRow(MainData->current());
     MainData->field(kCode).setReadOnly(system);
     MainData->field(kName).setReadOnly(system);
+}
+
+bool TSys_CheckoutTypefrm::FormKeyPress(QKeyEvent *event)
+{
+    return moveToNextCellOnEnter(*cxgrdMain, event) || TBase_WorkFrm::FormKeyPress(event);
 }
 
 bool TSys_CheckoutTypefrm::MainDataBeforePost(common::DataSet &ds)

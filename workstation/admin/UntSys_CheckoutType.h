@@ -27,6 +27,10 @@ public Q_SLOTS:
     void FormCreate() override;
     void FormShow() override;
     void actDeleteExecute() override;
+
+protected:
+    // Enter in the grid moves to the next cell.
+    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 // The payment-method pickers of the other windows: rows with isStop "n", in OrderID order,

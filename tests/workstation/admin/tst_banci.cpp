@@ -3,6 +3,8 @@
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_BanCiZL.h"
 
+#include <QLineEdit>
+
 using namespace testsupport;
 using namespace workstation;
 
@@ -104,6 +106,26 @@ private Q_SLOTS:
         QCOMPARE(count(), saved ? 3 : 2);
         if (!saved) // the typed values stay for a correction
             QCOMPARE(w->MainData->current().text(QStringLiteral("StartTime")), start);
+    }
+
+    void typedInTheGridEnterMovesOn()
+    {
+        BoxRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->actInset->trigger();
+        const QModelIndex code = w->cxgrdMain->model()->index(w->MainData->currentRow(), 0);
+        w->cxgrdMain->setFocus();
+        w->cxgrdMain->setCurrentIndex(code);
+        w->cxgrdMain->edit(code);
+        auto *editor = qobject_cast<QLineEdit *>(w->cxgrdMain->indexWidget(code));
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("03"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(w->cxgrdMain->currentIndex().column(), 1);
+        QCOMPARE(w->MainData->current().text(QStringLiteral("BanCiCode")), QStringLiteral("03"));
+        QVERIFY(w->MainData->isEditing()); // Enter moves on; it saves nothing
+        QCOMPARE(boxes.count(), 0);
     }
 
     void anEditKeepsItsOwnCodeButNotAnother()
