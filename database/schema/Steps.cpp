@@ -10,6 +10,7 @@ void applyCardReaderSettings(const StepContext &ctx);
 void applyMainWindowMenus(const StepContext &ctx);
 void applyAdminResourceTables(const StepContext &ctx);
 void applyReceiptTemplates(const StepContext &ctx);
+void applyAdminHubTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -19,6 +20,7 @@ const QList<Step> &steps()
         {3, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
         {4, "menu rows of the main window's front-desk entries and counter sale", applyMainWindowMenus},
         {5, "receipt menus and their default templates in the four receipt widths", applyReceiptTemplates},
+        {10, "administration: payment methods and their fixed rows, the menu rows of the administration hub", applyAdminHubTables},
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
     };
     return list;

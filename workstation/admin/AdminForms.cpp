@@ -1,5 +1,6 @@
 #include "AdminForms.h"
 
+#include "UntSysMain.h"
 #include "UntSys_ChangDi.h"
 #include "UntSys_SettingsForms.h"
 
@@ -8,6 +9,7 @@ namespace workstation {
 void registerAdminForms()
 {
     // Each window family registers its own classes.
+    registerSysMainForms();
     registerResourceForms();
     registerSettingsForms();
 }

@@ -77,11 +77,11 @@ private Q_SLOTS:
     {
         s = std::make_unique<SignedIn>();
         exec(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name, FormName, FormStyle) VALUES "
-                            "('600200', '测试列表', 'ListPage', '0'), ('600210', '其他列表', 'OtherPage', '0')"));
+                            "('600900', '测试列表', 'ListPage', '0'), ('600910', '其他列表', 'OtherPage', '0')"));
         exec(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '前台')"));
         exec(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID, SU_ST) VALUES ('0001', '张三', '01', 'n')"));
         // Positions 1 and 2 only: open and add.
-        exec(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open, Pri_Add) VALUES ('01', '600', '600200', '1', '1')"));
+        exec(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open, Pri_Add) VALUES ('01', '600', '600900', '1', '1')"));
         s->dm.OpenLogin(QStringLiteral("0001"));
     }
     void cleanup() { s.reset(); }
