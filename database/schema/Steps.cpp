@@ -8,6 +8,7 @@ void applyShellTables(const StepContext &ctx);
 void applyMemberCardTables(const StepContext &ctx);
 void applyCardReaderSettings(const StepContext &ctx);
 void applyMainWindowMenus(const StepContext &ctx);
+void applyAdminDictionaryTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -16,6 +17,7 @@ const QList<Step> &steps()
         {2, "member cards and their journal", applyMemberCardTables},
         {3, "card readers: reader mode and contactless key per workstation, contact-card code of the club", applyCardReaderSettings},
         {4, "menu rows of the main window's front-desk entries and counter sale", applyMainWindowMenus},
+        {13, "administration: general dictionaries, mobile-number prefixes, general information texts", applyAdminDictionaryTables},
     };
     return list;
 }
