@@ -233,7 +233,9 @@ QList<Usage> existingUsages(const db::Database &db, const QList<Usage> &usages)
 {
     QList<Usage> out;
     for (const Usage &u : usages) {
-        const QSqlRecord columns = db.handle().record(u.table);
+        // PostgreSQL keeps unquoted names in lower case and its catalogue is asked that way.
+        const QSqlRecord columns =
+            db.handle().record(db.engine() == db::Engine::PostgreSQL ? u.table.toLower() : u.table);
         if (columns.indexOf(u.field) >= 0)
             out.append(u);
     }

@@ -13,7 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace common {
 class DataGrid;

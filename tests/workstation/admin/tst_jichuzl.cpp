@@ -24,10 +24,11 @@ void addMemberAndStaffLists(const db::Database &db)
     const QStringList placeColumns{"Certificate_ID", "Country_ID", "XJCountry_ID", "SF_Code", "CS_Code", "QY_Code",
                                    "XJSF_Code", "XJCS_Code", "XJQY_Code", "MZ_Code", "ZJXYCode"};
     const auto ensure = [&db](const QString &table, const QString &key, const QStringList &columns) {
-        if (db.handle().record(table).isEmpty())
+        const auto record = [&] { return db.handle().record(table.toLower()); }; // folded on PostgreSQL
+        if (record().isEmpty())
             db.run(QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(16))").arg(table, key));
         for (const QString &c : columns)
-            if (db.handle().record(table).indexOf(c) < 0)
+            if (record().indexOf(c) < 0)
                 db.run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 VARCHAR(10)").arg(table, c));
     };
     ensure(QStringLiteral("HY_Member"), QStringLiteral("CardCode"), placeColumns + QStringList{"ZYCode", "ZWCode"});
