@@ -11,6 +11,7 @@ void applyMainWindowMenus(const StepContext &ctx);
 void applyAdminResourceTables(const StepContext &ctx);
 void applyReceiptTemplates(const StepContext &ctx);
 void applyAdminHubTables(const StepContext &ctx);
+void applyAdminDictionaryTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -21,6 +22,7 @@ const QList<Step> &steps()
         {4, "menu rows of the main window's front-desk entries and counter sale", applyMainWindowMenus},
         {5, "receipt menus and their default templates in the four receipt widths", applyReceiptTemplates},
         {10, "administration: payment methods and their fixed rows, the menu rows of the administration hub", applyAdminHubTables},
+        {13, "administration: general dictionaries, mobile-number prefixes, general information texts", applyAdminDictionaryTables},
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
     };
     return list;

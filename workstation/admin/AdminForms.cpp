@@ -2,6 +2,7 @@
 
 #include "UntSysMain.h"
 #include "UntSys_ChangDi.h"
+#include "UntSys_JiChuZL.h"
 #include "UntSys_SettingsForms.h"
 
 namespace workstation {
@@ -12,6 +13,7 @@ void registerAdminForms()
     registerSysMainForms();
     registerResourceForms();
     registerSettingsForms();
+    registerDictionaryForms();
 }
 
 } // namespace workstation

@@ -181,21 +181,16 @@ private Q_SLOTS:
         QVERIFY(page->isVisible());
     }
 
-    void aPageNotRegisteredYet()
+    void aClassThatIsNoPage()
     {
         BoxRecorder boxes;
         TSysMain_frm hub;
         hub.show();
-        entry(hub, QStringLiteral("通用信息"))->trigger();
-        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作错误"));
-        QCOMPARE(boxes.lastText(), QStringLiteral("打开窗口失败!"));
-        QCOMPARE(hub.cxPCMain->count(), 0);
-        QVERIFY(hub.cxPCMain->isHidden());
-
-        // A class under the name that is no page: the same box, and no empty tab is left.
+        // A class under the name that is no page: the error box, and no empty tab is left.
         registerFormClass<NotAPage>(QStringLiteral("TSys_RiZChaXfrm"), QStringLiteral("操作日志"));
         entry(hub, QStringLiteral("操作日志"))->trigger();
-        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作错误"));
         QCOMPARE(boxes.lastText(), QStringLiteral("打开窗口失败!"));
         QCOMPARE(hub.cxPCMain->count(), 0);
         QVERIFY(hub.cxPCMain->isHidden());
