@@ -71,7 +71,8 @@ void TPub_MenuChoiceDlg::LoadMenus()
         mtMenu->setValue(QStringLiteral("MN_Name"), row.value(1));
         mtMenu->post();
     }
-    mtMenu->setCurrentRow(0);
+    if (!mtMenu->isEmpty())
+        mtMenu->setCurrentRow(0);
 }
 
 void TPub_MenuChoiceDlg::btnOKClick()

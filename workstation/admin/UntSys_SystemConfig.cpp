@@ -147,7 +147,8 @@ void TSys_SystemConfigfrm::LoadPopedom()
             mtPopedom->setValue(flagFields()[i], flags[i]);
         mtPopedom->post();
     }
-    mtPopedom->setCurrentRow(0);
+    if (!mtPopedom->isEmpty())
+        mtPopedom->setCurrentRow(0);
 }
 
 void TSys_SystemConfigfrm::toggleFlag(int row, const QString &field)
@@ -166,7 +167,8 @@ void TSys_SystemConfigfrm::setAllFlags(const QString &value)
     const QStringList all(flagFields().size(), value);
     for (int r = 0; r < mtPopedom->rowCount(); ++r)
         setFlags(r, all);
-    mtPopedom->setCurrentRow(current);
+    if (current >= 0)
+        mtPopedom->setCurrentRow(current);
 }
 
 void TSys_SystemConfigfrm::btnSelectAllClick() { setAllFlags(QStringLiteral("1")); }
