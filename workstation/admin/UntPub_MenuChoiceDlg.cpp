@@ -1,5 +1,7 @@
 #include "UntPub_MenuChoiceDlg.h"
 
+#include "RightsAdminShared.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
@@ -46,11 +48,7 @@ void TPub_MenuChoiceDlg::FormShow()
     TBaseDialog_frm::FormShow();
     MenuID.clear();
     MenuName.clear();
-    qryMoKuai->setQuery(common::PubDM->AdoConn, QStringLiteral("SELECT MK_ID, MK_Name FROM Sys_MoKuai ORDER BY MK_ID"));
-    qryMoKuai->open();
-    qryMoKuai->field(QStringLiteral("MK_ID")).setVisible(false);
-    qryMoKuai->field(QStringLiteral("MK_Name")).setLabel(QStringLiteral("模块"));
-    common::FieldBinder(qryMoKuai, this).bind(grdMoKuai);
+    rightsadmin::openModules(*qryMoKuai, grdMoKuai, this);
     common::FieldBinder(mtMenu, this).bind(grdMenu);
     connect(qryMoKuai, &common::DataSet::currentRowChanged, this, &TPub_MenuChoiceDlg::LoadMenus);
     LoadMenus();

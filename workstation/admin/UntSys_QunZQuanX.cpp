@@ -1,5 +1,6 @@
 #include "UntSys_QunZQuanX.h"
 
+#include "RightsAdminShared.h"
 #include "UntSys_LoginTimes.h"
 #include "UntSys_SystemConfig.h"
 #include "common/DataGrid.h"
@@ -62,10 +63,7 @@ TSys_QunZQuanXfrm::TSys_QunZQuanXfrm(QWidget *owner) : TBase_WorkFrm(owner)
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxgrdMain);
-    connect(cxgrdMain, &QAbstractItemView::doubleClicked, this, [this] {
-        if (actEdit->isVisible() && actEdit->isEnabled())
-            actEdit->trigger();
-    });
+    rightsadmin::editOnDoubleClick(*this, cxgrdMain);
 }
 
 void TSys_QunZQuanXfrm::FormCreate()
@@ -83,41 +81,22 @@ void TSys_QunZQuanXfrm::FormCreate()
             ds.setValue(QString::fromLatin1(name), QStringLiteral("n"));
     });
     MainData->open();
-    for (int i = 0; i < MainData->fieldCount(); ++i)
-        MainData->field(i).setVisible(false);
-    const QList<std::pair<const char *, const char *>> shown{
-        {"SR_ID", "角色ID"}, {"SR_NM", "角色名称"}, {"isDisabled", "是否禁用"}, {"SR_RF", "备注"}};
-    for (const auto &[name, label] : shown)
-        MainData->field(QString::fromLatin1(name)).setLabel(QString::fromUtf8(label)).setVisible(true);
     MainData->field(QStringLiteral("isDisabled")).setShowAsCheck(true);
-    common::FieldBinder(MainData, this).bind(cxgrdMain);
-    cxgrdMain->addSummary(QStringLiteral("SR_ID"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
+    rightsadmin::showColumns(*MainData, cxgrdMain,
+                             {{"SR_ID", "角色ID"}, {"SR_NM", "角色名称"}, {"isDisabled", "是否禁用"}, {"SR_RF", "备注"}}, this);
     cxgrdMain->sizeColumnsToContent();
 }
 
 void TSys_QunZQuanXfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    for (QAction *a : {actCancel, actSave, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint})
-        SetActionVisible(a, false);
-}
-
-void TSys_QunZQuanXfrm::openEditor(const QString &mode)
-{
-    auto *editor = createForm<TSys_QunZQuanXDlg>(this);
-    editor->SourceData = MainData;
-    editor->Mode = mode;
-    common::execModal(*editor);
-    delete editor;
-    if (MainData->isEditing())
-        MainData->cancel();
-    MainData->setReadOnly(true);
+    rightsadmin::hideEditingActions(*this);
 }
 
 void TSys_QunZQuanXfrm::actInsetExecute()
 {
     TBasePage_frm::actInsetExecute(); // the editor appends
-    openEditor(QStringLiteral("Insert"));
+    rightsadmin::openEditor<TSys_QunZQuanXDlg>(*this, QStringLiteral("Insert"));
 }
 
 void TSys_QunZQuanXfrm::actEditExecute()
@@ -127,7 +106,7 @@ void TSys_QunZQuanXfrm::actEditExecute()
         ShowInfoBox(QStringLiteral("没有可编辑数据!"));
         return;
     }
-    openEditor(QStringLiteral("Edit"));
+    rightsadmin::openEditor<TSys_QunZQuanXDlg>(*this, QStringLiteral("Edit"));
 }
 
 void TSys_QunZQuanXfrm::actDeleteExecute()

@@ -31,9 +31,6 @@ public Q_SLOTS:
     void actInsetExecute() override;
     void actEditExecute() override;
     void actDeleteExecute() override;
-
-private:
-    void openEditor(const QString &mode);
 };
 
 // The editor of one role on the list's data set (SourceData), with the permission button

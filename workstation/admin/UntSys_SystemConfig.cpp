@@ -1,5 +1,7 @@
 #include "UntSys_SystemConfig.h"
 
+#include "RightsAdminShared.h"
+
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
@@ -91,11 +93,7 @@ void TSys_SystemConfigfrm::FormShow()
 {
     TBaseDialog_frm::FormShow();
     lblRole->setText(QStringLiteral("角色ID:   %1         角色名称: %2    ").arg(RoleID, RoleName));
-    qryMoKuai->setQuery(common::PubDM->AdoConn, QStringLiteral("SELECT MK_ID, MK_Name FROM Sys_MoKuai ORDER BY MK_ID"));
-    qryMoKuai->open();
-    qryMoKuai->field(QStringLiteral("MK_ID")).setVisible(false);
-    qryMoKuai->field(QStringLiteral("MK_Name")).setLabel(QStringLiteral("模块"));
-    common::FieldBinder(qryMoKuai, this).bind(grdMoKuai);
+    rightsadmin::openModules(*qryMoKuai, grdMoKuai, this);
     common::FieldBinder(mtPopedom, this).bind(grdPopedom);
     grdPopedom->addSummary(QStringLiteral("MN_Name"), common::DataGrid::Summary::Count, QStringLiteral("<数据: ######条>"));
     connect(qryMoKuai, &common::DataSet::currentRowChanged, this, &TSys_SystemConfigfrm::LoadPopedom);

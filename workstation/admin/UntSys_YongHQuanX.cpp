@@ -1,5 +1,7 @@
 #include "UntSys_YongHQuanX.h"
 
+#include "RightsAdminShared.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PasswordScheme.h"
@@ -84,10 +86,7 @@ TSys_YongHQuanXfrm::TSys_YongHQuanXfrm(QWidget *owner) : TBase_WorkFrm(owner)
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxgrdMain);
-    connect(cxgrdMain, &QAbstractItemView::doubleClicked, this, [this] {
-        if (actEdit->isVisible() && actEdit->isEnabled())
-            actEdit->trigger();
-    });
+    rightsadmin::editOnDoubleClick(*this, cxgrdMain);
 }
 
 void TSys_YongHQuanXfrm::FormCreate()
@@ -103,43 +102,25 @@ void TSys_YongHQuanXfrm::FormCreate()
         ds.setValue(QStringLiteral("FACE_IDX"), 0);
     });
     MainData->open();
-    const QList<std::pair<const char *, const char *>> columns{
-        {"SU_ID", "用户ID"}, {"SU_NM", "用户名称"}, {"SU_CardNo", "用户卡号"}, {"SU_MA", "PC名"},
-        {"SR_ID", "角色ID"}, {"SU_ST", "是否超级用户"}, {"isDisabled", "是否禁用"}};
-    for (int i = 0; i < MainData->fieldCount(); ++i)
-        MainData->field(i).setVisible(false);
-    for (const auto &[name, label] : columns)
-        MainData->field(QString::fromLatin1(name)).setLabel(QString::fromUtf8(label)).setVisible(true);
     MainData->field(QStringLiteral("SU_ST")).setShowAsCheck(true);
     MainData->field(QStringLiteral("isDisabled")).setShowAsCheck(true);
-    common::FieldBinder(MainData, this).bind(cxgrdMain);
-    cxgrdMain->addSummary(QStringLiteral("SU_ID"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
+    rightsadmin::showColumns(*MainData, cxgrdMain,
+                             {{"SU_ID", "用户ID"}, {"SU_NM", "用户名称"}, {"SU_CardNo", "用户卡号"}, {"SU_MA", "PC名"},
+                              {"SR_ID", "角色ID"}, {"SU_ST", "是否超级用户"}, {"isDisabled", "是否禁用"}},
+                             this);
     cxgrdMain->sizeColumnsToContent();
 }
 
 void TSys_YongHQuanXfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    for (QAction *a : {actCancel, actSave, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint})
-        SetActionVisible(a, false);
-}
-
-void TSys_YongHQuanXfrm::openEditor(const QString &mode)
-{
-    auto *editor = createForm<TSys_YongHQuanXDlg>(this);
-    editor->SourceData = MainData;
-    editor->Mode = mode;
-    common::execModal(*editor);
-    delete editor;
-    if (MainData->isEditing())
-        MainData->cancel();
-    MainData->setReadOnly(true);
+    rightsadmin::hideEditingActions(*this);
 }
 
 void TSys_YongHQuanXfrm::actInsetExecute()
 {
     TBasePage_frm::actInsetExecute(); // the editor appends; the list writes no log rows
-    openEditor(QStringLiteral("Insert"));
+    rightsadmin::openEditor<TSys_YongHQuanXDlg>(*this, QStringLiteral("Insert"));
 }
 
 void TSys_YongHQuanXfrm::actEditExecute()
@@ -154,7 +135,7 @@ void TSys_YongHQuanXfrm::actEditExecute()
         ShowWarningBox(QStringLiteral("无权修改,请用admin登录!"));
         return;
     }
-    openEditor(QStringLiteral("Edit"));
+    rightsadmin::openEditor<TSys_YongHQuanXDlg>(*this, QStringLiteral("Edit"));
 }
 
 void TSys_YongHQuanXfrm::actDeleteExecute()

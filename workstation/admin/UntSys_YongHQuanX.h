@@ -29,9 +29,6 @@ public Q_SLOTS:
     void actInsetExecute() override;
     void actEditExecute() override;
     void actDeleteExecute() override;
-
-private:
-    void openEditor(const QString &mode);
 };
 
 // The editor of one user, working on the list's data set (SourceData) so the list shows
