@@ -1,5 +1,6 @@
 #include "AdminForms.h"
 
+#include "RightsAdminForms.h"
 #include "UntSysMain.h"
 #include "UntSys_ChangDi.h"
 #include "UntSys_JiChuZL.h"
@@ -14,6 +15,7 @@ void registerAdminForms()
     registerResourceForms();
     registerSettingsForms();
     registerDictionaryForms();
+    registerRightsAdminForms();
 }
 
 } // namespace workstation

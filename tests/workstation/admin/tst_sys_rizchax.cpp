@@ -152,7 +152,7 @@ private Q_SLOTS:
 
     void pickButtonsFillTheBoxes()
     {
-        s->db().run(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name) VALUES ('600100', '用户管理')"));
+        s->db().run(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name) VALUES ('690100', '用户管理')"));
         ModalScript script;
         const auto choose = [](const QString &field, const QString &value) {
             return [field, value](QDialog &d) {
@@ -162,7 +162,7 @@ private Q_SLOTS:
         };
         script.then(choose(QStringLiteral("SU_ID"), QStringLiteral("ad01")));
         script.then(choose(QStringLiteral("SU_ID"), QStringLiteral("a_b")));
-        script.then(choose(QStringLiteral("MN_ID"), QStringLiteral("600100")));
+        script.then(choose(QStringLiteral("MN_ID"), QStringLiteral("690100")));
         script.then([](QDialog &) { return int(QDialog::Rejected); });
         w->btnSU_ID->click();
         QCOMPARE(w->edtSU_ID->text(), QStringLiteral("ad01"));
