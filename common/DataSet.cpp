@@ -350,8 +350,9 @@ void DataSet::close()
         m_editRow = -1;
         // The fields stay with their settings; the next open keeps those the query still gives.
     });
-    setState(State::Inactive);
+    // No current row before anyone hears of the closing: a handler may read current().
     setCurrent(-1);
+    setState(State::Inactive);
     Q_EMIT dataChanged();
 }
 

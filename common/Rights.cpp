@@ -73,7 +73,7 @@ QString encode(const QBitArray &allowed)
             if (s < allowed.size() && allowed.testBit(s))
                 bits |= 1 << b;
         }
-        text += QChar(bits == 0 ? 64 : bits);
+        text += QChar(bits == 63 ? 63 : 64 + bits);
     }
     return text;
 }

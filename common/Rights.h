@@ -39,10 +39,11 @@ namespace loginhours {
 constexpr int Slots = 168;
 constexpr int Characters = 28;
 inline int slot(int weekdayFromMonday, int hour) { return 24 * weekdayFromMonday + hour; }
-// A set bit allows signing in during that hour. A character is stored with its six bits as
-// its value ("?" for all six hours); one with no hour allowed is stored as "@", whose six
-// low bits are clear, because a NUL character cannot be stored. Reading looks only at the
-// six low bits, and a missing character (a text shorter than 28) forbids its hours.
+// A set bit allows signing in during that hour. Every character stored is printable and
+// carries the six bits in its low bits: "?" (63) for all six hours, 64 + the bits otherwise
+// ("@" for none). Reading looks only at the six low bits, so older texts that stored the
+// bits as the character's value read the same; a missing character (a text shorter than 28)
+// forbids its hours.
 QBitArray decode(const QString &text);
 QString encode(const QBitArray &allowed);
 // Every hour allowed.

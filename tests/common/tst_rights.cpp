@@ -150,7 +150,9 @@ private Q_SLOTS:
         QCOMPARE(hours::slot(6, 23), 167);
         const QString text = hours::encode(sundayLate);
         QCOMPARE(text.size(), 28);
-        QCOMPARE(text[27].unicode(), ushort(32));
+        QCOMPARE(text[27].unicode() & 63, 32);
+        for (const QChar c : text)
+            QVERIFY(c.isPrint());
         for (int c = 0; c < 27; ++c)
             QCOMPARE(text[c].unicode() & 63, 0);
         QCOMPARE(hours::decode(text), sundayLate);

@@ -52,6 +52,16 @@ TBaseMdiMain_frm::TBaseMdiMain_frm(QWidget *owner) : QWidget(owner)
     layout->addWidget(splitter);
 }
 
+TBaseMdiMain_frm::~TBaseMdiMain_frm()
+{
+    // The pages go first, while the page control that their tabs belong to still lives.
+    while (cxPCMain->count() > 0) {
+        QWidget *sheet = cxPCMain->widget(0);
+        cxPCMain->removeTab(0);
+        delete sheet;
+    }
+}
+
 QAction *TBaseMdiMain_frm::addFunction(const QString &objectName, const QString &caption)
 {
     auto *a = new QAction(caption, this);
@@ -89,6 +99,8 @@ void TBaseMdiMain_frm::addNavItem(QWidget *group, QAction *action)
 void TBaseMdiMain_frm::hideEmptyNavGroups()
 {
     for (const NavGroup &g : m_groups) {
+        if (g.actions.isEmpty())
+            continue; // a group without entries (a hub's "关闭") is the hub's own
         const bool any = std::any_of(g.actions.begin(), g.actions.end(), [](QAction *a) { return a->isVisible(); });
         const int index = dxNavBar1->indexOf(g.page);
         dxNavBar1->setItemEnabled(index, any);
@@ -118,22 +130,24 @@ void TBaseMdiMain_frm::ApplyActionRights()
 
 TBasePage_frm *TBaseMdiMain_frm::OpenPage(const PageFactory &createPage, int imageIndex, const QString &caption)
 {
-    cxPCMain->show();
     for (int i = 0; i < cxPCMain->count(); ++i) {
         if (cxPCMain->tabText(i).trimmed() == caption.trimmed()) {
             cxPCMain->setCurrentIndex(i);
             return cxPCMain->widget(i)->findChild<TBasePage_frm *>();
         }
     }
+    // The page first: a page that fails to be made leaves no empty tab behind.
+    TBasePage_frm *page = createPage();
+    if (!page)
+        return nullptr;
     auto *sheet = new QWidget;
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     Q_UNUSED(imageIndex); // the module's image list is not drawn
     const int index = cxPCMain->addTab(sheet, caption);
     cxPCMain->setCurrentIndex(index);
-
-    TBasePage_frm *page = createPage();
     page->setWindowTitle(caption);
+    cxPCMain->show();
     page->setParent(sheet);
     page->setWindowFlags(Qt::Widget);
     sheetLayout->addWidget(page);

@@ -20,6 +20,7 @@ class TBaseMdiMain_frm : public QWidget {
     Q_OBJECT
 public:
     explicit TBaseMdiMain_frm(QWidget *owner = nullptr);
+    ~TBaseMdiMain_frm() override;
 
     QWidget *pnlLeft;
     QToolBox *dxNavBar1;
