@@ -1,6 +1,7 @@
 // The payment methods with their five fixed rows, and the menu rows of every entry of the
 // administration hub, so that rights, quick menus and report templates can name them.
 #include "../Schema.h"
+#include "DefaultReports.h"
 
 namespace db::schema {
 
@@ -52,6 +53,9 @@ void insertHubMenus(const StepContext &ctx)
                     QStringLiteral("isPOSPrint")},
                    {QString::number(id), QString::fromUtf8(r.name), QString::fromLatin1(r.form),
                     QString::fromLatin1(r.style), QStringLiteral("n")});
+        // Every list window prints its menu's default template.
+        if (QByteArray(r.style) == "0")
+            insertDefaultListReport(ctx, QString::number(id), QString::fromUtf8(r.name));
         id += 10;
     }
 }

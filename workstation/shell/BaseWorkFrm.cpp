@@ -1,5 +1,7 @@
 #include "BaseWorkFrm.h"
 
+#include "UntPub_RptAddDlg.h"
+#include "UntPub_RptDesignfrm.h"
 #include "UntSys_DataSetSort.h"
 #include "common/FieldBinder.h"
 #include "common/Seams.h"
@@ -191,18 +193,33 @@ void TBase_WorkFrm::btnCanCelClick()
 void TBase_WorkFrm::actDesignExecute()
 {
     TBasePage_frm::actDesignExecute();
+    TPub_RptAddDlg dialog(this);
+    dialog.OwnerForm = this;
+    dialog.MenuName = windowTitle();
+    common::execModal(dialog);
 }
 
 void TBase_WorkFrm::actPrintExecute()
 {
     TBasePage_frm::actPrintExecute();
-    const QVariant report = common::PubDM->AdoConn.scalar(
-        QStringLiteral("SELECT r.RptFile FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
-                       "WHERE r.isDefault = 'y' AND m.MN_Name = ?"),
-        {windowTitle()});
-    if (!report.isValid()) {
-        ShowInfoBox(QStringLiteral("请先设置缺省报表!"));
-        return;
+    try {
+        common::DataSet qryReport; // not one of this window's report data sets
+        qryReport.setQuery(common::PubDM->AdoConn,
+                           QStringLiteral("SELECT r.MN_ID, r.RptCode, r.RptFile FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
+                                          "WHERE r.isDefault = 'y' AND m.MN_Name = ? ORDER BY r.RptCode"),
+                           {windowTitle()});
+        qryReport.addField(QStringLiteral("RptFile"), common::FieldKind::Blob);
+        qryReport.open();
+        if (qryReport.isEmpty()) {
+            ShowInfoBox(QStringLiteral("请先设置缺省报表!"));
+            return;
+        }
+        TPub_RptDesignfrm runner(this);
+        runner.OwnerForm = this;
+        runner.RunReport({&qryReport, QStringLiteral("RptFile")}, this, TPub_RptDesignfrm::Print);
+    } catch (const db::DbError &e) {
+        qCWarning(lcList).noquote() << windowTitle() << "default report not read:" << e.technical();
+        ShowErrorBox(QStringLiteral("报表打印失败!"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/FieldBinder.h"
+#include "common/report/Output.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BasePageDetail.h"
@@ -228,12 +229,45 @@ private Q_SLOTS:
         QCOMPARE(script.shown(), 1);
     }
 
+    // The window's menu comes with its default list report: printing prints it.
+    void printTheDefaultTemplate()
+    {
+        BoxRecorder boxes;
+        int pages = -1;
+        QString printed;
+        const auto previous = common::report::setPrintHandler([&](const common::report::PreparedReport &report, const auto &) {
+            pages = int(report.pages.size());
+            printed = report.texts().join(u'|');
+            return true;
+        });
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('01', '早班')"));
+        w->MainData->setReportName(QStringLiteral("班次资料"));
+        w->MainData->refresh();
+        w->actPrint->trigger();
+        common::report::setPrintHandler(previous);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(pages, 1);
+        QVERIFY2(printed.contains(QStringLiteral("早班")), qPrintable(printed));
+    }
+
     void printWithoutDefaultTemplate()
     {
         BoxRecorder boxes;
+        s->db().run(QStringLiteral("DELETE FROM Sys_Report WHERE isDefault = 'y'"));
         w->actPrint->trigger();
         QCOMPARE(boxes.lastTitle(), QStringLiteral("提示信息"));
         QCOMPARE(boxes.lastText(), QStringLiteral("请先设置缺省报表!"));
+    }
+
+    // The template dialog manages the templates of the window's own menu.
+    void designOpensTheTemplatesOfTheWindow()
+    {
+        ModalScript script;
+        QString title;
+        script.then([&](QDialog &d) { title = d.windowTitle(); return 0; });
+        w->actDesign->trigger();
+        QCOMPARE(script.shown(), 1);
+        QCOMPARE(title, QStringLiteral("班次资料 - 报表"));
     }
 
     void usedCodesAreNotDeleted()
