@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,6 +19,12 @@ BoxHandler &boxHandler()
 ModalHandler &modalHandler()
 {
     static ModalHandler h;
+    return h;
+}
+
+SaveFileHandler &saveFileHandler()
+{
+    static SaveFileHandler h;
     return h;
 }
 
@@ -72,6 +79,18 @@ int execModal(QDialog &dialog)
 ModalHandler setModalHandler(ModalHandler handler)
 {
     return std::exchange(modalHandler(), std::move(handler));
+}
+
+QString askSaveFileName(const SaveFileRequest &request)
+{
+    if (saveFileHandler())
+        return saveFileHandler()(request);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, request.proposedName, request.filter);
+}
+
+SaveFileHandler setSaveFileHandler(SaveFileHandler handler)
+{
+    return std::exchange(saveFileHandler(), std::move(handler));
 }
 
 } // namespace common

@@ -6,9 +6,9 @@
 class QDialog;
 class QWidget;
 
-// The points where the programs wait for a person: message boxes and modal dialogs. In the
-// programs they show real windows; a test installs a handler that records the request and
-// answers it, so no test ever blocks on a modal window.
+// The points where the programs wait for a person: message boxes, modal dialogs and the
+// save-file question. In the programs they show real windows; a test installs a handler that
+// records the request and answers it, so no test ever blocks on a modal window.
 namespace common {
 
 enum class BoxIcon { Warning, Information, Error, Question };
@@ -34,5 +34,16 @@ BoxHandler setBoxHandler(BoxHandler handler);
 using ModalHandler = std::function<int(QDialog &)>;
 int execModal(QDialog &dialog);
 ModalHandler setModalHandler(ModalHandler handler);
+
+// Asks where to save a file. The filter is a Qt file filter ("Text Document(*.TXT)"); the
+// answer is the chosen path, "" when the person cancelled. A test handler answers it.
+struct SaveFileRequest {
+    QString title;
+    QString proposedName; // a file name, or a path with its folder
+    QString filter;
+};
+using SaveFileHandler = std::function<QString(const SaveFileRequest &)>;
+QString askSaveFileName(const SaveFileRequest &request);
+SaveFileHandler setSaveFileHandler(SaveFileHandler handler);
 
 } // namespace common

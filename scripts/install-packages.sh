@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
   libqt6sql6-sqlite libqt6sql6-psql
   libsodium-dev libxlsxwriter-dev libpcsclite-dev
-  postgresql socat poppler-utils fonts-wqy-microhei
+  postgresql socat poppler-utils fonts-wqy-microhei unzip python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do

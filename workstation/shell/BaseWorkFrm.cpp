@@ -2,7 +2,9 @@
 
 #include "UntPub_RptAddDlg.h"
 #include "UntPub_RptDesignfrm.h"
+#include "ListExportDlg.h"
 #include "UntSys_DataSetSort.h"
+#include "common/export/TablePrint.h"
 #include "common/FieldBinder.h"
 #include "common/Seams.h"
 #include "common/Pub_MsgBox.h"
@@ -10,6 +12,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QMenu>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcList, "zur.list")
@@ -26,6 +30,31 @@ TBase_WorkFrm::TBase_WorkFrm(QWidget *owner) : TBasePage_frm(owner)
     actCancel->setEnabled(false);
     actSave->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, &TBase_WorkFrm::onFocusChanged);
+
+    RibbonRadialMenu = new QMenu(this);
+    RibbonRadialMenu->setObjectName(QStringLiteral("RibbonRadialMenu"));
+    auto item = [this](QMenu *menu, const char *name, const QString &text, void (TBase_WorkFrm::*handler)()) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1StringView(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    dxBtnExporttoExcle = item(RibbonRadialMenu, "dxBtnExporttoExcle", QStringLiteral("导出EXCEL"), &TBase_WorkFrm::dxBtnExporttoExcleClick);
+    dxBtnExportToTxt = item(RibbonRadialMenu, "dxBtnExportToTxt", QStringLiteral("导出TXT"), &TBase_WorkFrm::dxBtnExportToTxtClick);
+    dxBtnExportToHtml = item(RibbonRadialMenu, "dxBtnExportToHtml", QStringLiteral("导出HTML"), &TBase_WorkFrm::dxBtnExportToHtmlClick);
+    dxBtnExportToXml = item(RibbonRadialMenu, "dxBtnExportToXml", QStringLiteral("导出XML"), &TBase_WorkFrm::dxBtnExportToXmlClick);
+    dxbtnPreview = item(RibbonRadialMenu, "dxbtnPreview", QStringLiteral("预览表格"), &TBase_WorkFrm::dxbtnPreviewClick);
+    dxBtnGridPrint = item(RibbonRadialMenu, "dxBtnGridPrint", QStringLiteral("打印表格"), &TBase_WorkFrm::dxBtnGridPrintClick);
+
+    pm1 = new QMenu(QStringLiteral("导出到文件"), this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    ExporttoHtml1 = item(pm1, "ExporttoHtml1", QStringLiteral("导出到 Html..."), &TBase_WorkFrm::ExporttoHtml1Click);
+    ExporttoExcle1 = item(pm1, "ExporttoExcle1", QStringLiteral("导出到 Excle..."), &TBase_WorkFrm::ExporttoExcle1Click);
+    ExporttoXML1 = item(pm1, "ExporttoXML1", QStringLiteral("导出到 Xml..."), &TBase_WorkFrm::ExporttoXML1Click);
+    ExporttoTextFile1 = item(pm1, "ExporttoTextFile1", QStringLiteral("导出到 Txt..."), &TBase_WorkFrm::ExporttoTextFile1Click);
+    pnlMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pm1->popup(pnlMain->mapToGlobal(pos)); });
 }
 
 TBase_WorkFrm::~TBase_WorkFrm()
@@ -39,6 +68,10 @@ void TBase_WorkFrm::FormCreate()
 {
     TBasePage_frm::FormCreate();
     follow(MainData);
+    for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, &TBase_WorkFrm::showGridMenu, Qt::UniqueConnection);
+    }
 }
 
 void TBase_WorkFrm::follow(common::DataSet *ds)
@@ -68,6 +101,18 @@ void TBase_WorkFrm::onFocusChanged(QWidget *, QWidget *now)
 void TBase_WorkFrm::GridEnter(QAbstractItemView *grid)
 {
     ActiveGrid = grid;
+    // A grid made after the window's creation gets its menu here.
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, &TBase_WorkFrm::showGridMenu, Qt::UniqueConnection);
+}
+
+void TBase_WorkFrm::showGridMenu(const QPoint &pos)
+{
+    auto *grid = qobject_cast<QAbstractItemView *>(sender());
+    if (!grid)
+        return;
+    ActiveGrid = grid; // the menu works on the grid it was opened on
+    RibbonRadialMenu->popup(grid->viewport()->mapToGlobal(pos));
 }
 
 common::DataSet *TBase_WorkFrm::GetActiveDataSet()
@@ -223,10 +268,78 @@ void TBase_WorkFrm::actPrintExecute()
     }
 }
 
+QString TBase_WorkFrm::captionFileName() const
+{
+    return windowTitle().replace(u'/', u'_').replace(u'\\', u'_');
+}
+
 void TBase_WorkFrm::actExportExecute()
 {
     TBasePage_frm::actExportExecute();
+    common::DataSet *ds = GetActiveDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    try {
+        TListExportDlg dialog(this);
+        dialog.SetFileName(QDir(QCoreApplication::applicationDirPath()).filePath(captionFileName() + QStringLiteral(".xlsx")));
+        if (common::execModal(dialog) != QDialog::Accepted)
+            return;
+        QString error;
+        if (common::exporting::write(common::exporting::fromDataSet(*ds, windowTitle()), dialog.SelectedFormat(),
+                                     dialog.FileName(), &error))
+            return;
+        qCWarning(lcList).noquote() << windowTitle() << "export failed:" << error;
+    } catch (const std::exception &e) {
+        qCWarning(lcList).noquote() << windowTitle() << "export failed:" << e.what();
+    }
+    ShowInfoBox(QStringLiteral("导出失败!"));
 }
+
+void TBase_WorkFrm::exportGrid(common::exporting::Format format, const QString &filter, bool proposeCaption)
+{
+    QAbstractItemView *grid = ActiveGrid;
+    if (!grid || !grid->model())
+        return;
+    QString path = common::askSaveFileName({QString(), proposeCaption ? captionFileName() : QString(), filter});
+    if (path.isEmpty())
+        return;
+    const QString ext = common::exporting::extension(format);
+    if (!path.endsWith(ext, Qt::CaseInsensitive))
+        path += ext;
+    QString error;
+    if (common::exporting::write(common::exporting::fromModel(*grid->model(), windowTitle()), format, path, &error))
+        return;
+    qCWarning(lcList).noquote() << windowTitle() << "grid export failed:" << error;
+    ShowInfoBox(QStringLiteral("导出失败!"));
+}
+
+namespace {
+const QString ExcelFilter = QStringLiteral("Microsoft Excel File(*.XLSX)");
+const QString HtmlFilter = QStringLiteral("WEB Page File(*.HTML)");
+const QString XmlFilter = QStringLiteral("XML Document(*.XML)");
+const QString TextFilter = QStringLiteral("Text Document(*.TXT)");
+} // namespace
+
+void TBase_WorkFrm::dxBtnExporttoExcleClick() { exportGrid(common::exporting::Format::Excel, ExcelFilter, true); }
+void TBase_WorkFrm::dxBtnExportToTxtClick() { exportGrid(common::exporting::Format::Text, TextFilter, true); }
+void TBase_WorkFrm::dxBtnExportToHtmlClick() { exportGrid(common::exporting::Format::Html, HtmlFilter, true); }
+void TBase_WorkFrm::dxBtnExportToXmlClick() { exportGrid(common::exporting::Format::Xml, XmlFilter, true); }
+void TBase_WorkFrm::ExporttoHtml1Click() { exportGrid(common::exporting::Format::Html, HtmlFilter, true); }
+void TBase_WorkFrm::ExporttoExcle1Click() { exportGrid(common::exporting::Format::Excel, ExcelFilter, false); }
+void TBase_WorkFrm::ExporttoXML1Click() { exportGrid(common::exporting::Format::Xml, XmlFilter, false); }
+void TBase_WorkFrm::ExporttoTextFile1Click() { exportGrid(common::exporting::Format::Text, TextFilter, false); }
+
+void TBase_WorkFrm::printGrid(bool preview)
+{
+    QAbstractItemView *grid = ActiveGrid;
+    if (!grid || !grid->model())
+        return;
+    common::exporting::printTable(common::exporting::fromModel(*grid->model(), windowTitle()),
+                                  preview ? common::exporting::PrintMode::Preview : common::exporting::PrintMode::Print);
+}
+
+void TBase_WorkFrm::dxbtnPreviewClick() { printGrid(true); }
+void TBase_WorkFrm::dxBtnGridPrintClick() { printGrid(false); }
 
 void TBase_WorkFrm::actOrderExecute()
 {

@@ -2,10 +2,12 @@
 
 #include "BasePage.h"
 #include "common/DataSet.h"
+#include "common/export/TableExport.h"
 
 #include <QPointer>
 
 class QAbstractItemView;
+class QMenu;
 
 namespace workstation {
 
@@ -27,6 +29,14 @@ public:
     // The grid that last had the focus (grid exports and printing work on it).
     QPointer<QAbstractItemView> ActiveGrid;
 
+    // The grids' context menu: "导出EXCEL", "导出TXT", "导出HTML", "导出XML", "预览表格", "打印表格".
+    QMenu *RibbonRadialMenu;
+    QAction *dxBtnExporttoExcle, *dxBtnExportToTxt, *dxBtnExportToHtml, *dxBtnExportToXml, *dxbtnPreview,
+        *dxBtnGridPrint;
+    // "导出到文件", the context menu of the content panel around the grids.
+    QMenu *pm1;
+    QAction *ExporttoHtml1, *ExporttoExcle1, *ExporttoXML1, *ExporttoTextFile1;
+
     common::DataSet *GetActiveDataSet();
 
 public Q_SLOTS:
@@ -47,6 +57,19 @@ public Q_SLOTS:
     virtual void dsActiveStateChange();
     // A grid received the focus.
     virtual void GridEnter(QAbstractItemView *grid);
+    // Grid exports: the grid that last had the focus, every row, to a file chosen in a save
+    // dialog; "导出失败!" when it cannot be written.
+    virtual void dxBtnExporttoExcleClick();
+    virtual void dxBtnExportToTxtClick();
+    virtual void dxBtnExportToHtmlClick();
+    virtual void dxBtnExportToXmlClick();
+    virtual void ExporttoExcle1Click();
+    virtual void ExporttoHtml1Click();
+    virtual void ExporttoXML1Click();
+    virtual void ExporttoTextFile1Click();
+    // Grid printing through the print dialog, and its preview.
+    virtual void dxbtnPreviewClick();
+    virtual void dxBtnGridPrintClick();
 
 protected:
     // The active data set, unless it opts out of the generic actions (tag above zero).
@@ -54,6 +77,11 @@ protected:
 
 private:
     void follow(common::DataSet *ds);
+    void exportGrid(common::exporting::Format format, const QString &filter, bool proposeCaption);
+    void printGrid(bool preview);
+    void showGridMenu(const QPoint &pos);
+    // The caption as a file name: no folder separators.
+    QString captionFileName() const;
     void onFocusChanged(QWidget *old, QWidget *now);
     QMetaObject::Connection m_stateConnection;
 };

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/FieldValue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QAbstractItemModel;
+class QPagedPaintDevice;
+
+namespace common {
+class DataSet;
+}
+
+// Writing a list of rows to files: the formats of the list-export dialog and of the grid
+// exports. No widgets here: a data set or a grid's model goes in, a file comes out.
+namespace common::exporting {
+
+// The rows to write: one column per visible field, under its display label. Values are held
+// as the data set holds them (fieldvalue::normalise), NULL as an invalid QVariant.
+struct ExportTable {
+    struct Column {
+        QString name;   // the field name (SQL and DBF column names)
+        QString label;  // the display label (headings)
+        FieldKind kind = FieldKind::Text;
+    };
+    QString title;      // the window caption: document titles and print headers
+    QList<Column> columns;
+    QList<QVariantList> rows;
+};
+
+// Every shown row of a data set (after its row filter, in its sort order), visible fields only.
+ExportTable fromDataSet(const DataSet &ds, const QString &title);
+// Every row of a grid's model: a data set's model gives the data set's typed values; any
+// other model gives its display texts.
+ExportTable fromModel(const QAbstractItemModel &model, const QString &title);
+
+enum class Format {
+    Excel,      // .xlsx, sheet "Sheet 1", footer "Page &P of &N", typed cells
+    Rtf,
+    OpenDocument, // .odt text document with a table
+    Pdf,
+    Html,
+    Xml,
+    Dbf,        // dBASE III table, texts in UTF-8
+    Sql,        // CREATE TABLE EXPORT_TABLE and one INSERT per row
+    Csv,        // text, "," separated, quoted where needed
+    Text,       // text aligned in columns, no separator, no quoting (the grid's text export)
+    LaTeX,
+    Clipboard,  // tab-separated text on the clipboard, no file
+};
+
+// The fixed display formats of the exports.
+namespace formats {
+inline constexpr char16_t DecimalSeparator = u'.';
+inline constexpr char16_t ThousandsSeparator = u',';
+inline constexpr auto TrueText = u"true";
+inline constexpr auto FalseText = u"false";
+inline constexpr auto IntegerMask = u"#,###,##0";
+inline constexpr auto DecimalMask = u"#,###,##0.00";
+inline constexpr auto MoneyMask = u"¥#,###,##0.00";
+inline constexpr auto DateFormat = u"yyyy/MM/dd";
+inline constexpr auto TimeFormat = u"hh:mm";
+inline constexpr auto DateTimeFormat = u"yyyy/MM/dd hh:mm";
+inline constexpr char16_t CsvSeparator = u',';
+inline constexpr auto SheetTitle = u"Sheet 1";
+inline constexpr auto PageFooter = u"Page &P of &N";
+inline constexpr auto TableName = u"EXPORT_TABLE";
+} // namespace formats
+
+// A value as the text exports show it, by the formats above; "" for NULL.
+QString displayText(const QVariant &value, FieldKind kind);
+
+// The file name extension of a format, with its dot ("" for the clipboard).
+QString extension(Format format);
+
+// Writes the table; false with a technical reason in *error when the file cannot be written.
+bool write(const ExportTable &table, Format format, const QString &path, QString *error = nullptr);
+
+// A4 portrait, margins 12.7 mm, painting from the paper's corner (header and footer lie in the
+// margins). False when the device refuses it.
+bool applyPageLayout(QPagedPaintDevice &device);
+
+// Paints the table as pages on A4 with margins 12.7 mm, the title in the header and the page
+// number in the footer (both 6.35 mm from the paper's edge). The device's page layout is set
+// here. False when the device cannot be painted on.
+bool paintPages(const ExportTable &table, QPagedPaintDevice &device);
+
+} // namespace common::exporting

@@ -1,0 +1,486 @@
+#include "common/DataSet.h"
+#include "common/DataSetModel.h"
+#include "common/export/TableExport.h"
+#include "common/export/TablePrint.h"
+#include "tests/support/ExternalTools.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using common::DataSet;
+using common::FieldKind;
+using db::Money;
+using namespace common::exporting;
+using testsupport::toolOutput;
+
+// A member list in small: Chinese text, money, whole numbers, dates, times, flags and NULLs,
+// and texts that every format must escape.
+class tst_export : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<DataSet> ds;
+    
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void add(const QVariantList &values)
+    {
+        DataSet &mt = *ds;
+        mt.append();
+        for (int i = 0; i < values.size(); ++i)
+            if (values.at(i).isValid())
+                mt.setValue(mt.field(i).name(), values.at(i));
+        QVERIFY(mt.post());
+    }
+    static QVariant money(const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); }
+
+    ExportTable table() const { return fromDataSet(*ds, QStringLiteral("会员资料")); }
+
+    // The rows as text: the expected cells of every text-like export.
+    static QList<QStringList> expectedTexts()
+    {
+        return {
+            {"会员编号", "会员姓名", "卡内余额", "积分", "生日", "入会时间", "营业时间", "是否停用"},
+            {"M001", "张三", "¥1,234,567.50", "1,200", "1990/05/01", "2026/12/15 09:05", "08:30", "false"},
+            {"M002", "李\"四\", <&>", "-¥3.05", "0", "", "", "", "true"},
+            {"M003", "", "", "", "", "", "", ""},
+        };
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ds = std::make_unique<DataSet>();
+        DataSet &mt = *ds;
+        mt.addField(QStringLiteral("MemberCode"), FieldKind::Text).setLabel(QStringLiteral("会员编号"));
+        mt.addField(QStringLiteral("MemberName"), FieldKind::Text).setLabel(QStringLiteral("会员姓名"));
+        mt.addField(QStringLiteral("CardYuE"), FieldKind::Money).setLabel(QStringLiteral("卡内余额"));
+        mt.addField(QStringLiteral("JiFen"), FieldKind::Integer).setLabel(QStringLiteral("积分"));
+        mt.addField(QStringLiteral("Birthday"), FieldKind::Date).setLabel(QStringLiteral("生日"));
+        mt.addField(QStringLiteral("JoinDate"), FieldKind::DateTime).setLabel(QStringLiteral("入会时间"));
+        mt.addField(QStringLiteral("OpenTime"), FieldKind::Time).setLabel(QStringLiteral("营业时间"));
+        mt.addField(QStringLiteral("isStop"), FieldKind::Boolean).setLabel(QStringLiteral("是否停用"));
+        mt.addField(QStringLiteral("Photo"), FieldKind::Blob); // never exported
+        mt.addField(QStringLiteral("Memo"), FieldKind::Text).setVisible(false);
+        mt.open();
+        add({"M001", "张三", money("1234567.5"), 1200, QDate(1990, 5, 1), QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)),
+             QTime(8, 30), false, QByteArray("\x89PNG"), "hidden"});
+        add({"M002", "李\"四\", <&>", money("-3.045"), 0, {}, {}, {}, true});
+        add({"M003", "", {}, {}, {}, {}, {}, {}});
+    }
+
+    void displayTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("money") << money("1234567.5") << int(FieldKind::Money) << "¥1,234,567.50";
+        QTest::newRow("money rounds half away") << money("0.005") << int(FieldKind::Money) << "¥0.01";
+        QTest::newRow("negative money") << money("-1000") << int(FieldKind::Money) << "-¥1,000.00";
+        QTest::newRow("integer") << QVariant(qlonglong(-1234567)) << int(FieldKind::Integer) << "-1,234,567";
+        QTest::newRow("zero") << QVariant(qlonglong(0)) << int(FieldKind::Integer) << "0";
+        QTest::newRow("date") << QVariant(QDate(2026, 1, 2)) << int(FieldKind::Date) << "2026/01/02";
+        QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59))) << int(FieldKind::DateTime)
+                                   << "2026/01/02 23:59";
+        QTest::newRow("time") << QVariant(QTime(7, 3)) << int(FieldKind::Time) << "07:03";
+        QTest::newRow("true") << QVariant(true) << int(FieldKind::Boolean) << "true";
+        QTest::newRow("NULL") << QVariant() << int(FieldKind::Money) << "";
+        QTest::newRow("text") << QVariant(QStringLiteral("早班")) << int(FieldKind::Text) << "早班";
+    }
+    void displayTexts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QCOMPARE(displayText(value, FieldKind(kind)), text);
+    }
+
+    void theTableHoldsTheShownRowsAndVisibleFields()
+    {
+        DataSet &mt = *ds;
+        mt.setSort(QStringLiteral("MemberCode DESC"));
+        mt.setRowFilter([](const common::Record &r) { return r.text(QStringLiteral("MemberCode")) != QStringLiteral("M002"); });
+        const ExportTable t = table();
+        QCOMPARE(t.columns.size(), 8); // no blob, no hidden field
+        QCOMPARE(t.rows.size(), 2);
+        QCOMPARE(t.rows.at(0).at(0).toString(), QStringLiteral("M003"));
+        // A grid's model gives the same table; any other model its texts.
+        QCOMPARE(fromModel(*mt.model(), t.title).rows, t.rows);
+        QStandardItemModel plain(1, 1);
+        plain.setHorizontalHeaderLabels({QStringLiteral("名称")});
+        plain.setItem(0, 0, new QStandardItem(QStringLiteral("早班")));
+        const ExportTable p = fromModel(plain, t.title);
+        QCOMPARE(p.columns.at(0).label, QStringLiteral("名称"));
+        QCOMPARE(p.rows.at(0).at(0).toString(), QStringLiteral("早班"));
+    }
+
+    void excelReadBack()
+    {
+        const QString file = path(QStringLiteral("members.xlsx"));
+        QString error;
+        QVERIFY2(write(table(), Format::Excel, file, &error), qPrintable(error));
+        const QString script = QStringLiteral(R"(
+import json, sys, datetime, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.active
+def cell(c):
+    v = c.value
+    if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
+        v = v.isoformat()
+    return [v, c.number_format]
+print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.text,
+                  "rows": [[cell(c) for c in row] for row in sheet.iter_rows()]}, ensure_ascii=False))
+)");
+        const QJsonObject out = QJsonDocument::fromJson(
+            toolOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file}).toUtf8()).object();
+        QCOMPARE(out[u"sheets"].toArray().first().toString(), QStringLiteral("Sheet 1"));
+        QCOMPARE(out[u"footer"].toString(), QStringLiteral("Page &P of &N"));
+        const QJsonArray rows = out[u"rows"].toArray();
+        QCOMPARE(rows.size(), 4);
+        auto at = [&](int r, int c) { return rows.at(r).toArray().at(c).toArray(); };
+        QCOMPARE(at(0, 1).at(0).toString(), QStringLiteral("会员姓名"));
+        QCOMPARE(at(1, 1).at(0).toString(), QStringLiteral("张三"));
+        QCOMPARE(at(1, 2).at(0).toDouble(), 1234567.5);
+        QCOMPARE(at(1, 2).at(1).toString(), QStringLiteral("¥#,###,##0.00"));
+        QCOMPARE(at(2, 2).at(0).toDouble(), -3.045);
+        QCOMPARE(at(1, 3).at(0).toDouble(), 1200.0);
+        QCOMPARE(at(1, 3).at(1).toString(), QStringLiteral("#,###,##0"));
+        QCOMPARE(at(1, 4).at(0).toString(), QStringLiteral("1990-05-01T00:00:00"));
+        QCOMPARE(at(1, 4).at(1).toString(), QStringLiteral("yyyy/mm/dd"));
+        QCOMPARE(at(1, 5).at(0).toString(), QStringLiteral("2026-12-15T09:05:07"));
+        QCOMPARE(at(1, 7).at(0).toBool(), false);
+        QCOMPARE(at(2, 7).at(0).toBool(), true);
+        QCOMPARE(at(2, 1).at(0).toString(), QStringLiteral("李\"四\", <&>"));
+        for (int c = 2; c < 8; ++c)
+            QVERIFY2(at(3, c).at(0).isNull(), qPrintable(QString::number(c))); // NULL stays an empty cell
+    }
+
+    void openDocumentReadBack()
+    {
+        const QString file = path(QStringLiteral("members.odt"));
+        QVERIFY(write(table(), Format::OpenDocument, file));
+        const QString content = toolOutput(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
+        QXmlStreamReader xml(content);
+        QList<QStringList> rows;
+        QString cell;
+        bool inCell = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.qualifiedName() == u"table:table-row")
+                rows.append(QStringList());
+            else if (xml.isStartElement() && xml.qualifiedName() == u"table:table-cell")
+                inCell = true, cell.clear();
+            else if (xml.isEndElement() && xml.qualifiedName() == u"table:table-cell")
+                inCell = false, rows.last().append(cell.trimmed());
+            else if (xml.isCharacters() && inCell)
+                cell += xml.text();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(rows, expectedTexts());
+    }
+
+    void pdfReadBack()
+    {
+        const QString file = path(QStringLiteral("members.pdf"));
+        QVERIFY(write(table(), Format::Pdf, file));
+        const QString text = testsupport::pdfText(file);
+        for (const QString &s : {"会员资料", "会员姓名", "张三", "¥1,234,567.50", "1990/05/01", "2026/12/15 09:05"})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+        QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("1/1"))); // the footer
+    }
+
+    void xmlReadBack()
+    {
+        const QString file = path(QStringLiteral("members.xml"));
+        QVERIFY(write(table(), Format::Xml, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList labels;
+        QList<QStringList> rows;
+        int nulls = 0;
+        QString tableName;
+        while (!xml.atEnd()) {
+            if (!xml.readNext() || !xml.isStartElement())
+                continue;
+            if (xml.name() == u"table")
+                tableName = xml.attributes().value(QLatin1StringView("name")).toString();
+            else if (xml.name() == u"column")
+                labels << xml.attributes().value(QLatin1StringView("label")).toString();
+            else if (xml.name() == u"row")
+                rows.append(QStringList());
+            else if (xml.name() == u"cell") {
+                nulls += xml.attributes().value(QLatin1StringView("null")) == u"true";
+                rows.last() << xml.readElementText();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(tableName, QStringLiteral("EXPORT_TABLE"));
+        QCOMPARE(QList<QStringList>{labels} + rows, expectedTexts());
+        QCOMPARE(nulls, 3 + 6);
+    }
+
+    void htmlReadBack()
+    {
+        const QString file = path(QStringLiteral("members.html"));
+        QVERIFY(write(table(), Format::Html, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        QTextTable *t = nullptr;
+        for (QTextFrame *frame : doc.rootFrame()->childFrames())
+            if ((t = qobject_cast<QTextTable *>(frame)))
+                break;
+        QVERIFY(t);
+        QList<QStringList> rows;
+        for (int r = 0; r < t->rows(); ++r) {
+            rows.append(QStringList());
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                rows.last() << cursor.selectedText();
+            }
+        }
+        QCOMPARE(rows, expectedTexts());
+        QCOMPARE(doc.metaInformation(QTextDocument::DocumentTitle), QStringLiteral("会员资料"));
+    }
+
+    void csvReadBack()
+    {
+        const QString file = path(QStringLiteral("members.csv"));
+        QVERIFY(write(table(), Format::Csv, file));
+        const QString script = QStringLiteral(
+            "import csv, json, sys\n"
+            "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+            "    print(json.dumps(list(csv.reader(f, delimiter=',')), ensure_ascii=False))\n");
+        const QJsonArray rows = QJsonDocument::fromJson(
+            toolOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file}).toUtf8()).array();
+        QList<QStringList> read;
+        for (const QJsonValue &row : rows)
+            read << row.toVariant().toStringList();
+        QCOMPARE(read, expectedTexts());
+    }
+
+    void textIsAlignedWithoutSeparators()
+    {
+        const QString file = path(QStringLiteral("members.txt"));
+        QVERIFY(write(table(), Format::Text, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(!lines.join(QString()).contains(u'\t'));
+        QVERIFY(!lines.at(2).contains(QStringLiteral("\"\"")));  // no quoting
+        QVERIFY(lines.at(2).contains(QStringLiteral("李\"四\", <&>")));
+        // Money is right-aligned: the amounts end in the same column (Chinese characters take two).
+        auto width = [](const QString &text) {
+            int w = 0;
+            for (const QChar c : text)
+                w += c.unicode() >= 0x2E80 ? 2 : 1;
+            return w;
+        };
+        auto endOf = [&](const QString &line, const QString &cell) { return width(line.left(line.indexOf(cell) + cell.size())); };
+        QCOMPARE(endOf(lines.at(1), QStringLiteral("¥1,234,567.50")), endOf(lines.at(2), QStringLiteral("-¥3.05")));
+        // Texts are left-aligned: the names start in the same column.
+        QCOMPARE(width(lines.at(1).left(lines.at(1).indexOf(u'张'))), width(lines.at(2).left(lines.at(2).indexOf(u'李'))));
+    }
+
+    void sqlRunsOnADatabase()
+    {
+        const QString file = path(QStringLiteral("members.sql"));
+        QVERIFY(write(table(), Format::Sql, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(f.readAll());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqlexport"));
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString &statement : script.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+                QVERIFY2(q.exec(statement), qPrintable(q.lastError().text() + u'\n' + statement));
+            QVERIFY(q.exec(QStringLiteral("SELECT MemberName, CardYuE, JiFen, Birthday, JoinDate, isStop FROM EXPORT_TABLE "
+                                          "ORDER BY MemberCode")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("张三"));
+            QCOMPARE(q.value(1).toString(), QStringLiteral("1234567.5"));
+            QCOMPARE(q.value(2).toInt(), 1200);
+            QCOMPARE(q.value(3).toString(), QStringLiteral("1990-05-01"));
+            QCOMPARE(q.value(4).toString(), QStringLiteral("2026-12-15 09:05:07"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("李\"四\", <&>"));
+            QCOMPARE(q.value(1).toString(), QStringLiteral("-3.045"));
+            QVERIFY(q.value(3).isNull());
+            QCOMPARE(q.value(5).toInt(), 1);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QString(""));
+            QVERIFY(q.value(1).isNull());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("sqlexport"));
+    }
+
+    void dbfLayout()
+    {
+        const QString file = path(QStringLiteral("members.dbf"));
+        QVERIFY(write(table(), Format::Dbf, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        auto u16 = [&](int at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; };
+        QCOMPARE(uchar(b[0]), uchar(0x03));
+        QCOMPARE(u16(4), 3); // records
+        const int headerSize = u16(8), recordSize = u16(10);
+        const int fields = (headerSize - 33) / 32;
+        QCOMPARE(fields, 8);
+        QCOMPARE(uchar(b[headerSize - 1]), uchar(0x0D));
+        QCOMPARE(b.size(), headerSize + 3 * recordSize + 1);
+        QCOMPARE(uchar(b.back()), uchar(0x1A));
+        struct F { QByteArray name; char type; int width; };
+        QList<F> fs;
+        int sum = 1;
+        for (int i = 0; i < fields; ++i) {
+            const QByteArray d = b.mid(32 + 32 * i, 32);
+            fs.append({QByteArray(d.left(11).constData()), d[11], uchar(d[16])});
+            sum += uchar(d[16]);
+        }
+        QCOMPARE(sum, recordSize);
+        QCOMPARE(fs.at(0).name, QByteArray("MEMBERCODE"));
+        QCOMPARE(fs.at(2).type, 'N');
+        QCOMPARE(fs.at(4).type, 'D');
+        QCOMPARE(fs.at(7).type, 'L');
+        auto value = [&](int record, int field) {
+            int at = headerSize + record * recordSize + 1;
+            for (int i = 0; i < field; ++i)
+                at += fs.at(i).width;
+            return QString::fromUtf8(b.mid(at, fs.at(field).width)).trimmed();
+        };
+        QCOMPARE(value(0, 1), QStringLiteral("张三"));
+        QCOMPARE(value(0, 2), QStringLiteral("1234567.5000"));
+        QCOMPARE(value(0, 4), QStringLiteral("19900501"));
+        QCOMPARE(value(0, 7), QStringLiteral("F"));
+        QCOMPARE(value(1, 1), QStringLiteral("李\"四\", <&>"));
+        QCOMPARE(value(2, 2), QString());
+        QCOMPARE(value(2, 7), QStringLiteral("?"));
+
+        // A text longer than a character field holds is cut at a whole character.
+        ExportTable longText;
+        longText.columns.append({QStringLiteral("Memo"), QStringLiteral("备注"), FieldKind::Memo});
+        longText.rows.append({QString(100, QChar(0x5F20))}); // 300 bytes of 张
+        QVERIFY(write(longText, Format::Dbf, path(QStringLiteral("long.dbf"))));
+        QFile l(path(QStringLiteral("long.dbf")));
+        QVERIFY(l.open(QIODevice::ReadOnly));
+        const QByteArray lb = l.readAll();
+        QCOMPARE(uchar(lb[32 + 16]), uchar(254));
+        QCOMPARE(lb.mid(65 + 1, 254), QString(84, QChar(0x5F20)).toUtf8() + "  ");
+    }
+
+    void rtfAndLatexEscape()
+    {
+        DataSet &mt = *ds;
+        mt.setRowFilter([](const common::Record &r) { return r.text(QStringLiteral("MemberCode")) == QStringLiteral("M001"); });
+        mt.edit();
+        mt.setValue(QStringLiteral("MemberCode"), QStringLiteral("{a}\\b_50%&#$"));
+        QVERIFY(mt.post());
+        QVERIFY(write(table(), Format::Rtf, path(QStringLiteral("m.rtf"))));
+        QVERIFY(write(table(), Format::LaTeX, path(QStringLiteral("m.tex"))));
+        auto read = [&](const char *name) {
+            QFile f(path(QString::fromLatin1(name)));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString rtf = read("m.rtf");
+        QVERIFY(rtf.startsWith(QStringLiteral("{\\rtf1")));
+        QVERIFY(rtf.contains(QStringLiteral("\\{a\\}\\\\b_50%&#$")));
+        QVERIFY(rtf.contains(QStringLiteral("\\u24352?\\u19977?"))); // 张三
+        QCOMPARE(rtf.count(u'{') - rtf.count(QStringLiteral("\\{")), rtf.count(u'}') - rtf.count(QStringLiteral("\\}")));
+        QVERIFY(rtf.contains(QStringLiteral("\\u165?1,234,567.50"))); // ¥ is U+00A5
+        const QString tex = read("m.tex");
+        QVERIFY(tex.contains(QStringLiteral("\\{a\\}\\textbackslash{}b\\_50\\%\\&\\#\\$ & 张三 & ¥1,234,567.50")));
+        QVERIFY(tex.contains(QStringLiteral("\\begin{longtable}{|l|l|r|r|l|l|l|l|}")));
+    }
+
+    void clipboard()
+    {
+        QVERIFY(write(table(), Format::Clipboard, QString()));
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(1).split(u'\t').mid(0, 3), (QStringList{"M001", "张三", "¥1,234,567.50"}));
+    }
+
+    void anUnwritableFileFails_data()
+    {
+        QTest::addColumn<int>("format");
+        for (Format f : {Format::Excel, Format::Rtf, Format::OpenDocument, Format::Pdf, Format::Html, Format::Xml, Format::Dbf,
+                         Format::Sql, Format::Csv, Format::Text, Format::LaTeX})
+            QTest::newRow(qPrintable(extension(f))) << int(f);
+    }
+    void anUnwritableFileFails()
+    {
+        QFETCH(int, format);
+        const QString file = path(QStringLiteral("no-such-folder/x") + extension(Format(format)));
+        QString error;
+        QVERIFY(!write(table(), Format(format), file, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // Printing goes to whatever printer the seam hands out; a test points it at a PDF.
+    void printAndPreviewPaintEveryPage_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("print") << int(PrintMode::Print);
+        QTest::newRow("preview") << int(PrintMode::Preview);
+    }
+    void printAndPreviewPaintEveryPage()
+    {
+        QFETCH(int, mode);
+        for (int i = 4; i <= 90; ++i)
+            add({QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("会员%1").arg(i, 3, 10, QChar(u'0')), money("1"), i, {}, {}, {}, false});
+        const QString file = path(QStringLiteral("print%1.pdf").arg(mode));
+        int asked = 0;
+        QPageLayout layout;
+        const PrintHandler previous = setPrintHandler([&](QPrinter &printer, PrintMode m, const PaintStep &paint) {
+            ++asked;
+            [&] { QCOMPARE(int(m), mode); }();
+            layout = printer.pageLayout();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            paint(printer);
+            return true;
+        });
+        QVERIFY(printTable(table(), PrintMode(mode)));
+        setPrintHandler(previous);
+        QCOMPARE(asked, 1);
+        QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+        QCOMPARE(layout.margins(QPageLayout::Millimeter), QMarginsF(12.7, 12.7, 12.7, 12.7));
+        const QString text = testsupport::pdfText(file);
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 2, qPrintable(text));
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY(pages.at(p).contains(QStringLiteral("会员资料")));  // the header
+            QVERIFY(pages.at(p).contains(QStringLiteral("会员姓名")));  // headings on every page
+            QVERIFY(QString(pages.at(p)).remove(u' ').contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages.size())));
+        }
+        QVERIFY(text.contains(QStringLiteral("会员090")));
+    }
+};
+
+QTEST_MAIN(tst_export)
+#include "tst_export.moc"
