@@ -68,6 +68,19 @@ class tst_sys_init : public QObject {
             qWarning("window not exposed");
         return w;
     }
+    // The save dialog's answer: this file.
+    static ModalScript::Step saveAs(const QString &file)
+    {
+        return [file](QDialog &d) {
+            auto &files = static_cast<QFileDialog &>(d);
+            if (files.nameFilters() != QStringList{QStringLiteral("*.dat (*.dat)")})
+                return int(QDialog::Rejected);
+            files.setOption(QFileDialog::DontConfirmOverwrite); // the overwrite question is the dialog's own
+            files.selectFile(file);
+            static_cast<QDialog &>(files).accept(); // QFileDialog makes it protected
+            return files.result();
+        };
+    }
     QPushButton *moduleButton(TSys_Init &w, const QString &code)
     {
         return w.findChild<QPushButton *>(QStringLiteral("btn") + code);
@@ -102,6 +115,17 @@ private Q_SLOTS:
         QCOMPARE(w->grpSystem->title(), QStringLiteral("系统初始化  ->  建议执行初始化之前先备份数据库"));
         QCOMPARE(w->grpHR->findChild<QLabel *>()->text(), QStringLiteral("此操作将【人事管理】模块恢复至系统初用时的状态！"));
         QCOMPARE(w->btnSP->text(), QStringLiteral("初始化"));
+    }
+
+    void progressWindowShowsTheCallersText()
+    {
+        auto w = open();
+        auto progress = common::showProgress(w.get(), QStringLiteral("正在备份数据库,请稍候..."));
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->size(), QSize(256, 42));
+        QVERIFY(progress->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(progress->lblHint->text(), QStringLiteral("正在备份数据库,请稍候..."));
+        QCOMPARE(common::TPub_ShowProgressfrm().lblHint->text(), QStringLiteral("进度提示..."));
     }
 
     void answeringNoClearsNothing_data()
@@ -279,13 +303,7 @@ private Q_SLOTS:
         auto w = open();
         BoxRecorder boxes;
         ModalScript script;
-        const auto chooseFile = [&file](QDialog &d) {
-            auto &files = static_cast<QFileDialog &>(d);
-            files.setOption(QFileDialog::DontConfirmOverwrite); // the overwrite question is the dialog's own
-            files.selectFile(file);
-            static_cast<QDialog &>(files).accept();
-            return files.result();
-        };
+        const ModalScript::Step chooseFile = saveAs(file);
         script.then(chooseFile);
         {
             db::Transaction open(desk);
@@ -312,12 +330,7 @@ private Q_SLOTS:
         auto w = open();
         BoxRecorder boxes;
         ModalScript script;
-        script.then([&file](QDialog &d) {
-            auto &files = static_cast<QFileDialog &>(d);
-            files.selectFile(file);
-            static_cast<QDialog &>(files).accept();
-            return files.result();
-        });
+        script.then(saveAs(file));
         w->btnBackUp->click();
         QVERIFY2(boxes.lastText().startsWith(QStringLiteral("备份失败->")), qPrintable(boxes.lastText()));
         const QString password = s->database->settings().password;
