@@ -82,8 +82,8 @@ const Declaration paymentMethods{"Sys", {
     {QStringLiteral("Sys_CheckoutType"), QStringLiteral("isDefault = 'y'")},
 }};
 
-// Step 14: venues, lockers and wristbands with their types (the club's front desk), and the
-// goods tables they refer to.
+// Step 14: venues, lockers and wristbands with their types belong to the front desk; the goods
+// tables the same step creates belong to the goods module.
 const Declaration resourceTables{"JS", {
     {QStringLiteral("Bas_ChangDiType")}, {QStringLiteral("Bas_ChangDi")},
     {QStringLiteral("Bas_ChuWuGuiType")}, {QStringLiteral("Bas_ChuWuGui")},
