@@ -12,7 +12,9 @@
 //
 //     static const db::modules::Declaration hrTables{"HR", {{"HR_Sec"}, {"HR_Personnel"}}};
 //
-// and the clearing (Pro_ClearTableData) follows without being edited.
+// and the clearing (Pro_ClearTableData) follows without being edited. The declaration must sit
+// in the step's own file: the programs link that file through Steps.cpp, so its static
+// objects are always constructed.
 namespace db::modules {
 
 // One table of a module. keepWhere, when set, is the condition of the rows a new installation
