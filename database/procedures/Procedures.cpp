@@ -36,6 +36,8 @@ const QHash<QString, Entry> &registry()
          {2, [](const Database &db, const QVariantList &a) {
               return pro_GetMenuPopedom(db, a[0].toString(), a[1].toString());
           }}},
+        {QStringLiteral("pro_cleartabledata"),
+         {1, [](const Database &db, const QVariantList &a) { return Pro_ClearTableData(db, a[0].toString()); }}},
     };
     return r;
 }

@@ -50,4 +50,9 @@ ResultSet pro_GetUserMenuPopedom(const Database &db, const QString &userId);
 // MN_ID, MN_Name of the module's menus the user may open and has not yet in his quick menu.
 ResultSet pro_GetMenuPopedom(const Database &db, const QString &userId, const QString &moduleId);
 
+// Clears the business tables of a module ("JS", "HY", "HR", "SP", "Sys") back to the state of
+// a new installation, as the tables are declared in ModuleTables.h; all of them or none.
+// Raises for an unknown code or a table that cannot be cleared. Returns no rows.
+ResultSet Pro_ClearTableData(const Database &db, const QString &moduleCode);
+
 } // namespace db::proc

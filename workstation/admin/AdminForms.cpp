@@ -3,6 +3,7 @@
 #include "RightsAdminForms.h"
 #include "UntSysMain.h"
 #include "UntSys_ChangDi.h"
+#include "UntSys_Init.h"
 #include "UntSys_JiChuZL.h"
 #include "UntSys_SettingsForms.h"
 
@@ -16,6 +17,7 @@ void registerAdminForms()
     registerSettingsForms();
     registerDictionaryForms();
     registerRightsAdminForms();
+    registerSysInitForms();
 }
 
 } // namespace workstation
