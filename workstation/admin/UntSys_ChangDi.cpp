@@ -211,8 +211,7 @@ void TSys_ResourceFrm::FormCreate()
 void TSys_ResourceFrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    for (QAction *a : {actQuery, actShenHe, actFanShen})
-        SetActionVisible(a, false);
+    HideActions({actQuery, actShenHe, actFanShen});
 }
 
 void TSys_ResourceFrm::reloadResources()

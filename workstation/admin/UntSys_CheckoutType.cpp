@@ -122,8 +122,7 @@ void TSys_CheckoutTypefrm::FormCreate()
 void TSys_CheckoutTypefrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    for (QAction *a : {actQuery, actShenHe, actFanShen})
-        SetActionVisible(a, false);
+    HideActions({actQuery, actShenHe, actFanShen});
     // A page is shown again each time its tab comes back: the list is opened once.
     if (MainData->isActive())
         return;

@@ -65,8 +65,7 @@ TSys_DanJuGuiZefrm::TSys_DanJuGuiZefrm(QWidget *owner) : TBase_WorkFrm(owner)
 void TSys_DanJuGuiZefrm::FormCreate()
 {
     TBase_WorkFrm::FormCreate();
-    for (QAction *a : {actInset, actDelete, actCancel, actSave, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint})
-        SetActionVisible(a, false);
+    HideActions({actInset, actDelete, actCancel, actSave, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint});
 }
 
 void TSys_DanJuGuiZefrm::FormShow()

@@ -110,8 +110,7 @@ TSys_GSZL::~TSys_GSZL()
 void TSys_GSZL::FormCreate()
 {
     TBase_WorkFrm::FormCreate();
-    for (QAction *a : {actInset, actDelete, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint})
-        SetActionVisible(a, false);
+    HideActions({actInset, actDelete, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint});
 
     common::DataSet *parameter = common::PubDM->qryParameter;
     m_parameterWasReadOnly = parameter->isReadOnly();

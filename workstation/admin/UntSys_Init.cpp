@@ -97,9 +97,7 @@ TSys_Init::TSys_Init(QWidget *owner) : TBase_WorkFrm(owner)
 void TSys_Init::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    for (QAction *a : {actInset, actEdit, actCancel, actSave, actDelete, actQuery, actShenHe, actFanShen, actDesign,
-                       actExport, actPrint})
-        SetActionVisible(a, false);
+    HideActions({actInset, actEdit, actCancel, actSave, actDelete, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint});
     m_backPath = common::readUserSetValue(QStringLiteral("BackUp"), QStringLiteral("BackPath"));
 }
 

@@ -632,8 +632,7 @@ void TSys_JiChuZLfrm::FormShow()
     if (m_opened)
         return;
     m_opened = true;
-    for (QAction *a : {actQuery, actShenHe, actFanShen})
-        SetActionVisible(a, false);
+    HideActions({actQuery, actShenHe, actFanShen});
     {
         QSignalBlocker block(pgcMain);
         pgcMain->setCurrentIndex(0);

@@ -95,8 +95,7 @@ TSys_RiZChaXfrm::TSys_RiZChaXfrm(QWidget *owner) : TBase_WorkFrm(owner)
 void TSys_RiZChaXfrm::FormCreate()
 {
     TBase_WorkFrm::FormCreate();
-    for (QAction *a : {actInset, actEdit, actDelete, actCancel, actSave, actShenHe, actFanShen})
-        SetActionVisible(a, false);
+    HideActions({actInset, actEdit, actDelete, actCancel, actSave, actShenHe, actFanShen});
 }
 
 void TSys_RiZChaXfrm::FormShow()

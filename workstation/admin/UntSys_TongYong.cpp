@@ -64,8 +64,7 @@ void TSys_TongYongfrm::FormShow()
     if (m_opened)
         return;
     m_opened = true;
-    for (QAction *a : {actInset, actEdit, actDelete, actCancel, actQuery, actShenHe, actFanShen, actExport, actPrint, actOrder})
-        SetActionVisible(a, false);
+    HideActions({actInset, actEdit, actDelete, actCancel, actQuery, actShenHe, actFanShen, actExport, actPrint, actOrder});
     actDesign->setText(QStringLiteral("设置"));
     BuildPages();
 }

@@ -137,8 +137,7 @@ void TSys_UserMenufrm::FormCreate()
 void TSys_UserMenufrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    for (QAction *a : {actQuery, actShenHe, actFanShen})
-        SetActionVisible(a, false);
+    HideActions({actQuery, actShenHe, actFanShen});
 }
 
 void TSys_UserMenufrm::btnMN_IDClick()

@@ -150,6 +150,12 @@ void TBasePage_frm::SetActionVisible(QAction *action, bool wanted)
     action->setVisible(wanted && RightsAllow(action));
 }
 
+void TBasePage_frm::HideActions(std::initializer_list<QAction *> actions)
+{
+    for (QAction *a : actions)
+        SetActionVisible(a, false);
+}
+
 void TBasePage_frm::AfterQuery(const QString &) {}
 
 bool TBasePage_frm::FormKeyPress(QKeyEvent *event)

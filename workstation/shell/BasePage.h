@@ -35,6 +35,8 @@ public:
     // Shows or hides an action as the window wants it; the rights still decide: a window can
     // hide an action the rights allow, never show one they hid.
     void SetActionVisible(QAction *action, bool wanted);
+    // Hides actions the window does not use.
+    void HideActions(std::initializer_list<QAction *> actions);
     // Whether the user's rights allow an action of actlst1.
     bool RightsAllow(QAction *action) const;
 
