@@ -29,8 +29,10 @@ TPubDM::TPubDM(QObject *owner) : QObject(owner)
 
 TPubDM::~TPubDM()
 {
+    // The shared queries hold the connection too: they go before it closes.
     for (DataSet *ds : {qryLogin, qryParameter, qrySys_LocalConfig})
-        ds->close();
+        delete ds;
+    qryLogin = qryParameter = qrySys_LocalConfig = nullptr;
     AdoConn.close();
     if (PubDM == this)
         PubDM = nullptr;
