@@ -339,6 +339,12 @@ void DataSet::open()
     Q_EMIT dataChanged();
 }
 
+void DataSet::setLabels(std::initializer_list<std::pair<const char *, const char *>> labels)
+{
+    for (const auto &[name, label] : labels)
+        field(QString::fromLatin1(name)).setLabel(QString::fromUtf8(label));
+}
+
 void DataSet::close()
 {
     if (!isActive())

@@ -176,6 +176,9 @@ public:
     // query field whose kind the driver cannot tell. A query must return every declared field.
     Field &addField(const QString &name, FieldKind kind);
 
+    // Display labels by field name: {{"BanCiCode", "班次编码"}, ...}.
+    void setLabels(std::initializer_list<std::pair<const char *, const char *>> labels);
+
     // ---- marks ----
     // The read-only mark: append, edit and remove refuse while it is set.
     bool isReadOnly() const { return m_readOnly; }

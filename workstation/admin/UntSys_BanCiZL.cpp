@@ -43,12 +43,10 @@ void TSys_BanCiZLfrm::FormShow()
     if (MainData->isActive())
         return;
     MainData->open();
-    const std::pair<const char *, const char *> labels[] = {
+    MainData->setLabels({
         {"BanCiCode", "班次编码"}, {"BanCiName", "班次名称"}, {"StartTime", "起始时间"},
         {"EndTime", "结束时间"}, {"BanCiMemo", "备注"},
-    };
-    for (const auto &[field, label] : labels)
-        MainData->field(QString::fromLatin1(field)).setLabel(QString::fromUtf8(label));
+    });
     auto *binder = new common::FieldBinder(MainData, this);
     binder->bind(cxgrdMain);
     cxgrdMain->sizeColumnsToContent();

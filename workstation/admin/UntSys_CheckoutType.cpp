@@ -127,12 +127,10 @@ void TSys_CheckoutTypefrm::FormShow()
     if (MainData->isActive())
         return;
     MainData->open();
-    const std::pair<const char *, const char *> labels[] = {
+    MainData->setLabels({
         {"CheckoutTypeCode", "结账方式编码"}, {"CheckoutTypeName", "结账方式名称"}, {"isDefault", "是否缺省值"},
         {"isStop", "是否停用"}, {"OrderID", "序号"}, {"Memo", "备注"},
-    };
-    for (const auto &[field, label] : labels)
-        MainData->field(QString::fromLatin1(field)).setLabel(QString::fromUtf8(label));
+    });
     for (const QString &flag : {kDefault, QStringLiteral("isStop")})
         MainData->field(flag).setShowAsCheck(true);
     MainData->field(kDefault).setReadOnly(true);

@@ -137,12 +137,10 @@ void TSys_GSZL::FormShow()
                                           "ORDER BY s.MK_ID, s.iniCode"));
         MainData->setKeyFields({QStringLiteral("iniCode")});
         MainData->open();
-        const std::pair<const char *, const char *> labels[] = {
+        MainData->setLabels({
             {"MK_Name", "模块名称"}, {"iniCode", "参数编号"}, {"iniName", "参数名称"},
             {"iniValue", "参数值"}, {"Memo", "参数描述"},
-        };
-        for (const auto &[field, label] : labels)
-            MainData->field(QString::fromLatin1(field)).setLabel(QString::fromUtf8(label));
+        });
         (new common::FieldBinder(MainData, this))->bind(cxgrdIniSet);
         cxgrdIniSet->addSummary(QStringLiteral("MK_Name"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
         cxgrdIniSet->sizeColumnsToContent();

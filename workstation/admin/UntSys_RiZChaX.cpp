@@ -148,12 +148,10 @@ void TSys_RiZChaXfrm::Search()
                            .arg(where.join(QStringLiteral(" AND "))),
                        params);
     MainData->open();
-    const std::pair<const char *, const char *> labels[] = {
+    MainData->setLabels({
         {"SU_ID", "用户ID"}, {"SU_NM", "用户名"}, {"Ma_nm", "模块名称"},
         {"DO_TH", "操作状态"}, {"DoDate", "操作时间"}, {"Memo", "操作描述"},
-    };
-    for (const auto &[field, label] : labels)
-        MainData->field(QString::fromLatin1(field)).setLabel(QString::fromUtf8(label));
+    });
     if (!cxgrdMain->dataSet()) {
         (new common::FieldBinder(MainData, this))->bind(cxgrdMain);
         cxgrdMain->addSummary(QStringLiteral("SU_ID"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
