@@ -22,9 +22,9 @@ ModalHandler &modalHandler()
     return h;
 }
 
-SaveFileHandler &saveFileHandler()
+FileHandler &fileHandler()
 {
-    static SaveFileHandler h;
+    static FileHandler h;
     return h;
 }
 
@@ -81,16 +81,24 @@ ModalHandler setModalHandler(ModalHandler handler)
     return std::exchange(modalHandler(), std::move(handler));
 }
 
-QString askSaveFileName(const SaveFileRequest &request)
+QString askSaveFileName(const FileRequest &request)
 {
-    if (saveFileHandler())
-        return saveFileHandler()(request);
+    if (fileHandler())
+        return fileHandler()(request);
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, request.proposedName, request.filter);
 }
 
-SaveFileHandler setSaveFileHandler(SaveFileHandler handler)
+QString askOpenFileName(FileRequest request)
 {
-    return std::exchange(saveFileHandler(), std::move(handler));
+    request.open = true;
+    if (fileHandler())
+        return fileHandler()(request);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.proposedName, request.filter);
+}
+
+FileHandler setFileHandler(FileHandler handler)
+{
+    return std::exchange(fileHandler(), std::move(handler));
 }
 
 } // namespace common

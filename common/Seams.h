@@ -35,15 +35,18 @@ using ModalHandler = std::function<int(QDialog &)>;
 int execModal(QDialog &dialog);
 ModalHandler setModalHandler(ModalHandler handler);
 
-// Asks where to save a file. The filter is a Qt file filter ("Text Document(*.TXT)"); the
-// answer is the chosen path, "" when the person cancelled. A test handler answers it.
-struct SaveFileRequest {
+// Asks for a file: where to save one, or (open set) an existing one to read. The filter is a
+// Qt file filter ("Text Document(*.TXT)"); the answer is the chosen path, "" when the person
+// cancelled. A test handler answers it.
+struct FileRequest {
     QString title;
     QString proposedName; // a file name, or a path with its folder
     QString filter;
+    bool open = false;
 };
-using SaveFileHandler = std::function<QString(const SaveFileRequest &)>;
-QString askSaveFileName(const SaveFileRequest &request);
-SaveFileHandler setSaveFileHandler(SaveFileHandler handler);
+using FileHandler = std::function<QString(const FileRequest &)>;
+QString askSaveFileName(const FileRequest &request);
+QString askOpenFileName(FileRequest request);
+FileHandler setFileHandler(FileHandler handler);
 
 } // namespace common

@@ -260,6 +260,19 @@ QString formatValue(const QVariant &value, const QString &format)
     }
 }
 
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression special(QStringLiteral("[\\s.()',\"\\[\\]|]"));
+    return !name.isEmpty() && !name.contains(special);
+}
+
+QString fieldReference(const QString &dataSet, const QString &label)
+{
+    if (isPlainName(label))
+        return dataSet + u'.' + label;
+    return dataSet + QStringLiteral(".\"") + QString(label).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 bool expandText(const QString &text, const ExpressionContext &context, QString &result, QString *error)
 {
     result.clear();

@@ -39,6 +39,13 @@ public:
 // the faulty expression in error) when one cannot be evaluated. "[[" stands for a "[".
 bool expandText(const QString &text, const ExpressionContext &context, QString &result, QString *error);
 
+// True when a name can stand in an expression as it is (no quotes, dots, brackets,
+// parentheses, commas, bars or spaces).
+bool isPlainName(const QString &name);
+// The expression text that reads a field, 数据集.标签, the label quoted when it is no plain
+// name. The data set must be a plain name.
+QString fieldReference(const QString &dataSet, const QString &label);
+
 // A value as shown: money with 2 decimals, dates "yyyy-MM-dd", date-times
 // "yyyy-MM-dd HH:mm:ss"; with a format, numbers and dates as it says.
 QString formatValue(const QVariant &value, const QString &format = QString());

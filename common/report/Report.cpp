@@ -2,6 +2,7 @@
 
 #include "Expression.h"
 #include "Output.h"
+#include "ReportDesigner.h"
 #include "ReportPreview.h"
 #include "common/DataSet.h"
 #include "common/Seams.h"
@@ -232,8 +233,7 @@ private:
         if (band.autoFields == Band::AutoFields::None || !current || current->aliases.isEmpty())
             return objects;
         auto valueOf = [this](const QString &label) -> QString {
-            return QStringLiteral("[") + current->name + QStringLiteral(".\"") + QString(label).replace(u'"', QStringLiteral("\"\""))
-                   + QStringLiteral("\"]");
+            return QStringLiteral("[") + fieldReference(current->name, label) + QStringLiteral("]");
         };
         auto literal = [](QString text) -> QString { return text.replace(u'[', QStringLiteral("[[")); };
         if (band.autoFields == Band::AutoFields::Rows) {
@@ -531,12 +531,14 @@ bool Report::showPreview(QWidget *parent)
     return true;
 }
 
-bool Report::design(QWidget *parent)
+void Report::design(QWidget *parent)
 {
-    if (!designerSlot())
-        return false;
-    designerSlot()(*this, parent);
-    return true;
+    if (designerSlot()) {
+        designerSlot()(*this, parent);
+        return;
+    }
+    ReportDesigner designer(*this, parent);
+    common::execModal(designer);
 }
 
 Report::Designer Report::setDesigner(Designer designer)

@@ -107,10 +107,11 @@ public:
     bool print();
     // Prepares and shows the preview window modally; false when preparing failed.
     bool showPreview(QWidget *parent);
-    // Opens the designer on this report (modal); false when no designer is installed.
-    bool design(QWidget *parent);
+    // Opens the designer on this report (modal); closing it leaves the template as designed.
+    void design(QWidget *parent);
     using Designer = std::function<void(Report &report, QWidget *parent)>;
-    // Installs the designer (an empty one removes it); returns the previous one.
+    // Installs another designer in place of ReportDesigner (an empty one restores it);
+    // returns the previous one.
     static Designer setDesigner(Designer designer);
 
 private:

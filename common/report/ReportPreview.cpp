@@ -2,8 +2,8 @@
 
 #include "Output.h"
 #include "common/Pub_MsgBox.h"
+#include "common/Seams.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -12,44 +12,27 @@
 
 namespace common::report {
 
-namespace {
-
-ReportPreview::FileNameProvider &fileNameSlot()
+void PreparedPageView::showPage(int page, double zoom)
 {
-    static ReportPreview::FileNameProvider provider;
-    return provider;
+    m_pageIndex = page;
+    m_zoom = zoom;
+    const QSizeF mm = page < m_report.pages.size() ? m_report.pages[page].size : QSizeF(210, 297);
+    setFixedSize((mm * pxPerMm()).toSize() + QSize(2, 2));
+    update();
 }
 
-// The paper of the current page, painted at the preview's zoom.
-class PageView : public QWidget {
-public:
-    PageView(const PreparedReport &report, QWidget *parent) : QWidget(parent), m_report(report) {}
-    void show(int page, double zoom)
-    {
-        m_pageIndex = page;
-        m_zoom = zoom;
-        const QSizeF mm = page < m_report.pages.size() ? m_report.pages[page].size : QSizeF(210, 297);
-        setFixedSize((mm * pxPerMm()).toSize() + QSize(2, 2));
-        update();
-    }
+void PreparedPageView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::gray);
+    if (m_pageIndex < m_report.pages.size())
+        paintPage(p, m_report.pages[m_pageIndex], pxPerMm());
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::gray);
-        if (m_pageIndex < m_report.pages.size())
-            paintPage(p, m_report.pages[m_pageIndex], pxPerMm());
-    }
-
-private:
-    double pxPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
-    const PreparedReport &m_report;
-    int m_pageIndex = 0;
-    double m_zoom = 1;
-};
-
-} // namespace
+double PreparedPageView::pxPerMm() const
+{
+    return logicalDpiX() / 25.4 * m_zoom;
+}
 
 ReportPreview::ReportPreview(Report &report, QWidget *parent) : QDialog(parent), m_report(report)
 {
@@ -86,7 +69,7 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent) : QDialog(parent),
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = new PageView(m_report.prepared(), m_scroll);
+    m_view = new PreparedPageView(m_report.prepared(), m_scroll);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
     updatePage();
@@ -106,7 +89,7 @@ void ReportPreview::setZoom(double zoom)
 
 void ReportPreview::updatePage()
 {
-    static_cast<PageView *>(m_view)->show(m_page, m_zoom);
+    m_view->showPage(m_page, m_zoom);
     m_pageLabel->setText(QStringLiteral(" 第 %1 / %2 页  %3% ")
                              .arg(m_report.prepared().pages.isEmpty() ? 0 : m_page + 1)
                              .arg(m_report.prepared().pages.size())
@@ -119,32 +102,18 @@ void ReportPreview::printReport()
         ShowErrorBox(QStringLiteral("打印失败,请检查打印机!"));
 }
 
-QString ReportPreview::askPath(const QString &caption, const QString &filter)
-{
-    if (fileNameSlot())
-        return fileNameSlot()(this, caption, filter);
-    return QFileDialog::getSaveFileName(this, caption, QString(), filter);
-}
-
 void ReportPreview::savePdf(const QString &path)
 {
-    const QString file = path.isEmpty() ? askPath(QStringLiteral("保存PDF"), QStringLiteral("PDF (*.pdf)")) : path;
+    const QString file = path.isEmpty() ? common::askSaveFileName({QStringLiteral("保存PDF"), QString(), QStringLiteral("PDF (*.pdf)")}) : path;
     if (!file.isEmpty() && !writePdf(m_report.prepared(), file))
         ShowErrorBox(QStringLiteral("保存失败!"));
 }
 
 void ReportPreview::saveExcel(const QString &path)
 {
-    const QString file = path.isEmpty() ? askPath(QStringLiteral("导出Excel"), QStringLiteral("Excel (*.xlsx)")) : path;
+    const QString file = path.isEmpty() ? common::askSaveFileName({QStringLiteral("导出Excel"), QString(), QStringLiteral("Excel (*.xlsx)")}) : path;
     if (!file.isEmpty() && !exportExcel(m_report.prepared(), file))
         ShowErrorBox(QStringLiteral("导出失败!"));
-}
-
-ReportPreview::FileNameProvider ReportPreview::setFileNameProvider(FileNameProvider provider)
-{
-    FileNameProvider previous = std::move(fileNameSlot());
-    fileNameSlot() = std::move(provider);
-    return previous;
 }
 
 } // namespace common::report

@@ -3,12 +3,28 @@
 #include "Report.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QScrollArea;
 
 namespace common::report {
+
+// One page of a prepared report on paper, at a zoom; used by the preview and the designer.
+class PreparedPageView : public QWidget {
+public:
+    PreparedPageView(const PreparedReport &report, QWidget *parent = nullptr) : QWidget(parent), m_report(report) {}
+    // Shows a page (its index need not exist yet: an empty sheet) at a zoom, 1 = paper size.
+    void showPage(int page, double zoom);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    double pxPerMm() const;
+    const PreparedReport &m_report;
+    int m_pageIndex = 0;
+    double m_zoom = 1;
+};
 
 // The preview window of a prepared report: pages one at a time, zoom, paging, print, save
 // as PDF and export to Excel.
@@ -24,23 +40,18 @@ public:
     void zoomIn() { setZoom(m_zoom * 1.25); }
     void zoomOut() { setZoom(m_zoom / 1.25); }
     void printReport();
-    // With an empty path the user is asked for one (through the file-name seam).
+    // With an empty path the user is asked for one (through the file seam).
     void savePdf(const QString &path = QString());
     void saveExcel(const QString &path = QString());
 
-    // The save dialog's seam: caption, proposed name, filter -> the chosen path ("" cancels).
-    using FileNameProvider = std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>;
-    static FileNameProvider setFileNameProvider(FileNameProvider provider);
-
 private:
-    QString askPath(const QString &caption, const QString &filter);
     void updatePage();
 
     Report &m_report;
     int m_page = 0;
     double m_zoom = 1.0;
     QScrollArea *m_scroll;
-    QWidget *m_view;
+    PreparedPageView *m_view;
     QLabel *m_pageLabel;
 };
 

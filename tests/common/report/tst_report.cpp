@@ -1,43 +1,23 @@
 #include "common/DataSet.h"
+#include "common/Seams.h"
 #include "common/report/Output.h"
 #include "common/report/Report.h"
 #include "common/report/ReportPreview.h"
 #include "database/Money.h"
+#include "tests/common/report/MemoryTable.h"
+#include "tests/support/ExternalTools.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace common::report;
 using common::FieldKind;
 using db::Money;
+using testsupport::MemoryTable;
+using testsupport::pdfText;
 
 namespace {
-
-// An in-memory data set with labelled fields and rows.
-struct Table {
-    common::DataSet set;
-    Table(const QList<std::tuple<QString, FieldKind, QString>> &fields, const QList<QVariantList> &rows)
-    {
-        for (const auto &[name, kind, label] : fields)
-            set.addField(name, kind).setLabel(label);
-        set.open();
-        for (const QVariantList &row : rows) {
-            set.append();
-            for (int i = 0; i < row.size(); ++i)
-                set.setValue(set.field(i).name(), row[i]);
-            set.post();
-        }
-    }
-    ReportDataSet exposed(const QString &name, const QString &userName) const
-    {
-        ReportDataSet d{name, userName, &set, {}};
-        for (int i = 0; i < set.fieldCount(); ++i)
-            d.aliases.append({set.field(i).name(), set.field(i).label()});
-        return d;
-    }
-};
 
 QVariant money(const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); }
 
@@ -60,9 +40,9 @@ Band band(Band::Type type, double height, const QList<ReportObject> &objects, co
 }
 
 // The sales lines the tests print: two groups of items.
-Table sales()
+MemoryTable sales()
 {
-    return Table({{QStringLiteral("TypeName"), FieldKind::Text, QStringLiteral("类别")},
+    return MemoryTable({{QStringLiteral("TypeName"), FieldKind::Text, QStringLiteral("类别")},
                   {QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")},
                   {QStringLiteral("MoneyTotal"), FieldKind::Money, QStringLiteral("金额")},
                   {QStringLiteral("vouDate"), FieldKind::Date, QStringLiteral("日期")}},
@@ -71,20 +51,9 @@ Table sales()
                   {QStringLiteral("服务"), QStringLiteral("游泳"), money("1200.25"), QDate(2024, 3, 10)}});
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString pdfInfo(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testsupport::toolOutput(QStringLiteral("pdfinfo"), {pdf});
 }
 
 } // namespace
@@ -96,7 +65,7 @@ class tst_report : public QObject {
     // or a summary band.
     static bool evaluate(const QString &text, Band::Type where, QString &out, QString *error = nullptr)
     {
-        static Table table = sales();
+        static MemoryTable table = sales();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet1"), QStringLiteral("销售明细")));
         r.addVariable(QStringLiteral("自定义变量"), QStringLiteral("公司名称"), QStringLiteral("健身会所 [总店]"));
@@ -233,7 +202,7 @@ private Q_SLOTS:
 
     void groupsSumTheirOwnRows()
     {
-        Table table = sales();
+        MemoryTable table = sales();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("销售明细")));
         Band header = band(Band::Type::GroupHeader, 5, {textObject(QStringLiteral("类别:[销售明细.类别]"))});
@@ -259,7 +228,7 @@ private Q_SLOTS:
 
     void emptyDataPrintsNoSection()
     {
-        Table empty({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")}}, {});
+        MemoryTable empty({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")}}, {});
         Report r;
         r.addDataSet(empty.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("下单明细")));
         r.document().bands = {band(Band::Type::GroupHeader, 5, {textObject(QStringLiteral("明细"))}),
@@ -271,8 +240,8 @@ private Q_SLOTS:
 
     void twoDataSetsWithOneUserName()
     {
-        Table first({{QStringLiteral("MemberName"), FieldKind::Text, QStringLiteral("姓名")}}, {{QStringLiteral("张三")}});
-        Table second({{QStringLiteral("MemberName"), FieldKind::Text, QStringLiteral("姓名")}}, {{QStringLiteral("李四")}});
+        MemoryTable first({{QStringLiteral("MemberName"), FieldKind::Text, QStringLiteral("姓名")}}, {{QStringLiteral("张三")}});
+        MemoryTable second({{QStringLiteral("MemberName"), FieldKind::Text, QStringLiteral("姓名")}}, {{QStringLiteral("李四")}});
         Report r;
         r.addDataSet(first.exposed(QStringLiteral("frxDataSet2"), QStringLiteral("会员资料")));
         r.addDataSet(second.exposed(QStringLiteral("frxDataSet5"), QStringLiteral("会员资料")));
@@ -289,7 +258,7 @@ private Q_SLOTS:
 
     void unmatchedTemplateDataSetsAreRemoved()
     {
-        Table t({{QStringLiteral("a"), FieldKind::Text, QStringLiteral("A")}}, {});
+        MemoryTable t({{QStringLiteral("a"), FieldKind::Text, QStringLiteral("A")}}, {});
         Report r;
         r.addDataSet(t.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("结账明细")));
         r.document().dataSets = {QStringLiteral("结账明细"), QStringLiteral("开单信息"), QStringLiteral("frxDataSet0")};
@@ -302,7 +271,7 @@ private Q_SLOTS:
         QList<QVariantList> rows;
         for (int i = 1; i <= 100; ++i)
             rows.append({QStringLiteral("项目%1").arg(i)});
-        Table t({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")}}, rows);
+        MemoryTable t({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")}}, rows);
         Report r;
         r.addDataSet(t.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("商品")));
         // 297 - 20 margins - 10 header - 10 footer = 257 mm: 42 rows of 6 mm a page.
@@ -332,7 +301,7 @@ private Q_SLOTS:
         QList<QVariantList> rows;
         for (int i = 1; i <= 40; ++i)
             rows.append({QStringLiteral("项目%1").arg(i), money("1")});
-        Table t({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")},
+        MemoryTable t({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")},
                  {QStringLiteral("MoneyTotal"), FieldKind::Money, QStringLiteral("金额")}},
                 rows);
         Report r;
@@ -358,7 +327,7 @@ private Q_SLOTS:
 
     void stretchedBandsGrowWithWrappedText()
     {
-        Table t({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")}},
+        MemoryTable t({{QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目")}},
                 {{QStringLiteral("短")}, {QStringLiteral("一个很长很长很长很长很长很长很长很长很长很长很长很长的项目名称")}});
         Report r;
         r.addDataSet(t.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("下单明细")));
@@ -376,7 +345,7 @@ private Q_SLOTS:
 
     void automaticFields()
     {
-        Table table = sales();
+        MemoryTable table = sales();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("销售明细")));
         Band headings = band(Band::Type::GroupHeader, 6, {});
@@ -400,7 +369,7 @@ private Q_SLOTS:
 
     void pdfHoldsTheTextAndPageSize()
     {
-        Table table = sales();
+        MemoryTable table = sales();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("销售明细")));
         r.document().page.paper = PageSettings::Paper::Roll;
@@ -420,7 +389,7 @@ private Q_SLOTS:
 
     void excelExport()
     {
-        Table table = sales();
+        MemoryTable table = sales();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("销售明细")));
         r.document().bands = {band(Band::Type::MasterData, 5, {textObject(QStringLiteral("[项目]")),
@@ -437,7 +406,7 @@ private Q_SLOTS:
 
     void printGoesThroughTheSeam()
     {
-        Table table = sales();
+        MemoryTable table = sales();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("销售明细")));
         r.document().page.showPrintDialog = true;
@@ -461,7 +430,7 @@ private Q_SLOTS:
         QList<QVariantList> rows;
         for (int i = 1; i <= 60; ++i)
             rows.append({QStringLiteral("会员%1").arg(i)});
-        Table t({{QStringLiteral("MemberName"), FieldKind::Text, QStringLiteral("姓名")}}, rows);
+        MemoryTable t({{QStringLiteral("MemberName"), FieldKind::Text, QStringLiteral("姓名")}}, rows);
         Report r;
         r.addDataSet(t.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("会员资料")));
         r.document().bands = {band(Band::Type::MasterData, 10, {textObject(QStringLiteral("[姓名]"))})};
@@ -482,12 +451,12 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
-        const auto previous = ReportPreview::setFileNameProvider([&](QWidget *, const QString &, const QString &filter) {
-            return filter.contains(QStringLiteral("pdf")) ? pdf : QString();
+        const auto previous = common::setFileHandler([&](const common::FileRequest &r) {
+            return r.filter.contains(QStringLiteral("pdf")) ? pdf : QString();
         });
         preview.findChild<QAction *>(QStringLiteral("actSavePdf"))->trigger();
         preview.findChild<QAction *>(QStringLiteral("actExportExcel"))->trigger(); // cancelled: nothing
-        ReportPreview::setFileNameProvider(previous);
+        common::setFileHandler(previous);
         QVERIFY(pdfText(pdf).contains(QStringLiteral("会员60")));
     }
 };

@@ -56,13 +56,13 @@ public:
 
 // Answers every save dialog with a path and records what it was asked.
 struct SaveAnswer {
-    QList<common::SaveFileRequest> asked;
+    QList<common::FileRequest> asked;
     QString answer;
-    common::SaveFileHandler previous = common::setSaveFileHandler([this](const common::SaveFileRequest &r) {
+    common::FileHandler previous = common::setFileHandler([this](const common::FileRequest &r) {
         asked << r;
         return answer;
     });
-    ~SaveAnswer() { common::setSaveFileHandler(previous); }
+    ~SaveAnswer() { common::setFileHandler(previous); }
 };
 
 // The grid rows of an XML export, each row's cells.

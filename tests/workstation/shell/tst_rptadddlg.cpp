@@ -1,6 +1,8 @@
 #include "common/DataSet.h"
 #include "common/report/Output.h"
 #include "common/report/Report.h"
+#include "common/report/ReportDesigner.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/UntPub_RptAddDlg.h"
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 using namespace testsupport;
 using namespace workstation;
@@ -260,6 +263,55 @@ private Q_SLOTS:
             setPrintHandler(printPrevious);
             QCOMPARE(boxes.lastText(), QStringLiteral("数据未保存，是否保存？")); // no print failure box
         }
+    }
+
+    // A template made in the real designer against the owner's data is stored by 保存, read
+    // back by the next dialog and printed with the same text.
+    void aDesignedTemplateRoundTrips()
+    {
+        auto *menus = new common::DataSet(owner.get());
+        menus->setObjectName(QStringLiteral("qryMenus"));
+        menus->setReportName(QStringLiteral("菜单资料"));
+        menus->setQuery(s->db(), QStringLiteral("SELECT MN_ID, MN_Name FROM Sys_Menu WHERE MN_ID IN ('800100', '800200') ORDER BY MN_ID"));
+        menus->open();
+        menus->field(QStringLiteral("MN_Name")).setLabel(QStringLiteral("名称"));
+
+        BoxRecorder boxes;
+        ModalScript script;
+        script.then([](QDialog &dialog) {
+            auto &designer = static_cast<ReportDesigner &>(dialog);
+            designer.findChild<QAction *>(QStringLiteral("actBandMasterData"))->trigger();
+            designer.insertExpression(QStringLiteral("菜单:[菜单资料.名称]"));
+            designer.refreshPreview();
+            if (designer.previewed().texts() != QStringList{QStringLiteral("菜单:商品资料"), QStringLiteral("菜单:会员资料")})
+                return int(QDialog::Rejected); // seen below as a template without the band
+            designer.findChild<QAction *>(QStringLiteral("actClose"))->trigger();
+            return designer.result();
+        });
+        {
+            auto dlg = open(QStringLiteral("商品资料"));
+            QVERIFY(dlg->qryReport->locate({QStringLiteral("RptCode")}, {QStringLiteral("02")}));
+            dlg->btnDesign->click();
+            QCOMPARE(script.shown(), 1);
+            dlg->btnSave->click();
+            QCOMPARE(boxes.count(), 0);
+        }
+        ReportTemplate stored;
+        QVERIFY(ReportTemplate::fromJson(this->stored(QStringLiteral("800100"), QStringLiteral("02")), stored));
+        QCOMPARE(stored.bands.size(), 1);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        PrintHandler previous = setPrintHandler([&](const PreparedReport &r, const PageSettings &) { return writePdf(r, pdf); });
+        {
+            auto dlg = open(QStringLiteral("商品资料"));
+            QVERIFY(dlg->qryReport->locate({QStringLiteral("RptCode")}, {QStringLiteral("02")}));
+            dlg->btnPrint->click();
+        }
+        setPrintHandler(previous);
+        QCOMPARE(boxes.count(), 0);
+        const QString text = testsupport::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("菜单:商品资料")) && text.contains(QStringLiteral("菜单:会员资料")), qPrintable(text));
     }
 };
 
