@@ -197,7 +197,7 @@ private:
         return false;
     }
 
-    double contentWidth() const { return t.page.width() - t.page.marginLeft - t.page.marginRight; }
+    double contentWidth() const { return t.page.contentWidth(); }
     double bottomLimit() const
     {
         return t.page.height() - t.page.marginBottom - (pageFooter ? pageFooter->height : 0);
@@ -276,15 +276,7 @@ private:
         items.clear();
         height = band.height;
         for (const ReportObject &o : objectsOf(band)) {
-            PreparedItem item;
-            item.type = o.type;
-            item.rect = o.rect;
-            item.font = o.font;
-            item.align = o.align;
-            item.wordWrap = o.wordWrap;
-            item.frame = o.frame;
-            item.lineWidth = o.lineWidth;
-            item.picture = o.picture;
+            PreparedItem item = PreparedItem::of(o);
             if (o.type == ReportObject::Type::Text) {
                 if (!expandText(o.text, *this, item.text, &failedExpression))
                     return false;
@@ -456,6 +448,21 @@ QString UserFunction::name() const
     static const QRegularExpression re(QStringLiteral("^\\s*function\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(declaration);
     return m.hasMatch() ? m.captured(1) : declaration.trimmed();
+}
+
+PreparedItem PreparedItem::of(const ReportObject &o)
+{
+    PreparedItem item;
+    item.type = o.type;
+    item.rect = o.rect;
+    item.text = o.text;
+    item.font = o.font;
+    item.align = o.align;
+    item.wordWrap = o.wordWrap;
+    item.frame = o.frame;
+    item.lineWidth = o.lineWidth;
+    item.picture = o.picture;
+    return item;
 }
 
 QStringList PreparedReport::texts() const

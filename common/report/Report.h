@@ -52,6 +52,9 @@ struct PreparedItem {
     bool frame = false;
     double lineWidth = 0.2;
     QByteArray picture;
+
+    // The item of an object as it stands in its band, its text not yet evaluated.
+    static PreparedItem of(const ReportObject &object);
 };
 
 struct PreparedPage {

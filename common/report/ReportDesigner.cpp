@@ -6,6 +6,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -51,6 +53,9 @@ constexpr BandKind kBandKinds[] = {
     {Band::Type::PageFooter, "actBandPageFooter", "页脚"},
 };
 
+// By Band::AutoFields: None, Columns, Rows.
+constexpr const char *kAutoFieldNames[] = {"无", "全部字段横向排列", "全部字段逐行排列"};
+
 QString bandCaption(const Band &b)
 {
     QString caption;
@@ -61,6 +66,8 @@ QString bandCaption(const Band &b)
         caption += QStringLiteral(": ") + (b.dataSet.isEmpty() ? QStringLiteral("(第一个数据集)") : b.dataSet);
     if (b.type == Band::Type::GroupHeader && !b.condition.isEmpty())
         caption += QStringLiteral(": ") + b.condition;
+    if (b.autoFields != Band::AutoFields::None)
+        caption += QStringLiteral("  [") + QString::fromUtf8(kAutoFieldNames[int(b.autoFields)]) + u']';
     return caption;
 }
 
@@ -85,19 +92,8 @@ PreparedPage designedBand(const Band &band, double width)
 {
     PreparedPage page;
     page.size = QSizeF(width, band.height);
-    for (const ReportObject &o : band.objects) {
-        PreparedItem item;
-        item.type = o.type;
-        item.rect = o.rect;
-        item.text = o.text;
-        item.font = o.font;
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.frame = o.frame;
-        item.lineWidth = o.lineWidth;
-        item.picture = o.picture;
-        page.items.append(item);
-    }
+    for (const ReportObject &o : band.objects)
+        page.items.append(PreparedItem::of(o));
     return page;
 }
 
@@ -106,6 +102,14 @@ PreparedPage designedBand(const Band &band, double width)
 QString calledName(const Report &report, const ReportDataSet &ds)
 {
     return isPlainName(ds.userName) && report.findDataSet(ds.userName) == &ds ? ds.userName : ds.name;
+}
+
+// A data set as the designer lists it: its report name, with the name it is called by when
+// that differs.
+QString displayName(const Report &report, const ReportDataSet &ds)
+{
+    const QString called = calledName(report, ds);
+    return called == ds.userName ? called : ds.userName + QStringLiteral(" (") + called + u')';
 }
 
 // An image file's bytes; false after a message when it is too large or no image.
@@ -184,7 +188,7 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Dark));
         const ReportTemplate &t = d.document();
         const double s = pxPerMm();
-        const double width = d.m_editor.contentWidth();
+        const double width = d.document().page.contentWidth();
         const double bottom = bodyTop(int(t.bands.size())) - kStrip;
         p.fillRect(QRectF(kPad, kPad, pageWidthPx(), bottom - kPad), Qt::white);
         for (int i = 0; i < t.bands.size(); ++i) {
@@ -275,10 +279,17 @@ protected:
         case Drag::BandHeight: e.setBandHeight(m_target.band, m_start.height() + delta.y()); break;
         case Drag::None: break;
         }
-        d.viewEdited();
+        d.changed();
     }
 
     void mouseReleaseEvent(QMouseEvent *) override { m_drag = Drag::None; }
+
+    // Double-clicking a text goes to its content to type.
+    void mouseDoubleClickEvent(QMouseEvent *) override
+    {
+        if (const ReportObject *o = d.selectedObject(); o && o->type == ReportObject::Type::Text)
+            d.m_text->setFocus();
+    }
 
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -308,7 +319,7 @@ protected:
         } else {
             return;
         }
-        d.viewEdited();
+        d.changed();
     }
 
 private:
@@ -426,10 +437,12 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
             insertExpression(item->data(0, Qt::UserRole).toString());
     };
     connect(m_data, &QTreeWidget::itemDoubleClicked, this, insertCurrent);
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_structure, [this] { deleteSelection(); });
+    deleteKey->setContext(Qt::WidgetShortcut);
     connect(insert, &QPushButton::clicked, this, insertCurrent);
 
     fillDataTree();
-    rebuildStructure();
+    updateStructure();
     select({});
     m_view->relayout();
     refreshPreview();
@@ -486,7 +499,17 @@ bool ReportDesigner::editable(const QWidget *editor) const
 {
     // An editor of a panel no longer shown (its band or object was just deleted) can still
     // report a value when it loses the focus: it has nothing to write to.
-    return !m_loading && editor->parentWidget() == m_properties->currentWidget();
+    return !m_loading && m_properties->currentWidget()->isAncestorOf(editor);
+}
+
+// A panel's form, its rows at the top however tall the panel is.
+QFormLayout *ReportDesigner::formOf(QWidget *panel)
+{
+    auto *outer = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    outer->addLayout(form);
+    outer->addStretch(1);
+    return form;
 }
 
 QDoubleSpinBox *ReportDesigner::spin(QFormLayout *form, const char *name, const QString &label, double min, double max,
@@ -503,7 +526,7 @@ QDoubleSpinBox *ReportDesigner::spin(QFormLayout *form, const char *name, const 
         if (!editable(box))
             return;
         apply(v);
-        propertiesEdited();
+        changed();
     });
     return box;
 }
@@ -517,7 +540,7 @@ QCheckBox *ReportDesigner::check(QFormLayout *form, const char *name, const QStr
         if (!editable(box))
             return;
         apply(on);
-        propertiesEdited();
+        changed();
     });
     return box;
 }
@@ -526,7 +549,7 @@ QWidget *ReportDesigner::buildPageProperties()
 {
     auto *w = new QWidget(this);
     w->setObjectName(QStringLiteral("pnlPageProperties"));
-    m_pageForm = new QFormLayout(w);
+    m_pageForm = formOf(w);
     PageSettings &page = document().page;
     m_paper = new QComboBox(w);
     m_paper->setObjectName(QStringLiteral("cbxPaper"));
@@ -536,8 +559,7 @@ QWidget *ReportDesigner::buildPageProperties()
         if (!editable(m_paper))
             return;
         page.paper = index == 1 ? PageSettings::Paper::Roll : PageSettings::Paper::A4;
-        propertiesEdited();
-        loadProperties();
+        changed();
     });
     m_landscape = check(m_pageForm, "chkLandscape", QStringLiteral("横向"), [&page](bool on) { page.landscape = on; });
     m_rollWidth = spin(m_pageForm, "edtRollWidth", QStringLiteral("小票宽度(mm)"), 20, 120, [&page](double v) { page.rollWidth = v; });
@@ -553,7 +575,7 @@ QWidget *ReportDesigner::buildBandProperties()
 {
     auto *w = new QWidget(this);
     w->setObjectName(QStringLiteral("pnlBandProperties"));
-    m_bandForm = new QFormLayout(w);
+    m_bandForm = formOf(w);
     m_bandType = new QLabel(w);
     m_bandType->setObjectName(QStringLiteral("lblBandType"));
     m_bandForm->addRow(QStringLiteral("区域"), m_bandType);
@@ -567,31 +589,46 @@ QWidget *ReportDesigner::buildBandProperties()
         if (!editable(m_bandDataSet) || !b || index < 0)
             return;
         b->dataSet = m_bandDataSet->itemData(index).toString();
-        if (!b->dataSet.isEmpty() && !document().dataSets.contains(b->dataSet))
-            document().dataSets.append(b->dataSet);
-        propertiesEdited();
+        noteDataSet(b->dataSet);
+        changed();
     });
-    m_condition = new QLineEdit(w);
+    m_conditionRow = new QWidget(w);
+    auto *conditionLayout = new QHBoxLayout(m_conditionRow);
+    conditionLayout->setContentsMargins(0, 0, 0, 0);
+    m_condition = new QLineEdit(m_conditionRow);
     m_condition->setObjectName(QStringLiteral("edtCondition"));
     m_condition->setPlaceholderText(QStringLiteral("数据集.字段"));
-    m_bandForm->addRow(QStringLiteral("分组条件"), m_condition);
+    conditionLayout->addWidget(m_condition, 1);
+    auto *pick = new QPushButton(QStringLiteral("取所选字段"), m_conditionRow);
+    pick->setObjectName(QStringLiteral("btnConditionField"));
+    conditionLayout->addWidget(pick);
+    m_bandForm->addRow(QStringLiteral("分组条件"), m_conditionRow);
     connect(m_condition, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (Band *b = selectedBand(); b && editable(m_condition)) {
-            b->condition = text.trimmed();
-            propertiesEdited();
+            // The condition is an expression without its brackets, as texts write fields.
+            QString condition = text.trimmed();
+            if (condition.startsWith(u'[') && condition.endsWith(u']'))
+                condition = condition.mid(1, condition.size() - 2).trimmed();
+            b->condition = condition;
+            changed();
         }
+    });
+    connect(pick, &QPushButton::clicked, this, [this] {
+        if (QTreeWidgetItem *item = m_data->currentItem(); item && !item->data(0, Qt::UserRole).toString().isEmpty())
+            m_condition->setText(item->data(0, Qt::UserRole).toString());
     });
     m_stretch = check(m_bandForm, "chkStretch", QStringLiteral("随内容伸展"), [this](bool on) { selectedBand()->stretch = on; });
     m_autoFields = new QComboBox(w);
     m_autoFields->setObjectName(QStringLiteral("cbxAutoFields"));
-    m_autoFields->addItems({QStringLiteral("无"), QStringLiteral("全部字段横向排列"), QStringLiteral("全部字段逐行排列")});
+    for (const char *name : kAutoFieldNames)
+        m_autoFields->addItem(QString::fromUtf8(name));
     m_bandForm->addRow(QStringLiteral("自动字段"), m_autoFields);
     connect(m_autoFields, &QComboBox::currentIndexChanged, this, [this](int index) {
         Band *b = selectedBand();
         if (!editable(m_autoFields) || !b)
             return;
-        b->autoFields = index == 1 ? Band::AutoFields::Columns : index == 2 ? Band::AutoFields::Rows : Band::AutoFields::None;
-        propertiesEdited();
+        b->autoFields = Band::AutoFields(index);
+        changed();
     });
     return w;
 }
@@ -600,7 +637,7 @@ QWidget *ReportDesigner::buildObjectProperties()
 {
     auto *w = new QWidget(this);
     w->setObjectName(QStringLiteral("pnlObjectProperties"));
-    m_objectForm = new QFormLayout(w);
+    m_objectForm = formOf(w);
     auto moveTo = [this](std::optional<double> x, std::optional<double> y) {
         const QRectF &r = selectedObject()->rect;
         m_editor.moveObjectTo(m_selection.band, m_selection.object, QPointF(x.value_or(r.x()), y.value_or(r.y())));
@@ -622,7 +659,7 @@ QWidget *ReportDesigner::buildObjectProperties()
         if (!editable(m_text) || !selectedObject())
             return;
         selectedObject()->text = m_text->toPlainText();
-        propertiesEdited();
+        changed();
     });
     m_fontFamily = new QComboBox(w);
     m_fontFamily->setObjectName(QStringLiteral("cbxFontFamily"));
@@ -634,7 +671,7 @@ QWidget *ReportDesigner::buildObjectProperties()
         if (!editable(m_fontFamily) || !selectedObject() || index < 0)
             return;
         selectedObject()->font.family = m_fontFamily->itemData(index).toString();
-        propertiesEdited();
+        changed();
     });
     m_fontSize = spin(m_objectForm, "edtFontSize", QStringLiteral("字号"), 4, 72, [this](double v) { selectedObject()->font.size = v; });
     m_bold = check(m_objectForm, "chkBold", QStringLiteral("粗体"), [this](bool on) { selectedObject()->font.bold = on; });
@@ -648,8 +685,9 @@ QWidget *ReportDesigner::buildObjectProperties()
     connect(m_align, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!editable(m_align) || !selectedObject() || index < 0)
             return;
-        selectedObject()->align = Qt::Alignment(m_align->itemData(index).toInt()) | Qt::AlignVCenter;
-        propertiesEdited();
+        Qt::Alignment &align = selectedObject()->align;
+        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::Alignment(m_align->itemData(index).toInt());
+        changed();
     });
     m_wordWrap = check(m_objectForm, "chkWordWrap", QStringLiteral("自动换行"), [this](bool on) { selectedObject()->wordWrap = on; });
     m_frame = check(m_objectForm, "chkFrame", QStringLiteral("边框"), [this](bool on) { selectedObject()->frame = on; });
@@ -674,7 +712,7 @@ void ReportDesigner::fillDataTree()
     };
     for (const ReportDataSet &ds : m_report.dataSets()) {
         const QString called = calledName(m_report, ds);
-        auto *top = new QTreeWidgetItem(m_data, {ds.userName});
+        auto *top = new QTreeWidgetItem(m_data, {displayName(m_report, ds)});
         top->setData(0, Qt::UserRole, QString(QStringLiteral("[COUNT(") + called + QStringLiteral(")]")));
         for (const auto &[name, label] : ds.aliases)
             add(top, label.isEmpty() ? name : label, QStringLiteral("[") + fieldReference(called, label.isEmpty() ? name : label) + u']');
@@ -702,35 +740,47 @@ void ReportDesigner::fillDataTree()
     m_data->expandAll();
 }
 
-void ReportDesigner::rebuildStructure()
+void ReportDesigner::updateStructure()
 {
     m_loading = true;
-    m_structure->clear();
-    auto item = [](QTreeWidgetItem *parent, const QString &text, DesignSelection sel) {
-        auto *i = new QTreeWidgetItem(parent, {text});
+    const PageSettings &page = document().page;
+    const QString pageCaption = page.paper == PageSettings::Paper::Roll ? QStringLiteral("页面: 小票 %1mm").arg(page.rollWidth)
+                              : page.landscape                           ? QStringLiteral("页面: A4 横向")
+                                                                         : QStringLiteral("页面: A4");
+    const QList<Band> &bands = document().bands;
+    // Items stand for bands and objects by position: the tree is rebuilt only when bands or
+    // objects came or went, else its captions are brought up to date in place (it may be
+    // its own item change that asked).
+    QTreeWidgetItem *root = m_structure->topLevelItem(0);
+    bool sameShape = root && root->childCount() == bands.size();
+    for (int i = 0; sameShape && i < bands.size(); ++i)
+        sameShape = root->child(i)->childCount() == bands[i].objects.size();
+    auto item = [](QTreeWidgetItem *parent, DesignSelection sel) {
+        auto *i = new QTreeWidgetItem(parent);
         i->setData(0, Qt::UserRole, sel.band);
         i->setData(0, Qt::UserRole + 1, sel.object);
         return i;
     };
-    const PageSettings &page = document().page;
-    auto *root = item(nullptr, page.paper == PageSettings::Paper::Roll ? QStringLiteral("页面: 小票 %1mm").arg(page.rollWidth)
-                                                                        : page.landscape ? QStringLiteral("页面: A4 横向")
-                                                                                         : QStringLiteral("页面: A4"),
-                      {});
-    m_structure->addTopLevelItem(root);
-    QTreeWidgetItem *current = root;
-    for (int i = 0; i < document().bands.size(); ++i) {
-        const Band &b = document().bands[i];
-        auto *bandItem = item(root, bandCaption(b), {i, -1});
-        if (m_selection == DesignSelection{i, -1})
-            current = bandItem;
-        for (int j = 0; j < b.objects.size(); ++j) {
-            auto *o = item(bandItem, objectCaption(b.objects[j]), {i, j});
-            if (m_selection == DesignSelection{i, j})
-                current = o;
+    if (!sameShape) {
+        m_structure->clear();
+        root = item(nullptr, {});
+        m_structure->addTopLevelItem(root);
+        for (int i = 0; i < bands.size(); ++i) {
+            QTreeWidgetItem *bandItem = item(root, {i, -1});
+            for (int j = 0; j < bands[i].objects.size(); ++j)
+                item(bandItem, {i, j});
         }
+        m_structure->expandAll();
     }
-    m_structure->expandAll();
+    root->setText(0, pageCaption);
+    for (int i = 0; i < bands.size(); ++i) {
+        root->child(i)->setText(0, bandCaption(bands[i]));
+        for (int j = 0; j < bands[i].objects.size(); ++j)
+            root->child(i)->child(j)->setText(0, objectCaption(bands[i].objects[j]));
+    }
+    QTreeWidgetItem *current = m_selection.isPage() ? root : root->child(m_selection.band);
+    if (m_selection.isObject())
+        current = current->child(m_selection.object);
     m_structure->setCurrentItem(current);
     m_loading = false;
 }
@@ -753,7 +803,7 @@ void ReportDesigner::select(const DesignSelection &selection)
         m_selection = {};
     else if (m_selection.object >= 0 && !selectedObject())
         m_selection.object = -1;
-    rebuildStructure();
+    updateStructure();
     loadProperties();
     m_view->update();
 }
@@ -769,9 +819,13 @@ void ReportDesigner::loadProperties()
         m_top->setValue(o->rect.y());
         m_width->setValue(o->rect.width());
         m_height->setValue(o->rect.height());
-        if (m_text->toPlainText() != o->text)
+        if (m_text->toPlainText() != o->text) {
             m_text->setPlainText(o->text);
-        m_fontFamily->setCurrentIndex(qMax(0, m_fontFamily->findData(o->font.family)));
+            m_text->moveCursor(QTextCursor::End); // an inserted expression goes after what is there
+        }
+        if (m_fontFamily->findData(o->font.family) < 0)
+            m_fontFamily->addItem(o->font.family, o->font.family); // a family this machine lacks
+        m_fontFamily->setCurrentIndex(m_fontFamily->findData(o->font.family));
         m_fontSize->setValue(o->font.size);
         m_bold->setChecked(o->font.bold);
         m_italic->setChecked(o->font.italic);
@@ -791,19 +845,17 @@ void ReportDesigner::loadProperties()
         m_bandHeight->setValue(b->height);
         m_bandDataSet->clear();
         m_bandDataSet->addItem(QStringLiteral("(第一个数据集)"), QString());
-        for (const ReportDataSet &ds : m_report.dataSets()) {
-            const QString called = calledName(m_report, ds);
-            m_bandDataSet->addItem(called == ds.userName ? called : ds.userName + QStringLiteral(" (") + called + u')', called);
-        }
+        for (const ReportDataSet &ds : m_report.dataSets())
+            m_bandDataSet->addItem(displayName(m_report, ds), calledName(m_report, ds));
         if (!b->dataSet.isEmpty() && m_bandDataSet->findData(b->dataSet) < 0)
             m_bandDataSet->addItem(b->dataSet, b->dataSet); // a data set the owner does not offer now
         m_bandDataSet->setCurrentIndex(qMax(0, m_bandDataSet->findData(b->dataSet)));
-        if (m_condition->text() != b->condition)
+        if (m_condition->text().trimmed() != b->condition && !m_condition->hasFocus())
             m_condition->setText(b->condition);
         m_stretch->setChecked(b->stretch);
-        m_autoFields->setCurrentIndex(b->autoFields == Band::AutoFields::Columns ? 1 : b->autoFields == Band::AutoFields::Rows ? 2 : 0);
+        m_autoFields->setCurrentIndex(int(b->autoFields));
         m_bandForm->setRowVisible(m_bandDataSet, b->type == Band::Type::MasterData);
-        m_bandForm->setRowVisible(m_condition, b->type == Band::Type::GroupHeader);
+        m_bandForm->setRowVisible(m_conditionRow, b->type == Band::Type::GroupHeader);
         m_bandForm->setRowVisible(m_autoFields, b->type == Band::Type::MasterData || b->type == Band::Type::GroupHeader);
     } else {
         m_properties->setCurrentIndex(0);
@@ -822,31 +874,36 @@ void ReportDesigner::loadProperties()
     m_loading = false;
 }
 
-void ReportDesigner::propertiesEdited()
+void ReportDesigner::changed()
 {
-    // The structure's captions follow texts, data sets and the page; its selection stays.
-    rebuildStructure();
+    // A narrower page or wider margins take the objects along.
+    if (m_selection.isPage())
+        m_editor.keepObjectsOnPage();
+    updateStructure();
+    loadProperties(); // the editors show what the template took (sizes are kept in bounds)
     m_view->relayout();
     m_previewTimer->start();
 }
 
-void ReportDesigner::viewEdited()
+void ReportDesigner::noteDataSet(const QString &called)
 {
-    loadProperties();
-    m_view->relayout();
-    m_previewTimer->start();
+    const ReportDataSet *ds = m_report.findDataSet(called);
+    const QString name = ds ? ds->userName : called;
+    if (!name.isEmpty() && !document().dataSets.contains(name))
+        document().dataSets.append(name);
 }
 
-void ReportDesigner::structureChanged()
+void ReportDesigner::commitTypedValue()
 {
-    rebuildStructure();
-    loadProperties();
-    m_view->relayout();
-    m_previewTimer->start();
+    // A toolbar button takes no focus: a number typed into a box and not yet confirmed
+    // belongs to the selection before the command changes it.
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(QApplication::focusWidget()))
+        box->interpretText();
 }
 
 void ReportDesigner::insertBand(Band::Type type)
 {
+    commitTypedValue();
     const int at = m_editor.insertBand(type, m_selection.band);
     if (at < 0) {
         ShowInfoBox(QStringLiteral("请先插入主数据区域!"));
@@ -860,15 +917,15 @@ void ReportDesigner::insertBand(Band::Type type)
         const int index = item ? m_data->indexOfTopLevelItem(item) : 0;
         const QString name = calledName(m_report, m_report.dataSets()[index < m_report.dataSets().size() ? index : 0]);
         document().bands[at].dataSet = name;
-        if (!document().dataSets.contains(name))
-            document().dataSets.append(name);
+        noteDataSet(name);
     }
     m_selection = {at, -1};
-    structureChanged();
+    changed();
 }
 
 void ReportDesigner::insertObject(ReportObject::Type type)
 {
+    commitTypedValue();
     QByteArray picture;
     if (type == ReportObject::Type::Picture) {
         const QString path = askPictureFile();
@@ -878,26 +935,27 @@ void ReportDesigner::insertObject(ReportObject::Type type)
     int band = m_selection.band;
     if (band < 0)
         band = m_editor.insertBand(Band::Type::ReportTitle);
-    // Next to the band's rightmost object when it fits, else at the band's left edge.
-    double x = 0;
-    for (const ReportObject &o : document().bands[band].objects)
-        x = qMax(x, o.rect.right());
-    const int object = m_editor.insertObject(band, type, QPointF(x, 0));
+    const int object = m_editor.insertObject(band, type);
     if (type == ReportObject::Type::Picture)
         document().bands[band].objects[object].picture = picture;
     m_selection = {band, object};
-    structureChanged();
+    changed();
 }
 
 void ReportDesigner::deleteSelection()
 {
+    commitTypedValue();
     if (m_selection.isPage())
         return;
-    if (m_selection.isBand() && !document().bands[m_selection.band].objects.isEmpty()
-        && !AskConfirm(QStringLiteral("确定要删除此区域及其中的对象吗？")))
-        return;
+    if (m_selection.isBand()) {
+        bool holdsObjects = false;
+        for (int band : m_editor.removalOf(m_selection.band))
+            holdsObjects = holdsObjects || !document().bands[band].objects.isEmpty();
+        if (holdsObjects && !AskConfirm(QStringLiteral("确定要删除此区域及其中的对象吗？")))
+            return;
+    }
     m_selection = m_editor.remove(m_selection);
-    structureChanged();
+    changed();
 }
 
 void ReportDesigner::insertExpression(const QString &expression)
@@ -910,13 +968,10 @@ void ReportDesigner::insertExpression(const QString &expression)
         ShowInfoBox(QStringLiteral("请先选择一个区域或文本!"));
         return;
     }
-    double x = 0;
-    for (const ReportObject &o : selectedBand()->objects)
-        x = qMax(x, o.rect.right());
-    const int object = m_editor.insertObject(m_selection.band, ReportObject::Type::Text, QPointF(x, 0));
+    const int object = m_editor.insertObject(m_selection.band, ReportObject::Type::Text);
     document().bands[m_selection.band].objects[object].text = expression;
     m_selection.object = object;
-    structureChanged();
+    changed();
 }
 
 bool ReportDesigner::loadPicture(const QString &path)
@@ -928,7 +983,7 @@ bool ReportDesigner::loadPicture(const QString &path)
     if (!readPicture(path, bytes))
         return false;
     o->picture = bytes;
-    propertiesEdited();
+    changed();
     return true;
 }
 

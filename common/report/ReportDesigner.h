@@ -72,18 +72,21 @@ private:
     QWidget *buildBandProperties();
     QWidget *buildObjectProperties();
     void fillDataTree();
-    void rebuildStructure();
+    // The structure tree made to match the template and the selection.
+    void updateStructure();
     void loadProperties();
 
-    // A property editor changed the selection's values.
-    void propertiesEdited();
-    // The page view or a key moved, sized or selected something.
-    void viewEdited();
-    void structureChanged();
+    // After any edit: the tree, the editors, the page view and (after a pause) the preview
+    // follow the template.
+    void changed();
 
     bool editable(const QWidget *editor) const;
+    void commitTypedValue();
+    // Records a data set a band runs over in the template's list, by its report name.
+    void noteDataSet(const QString &called);
     Band *selectedBand();
     ReportObject *selectedObject();
+    static QFormLayout *formOf(QWidget *panel);
     QDoubleSpinBox *spin(QFormLayout *form, const char *name, const QString &label, double min, double max,
                          std::function<void(double)> apply);
     QCheckBox *check(QFormLayout *form, const char *name, const QString &text, std::function<void(bool)> apply);
@@ -113,6 +116,7 @@ private:
     QDoubleSpinBox *m_bandHeight;
     QComboBox *m_bandDataSet, *m_autoFields;
     QLineEdit *m_condition;
+    QWidget *m_conditionRow;
     QCheckBox *m_stretch;
     QFormLayout *m_bandForm;
     // object

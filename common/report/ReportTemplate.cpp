@@ -118,6 +118,11 @@ double PageSettings::width() const
     return landscape ? 297 : 210;
 }
 
+double PageSettings::contentWidth() const
+{
+    return qMax(0.0, width() - marginLeft - marginRight);
+}
+
 double PageSettings::height() const
 {
     if (paper == Paper::Roll)

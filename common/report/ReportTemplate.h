@@ -23,6 +23,8 @@ struct PageSettings {
     // The page's width (and A4's height) in millimetres.
     double width() const;
     double height() const; // 0 for a roll
+    // The width bands lay their objects out in: the page without its side margins.
+    double contentWidth() const;
 };
 
 struct FontSpec {

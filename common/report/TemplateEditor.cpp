@@ -1,5 +1,6 @@
 #include "TemplateEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace common::report {
@@ -30,11 +31,6 @@ QSizeF defaultSize(ReportObject::Type type)
 
 } // namespace
 
-double TemplateEditor::contentWidth() const
-{
-    return qMax(0.0, m_t.page.width() - m_t.page.marginLeft - m_t.page.marginRight);
-}
-
 int TemplateEditor::find(Band::Type type) const
 {
     for (int i = 0; i < m_t.bands.size(); ++i)
@@ -43,31 +39,43 @@ int TemplateEditor::find(Band::Type type) const
     return -1;
 }
 
-int TemplateEditor::sectionMaster(int band) const
+TemplateEditor::Section TemplateEditor::sectionOf(int band) const
 {
-    if (band < 0 || band >= m_t.bands.size())
-        return -1;
-    int i = band;
+    const auto typeAt = [this](int i) { return m_t.bands[i].type; };
+    const int n = int(m_t.bands.size());
+    Section s;
+    if (band < 0 || band >= n)
+        return s;
     // Headers run forward to their master band, footers back to theirs.
-    while (i < m_t.bands.size() && m_t.bands[i].type == Band::Type::GroupHeader)
+    int i = band;
+    while (i < n && typeAt(i) == Band::Type::GroupHeader)
         ++i;
-    while (i >= 0 && i < m_t.bands.size() && m_t.bands[i].type == Band::Type::GroupFooter)
+    while (i >= 0 && i < n && typeAt(i) == Band::Type::GroupFooter)
         --i;
-    return i >= 0 && i < m_t.bands.size() && m_t.bands[i].type == Band::Type::MasterData ? i : -1;
+    if (i < 0 || i >= n || typeAt(i) != Band::Type::MasterData)
+        return s;
+    s.master = s.first = s.last = i;
+    while (s.first > 0 && typeAt(s.first - 1) == Band::Type::GroupHeader)
+        --s.first;
+    while (s.last + 1 < n && typeAt(s.last + 1) == Band::Type::GroupFooter)
+        ++s.last;
+    return s;
 }
 
 int TemplateEditor::insertBand(Band::Type type, int near)
 {
-    const bool once = !isSectionBand(type);
-    if (once) {
+    if (!isSectionBand(type)) {
         if (const int existing = find(type); existing >= 0)
             return existing;
     }
-    int master = sectionMaster(near);
-    if (master < 0 && type != Band::Type::MasterData)
+    Section section = sectionOf(near);
+    if (section.master < 0 && type != Band::Type::MasterData)
         for (int i = 0; i < m_t.bands.size(); ++i)
             if (m_t.bands[i].type == Band::Type::MasterData)
-                master = i;
+                section = sectionOf(i);
+    Band b;
+    b.type = type;
+    b.height = type == Band::Type::ReportTitle ? 10 : 6;
     int at = int(m_t.bands.size());
     switch (type) {
     case Band::Type::ReportTitle:
@@ -83,10 +91,8 @@ int TemplateEditor::insertBand(Band::Type type, int near)
     case Band::Type::PageFooter:
         break;
     case Band::Type::MasterData:
-        if (master >= 0) {
-            at = master + 1;
-            while (at < m_t.bands.size() && m_t.bands[at].type == Band::Type::GroupFooter)
-                ++at;
+        if (section.master >= 0) {
+            at = section.last + 1;
         } else {
             for (int i = 0; i < m_t.bands.size(); ++i)
                 if (m_t.bands[i].type == Band::Type::Summary || m_t.bands[i].type == Band::Type::PageFooter) {
@@ -96,37 +102,72 @@ int TemplateEditor::insertBand(Band::Type type, int near)
         }
         break;
     case Band::Type::GroupHeader:
-        if (master < 0)
+        if (section.master < 0)
             return -1;
-        at = master;
+        at = section.master;
+        if (section.last > section.master) {
+            // Footers close groups from the innermost outward: the new innermost group needs
+            // one too, or every footer would close the group inside its own.
+            Band footer;
+            footer.type = Band::Type::GroupFooter;
+            footer.height = 0;
+            m_t.bands.insert(section.master + 1, footer);
+        }
         break;
     case Band::Type::GroupFooter:
-        if (master < 0)
+        if (section.master < 0)
             return -1;
-        at = master + 1;
+        at = section.last + 1;
         break;
     }
-    Band b;
-    b.type = type;
-    b.height = type == Band::Type::ReportTitle ? 10 : 6;
     m_t.bands.insert(at, b);
     return at;
 }
 
-int TemplateEditor::insertObject(int band, ReportObject::Type type, QPointF at)
+int TemplateEditor::insertObject(int band, ReportObject::Type type, std::optional<QPointF> at)
 {
-    Band &b = m_t.bands[band];
+    const double width = m_t.page.contentWidth();
     ReportObject o;
     o.type = type;
     o.rect = QRectF(QPointF(0, 0), defaultSize(type));
+    o.rect.setWidth(qMin(o.rect.width(), width));
     if (type == ReportObject::Type::Text)
         o.text = QStringLiteral("文本");
-    o.rect.setWidth(qMin(o.rect.width(), contentWidth()));
-    b.height = qMax(b.height, o.rect.height());
+    QPointF place;
+    if (at) {
+        place = *at;
+    } else {
+        double right = 0;
+        for (const ReportObject &other : m_t.bands[band].objects)
+            right = qMax(right, other.rect.right());
+        place = right + o.rect.width() <= width + 1e-6 ? QPointF(right, 0) : QPointF(0, lowestObjectBottom(band));
+    }
+    Band &b = m_t.bands[band];
+    b.height = qMin(kMaxBandHeight, qMax(b.height, (at ? 0 : place.y()) + o.rect.height()));
     b.objects.append(o);
     const int index = int(b.objects.size()) - 1;
-    moveObjectTo(band, index, at);
+    moveObjectTo(band, index, place);
     return index;
+}
+
+QList<int> TemplateEditor::removalOf(int band) const
+{
+    const Section s = sectionOf(band);
+    const Band::Type type = m_t.bands[band].type;
+    if (type == Band::Type::MasterData) {
+        QList<int> all;
+        for (int i = s.first; i <= s.last; ++i)
+            all.append(i);
+        return all;
+    }
+    if (type == Band::Type::GroupHeader && s.master >= 0) {
+        // Of n headers, header l (outermost 0) is closed by footer n-1-l of the footers.
+        const int levels = s.master - s.first, level = band - s.first;
+        const int footer = s.master + 1 + (levels - 1 - level);
+        if (footer <= s.last)
+            return {band, footer};
+    }
+    return {band};
 }
 
 DesignSelection TemplateEditor::remove(const DesignSelection &selection)
@@ -135,20 +176,28 @@ DesignSelection TemplateEditor::remove(const DesignSelection &selection)
         m_t.bands[selection.band].objects.removeAt(selection.object);
         return {selection.band, -1};
     }
-    if (selection.isBand()) {
-        m_t.bands.removeAt(selection.band);
-        if (m_t.bands.isEmpty())
-            return {};
-        return {qMin(selection.band, int(m_t.bands.size()) - 1), -1}; // the band that took its place
+    if (!selection.isBand())
+        return selection;
+    Band &b = m_t.bands[selection.band];
+    if (b.type == Band::Type::GroupFooter && selection.band < sectionOf(selection.band).last) {
+        b.objects.clear();
+        b.height = 0;
+        return selection;
     }
-    return selection;
+    QList<int> gone = removalOf(selection.band);
+    std::sort(gone.begin(), gone.end());
+    for (auto i = gone.size() - 1; i >= 0; --i)
+        m_t.bands.removeAt(gone[i]);
+    if (m_t.bands.isEmpty())
+        return {};
+    return {qMin(gone.first(), int(m_t.bands.size()) - 1), -1}; // the band that took its place
 }
 
 void TemplateEditor::moveObjectTo(int band, int object, QPointF topLeft)
 {
     const Band &b = m_t.bands[band];
     QRectF &r = m_t.bands[band].objects[object].rect;
-    const double x = qBound(0.0, tenth(topLeft.x()), qMax(0.0, contentWidth() - r.width()));
+    const double x = qBound(0.0, tenth(topLeft.x()), qMax(0.0, m_t.page.contentWidth() - r.width()));
     const double y = qBound(0.0, tenth(topLeft.y()), qMax(0.0, b.height - r.height()));
     r.moveTopLeft(QPointF(x, y));
 }
@@ -163,7 +212,7 @@ void TemplateEditor::resizeObjectTo(int band, int object, QSizeF size)
     const Band &b = m_t.bands[band];
     ReportObject &o = m_t.bands[band].objects[object];
     const double least = o.type == ReportObject::Type::Line ? 0.0 : kMinSize;
-    const double w = qBound(least, tenth(size.width()), qMax(least, contentWidth() - o.rect.x()));
+    const double w = qBound(least, tenth(size.width()), qMax(least, m_t.page.contentWidth() - o.rect.x()));
     const double h = qBound(least, tenth(size.height()), qMax(least, b.height - o.rect.y()));
     o.rect.setSize(QSizeF(w, h));
 }
@@ -180,6 +229,17 @@ double TemplateEditor::lowestObjectBottom(int band) const
     for (const ReportObject &o : m_t.bands[band].objects)
         bottom = qMax(bottom, o.rect.bottom());
     return bottom;
+}
+
+void TemplateEditor::keepObjectsOnPage()
+{
+    const double width = m_t.page.contentWidth();
+    for (int i = 0; i < m_t.bands.size(); ++i)
+        for (int j = 0; j < m_t.bands[i].objects.size(); ++j) {
+            QRectF &r = m_t.bands[i].objects[j].rect;
+            r.setWidth(qMin(r.width(), width));
+            moveObjectTo(i, j, r.topLeft());
+        }
 }
 
 void TemplateEditor::setBandHeight(int band, double height)

@@ -3,6 +3,7 @@
 #include "ReportTemplate.h"
 
 #include <QPointF>
+#include <optional>
 
 // The editing operations of the report designer on a template, apart from its widgets: bands
 // kept in the order the layout reads them, objects kept inside their band.
@@ -23,20 +24,26 @@ public:
     explicit TemplateEditor(ReportTemplate &document) : m_t(document) {}
 
     ReportTemplate &document() { return m_t; }
-    // The width objects are laid out in: the page without its side margins.
-    double contentWidth() const;
 
     // Inserts a band where the layout expects it and returns its index. The report title,
     // page header, summary and page footer exist once: asking for one that exists returns
     // it. A master data band goes after the section of the band near (or after the last
-    // section); a group header goes just before that section's master band and a group
-    // footer just after it (the innermost group). -1 when a group band has no master band.
+    // section). A group header becomes the innermost group of that section's master band;
+    // when the section has group footers it gets an empty one of its own, so that each
+    // footer keeps closing the group it closed. A group footer closes the innermost group
+    // that has none yet (after the section's last footer). -1 when a group band has no
+    // master band.
     int insertBand(Band::Type type, int near = -1);
-    // Inserts an object of the kind into a band with its default size at a place in the band
-    // (kept inside it); returns its index.
-    int insertObject(int band, ReportObject::Type type, QPointF at = QPointF());
-    // Removes a band (with its objects) or an object; the page cannot be removed. Returns
-    // what is selected afterwards.
+    // Inserts an object of the kind into a band with its default size, at a place (kept
+    // inside the band) or else beside the band's rightmost object, or below them when it
+    // does not fit there (the band grows to hold it); returns its index.
+    int insertObject(int band, ReportObject::Type type, std::optional<QPointF> at = std::nullopt);
+    // The bands removing a band takes with it: a master band its whole section, a group
+    // header its footer.
+    QList<int> removalOf(int band) const;
+    // Removes an object, or a band with what removalOf names; a group footer that outer
+    // footers follow is only emptied (it keeps their groups apart). The page cannot be
+    // removed. Returns what is selected afterwards.
     DesignSelection remove(const DesignSelection &selection);
 
     // Moves an object to a place, kept inside its band.
@@ -49,13 +56,19 @@ public:
     // Sets a band's height, never below its lowest object.
     void setBandHeight(int band, double height);
     double lowestObjectBottom(int band) const;
+    // After the page changed: objects narrowed and moved back onto the paper.
+    void keepObjectsOnPage();
 
-    static constexpr double kMinSize = 1.0;     // mm
+    static constexpr double kMinSize = 1.0;       // mm
     static constexpr double kMaxBandHeight = 280; // mm, about an A4 page
 
 private:
-    // The master band of the section band belongs to; -1 when it belongs to none.
-    int sectionMaster(int band) const;
+    // The bands of the section a band belongs to (its group headers, master band and group
+    // footers); master -1 when it belongs to none.
+    struct Section {
+        int first = -1, master = -1, last = -1;
+    };
+    Section sectionOf(int band) const;
     int find(Band::Type type) const;
     ReportTemplate &m_t;
 };

@@ -101,8 +101,11 @@ private Q_SLOTS:
                                                    << QList<BT>{BT::ReportTitle, BT::PageHeader, BT::MasterData, BT::Summary, BT::PageFooter};
         QTest::newRow("once-only bands are not doubled") << QList<BT>{BT::ReportTitle, BT::Summary, BT::ReportTitle, BT::Summary}
                                                         << QList<BT>{BT::ReportTitle, BT::Summary};
-        QTest::newRow("groups wrap the master band") << QList<BT>{BT::Summary, BT::MasterData, BT::GroupFooter, BT::GroupHeader}
+        QTest::newRow("groups wrap the master band") << QList<BT>{BT::Summary, BT::MasterData, BT::GroupHeader, BT::GroupFooter}
                                                     << QList<BT>{BT::GroupHeader, BT::MasterData, BT::GroupFooter, BT::Summary};
+        QTest::newRow("a header after a footer brings its own")
+            << QList<BT>{BT::MasterData, BT::GroupFooter, BT::GroupHeader}
+            << QList<BT>{BT::GroupHeader, BT::MasterData, BT::GroupFooter, BT::GroupFooter};
         QTest::newRow("a second master band follows the first section")
             << QList<BT>{BT::MasterData, BT::GroupFooter, BT::PageFooter, BT::MasterData}
             << QList<BT>{BT::MasterData, BT::GroupFooter, BT::MasterData, BT::PageFooter};
@@ -117,6 +120,52 @@ private Q_SLOTS:
         for (BT type : inserted)
             last = e.insertBand(type, last);
         QCOMPARE(typesOf(t), expected);
+    }
+
+    // Footers close groups from the innermost outward, so inserting and removing group bands
+    // must keep each footer with its header: checked by printing sales grouped by kind, then
+    // by item.
+    void groupsKeepTheirFooters_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList twoLevels{"类:饮料", "项:水", "水", "项:可乐", "可乐", "类计2", "类:服务", "项:游泳", "游泳", "类计1"};
+        QTest::newRow("an inner group added") << "" << twoLevels;
+        QTest::newRow("the inner footer deleted: emptied") << "inner footer" << twoLevels;
+        QTest::newRow("the outer header deleted with its footer")
+            << "outer header" << QStringList{"项:水", "水", "项:可乐", "可乐", "项:游泳", "游泳"};
+        QTest::newRow("the inner header deleted")
+            << "inner header" << QStringList{"类:饮料", "水", "可乐", "类计2", "类:服务", "游泳", "类计1"};
+        QTest::newRow("the master band deleted with its section") << "master" << QStringList{};
+    }
+    void groupsKeepTheirFooters()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, expected);
+        MemoryTable sales{{{QStringLiteral("Kind"), FieldKind::Text, QStringLiteral("类别")},
+                           {QStringLiteral("Item"), FieldKind::Text, QStringLiteral("项目")}},
+                          {{QStringLiteral("饮料"), QStringLiteral("水")},
+                           {QStringLiteral("饮料"), QStringLiteral("可乐")},
+                           {QStringLiteral("服务"), QStringLiteral("游泳")}}};
+        Report report;
+        report.addDataSet(sales.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("销售")));
+        ReportTemplate &t = report.document();
+        TemplateEditor e(t);
+        auto withText = [&](int band, const QString &text, const QString &condition = QString()) {
+            e.document().bands[band].objects[e.insertObject(band, ReportObject::Type::Text)].text = text;
+            e.document().bands[band].condition = condition;
+        };
+        withText(e.insertBand(BT::MasterData), QStringLiteral("[项目]"));
+        withText(e.insertBand(BT::GroupHeader, 0), QStringLiteral("类:[类别]"), QStringLiteral("类别"));
+        withText(e.insertBand(BT::GroupFooter, 0), QStringLiteral("类计[COUNT()]"));
+        withText(e.insertBand(BT::GroupHeader, 1), QStringLiteral("项:[项目]"), QStringLiteral("项目"));
+        QCOMPARE(typesOf(t), (QList<BT>{BT::GroupHeader, BT::GroupHeader, BT::MasterData, BT::GroupFooter, BT::GroupFooter}));
+        const QMap<QString, int> bands{{QStringLiteral("outer header"), 0}, {QStringLiteral("inner header"), 1},
+                                       {QStringLiteral("master"), 2}, {QStringLiteral("inner footer"), 3}};
+        if (!operation.isEmpty())
+            e.remove({bands.value(operation), -1});
+        QVERIFY(report.prepare());
+        QCOMPARE(report.prepared().texts(), expected);
     }
 
     void groupBandsNeedAMasterBand()
@@ -149,6 +198,15 @@ private Q_SLOTS:
         const int picture = e.insertObject(band, ReportObject::Type::Picture);
         QCOMPARE(t.bands[band].height, 20.0);
         QCOMPARE(t.bands[band].objects[picture].rect.height(), 20.0);
+        // New objects line up beside each other, then start a row below.
+        const int row = e.insertBand(BT::Summary);
+        for (int i = 0; i < 7; ++i)
+            e.insertObject(row, ReportObject::Type::Text);
+        QCOMPARE(t.bands[row].objects[5].rect.topLeft(), QPointF(150, 0));
+        QCOMPARE(t.bands[row].objects[6].rect.topLeft(), QPointF(0, 5));
+        QCOMPARE(t.bands[row].height, 10.0);
+        t.bands.removeAt(row);
+
         QCOMPARE(e.remove({band, text}), (DesignSelection{band, -1}));
         QCOMPARE(t.bands[band].objects.size(), 2);
         QCOMPARE(e.remove({band, -1}), DesignSelection{});
@@ -307,6 +365,7 @@ private Q_SLOTS:
         QCOMPARE(panels->currentWidget()->objectName(), QStringLiteral("pnlObjectProperties"));
         d.findChild<QDoubleSpinBox *>(QStringLiteral("edtFontSize"))->setValue(14);
         d.findChild<QCheckBox *>(QStringLiteral("chkBold"))->setChecked(true);
+        report->document().bands[0].objects[0].align = Qt::AlignLeft | Qt::AlignTop; // kept: only the side changes
         d.findChild<QComboBox *>(QStringLiteral("cbxAlign"))->setCurrentIndex(1);
         d.findChild<QDoubleSpinBox *>(QStringLiteral("edtWidth"))->setValue(500); // kept on the roll
         const ReportObject o = report->document().bands[0].objects[0];
@@ -314,6 +373,27 @@ private Q_SLOTS:
         QVERIFY(o.font.bold);
         QVERIFY(o.align & Qt::AlignHCenter);
         QCOMPARE(o.rect.width(), 58.0 - 20); // the roll less its two 10 mm margins
+        QCOMPARE(d.findChild<QDoubleSpinBox *>(QStringLiteral("edtWidth"))->value(), 38.0); // as it was taken
+        QCOMPARE(o.align, Qt::AlignHCenter | Qt::AlignTop);
+
+        // A number typed and not confirmed still belongs to its object when a command follows.
+        d.activateWindow();
+        d.findChild<QDoubleSpinBox *>(QStringLiteral("edtWidth"))->setValue(20);
+        auto *left = d.findChild<QDoubleSpinBox *>(QStringLiteral("edtLeft"));
+        left->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(left));
+        left->selectAll();
+        QTest::keyClicks(left, QStringLiteral("5"));
+        action(d, "actInsertText")->trigger();
+        QCOMPARE(report->document().bands[0].objects[0].rect.x(), 5.0);
+        QCOMPARE(d.selection(), (DesignSelection{0, 1}));
+        d.select({0, 1});
+        action(d, "actDelete")->trigger();
+
+        // A narrower roll takes its objects along.
+        d.select({});
+        rollWidth->setValue(40);
+        QCOMPARE(report->document().bands[0].objects[0].rect, QRectF(0, 0, 20, 5)); // moved back from 5 mm
 
         // A group header's condition and a master band's data set.
         action(d, "actBandMasterData")->trigger();
@@ -321,8 +401,11 @@ private Q_SLOTS:
         QCOMPARE(panels->currentWidget()->objectName(), QStringLiteral("pnlBandProperties"));
         auto *condition = d.findChild<QLineEdit *>(QStringLiteral("edtCondition"));
         QVERIFY(condition->isVisibleTo(&d));
-        condition->setText(QStringLiteral("会员资料.姓名"));
+        condition->setText(QStringLiteral("[会员资料.姓名]")); // written as texts write fields
         QCOMPARE(report->document().bands[1].condition, QStringLiteral("会员资料.姓名"));
+        pickData(d, QStringLiteral("余额"));
+        d.findChild<QPushButton *>(QStringLiteral("btnConditionField"))->click();
+        QCOMPARE(report->document().bands[1].condition, QStringLiteral("会员资料.余额"));
         d.select({2, -1});
         auto *dataSet = d.findChild<QComboBox *>(QStringLiteral("cbxBandDataSet"));
         QCOMPARE(dataSet->currentText(), QStringLiteral("会员资料"));

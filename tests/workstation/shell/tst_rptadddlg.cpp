@@ -278,13 +278,13 @@ private Q_SLOTS:
 
         BoxRecorder boxes;
         ModalScript script;
-        script.then([](QDialog &dialog) {
+        QStringList previewed;
+        script.then([&previewed](QDialog &dialog) {
             auto &designer = static_cast<ReportDesigner &>(dialog);
             designer.findChild<QAction *>(QStringLiteral("actBandMasterData"))->trigger();
             designer.insertExpression(QStringLiteral("菜单:[菜单资料.名称]"));
             designer.refreshPreview();
-            if (designer.previewed().texts() != QStringList{QStringLiteral("菜单:商品资料"), QStringLiteral("菜单:会员资料")})
-                return int(QDialog::Rejected); // seen below as a template without the band
+            previewed = designer.previewed().texts();
             designer.findChild<QAction *>(QStringLiteral("actClose"))->trigger();
             return designer.result();
         });
@@ -293,6 +293,8 @@ private Q_SLOTS:
             QVERIFY(dlg->qryReport->locate({QStringLiteral("RptCode")}, {QStringLiteral("02")}));
             dlg->btnDesign->click();
             QCOMPARE(script.shown(), 1);
+            // The designer's preview read the owner's rows.
+            QCOMPARE(previewed, (QStringList{QStringLiteral("菜单:商品资料"), QStringLiteral("菜单:会员资料")}));
             dlg->btnSave->click();
             QCOMPARE(boxes.count(), 0);
         }
