@@ -50,8 +50,8 @@ double textHeightMm(const QString &text, const FontSpec &spec, double widthMm)
 // pages.
 class Layout : public ExpressionContext {
 public:
-    Layout(const Report &report, const Report::FunctionHandler &handler, int totalPages)
-        : r(report), t(report.document()), handler(handler), totalPages(totalPages)
+    Layout(const Report &report, const Report::FunctionHandler &handler, int totalPages, int pageLimit)
+        : r(report), t(report.document()), handler(handler), totalPages(totalPages), pageLimit(pageLimit)
     {
     }
 
@@ -64,18 +64,21 @@ public:
         roll = t.page.paper == PageSettings::Paper::Roll;
 
         // The report title opens the first page, above its page header.
-        if (!startPage(title))
-            return fail(error);
-        for (int i = 0; i < t.bands.size(); ++i)
-            if (t.bands[i].type == Band::Type::MasterData && !printSection(i))
-                return fail(error);
-        if (summary && !printBand(*summary))
-            return fail(error);
-        if (!finishPage())
+        auto sections = [this] {
+            for (int i = 0; i < t.bands.size(); ++i)
+                if (t.bands[i].type == Band::Type::MasterData && !printSection(i))
+                    return false;
+            return true;
+        };
+        const bool laidOut = startPage(title) && sections() && (!summary || printBand(*summary)) && finishPage();
+        if (!laidOut && !stopped)
             return fail(error);
         out = prepared;
         return true;
     }
+
+    // True when the page limit ended the layout before its end.
+    bool stoppedEarly() const { return stopped; }
 
     // ---- ExpressionContext ----
     bool isDataSet(const QString &name) const override { return r.findDataSet(name) != nullptr; }
@@ -154,6 +157,8 @@ private:
     const ReportTemplate &t;
     const Report::FunctionHandler &handler;
     int totalPages;
+    int pageLimit; // 0: no limit
+    bool stopped = false;
     bool roll = false;
     const Band *pageHeader = nullptr;
     const Band *pageFooter = nullptr;
@@ -326,7 +331,13 @@ private:
         if (!build(band, items, height))
             return false;
         if (!roll && pageHasBody && y + height > bottomLimit() + 1e-6) {
-            if (!finishPage() || !startPage())
+            if (!finishPage())
+                return false;
+            if (pageLimit > 0 && prepared.pages.size() >= pageLimit) {
+                stopped = true;
+                return false;
+            }
+            if (!startPage())
                 return false;
             if (!build(band, items, height)) // its page number has changed
                 return false;
@@ -509,19 +520,21 @@ void Report::addVariable(const QString &category, const QString &name, const QVa
     m_variables.append({category, name, value});
 }
 
-bool Report::prepare()
+bool Report::prepare(int pageLimit)
 {
     m_prepared = PreparedReport();
     m_error.clear();
     // Twice when the page count is printed: the first run counts the pages.
     PreparedReport first;
-    if (!Layout(*this, m_handler, 0).run(first, m_error))
+    Layout counting(*this, m_handler, 0, pageLimit);
+    if (!counting.run(first, m_error))
         return false;
+    m_complete = !counting.stoppedEarly();
     if (!m_document.toJson().contains("TotalPages")) {
         m_prepared = first;
         return true;
     }
-    return Layout(*this, m_handler, int(first.pages.size())).run(m_prepared, m_error);
+    return Layout(*this, m_handler, int(first.pages.size()), pageLimit).run(m_prepared, m_error);
 }
 
 bool Report::print()

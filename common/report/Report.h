@@ -102,8 +102,11 @@ public:
 
     // ---- output ----
     // Lays the template out over the data into pages, discarding any previous result;
-    // false with errorText() when an expression cannot be evaluated.
-    bool prepare();
+    // false with errorText() when an expression cannot be evaluated. With a page limit the
+    // layout stops after that many pages (a quick look; the page count is then of those).
+    bool prepare(int pageLimit = 0);
+    // False when the page limit of the last preparation cut it short.
+    bool preparedComplete() const { return m_complete; }
     const PreparedReport &prepared() const { return m_prepared; }
     const QString &errorText() const { return m_error; }
     // Prints the prepared report through the print seam (Output.h); false when printing failed.
@@ -124,6 +127,7 @@ private:
     QList<UserFunction> m_functions;
     FunctionHandler m_handler;
     PreparedReport m_prepared;
+    bool m_complete = true;
     QString m_error;
 };
 

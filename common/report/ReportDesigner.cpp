@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,10 +119,12 @@ bool readPicture(const QString &path, QByteArray &bytes)
         ShowErrorBox(QStringLiteral("图片太大,不能超过2MB!"));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly) || QImage::fromData(bytes = file.readAll()).isNull()) {
+    const QByteArray read = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (QImage::fromData(read).isNull()) {
         ShowErrorBox(QStringLiteral("图片无法读取!"));
         return false;
     }
+    bytes = read;
     return true;
 }
 
@@ -132,6 +133,7 @@ QString askPictureFile()
     return common::askOpenFileName({QStringLiteral("载入图片"), QString(), QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)")});
 }
 
+constexpr double kPreviewZoom = 0.6;
 constexpr int kPad = 12;   // px around the page
 constexpr int kStrip = 18; // px, the caption strip above each band
 constexpr int kGrip = 4;   // px, how near the pointer must be to a handle or band edge
@@ -168,10 +170,6 @@ public:
     {
         const double s = pxPerMm();
         return QRectF(bodyLeft() + mm.x() * s, bodyTop(band) + mm.y() * s, mm.width() * s, mm.height() * s);
-    }
-    QPointF toMm(int band, QPointF px) const
-    {
-        return QPointF((px.x() - bodyLeft()) / pxPerMm(), (px.y() - bodyTop(band)) / pxPerMm());
     }
 
     void relayout()
@@ -230,44 +228,25 @@ protected:
         m_moved = false;
         if (event->button() != Qt::LeftButton)
             return;
-        const QPointF pos = event->position();
-        m_pressed = pos;
-        const ReportTemplate &t = d.document();
-        // The selected object's handle first: it may lie over another object.
-        if (d.m_selection.isObject()) {
-            const QRectF r = objectRectPx(d.m_selection.band, t.bands[d.m_selection.band].objects[d.m_selection.object].rect);
-            if (handle(r).adjusted(-kGrip, -kGrip, kGrip, kGrip).contains(pos)) {
-                startDrag(Drag::Size, d.m_selection);
-                return;
-            }
-        }
-        for (int i = 0; i < t.bands.size(); ++i) {
-            const double top = bodyTop(i);
-            const double end = top + t.bands[i].height * pxPerMm();
-            if (pos.y() < top - kStrip || pos.y() > end + kGrip)
-                continue;
-            if (std::abs(pos.y() - end) <= kGrip && !objectAt(i, pos).has_value()) {
-                d.select({i, -1});
-                startDrag(Drag::BandHeight, {i, -1});
-                return;
-            }
-            if (pos.y() >= top) {
-                if (const auto j = objectAt(i, pos)) {
-                    d.select({i, *j});
-                    startDrag(Drag::Move, {i, *j});
-                    return;
-                }
-            }
-            d.select({i, -1});
-            return;
-        }
-        d.select({});
+        m_pressed = event->position();
+        const Hit hit = hitAt(m_pressed);
+        d.select(hit.target);
+        if (hit.drag != Drag::None)
+            startDrag(hit.drag, hit.target);
     }
 
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        if (m_drag == Drag::None || !(event->buttons() & Qt::LeftButton))
+        if (m_drag == Drag::None || !(event->buttons() & Qt::LeftButton)) {
+            // The pointer tells what a drag from here would do.
+            switch (hitAt(event->position()).drag) {
+            case Drag::Move: setCursor(Qt::SizeAllCursor); break;
+            case Drag::Size: setCursor(Qt::SizeFDiagCursor); break;
+            case Drag::BandHeight: setCursor(Qt::SizeVerCursor); break;
+            case Drag::None: unsetCursor(); break;
+            }
             return;
+        }
         const QPointF delta = (event->position() - m_pressed) / pxPerMm();
         if (!m_moved && (event->position() - m_pressed).manhattanLength() < 2)
             return;
@@ -324,6 +303,34 @@ protected:
 
 private:
     enum class Drag { None, Move, Size, BandHeight };
+    struct Hit {
+        DesignSelection target; // what a click there selects
+        Drag drag = Drag::None;  // what dragging from there does
+    };
+
+    Hit hitAt(QPointF pos) const
+    {
+        const ReportTemplate &t = d.document();
+        // The selected object's handle first: it may lie over another object.
+        if (d.m_selection.isObject()) {
+            const QRectF r = objectRectPx(d.m_selection.band, t.bands[d.m_selection.band].objects[d.m_selection.object].rect);
+            if (handle(r).adjusted(-kGrip, -kGrip, kGrip, kGrip).contains(pos))
+                return {d.m_selection, Drag::Size};
+        }
+        for (int i = 0; i < t.bands.size(); ++i) {
+            const double top = bodyTop(i);
+            const double end = top + t.bands[i].height * pxPerMm();
+            if (pos.y() < top - kStrip || pos.y() > end + kGrip)
+                continue;
+            const auto object = pos.y() >= top - kGrip ? objectAt(i, pos) : std::nullopt;
+            if (std::abs(pos.y() - end) <= kGrip && !object)
+                return {{i, -1}, Drag::BandHeight};
+            if (object)
+                return {{i, *object}, Drag::Move};
+            return {{i, -1}, Drag::None};
+        }
+        return {};
+    }
 
     static QRectF handle(const QRectF &r) { return QRectF(r.right() - 3, r.bottom() - 3, 6, 6); }
 
@@ -426,7 +433,7 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(300);
     connect(m_previewTimer, &QTimer::timeout, this, &ReportDesigner::refreshPreview);
-    connect(m_previewPage, &QSpinBox::valueChanged, this, [this](int page) { m_previewView->showPage(page - 1, 0.6); });
+    connect(m_previewPage, &QSpinBox::valueChanged, this, [this](int page) { m_previewView->showPage(page - 1, kPreviewZoom); });
 
     connect(m_structure, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item && !m_loading)
@@ -545,22 +552,31 @@ QCheckBox *ReportDesigner::check(QFormLayout *form, const char *name, const QStr
     return box;
 }
 
+QComboBox *ReportDesigner::combo(QFormLayout *form, const char *name, const QString &label,
+                                 const QList<std::pair<QString, QVariant>> &items, std::function<void(int, const QVariant &)> apply)
+{
+    auto *box = new QComboBox(form->parentWidget());
+    box->setObjectName(QLatin1String(name));
+    for (const auto &[text, data] : items)
+        box->addItem(text, data);
+    form->addRow(label, box);
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box, apply = std::move(apply)](int index) {
+        if (!editable(box) || index < 0)
+            return;
+        apply(index, box->itemData(index));
+        changed();
+    });
+    return box;
+}
+
 QWidget *ReportDesigner::buildPageProperties()
 {
     auto *w = new QWidget(this);
     w->setObjectName(QStringLiteral("pnlPageProperties"));
     m_pageForm = formOf(w);
     PageSettings &page = document().page;
-    m_paper = new QComboBox(w);
-    m_paper->setObjectName(QStringLiteral("cbxPaper"));
-    m_paper->addItems({QStringLiteral("A4"), QStringLiteral("小票")});
-    m_pageForm->addRow(QStringLiteral("纸张"), m_paper);
-    connect(m_paper, &QComboBox::currentIndexChanged, this, [this, &page](int index) {
-        if (!editable(m_paper))
-            return;
-        page.paper = index == 1 ? PageSettings::Paper::Roll : PageSettings::Paper::A4;
-        changed();
-    });
+    m_paper = combo(m_pageForm, "cbxPaper", QStringLiteral("纸张"), {{QStringLiteral("A4"), {}}, {QStringLiteral("小票"), {}}},
+                    [&page](int index, const QVariant &) { page.paper = index == 1 ? PageSettings::Paper::Roll : PageSettings::Paper::A4; });
     m_landscape = check(m_pageForm, "chkLandscape", QStringLiteral("横向"), [&page](bool on) { page.landscape = on; });
     m_rollWidth = spin(m_pageForm, "edtRollWidth", QStringLiteral("小票宽度(mm)"), 20, 120, [&page](double v) { page.rollWidth = v; });
     m_marginLeft = spin(m_pageForm, "edtMarginLeft", QStringLiteral("左边距(mm)"), 0, 50, [&page](double v) { page.marginLeft = v; });
@@ -581,16 +597,9 @@ QWidget *ReportDesigner::buildBandProperties()
     m_bandForm->addRow(QStringLiteral("区域"), m_bandType);
     m_bandHeight = spin(m_bandForm, "edtBandHeight", QStringLiteral("高度(mm)"), 0, TemplateEditor::kMaxBandHeight,
                         [this](double v) { m_editor.setBandHeight(m_selection.band, v); });
-    m_bandDataSet = new QComboBox(w);
-    m_bandDataSet->setObjectName(QStringLiteral("cbxBandDataSet"));
-    m_bandForm->addRow(QStringLiteral("数据集"), m_bandDataSet);
-    connect(m_bandDataSet, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Band *b = selectedBand();
-        if (!editable(m_bandDataSet) || !b || index < 0)
-            return;
-        b->dataSet = m_bandDataSet->itemData(index).toString();
-        noteDataSet(b->dataSet);
-        changed();
+    m_bandDataSet = combo(m_bandForm, "cbxBandDataSet", QStringLiteral("数据集"), {}, [this](int, const QVariant &called) {
+        selectedBand()->dataSet = called.toString();
+        noteDataSet(called.toString());
     });
     m_conditionRow = new QWidget(w);
     auto *conditionLayout = new QHBoxLayout(m_conditionRow);
@@ -618,18 +627,11 @@ QWidget *ReportDesigner::buildBandProperties()
             m_condition->setText(item->data(0, Qt::UserRole).toString());
     });
     m_stretch = check(m_bandForm, "chkStretch", QStringLiteral("随内容伸展"), [this](bool on) { selectedBand()->stretch = on; });
-    m_autoFields = new QComboBox(w);
-    m_autoFields->setObjectName(QStringLiteral("cbxAutoFields"));
+    QList<std::pair<QString, QVariant>> autoFields;
     for (const char *name : kAutoFieldNames)
-        m_autoFields->addItem(QString::fromUtf8(name));
-    m_bandForm->addRow(QStringLiteral("自动字段"), m_autoFields);
-    connect(m_autoFields, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Band *b = selectedBand();
-        if (!editable(m_autoFields) || !b)
-            return;
-        b->autoFields = Band::AutoFields(index);
-        changed();
-    });
+        autoFields.append({QString::fromUtf8(name), {}});
+    m_autoFields = combo(m_bandForm, "cbxAutoFields", QStringLiteral("自动字段"), autoFields,
+                         [this](int index, const QVariant &) { selectedBand()->autoFields = Band::AutoFields(index); });
     return w;
 }
 
@@ -661,34 +663,21 @@ QWidget *ReportDesigner::buildObjectProperties()
         selectedObject()->text = m_text->toPlainText();
         changed();
     });
-    m_fontFamily = new QComboBox(w);
-    m_fontFamily->setObjectName(QStringLiteral("cbxFontFamily"));
-    m_fontFamily->addItem(QStringLiteral("(默认字体)"), QString());
+    QList<std::pair<QString, QVariant>> families{{QStringLiteral("(默认字体)"), QString()}};
     for (const QString &family : QFontDatabase::families())
-        m_fontFamily->addItem(family, family);
-    m_objectForm->addRow(QStringLiteral("字体"), m_fontFamily);
-    connect(m_fontFamily, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!editable(m_fontFamily) || !selectedObject() || index < 0)
-            return;
-        selectedObject()->font.family = m_fontFamily->itemData(index).toString();
-        changed();
-    });
+        families.append({family, family});
+    m_fontFamily = combo(m_objectForm, "cbxFontFamily", QStringLiteral("字体"), families,
+                         [this](int, const QVariant &family) { selectedObject()->font.family = family.toString(); });
     m_fontSize = spin(m_objectForm, "edtFontSize", QStringLiteral("字号"), 4, 72, [this](double v) { selectedObject()->font.size = v; });
     m_bold = check(m_objectForm, "chkBold", QStringLiteral("粗体"), [this](bool on) { selectedObject()->font.bold = on; });
     m_italic = check(m_objectForm, "chkItalic", QStringLiteral("斜体"), [this](bool on) { selectedObject()->font.italic = on; });
-    m_align = new QComboBox(w);
-    m_align->setObjectName(QStringLiteral("cbxAlign"));
-    m_align->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
-    m_align->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
-    m_align->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
-    m_objectForm->addRow(QStringLiteral("对齐"), m_align);
-    connect(m_align, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!editable(m_align) || !selectedObject() || index < 0)
-            return;
-        Qt::Alignment &align = selectedObject()->align;
-        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::Alignment(m_align->itemData(index).toInt());
-        changed();
-    });
+    m_align = combo(m_objectForm, "cbxAlign", QStringLiteral("对齐"),
+                    {{QStringLiteral("左对齐"), int(Qt::AlignLeft)}, {QStringLiteral("居中"), int(Qt::AlignHCenter)},
+                     {QStringLiteral("右对齐"), int(Qt::AlignRight)}},
+                    [this](int, const QVariant &side) {
+                        Qt::Alignment &align = selectedObject()->align;
+                        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::Alignment(side.toInt());
+                    });
     m_wordWrap = check(m_objectForm, "chkWordWrap", QStringLiteral("自动换行"), [this](bool on) { selectedObject()->wordWrap = on; });
     m_frame = check(m_objectForm, "chkFrame", QStringLiteral("边框"), [this](bool on) { selectedObject()->frame = on; });
     m_lineWidth = spin(m_objectForm, "edtLineWidth", QStringLiteral("线宽(mm)"), 0.1, 5, [this](double v) { selectedObject()->lineWidth = v; });
@@ -991,11 +980,14 @@ void ReportDesigner::refreshPreview()
 {
     m_previewTimer->stop();
     m_preview = m_report;
-    const bool ok = m_preview.prepare();
+    // The first pages are enough to see a change, and quick over a large window's rows.
+    const bool ok = m_preview.prepare(kPreviewPages);
     const int pages = int(m_preview.prepared().pages.size());
-    m_previewStatus->setText(ok ? QStringLiteral("共 %1 页").arg(pages) : QStringLiteral("表达式有误: ") + m_preview.errorText());
+    m_previewStatus->setText(!ok                            ? QStringLiteral("表达式有误: ") + m_preview.errorText()
+                             : m_preview.preparedComplete() ? QStringLiteral("共 %1 页").arg(pages)
+                                                            : QStringLiteral("仅预览前 %1 页").arg(pages));
     m_previewPage->setMaximum(qMax(1, pages));
-    m_previewView->showPage(m_previewPage->value() - 1, 0.6);
+    m_previewView->showPage(m_previewPage->value() - 1, kPreviewZoom);
 }
 
 const PreparedReport &ReportDesigner::previewed() const

@@ -63,6 +63,7 @@ public:
     QPoint viewPoint(int band, QPointF mm) const;
 
     static constexpr int kMaxPictureBytes = 2 * 1024 * 1024;
+    static constexpr int kPreviewPages = 5; // what the preview beside the page lays out
 
 private:
     friend class DesignPageView;
@@ -89,6 +90,8 @@ private:
     static QFormLayout *formOf(QWidget *panel);
     QDoubleSpinBox *spin(QFormLayout *form, const char *name, const QString &label, double min, double max,
                          std::function<void(double)> apply);
+    QComboBox *combo(QFormLayout *form, const char *name, const QString &label, const QList<std::pair<QString, QVariant>> &items,
+                     std::function<void(int index, const QVariant &data)> apply);
     QCheckBox *check(QFormLayout *form, const char *name, const QString &text, std::function<void(bool)> apply);
 
     Report &m_report;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -250,6 +251,18 @@ private Q_SLOTS:
         text->setPlainText(QStringLiteral("合计:[SUM(会员资料.余额)|0.00]"));
         d.refreshPreview();
         QCOMPARE(d.previewed().texts().mid(2), (QStringList{QStringLiteral("健身会所"), QStringLiteral("合计:19.50")}));
+
+        // The full preview window shows the whole report.
+        {
+            testsupport::ModalScript script;
+            QString page;
+            script.then([&page](QDialog &preview) {
+                page = preview.findChild<QLabel *>(QStringLiteral("lblPage"))->text();
+                return int(QDialog::Rejected);
+            });
+            action(d, "actPreview")->trigger();
+            QVERIFY2(page.contains(QStringLiteral("第 1 / 1 页")), qPrintable(page));
+        }
 
         // The preview follows on its own after a pause; a faulty expression is reported there,
         // never in a box.

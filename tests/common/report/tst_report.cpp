@@ -294,6 +294,16 @@ private Q_SLOTS:
         QCOMPARE(pages[0].items.size(), 42 + 2);
         QCOMPARE(pages[1].items[1].text, QStringLiteral("项目43"));
         QCOMPARE(pages[2].items.size(), 16 + 2);
+        QVERIFY(r.preparedComplete());
+
+        // A quick look stops after its pages, each whole; a limit beyond the end changes nothing.
+        QVERIFY(r.prepare(2));
+        QVERIFY(!r.preparedComplete());
+        QCOMPARE(r.prepared().pages.size(), 2);
+        QCOMPARE(r.prepared().pages[1].items.size(), 42 + 2);
+        QVERIFY(r.prepare(3));
+        QVERIFY(r.preparedComplete());
+        QCOMPARE(r.prepared().pages.size(), 3);
     }
 
     void receiptOnARollIsOnePage()
