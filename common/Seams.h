@@ -7,7 +7,7 @@ class QDialog;
 class QWidget;
 
 // The points where the programs wait for a person: message boxes, modal dialogs and the
-// save-file question. In the programs they show real windows; a test installs a handler that
+// file questions. In the programs they show real windows; a test installs a handler that
 // records the request and answers it, so no test ever blocks on a modal window.
 namespace common {
 
