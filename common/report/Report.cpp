@@ -333,10 +333,8 @@ private:
         if (!roll && pageHasBody && y + height > bottomLimit() + 1e-6) {
             if (!finishPage())
                 return false;
-            if (pageLimit > 0 && prepared.pages.size() >= pageLimit) {
-                stopped = true;
-                return false;
-            }
+            if (pageLimit > 0 && prepared.pages.size() >= pageLimit)
+                return stop();
             if (!startPage())
                 return false;
             if (!build(band, items, height)) // its page number has changed
@@ -344,7 +342,16 @@ private:
         }
         commit(items, height);
         pageHasBody = true;
+        // A roll never breaks: its limit is as many A4 lengths of paper.
+        if (roll && pageLimit > 0 && y > pageLimit * PageSettings().height())
+            return finishPage() && stop();
         return true;
+    }
+
+    bool stop()
+    {
+        stopped = true;
+        return false;
     }
 
     // A master data band with its group headers before it and group footers after it.
@@ -523,6 +530,7 @@ void Report::addVariable(const QString &category, const QString &name, const QVa
 bool Report::prepare(int pageLimit)
 {
     m_prepared = PreparedReport();
+    m_complete = true;
     m_error.clear();
     // Twice when the page count is printed: the first run counts the pages.
     PreparedReport first;

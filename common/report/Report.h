@@ -103,7 +103,8 @@ public:
     // ---- output ----
     // Lays the template out over the data into pages, discarding any previous result;
     // false with errorText() when an expression cannot be evaluated. With a page limit the
-    // layout stops after that many pages (a quick look; the page count is then of those).
+    // layout stops after that many pages, a roll after as many A4 lengths (a quick look; the
+    // page count is then of those pages).
     bool prepare(int pageLimit = 0);
     // False when the page limit of the last preparation cut it short.
     bool preparedComplete() const { return m_complete; }

@@ -493,6 +493,7 @@ void ReportDesigner::buildToolBar(QVBoxLayout *layout)
         m_view->relayout();
     });
     add("actPreview", QStringLiteral("预览"), [this] {
+        commitTypedValue();
         Report copy = m_report;
         if (!copy.showPreview(this))
             ShowErrorBox(QStringLiteral("报表生成失败,表达式有误:") + copy.errorText());
@@ -616,7 +617,7 @@ QWidget *ReportDesigner::buildBandProperties()
         if (Band *b = selectedBand(); b && editable(m_condition)) {
             // The condition is an expression without its brackets, as texts write fields.
             QString condition = text.trimmed();
-            if (condition.startsWith(u'[') && condition.endsWith(u']'))
+            if (condition.lastIndexOf(u'[') == 0 && condition.indexOf(u']') == condition.size() - 1)
                 condition = condition.mid(1, condition.size() - 2).trimmed();
             b->condition = condition;
             changed();
@@ -985,7 +986,8 @@ void ReportDesigner::refreshPreview()
     const int pages = int(m_preview.prepared().pages.size());
     m_previewStatus->setText(!ok                            ? QStringLiteral("表达式有误: ") + m_preview.errorText()
                              : m_preview.preparedComplete() ? QStringLiteral("共 %1 页").arg(pages)
-                                                            : QStringLiteral("仅预览前 %1 页").arg(pages));
+                             : document().page.paper == PageSettings::Paper::Roll ? QStringLiteral("仅预览开头部分")
+                                                                                  : QStringLiteral("仅预览前 %1 页").arg(pages));
     m_previewPage->setMaximum(qMax(1, pages));
     m_previewView->showPage(m_previewPage->value() - 1, kPreviewZoom);
 }

@@ -117,6 +117,12 @@ int TemplateEditor::insertBand(Band::Type type, int near)
     case Band::Type::GroupFooter:
         if (section.master < 0)
             return -1;
+        // The empty footer a group header brought is the one this group was waiting for.
+        for (int i = section.master + 1; i <= section.last; ++i)
+            if (m_t.bands[i].height == 0 && m_t.bands[i].objects.isEmpty()) {
+                m_t.bands[i].height = b.height;
+                return i;
+            }
         at = section.last + 1;
         break;
     }
@@ -137,10 +143,15 @@ int TemplateEditor::insertObject(int band, ReportObject::Type type, std::optiona
     if (at) {
         place = *at;
     } else {
-        double right = 0;
-        for (const ReportObject &other : m_t.bands[band].objects)
-            right = qMax(right, other.rect.right());
-        place = right + o.rect.width() <= width + 1e-6 ? QPointF(right, 0) : QPointF(0, lowestObjectBottom(band));
+        // Beside the last row of objects (those starting lowest), else a row below them all.
+        const QList<ReportObject> &objects = m_t.bands[band].objects;
+        double rowTop = 0, right = 0;
+        for (const ReportObject &other : objects)
+            rowTop = qMax(rowTop, other.rect.top());
+        for (const ReportObject &other : objects)
+            if (qFuzzyCompare(other.rect.top() + 1, rowTop + 1))
+                right = qMax(right, other.rect.right());
+        place = right + o.rect.width() <= width + 1e-6 ? QPointF(right, rowTop) : QPointF(0, lowestObjectBottom(band));
     }
     Band &b = m_t.bands[band];
     b.height = qMin(kMaxBandHeight, qMax(b.height, (at ? 0 : place.y()) + o.rect.height()));
@@ -233,13 +244,11 @@ double TemplateEditor::lowestObjectBottom(int band) const
 
 void TemplateEditor::keepObjectsOnPage()
 {
-    const double width = m_t.page.contentWidth();
+    // Sizes are kept: a page narrowed by mistake and widened again gets its layout back (an
+    // object wider than the page starts at its left edge and is cut at its right).
     for (int i = 0; i < m_t.bands.size(); ++i)
-        for (int j = 0; j < m_t.bands[i].objects.size(); ++j) {
-            QRectF &r = m_t.bands[i].objects[j].rect;
-            r.setWidth(qMin(r.width(), width));
-            moveObjectTo(i, j, r.topLeft());
-        }
+        for (int j = 0; j < m_t.bands[i].objects.size(); ++j)
+            moveObjectTo(i, j, m_t.bands[i].objects[j].rect.topLeft());
 }
 
 void TemplateEditor::setBandHeight(int band, double height)

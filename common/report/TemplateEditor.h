@@ -29,14 +29,14 @@ public:
     // page header, summary and page footer exist once: asking for one that exists returns
     // it. A master data band goes after the section of the band near (or after the last
     // section). A group header becomes the innermost group of that section's master band;
-    // when the section has group footers it gets an empty one of its own, so that each
-    // footer keeps closing the group it closed. A group footer closes the innermost group
-    // that has none yet (after the section's last footer). -1 when a group band has no
-    // master band.
+    // when the section has group footers it gets an empty one of its own (height 0), so that
+    // each footer keeps closing the group it closed. A group footer takes the place of such
+    // an empty footer, else closes the innermost group that has none yet (after the
+    // section's last footer). -1 when a group band has no master band.
     int insertBand(Band::Type type, int near = -1);
     // Inserts an object of the kind into a band with its default size, at a place (kept
-    // inside the band) or else beside the band's rightmost object, or below them when it
-    // does not fit there (the band grows to hold it); returns its index.
+    // inside the band) or else beside the last row of objects, or a row below when it does
+    // not fit there (the band grows to hold it); returns its index.
     int insertObject(int band, ReportObject::Type type, std::optional<QPointF> at = std::nullopt);
     // The bands removing a band takes with it: a master band its whole section, a group
     // header its footer.
@@ -56,7 +56,7 @@ public:
     // Sets a band's height, never below its lowest object.
     void setBandHeight(int band, double height);
     double lowestObjectBottom(int band) const;
-    // After the page changed: objects narrowed and moved back onto the paper.
+    // After the page changed: objects moved back onto the paper, their sizes kept.
     void keepObjectsOnPage();
 
     static constexpr double kMinSize = 1.0;       // mm

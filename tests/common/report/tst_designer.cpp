@@ -138,6 +138,9 @@ private Q_SLOTS:
         QTest::newRow("the inner header deleted")
             << "inner header" << QStringList{"类:饮料", "水", "可乐", "类计2", "类:服务", "游泳", "类计1"};
         QTest::newRow("the master band deleted with its section") << "master" << QStringList{};
+        QTest::newRow("a footer for the inner group fills its empty one")
+            << "inner footer added"
+            << QStringList{"类:饮料", "项:水", "水", "项计1", "项:可乐", "可乐", "项计1", "类计2", "类:服务", "项:游泳", "游泳", "项计1", "类计1"};
     }
     void groupsKeepTheirFooters()
     {
@@ -163,8 +166,14 @@ private Q_SLOTS:
         QCOMPARE(typesOf(t), (QList<BT>{BT::GroupHeader, BT::GroupHeader, BT::MasterData, BT::GroupFooter, BT::GroupFooter}));
         const QMap<QString, int> bands{{QStringLiteral("outer header"), 0}, {QStringLiteral("inner header"), 1},
                                        {QStringLiteral("master"), 2}, {QStringLiteral("inner footer"), 3}};
-        if (!operation.isEmpty())
+        if (operation == QLatin1String("inner footer added")) {
+            const int footer = e.insertBand(BT::GroupFooter, 2);
+            QCOMPARE(footer, 3);
+            withText(footer, QStringLiteral("项计[COUNT()]"));
+            QCOMPARE(t.bands.size(), 5);
+        } else if (!operation.isEmpty()) {
             e.remove({bands.value(operation), -1});
+        }
         QVERIFY(report.prepare());
         QCOMPARE(report.prepared().texts(), expected);
     }
@@ -195,16 +204,18 @@ private Q_SLOTS:
         QCOMPARE(t.bands[band].objects[line].rect.height(), 0.0);
         e.setBandHeight(band, 2);
         QCOMPARE(t.bands[band].height, 10.0);
-        // Growing a new object's band to fit it: a picture is taller than the band.
+        // Growing a new object's band to fit it: a picture beside the text and line is taller
+        // than the band.
         const int picture = e.insertObject(band, ReportObject::Type::Picture);
-        QCOMPARE(t.bands[band].height, 20.0);
-        QCOMPARE(t.bands[band].objects[picture].rect.height(), 20.0);
+        QCOMPARE(t.bands[band].objects[picture].rect, QRectF(31, 1.7, 20, 20));
+        QCOMPARE(t.bands[band].height, 21.7);
         // New objects line up beside each other, then start a row below.
         const int row = e.insertBand(BT::Summary);
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 10; ++i)
             e.insertObject(row, ReportObject::Type::Text);
         QCOMPARE(t.bands[row].objects[5].rect.topLeft(), QPointF(150, 0));
         QCOMPARE(t.bands[row].objects[6].rect.topLeft(), QPointF(0, 5));
+        QCOMPARE(t.bands[row].objects[9].rect.topLeft(), QPointF(90, 5));
         QCOMPARE(t.bands[row].height, 10.0);
         t.bands.removeAt(row);
 
@@ -407,6 +418,10 @@ private Q_SLOTS:
         d.select({});
         rollWidth->setValue(40);
         QCOMPARE(report->document().bands[0].objects[0].rect, QRectF(0, 0, 20, 5)); // moved back from 5 mm
+        // Its size is kept: a roll narrowed by mistake and widened again has its layout back.
+        rollWidth->setValue(25);
+        rollWidth->setValue(58);
+        QCOMPARE(report->document().bands[0].objects[0].rect, QRectF(0, 0, 20, 5));
 
         // A group header's condition and a master band's data set.
         action(d, "actBandMasterData")->trigger();

@@ -304,6 +304,17 @@ private Q_SLOTS:
         QVERIFY(r.prepare(3));
         QVERIFY(r.preparedComplete());
         QCOMPARE(r.prepared().pages.size(), 3);
+
+        // A roll never breaks into pages: it stops after as many A4 lengths, its end whole.
+        r.document().page.paper = PageSettings::Paper::Roll;
+        QVERIFY(r.prepare(1));
+        QVERIFY(!r.preparedComplete());
+        QCOMPARE(r.prepared().pages.size(), 1);
+        const PreparedPage &roll = r.prepared().pages.first();
+        QVERIFY(roll.size.height() > 297 && roll.size.height() < 297 + 30);
+        QCOMPARE(roll.items.last().text, QStringLiteral("第1页/共1页")); // its footer closes it
+        QVERIFY(r.prepare());
+        QVERIFY(r.preparedComplete());
     }
 
     void receiptOnARollIsOnePage()
