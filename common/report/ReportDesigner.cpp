@@ -938,10 +938,14 @@ void ReportDesigner::deleteSelection()
     if (m_selection.isPage())
         return;
     if (m_selection.isBand()) {
-        bool holdsObjects = false;
-        for (int band : m_editor.removalOf(m_selection.band))
+        const QList<int> gone = m_editor.removalOf(m_selection.band);
+        bool holdsObjects = gone.isEmpty() && !selectedBand()->objects.isEmpty();
+        for (int band : gone)
             holdsObjects = holdsObjects || !document().bands[band].objects.isEmpty();
-        if (holdsObjects && !AskConfirm(QStringLiteral("确定要删除此区域及其中的对象吗？")))
+        // A footer that only empties says so.
+        const QString question = gone.isEmpty() ? QStringLiteral("确定要删除此区域中的对象吗？")
+                                                : QStringLiteral("确定要删除此区域及其中的对象吗？");
+        if (holdsObjects && !AskConfirm(question))
             return;
     }
     m_selection = m_editor.remove(m_selection);

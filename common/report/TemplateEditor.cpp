@@ -165,6 +165,8 @@ QList<int> TemplateEditor::removalOf(int band) const
 {
     const Section s = sectionOf(band);
     const Band::Type type = m_t.bands[band].type;
+    if (type == Band::Type::GroupFooter && band < s.last)
+        return {};
     if (type == Band::Type::MasterData) {
         QList<int> all;
         for (int i = s.first; i <= s.last; ++i)
@@ -189,13 +191,13 @@ DesignSelection TemplateEditor::remove(const DesignSelection &selection)
     }
     if (!selection.isBand())
         return selection;
-    Band &b = m_t.bands[selection.band];
-    if (b.type == Band::Type::GroupFooter && selection.band < sectionOf(selection.band).last) {
+    QList<int> gone = removalOf(selection.band);
+    if (gone.isEmpty()) {
+        Band &b = m_t.bands[selection.band];
         b.objects.clear();
         b.height = 0;
         return selection;
     }
-    QList<int> gone = removalOf(selection.band);
     std::sort(gone.begin(), gone.end());
     for (auto i = gone.size() - 1; i >= 0; --i)
         m_t.bands.removeAt(gone[i]);

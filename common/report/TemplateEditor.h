@@ -39,11 +39,11 @@ public:
     // not fit there (the band grows to hold it); returns its index.
     int insertObject(int band, ReportObject::Type type, std::optional<QPointF> at = std::nullopt);
     // The bands removing a band takes with it: a master band its whole section, a group
-    // header its footer.
+    // header its footer. Empty for a group footer that outer footers follow: it can only be
+    // emptied (it keeps their groups apart).
     QList<int> removalOf(int band) const;
-    // Removes an object, or a band with what removalOf names; a group footer that outer
-    // footers follow is only emptied (it keeps their groups apart). The page cannot be
-    // removed. Returns what is selected afterwards.
+    // Removes an object, or a band with what removalOf names (or empties it when that is
+    // nothing). The page cannot be removed. Returns what is selected afterwards.
     DesignSelection remove(const DesignSelection &selection);
 
     // Moves an object to a place, kept inside its band.

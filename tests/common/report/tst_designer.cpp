@@ -441,6 +441,28 @@ private Q_SLOTS:
         QCOMPARE(report->document().bands[2].dataSet, QString());
     }
 
+    // A footer that outer footers follow keeps its place: deleting it deletes what it holds.
+    void deletingAnInnerFooterEmptiesIt()
+    {
+        auto report = makeReport();
+        ReportDesigner d(*report);
+        d.show();
+        action(d, "actBandMasterData")->trigger();
+        action(d, "actBandGroupFooter")->trigger();
+        action(d, "actBandGroupHeader")->trigger(); // brings an empty inner footer
+        d.select({3, -1});
+        action(d, "actBandGroupFooter")->trigger(); // fills it
+        QCOMPARE(d.selection(), (DesignSelection{2, -1}));
+        action(d, "actInsertText")->trigger();
+        d.select({2, -1});
+        BoxRecorder boxes;
+        boxes.answer(true);
+        action(d, "actDelete")->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("确定要删除此区域中的对象吗？"));
+        QCOMPARE(typesOf(report->document()), (QList<BT>{BT::GroupHeader, BT::MasterData, BT::GroupFooter, BT::GroupFooter}));
+        QVERIFY(report->document().bands[2].objects.isEmpty());
+    }
+
     void picturesAreCheckedFiles()
     {
         QTemporaryDir dir;
