@@ -520,6 +520,17 @@ QFormLayout *ReportDesigner::formOf(QWidget *panel)
     return form;
 }
 
+template <typename Box, typename Sender, typename Value>
+void ReportDesigner::onEdit(Box *box, void (Sender::*signal)(Value), std::function<void(std::type_identity_t<Value>)> apply)
+{
+    connect(box, signal, this, [this, box, apply = std::move(apply)](Value value) {
+        if (!editable(box))
+            return;
+        apply(value);
+        changed();
+    });
+}
+
 QDoubleSpinBox *ReportDesigner::spin(QFormLayout *form, const char *name, const QString &label, double min, double max,
                                      std::function<void(double)> apply)
 {
@@ -530,12 +541,7 @@ QDoubleSpinBox *ReportDesigner::spin(QFormLayout *form, const char *name, const 
     box->setSingleStep(0.5);
     box->setKeyboardTracking(false);
     form->addRow(label, box);
-    connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, apply = std::move(apply)](double v) {
-        if (!editable(box))
-            return;
-        apply(v);
-        changed();
-    });
+    onEdit(box, &QDoubleSpinBox::valueChanged, std::move(apply));
     return box;
 }
 
@@ -544,12 +550,7 @@ QCheckBox *ReportDesigner::check(QFormLayout *form, const char *name, const QStr
     auto *box = new QCheckBox(text, form->parentWidget());
     box->setObjectName(QLatin1String(name));
     form->addRow(QString(), box);
-    connect(box, &QCheckBox::toggled, this, [this, box, apply = std::move(apply)](bool on) {
-        if (!editable(box))
-            return;
-        apply(on);
-        changed();
-    });
+    onEdit(box, &QCheckBox::toggled, std::move(apply));
     return box;
 }
 
@@ -561,11 +562,9 @@ QComboBox *ReportDesigner::combo(QFormLayout *form, const char *name, const QStr
     for (const auto &[text, data] : items)
         box->addItem(text, data);
     form->addRow(label, box);
-    connect(box, &QComboBox::currentIndexChanged, this, [this, box, apply = std::move(apply)](int index) {
-        if (!editable(box) || index < 0)
-            return;
-        apply(index, box->itemData(index));
-        changed();
+    onEdit(box, &QComboBox::currentIndexChanged, [box, apply = std::move(apply)](int index) {
+        if (index >= 0)
+            apply(index, box->itemData(index));
     });
     return box;
 }
@@ -613,15 +612,12 @@ QWidget *ReportDesigner::buildBandProperties()
     pick->setObjectName(QStringLiteral("btnConditionField"));
     conditionLayout->addWidget(pick);
     m_bandForm->addRow(QStringLiteral("分组条件"), m_conditionRow);
-    connect(m_condition, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (Band *b = selectedBand(); b && editable(m_condition)) {
-            // The condition is an expression without its brackets, as texts write fields.
-            QString condition = text.trimmed();
-            if (condition.lastIndexOf(u'[') == 0 && condition.indexOf(u']') == condition.size() - 1)
-                condition = condition.mid(1, condition.size() - 2).trimmed();
-            b->condition = condition;
-            changed();
-        }
+    onEdit(m_condition, &QLineEdit::textChanged, [this](const QString &text) {
+        // The condition is an expression without the brackets texts put around fields.
+        QString condition = text.trimmed();
+        if (condition.lastIndexOf(u'[') == 0 && condition.indexOf(u']') == condition.size() - 1)
+            condition = condition.mid(1, condition.size() - 2).trimmed();
+        selectedBand()->condition = condition;
     });
     connect(pick, &QPushButton::clicked, this, [this] {
         if (QTreeWidgetItem *item = m_data->currentItem(); item && !item->data(0, Qt::UserRole).toString().isEmpty())

@@ -4,6 +4,8 @@
 #include "TemplateEditor.h"
 
 #include <QDialog>
+#include <functional>
+#include <type_traits>
 
 class QCheckBox;
 class QComboBox;
@@ -88,6 +90,10 @@ private:
     Band *selectedBand();
     ReportObject *selectedObject();
     static QFormLayout *formOf(QWidget *panel);
+    // Connects an editor's change signal to what it sets in the template, then changed();
+    // ignored while the editors are being loaded or when its panel is not the one shown.
+    template <typename Box, typename Sender, typename Value>
+    void onEdit(Box *box, void (Sender::*signal)(Value), std::function<void(std::type_identity_t<Value>)> apply);
     QDoubleSpinBox *spin(QFormLayout *form, const char *name, const QString &label, double min, double max,
                          std::function<void(double)> apply);
     QComboBox *combo(QFormLayout *form, const char *name, const QString &label, const QList<std::pair<QString, QVariant>> &items,
