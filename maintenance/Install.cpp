@@ -60,6 +60,21 @@ private:
     db::Database m_db;
 };
 
+// The shipped file is there and of the kind the engine installs from.
+bool sourceFits(const QString &source, FileKind kind, const Memo &memo)
+{
+    if (!QFileInfo(source).isFile()) {
+        memo(QStringLiteral("【%1】文件不存在").arg(source));
+        return false;
+    }
+    if (kindOf(source) != kind) {
+        memo(QStringLiteral("【%1】").arg(source)
+             + (kind == FileKind::SQLiteDatabase ? QStringLiteral("不是SQLite数据库文件") : QStringLiteral("不是PostgreSQL备份文件")));
+        return false;
+    }
+    return true;
+}
+
 // ---- SQLite ----
 
 // Opens a club database file for reading only: the shipped file stays exactly as it is.
@@ -162,10 +177,8 @@ Outcome installSqlite(const db::ConnectionSettings &settings, const QString &pro
         memo(QStringLiteral("【%1】文件已存在").arg(target));
         return Outcome::Failed;
     }
-    if (kindOf(source) != FileKind::SQLiteDatabase) {
-        memo(QStringLiteral("【%1】不是SQLite数据库文件").arg(source));
+    if (!sourceFits(source, FileKind::SQLiteDatabase, memo))
         return Outcome::Failed;
-    }
 
     // First way: a compact copy through SQLite itself, of a shipped file found sound.
     const bool first =
@@ -268,10 +281,8 @@ Outcome installPostgres(const db::ConnectionSettings &settings, const QString &s
         memo(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = %1").arg(quotedLiteral(name)));
         return Outcome::Failed;
     }
-    if (kindOf(source) != FileKind::PostgresArchive) {
-        memo(QStringLiteral("【%1】不是PostgreSQL备份文件").arg(source));
+    if (!sourceFits(source, FileKind::PostgresArchive, memo))
         return Outcome::Failed;
-    }
 
     const QString restoreText =
         QStringLiteral("pg_restore ") + restoreArguments(name, source).join(u' ');

@@ -461,6 +461,7 @@ private Q_SLOTS:
         QTest::newRow("cut short") << "truncate";
         QTest::newRow("the other engine's file") << "other kind";
         QTest::newRow("not a database") << "text";
+        QTest::newRow("removed after the window opened") << "gone";
     }
     void aFailedInstallLeavesNothingBehind()
     {
@@ -471,11 +472,13 @@ private Q_SLOTS:
             bytes.truncate(bytes.size() / 2);
         else if (damage == u"other kind")
             bytes = postgres() ? QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0') : QByteArray("PGDMP\x01\x0f\x00", 8);
-        else
+        else if (damage == u"text")
             bytes = "a text file, no database";
         writeFile(shippedPath(), bytes);
         writeSettings(sourceLogin(), QStringLiteral("club.dat"));
         auto w = openTool();
+        if (damage == u"gone")
+            QVERIFY(QFile::remove(shippedPath()));
         BoxRecorder boxes;
         const db::ConnectionSettings target = newTarget();
         QCOMPARE(install(*w, boxes, target), QStringLiteral("安装失败"));
@@ -489,7 +492,9 @@ private Q_SLOTS:
             QCOMPARE(lines.filter(QStringLiteral("pg_restore ")).size(), 2);
             QVERIFY(lines.filter(QStringLiteral("CREATE DATABASE")).isEmpty()); // creating went through both times
         } else if (damage != u"truncate") {
-            const QString kind = postgres() ? QStringLiteral("】不是PostgreSQL备份文件") : QStringLiteral("】不是SQLite数据库文件");
+            const QString kind = damage == u"gone" ? QStringLiteral("】文件不存在")
+                : postgres()                        ? QStringLiteral("】不是PostgreSQL备份文件")
+                                                    : QStringLiteral("】不是SQLite数据库文件");
             QCOMPARE(lines, QStringList{QStringLiteral("【") + shippedPath() + kind});
         }
     }
