@@ -5,7 +5,7 @@
 #include "UntSys_LocalConfig.h"
 #include "UntSys_RiZChaX.h"
 #include "workstation/shell/FormRegistry.h"
-#include "workstation/shell/PosLed.h"
+#include "devices/PosLed.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ void addSerialPortItems(QComboBox *box)
     for (int i = 1; i <= 9; ++i) {
         const QString port = QStringLiteral("COM%1").arg(i);
         box->addItem(port, port);
-        box->setItemData(box->count() - 1, serialDeviceOf(port), Qt::ToolTipRole);
+        box->setItemData(box->count() - 1, devices::serialDeviceOf(port), Qt::ToolTipRole);
     }
 }
 

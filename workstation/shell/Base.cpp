@@ -285,7 +285,7 @@ void TBase_frm::WriteCardLedger(const QString &sourceNumber, const QString &card
                                 const QString &cardTypeCode, const QString &kind, db::Money money, db::Money time,
                                 db::Money points, const QString &shiftCode, const QString &memo)
 {
-    writeCardLedger(connection(),
+    db::writeCardLedger(connection(),
                     {sourceNumber, cardCode, memberType, cardTypeCode, kind, money, time, points, shiftCode, memo},
                     common::PubDM->LoginUserId());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardLedger.h"
+#include "database/CardLedger.h"
 #include "database/Database.h"
 
 #include <QDialog>

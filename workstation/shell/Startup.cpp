@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "CardReaderLibraries.h"
+#include "devices/CardReaderLibraries.h"
 #include "Enter.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
@@ -28,7 +28,7 @@ int RunWorkstation(const std::function<QWidget *()> &createMainWindow)
     try {
         dm.OpenParameter();
         dm.OpenLocalConfig(common::GetMachineName());
-        bindWorkstationCardReaders(dm.AdoConn, common::GetMachineName());
+        devices::bindWorkstationCardReaders(dm.AdoConn, common::GetMachineName());
     } catch (const db::DbError &e) {
         qCWarning(lcStartup).noquote() << "start-up failed:" << e.technical();
         ShowErrorBox(QStringLiteral("读取本机设置失败!"));

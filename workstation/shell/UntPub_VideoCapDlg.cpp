@@ -1,29 +1,21 @@
 #include "UntPub_VideoCapDlg.h"
 
-#include "VideoSource.h"
+#include "devices/PhotoFiles.h"
+#include "devices/VideoSource.h"
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace workstation {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPhoto, "zur.photo")
 
 // The large layout: two areas side by side in an inner area of 922 x 436 (the menu bar
 // comes on top of it); the small one: areas 133 wide in a window of 294 x 300.
@@ -34,51 +26,9 @@ constexpr QSize kSmallWindow(294, 300);
 constexpr int kMargin = 8;
 constexpr int kSpacing = 6;
 
-// A name for a new snapshot pair: the time of the snapshot as yyyyMMddHHmmsszzz, moved on by
-// a millisecond while a pair of that name exists, so that no snapshot overwrites another.
-QString newBaseName(const QString &folder)
-{
-    for (QDateTime t = QDateTime::currentDateTime();; t = t.addMSecs(1)) {
-        const QString base = folder + u'/' + t.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-        if (!QFile::exists(base + QStringLiteral(".bmp")) && !QFile::exists(base + QStringLiteral(".jpg")))
-            return base;
-    }
-}
-
-bool makePrivateFolder(const QString &folder)
-{
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return false;
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// Writes the frame as a bitmap, converts that file to a JPEG and reads the JPEG back; the
-// JPEG's image, or a null image when any step failed.
-QImage writeSnapshot(const QImage &frame, const QString &bmpFile, const QString &jpegFile)
-{
-    if (!frame.convertToFormat(QImage::Format_RGB32).save(bmpFile, "BMP"))
-        return {};
-    const QImage bitmap(bmpFile, "BMP");
-    if (bitmap.isNull() || !bitmap.save(jpegFile, "JPG", 90))
-        return {};
-    QImageReader reader(jpegFile, "JPG");
-    QImage jpeg = reader.read();
-    if (jpeg.size() != bitmap.size())
-        return {};
-    return jpeg;
-}
-
-// Removes a snapshot's JPEG and the bitmap it was made from.
-void removeSnapshotFiles(const QString &jpegFile)
-{
-    const QFileInfo info(jpegFile);
-    QFile::remove(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".bmp"));
-    QFile::remove(jpegFile);
-}
-
 } // namespace
 
-TPub_VideoCapDlg::TPub_VideoCapDlg(QWidget *owner) : TBaseDialog_frm(owner), m_source(createVideoSource())
+TPub_VideoCapDlg::TPub_VideoCapDlg(QWidget *owner) : TBaseDialog_frm(owner), m_source(devices::createVideoSource())
 {
     setObjectName(QStringLiteral("Pub_VideoCapDlg"));
     setWindowTitle(QStringLiteral("拍照"));
@@ -177,21 +127,9 @@ void TPub_VideoCapDlg::setLayoutSize(bool small)
 
 void TPub_VideoCapDlg::btnSnapshotClick()
 {
-    const QImage frame = m_source->currentFrame();
-    const QString folder = PhotoFolder();
-    if (frame.isNull() || !makePrivateFolder(folder)) {
-        qCWarning(lcPhoto) << (frame.isNull() ? "no picture to take" : "cannot create the photo folder");
-        ShowWarningBox(QStringLiteral("快照失败!"));
-        return;
-    }
-    const QString base = newBaseName(folder);
-    const QString bmpFile = base + QStringLiteral(".bmp");
-    const QString jpegFile = base + QStringLiteral(".jpg");
-    const QImage jpeg = writeSnapshot(frame, bmpFile, jpegFile);
-    if (jpeg.isNull()) {
-        qCWarning(lcPhoto) << "cannot write the snapshot" << base;
-        QFile::remove(bmpFile);
-        QFile::remove(jpegFile);
+    QImage jpeg;
+    const QString jpegFile = devices::saveSnapshot(m_source->currentFrame(), &jpeg);
+    if (jpegFile.isEmpty()) {
         ShowWarningBox(QStringLiteral("快照失败!"));
         return;
     }
@@ -226,7 +164,7 @@ void TPub_VideoCapDlg::done(int result)
     }
     for (const QString &jpegFile : std::as_const(m_snapshots))
         if (jpegFile != PhotoFile)
-            removeSnapshotFiles(jpegFile);
+            devices::removeSnapshotFiles(jpegFile);
     m_snapshots.clear();
     TBaseDialog_frm::done(result);
 }
@@ -237,22 +175,6 @@ QString TakePhoto(const QString &mode)
     dialog->Mode = mode;
     common::execModal(*dialog);
     return dialog->PhotoFile;
-}
-
-void ReleasePhoto(const QString &photoFile)
-{
-    // Only files of the photo folder: the name may come from anywhere in the caller.
-    const QFileInfo info(photoFile);
-    if (photoFile.isEmpty() || info.suffix() != QLatin1String("jpg")
-        || info.absoluteDir() != QDir(PhotoFolder()))
-        return;
-    removeSnapshotFiles(photoFile);
-}
-
-QString PhotoFolder()
-{
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return data.isEmpty() ? QString() : data + QStringLiteral("/photos");
 }
 
 } // namespace workstation

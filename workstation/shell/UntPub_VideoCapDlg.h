@@ -11,9 +11,11 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 
-namespace workstation {
-
+namespace devices {
 class VideoSource;
+}
+
+namespace workstation {
 
 // "拍照": the live picture of a camera beside the last snapshot. "快照" saves the frame on
 // screen as a JPEG in the photo folder; OK hands its name back in PhotoFile.
@@ -51,7 +53,7 @@ protected:
 private:
     void setLayoutSize(bool small);
 
-    std::unique_ptr<VideoSource> m_source;
+    std::unique_ptr<devices::VideoSource> m_source;
     QActionGroup *m_deviceGroup;
     // The JPEG of every snapshot of this showing, the last one included.
     QStringList m_snapshots;
@@ -59,11 +61,7 @@ private:
 
 // Shows the photo dialog modally in a layout mode ("ZJ" small) and returns the full name of
 // the photo's JPEG file, or "n" when no photo was taken. The file lies in the photo folder
-// until the caller has stored the photo and calls ReleasePhoto.
+// until the caller has stored the photo and calls devices::ReleasePhoto.
 QString TakePhoto(const QString &mode);
-// Removes the files of a photo taken by TakePhoto (its JPEG and the bitmap beside it).
-void ReleasePhoto(const QString &photoFile);
-// The program's private folder of snapshot files.
-QString PhotoFolder();
 
 } // namespace workstation

@@ -174,7 +174,7 @@ private Q_SLOTS:
         const QStringList errors = s->database->runDesks(2, [](const db::Database &conn, int desk) {
             for (int i = 0; i < 100; ++i) {
                 db::Transaction tx(conn);
-                writeCardLedger(conn, {QStringLiteral("D%1").arg(desk), QStringLiteral("C001"), QStringLiteral("1"),
+                db::writeCardLedger(conn, {QStringLiteral("D%1").arg(desk), QStringLiteral("C001"), QStringLiteral("1"),
                                        QStringLiteral("T1"), QStringLiteral("XF"), -*Money::parse("0.3"), {}, {},
                                        QString(), QString()},
                                 QStringLiteral("0001"));

@@ -1,6 +1,7 @@
+#include "devices/PhotoFiles.h"
+#include "devices/VideoSource.h"
 #include "tests/support/Recorders.h"
 #include "workstation/shell/UntPub_VideoCapDlg.h"
-#include "workstation/shell/VideoSource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 using namespace testsupport;
 using namespace workstation;
+using namespace devices;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The contactless reader of M1 cards, whose serial number is the card number.
 #include <QString>
 
-namespace workstation {
+namespace devices {
 
 // Opens the reader (port 0, 115200 baud) after closing any open one; shows
 // "IC卡读写器初始化失败!" when the library fails.
@@ -32,4 +32,4 @@ QString MwrfReadErrorText(MwrfReadStatus status);
 // Closes the reader; errors are ignored.
 void MwrfExit();
 
-} // namespace workstation
+} // namespace devices

@@ -3,7 +3,7 @@
 // The magnetic-stripe card reader and writer. The library keeps its own port.
 #include <QString>
 
-namespace workstation {
+namespace devices {
 
 // What every caller passes to JinCardInit: port 1, 9600 baud, no parity, 8 data bits, 1 stop bit.
 inline QString stripeReaderPortSettings() { return QStringLiteral("1,9600,n,8,1"); }
@@ -17,4 +17,4 @@ bool JinCardWrite(const QString &text);
 // Closes the reader; errors are ignored.
 void JinCardClose();
 
-} // namespace workstation
+} // namespace devices

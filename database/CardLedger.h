@@ -2,7 +2,7 @@
 
 #include "database/Database.h"
 
-namespace workstation {
+namespace db {
 
 // One movement of a member card, for its journal (HY_Cardio). Changes are signed: a charge
 // passes negative changes, a return positive ones.
@@ -30,4 +30,4 @@ bool writeCardLedger(const db::Database &db, const CardLedgerEntry &entry, const
 // The document-number code of a journal kind: transfers and refunds number with top-ups.
 QString journalNumberCode(const QString &kind);
 
-} // namespace workstation
+} // namespace db

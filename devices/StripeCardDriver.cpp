@@ -4,7 +4,7 @@
 
 #include "CardReaderState.h"
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -61,4 +61,4 @@ void JinCardClose()
     }
 }
 
-} // namespace workstation
+} // namespace devices

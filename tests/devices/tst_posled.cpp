@@ -1,5 +1,5 @@
 #include "common/IniFile.h"
-#include "workstation/shell/PosLed.h"
+#include "devices/PosLed.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,9 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-using namespace workstation;
+using namespace devices;
 
-Q_DECLARE_METATYPE(workstation::PosLedResult)
+Q_DECLARE_METATYPE(devices::PosLedResult)
 
 namespace {
 

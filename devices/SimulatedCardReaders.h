@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace workstation {
+namespace devices {
 
 // The folder of the simulated readers: $ZUR_CARDSIM_DIR, else "CardSim" in the program's folder.
 QString simulatedCardReaderDir();
@@ -90,4 +90,4 @@ CardReaderLibraries simulatedCardReaderLibraries(const QString &dir);
 // The commands of zur-cardsim (arguments without the program name); returns the exit code.
 int runCardSimCommand(const QStringList &arguments, const QString &dir, QTextStream &out);
 
-} // namespace workstation
+} // namespace devices

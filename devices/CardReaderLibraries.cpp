@@ -7,7 +7,7 @@
 #endif
 
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -97,4 +97,4 @@ const CardReaderLibraries &boundCardReaderLibraries()
     return binding().libraries;
 }
 
-} // namespace workstation
+} // namespace devices

@@ -4,7 +4,7 @@
 
 #include "CardReaderState.h"
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -85,4 +85,4 @@ void MwrfExit()
     handle() = 0;
 }
 
-} // namespace workstation
+} // namespace devices

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace workstation {
+namespace devices {
 
 // The camera behind the photo dialog: the video input devices by their description, a live
 // picture and the frame on screen. The program uses the workstation's cameras; a test
@@ -34,4 +34,4 @@ using VideoSourceFactory = std::function<std::unique_ptr<VideoSource>()>;
 // previous one.
 VideoSourceFactory setVideoSourceFactory(VideoSourceFactory factory);
 
-} // namespace workstation
+} // namespace devices

@@ -3,13 +3,13 @@
 // Binds the drivers to simulated readers in a temporary folder, with settings the test sets
 // and the drivers' messages recorded.
 #include "tests/support/Recorders.h"
-#include "workstation/shell/CardReaderLibraries.h"
-#include "workstation/shell/SimulatedCardReaders.h"
+#include "devices/CardReaderLibraries.h"
+#include "devices/SimulatedCardReaders.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-struct FixedCardReaderSettings : workstation::CardReaderSettings {
+struct FixedCardReaderSettings : devices::CardReaderSettings {
     QString key = QStringLiteral("3c9a07d51e8b");
     QString code = QStringLiteral("A1B2C3");
     QString contactlessSectorKey() const override { return key; }
@@ -21,11 +21,11 @@ public:
     CardReaderFixture()
         : settings(std::make_shared<FixedCardReaderSettings>())
     {
-        workstation::bindCardReaderLibraries(workstation::simulatedCardReaderLibraries(dir.path()), settings);
+        devices::bindCardReaderLibraries(devices::simulatedCardReaderLibraries(dir.path()), settings);
     }
     ~CardReaderFixture()
     {
-        workstation::bindCardReaderLibraries({}, nullptr);
+        devices::bindCardReaderLibraries({}, nullptr);
     }
 
     // Runs zur-cardsim's command; fails the test when it is refused.
@@ -33,12 +33,12 @@ public:
     {
         QString output;
         QTextStream out(&output);
-        const int rc = workstation::runCardSimCommand(args, dir.path(), out);
+        const int rc = devices::runCardSimCommand(args, dir.path(), out);
         QVERIFY2(rc == 0, qPrintable(output));
     }
     QJsonObject card(const char *kind) const
     {
-        return workstation::SimulatedReaderFile(dir.path(), QString::fromLatin1(kind)).card();
+        return devices::SimulatedReaderFile(dir.path(), QString::fromLatin1(kind)).card();
     }
 
     QTemporaryDir dir;

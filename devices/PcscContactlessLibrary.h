@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <memory>
 
-namespace workstation {
+namespace devices {
 
 class PcscContactlessLibrary : public ContactlessReaderLibrary {
 public:
@@ -33,4 +33,4 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
-} // namespace workstation
+} // namespace devices

@@ -3,7 +3,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
-namespace workstation {
+namespace db {
 
 QString journalNumberCode(const QString &kind)
 {
@@ -46,4 +46,4 @@ bool writeCardLedger(const db::Database &db, const CardLedgerEntry &e, const QSt
     return true;
 }
 
-} // namespace workstation
+} // namespace db

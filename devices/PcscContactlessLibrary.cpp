@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace workstation {
+namespace devices {
 
 namespace {
 constexpr int kHandle = 1;
@@ -143,4 +143,4 @@ qint16 PcscContactlessLibrary::rf_exit(int icdev)
     return 0;
 }
 
-} // namespace workstation
+} // namespace devices

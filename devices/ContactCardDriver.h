@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace workstation {
+namespace devices {
 
 // A field of the SLE4442 memory map: its text as 16-bit little-endian characters, padded
 // with zero bytes to the field's length; "CardCode" at 48 (16 bytes, 8 characters),
@@ -40,4 +40,4 @@ bool MwrdWriteField(const QString &fieldName, const QString &text);
 // Closes the reader.
 bool MwrdExit();
 
-} // namespace workstation
+} // namespace devices

@@ -6,7 +6,7 @@
 
 #include <QHash>
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool MwrdExit()
     return ok;
 }
 
-} // namespace workstation
+} // namespace devices

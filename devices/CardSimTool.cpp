@@ -8,5 +8,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    return workstation::runCardSimCommand(app.arguments().mid(1), workstation::simulatedCardReaderDir(), out);
+    return devices::runCardSimCommand(app.arguments().mid(1), devices::simulatedCardReaderDir(), out);
 }

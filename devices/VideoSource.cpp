@@ -10,7 +10,7 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -93,4 +93,4 @@ VideoSourceFactory setVideoSourceFactory(VideoSourceFactory f)
     return std::exchange(factory(), std::move(f));
 }
 
-} // namespace workstation
+} // namespace devices

@@ -1,12 +1,12 @@
 #include "CardReaderFixture.h"
 
-#include "workstation/shell/ContactCardDriver.h"
-#include "workstation/shell/ContactlessCardDriver.h"
-#include "workstation/shell/StripeCardDriver.h"
+#include "devices/ContactCardDriver.h"
+#include "devices/ContactlessCardDriver.h"
+#include "devices/StripeCardDriver.h"
 
 #include <QJsonObject>
 
-using namespace workstation;
+using namespace devices;
 
 namespace {
 

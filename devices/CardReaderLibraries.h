@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace workstation {
+namespace devices {
 
 // Texts pass to and from the libraries as 16-bit characters; a read buffer holds 257.
 constexpr int kCardReadBufferChars = 257;
@@ -102,4 +102,4 @@ void bindWorkstationCardReaders(const db::Database &db, const QString &workstati
 const CardReaderLibraries &boundCardReaderLibraries();
 
 
-} // namespace workstation
+} // namespace devices

@@ -7,7 +7,7 @@
 // The customer (pole) display on a serial port, which shows the customer the amount to pay.
 // The checkout opens it when it is shown (PosLedOpen) and shows the amount due (PosLedShow);
 // when the opening fails it says "固显初始化失败!" and goes on without the display.
-namespace workstation {
+namespace devices {
 
 // The serial line the display hangs on. The program drives a serial port; a test installs a
 // line of its own to see what would be sent, or to make the line fail.
@@ -49,4 +49,4 @@ PosLedResult PosLedShow(const QString &model, const QString &indicator, const QS
 // ESC "QA" value CR; true when both were sent.
 bool PosLedSend(const QString &indicator, const QString &value);
 
-} // namespace workstation
+} // namespace devices

@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QUuid>
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -408,4 +408,4 @@ int runCardSimCommand(const QStringList &arguments, const QString &dir, QTextStr
     return 0;
 }
 
-} // namespace workstation
+} // namespace devices

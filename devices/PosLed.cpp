@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 
-namespace workstation {
+namespace devices {
 
 namespace {
 
@@ -144,4 +144,4 @@ bool PosLedSend(const QString &indicator, const QString &value)
     return line().send(valueMessage);
 }
 
-} // namespace workstation
+} // namespace devices

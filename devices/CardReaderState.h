@@ -7,7 +7,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace workstation::cardreader {
+namespace devices::cardreader {
 
 struct ContactReaderState {
     int handle = 0;             // from auto_init, valid when greater than 0
@@ -35,4 +35,4 @@ Library &boundLibrary(std::shared_ptr<Library> CardReaderLibraries::*kind)
 // One of the bound settings; empty when there are none or they cannot be read.
 QString boundSetting(QString (CardReaderSettings::*read)() const);
 
-} // namespace workstation::cardreader
+} // namespace devices::cardreader
