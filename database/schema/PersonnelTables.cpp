@@ -2,6 +2,7 @@
 // with its view, pictures and hobbies, and the four personnel documents (their pages come
 // later; the dictionaries' delete rules already test them). With the menu rows of the
 // department and dictionary pages.
+#include "../CodeUsage.h"
 #include "../DemoData.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
@@ -28,6 +29,18 @@ const modules::Declaration personnelTables{"HR", {
     {QStringLiteral("HR_perdi")},
     {QStringLiteral("HR_perleave")},
 }};
+
+// Where the departments' and the dictionaries' codes are kept: such a code is neither
+// deleted nor changed. An employee's dismissal kind (diCode) is the audit's copy of the
+// dismissal document's and does not count.
+const QString kStaff = QStringLiteral("人事档案");
+const codeusage::Declaration departmentUse{"Department", {{QStringLiteral("HR_Personnel"), QStringLiteral("secCode"), kStaff}}};
+const codeusage::Declaration staffTypeUse{"PersonnelType", {{QStringLiteral("HR_Personnel"), QStringLiteral("pnlTypeCode"), kStaff}}};
+const codeusage::Declaration positionUse{"Position", {{QStringLiteral("HR_Personnel"), QStringLiteral("zwCode"), kStaff}}};
+const codeusage::Declaration changeTypeUse{"ChangeType", {{QStringLiteral("HR_perch"), QStringLiteral("chCode"), QStringLiteral("员工异动")}}};
+const codeusage::Declaration rewardTypeUse{"RewardType", {{QStringLiteral("HR_perrepu"), QStringLiteral("rpCode"), QStringLiteral("员工奖惩")}}};
+const codeusage::Declaration dismissalTypeUse{"DismissalType", {{QStringLiteral("HR_perdi"), QStringLiteral("diCode"), QStringLiteral("员工离职")}}};
+const codeusage::Declaration leaveTypeUse{"LeaveType", {{QStringLiteral("HR_perleave"), QStringLiteral("lvTypeCode"), QStringLiteral("员工请假")}}};
 
 void createDictionaries(const StepContext &ctx)
 {

@@ -7,7 +7,6 @@
 #include "common/Pub_MsgBox.h"
 #include "workstation/shell/MasterData.h"
 
-#include <QHash>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,18 +49,10 @@ QList<PersonnelDictionary> describe()
     };
 }
 
-// Where each table's codes are kept.
+// Where a table's codes are kept (declared by the steps that create the using tables).
 QList<masterdata::Usage> usages(const PersonnelDictionary &d)
 {
-    static const QHash<QString, QList<masterdata::Usage>> byKind{
-        {QStringLiteral("PersonnelType"), {{QStringLiteral("HR_Personnel"), QStringLiteral("pnlTypeCode"), QStringLiteral("人事档案")}}},
-        {QStringLiteral("Position"), {{QStringLiteral("HR_Personnel"), QStringLiteral("zwCode"), QStringLiteral("人事档案")}}},
-        {QStringLiteral("LeaveType"), {{QStringLiteral("HR_perleave"), QStringLiteral("lvTypeCode"), QStringLiteral("员工请假")}}},
-        {QStringLiteral("ChangeType"), {{QStringLiteral("HR_perch"), QStringLiteral("chCode"), QStringLiteral("员工异动")}}},
-        {QStringLiteral("RewardType"), {{QStringLiteral("HR_perrepu"), QStringLiteral("rpCode"), QStringLiteral("员工奖惩")}}},
-        {QStringLiteral("DismissalType"), {{QStringLiteral("HR_perdi"), QStringLiteral("diCode"), QStringLiteral("员工离职")}}},
-    };
-    return byKind.value(d.usageKind);
+    return db::codeusage::usagesOf(d.usageKind);
 }
 
 } // namespace
@@ -132,13 +123,9 @@ common::DataGrid *THR_JCZLfrm::grid(const QString &table) const
     return nullptr;
 }
 
-void THR_JCZLfrm::FormShow()
+void THR_JCZLfrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
-    // A hub's tab shows its page again on every switch: the lists are opened once.
-    if (m_opened)
-        return;
-    m_opened = true;
+    TBase_WorkFrm::FormFirstShow();
     HideActions({actQuery, actShenHe, actFanShen, actDesign, actPrint});
     for (int i = 0; i < lists.size(); ++i) {
         const PersonnelDictionary &d = personnelDictionaries()[i];

@@ -51,11 +51,8 @@ public:
     bool BeforeDelete(const PersonnelDictionary &d, common::DataSet &ds);
 
 public Q_SLOTS:
-    void FormShow() override;
+    void FormFirstShow() override;
     virtual void pgcMainChange(int index);
-
-private:
-    bool m_opened = false;
 };
 
 } // namespace workstation

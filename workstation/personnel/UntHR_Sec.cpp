@@ -94,13 +94,9 @@ void THR_Secfrm::FormCreate()
     });
 }
 
-void THR_Secfrm::FormShow()
+void THR_Secfrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
-    // A hub's tab shows its page again on every switch: the page is opened once.
-    if (m_opened)
-        return;
-    m_opened = true;
+    TBase_WorkFrm::FormFirstShow();
     HideActions({actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint});
     auto *binder = new common::FieldBinder(MainData, this);
     MainData->open();
@@ -257,11 +253,14 @@ bool THR_Secfrm::MainDataBeforePost(common::DataSet &ds)
         || !masterdata::requireFilled(ds, kName, QStringLiteral("部门名称"))
         || !masterdata::refuseDuplicateCode(ds, QStringLiteral("HR_Sec"), kCode))
         return false;
-    // A code that staff, documents or sub-departments keep is not changed.
+    // A code that staff or sub-departments keep is not changed (a sub-department's code is
+    // read-only while editing; another desk may have added one since).
     if (ds.state() == common::DataSet::State::Edit) {
         const QString old = db::value::trimmed(ds.oldValue(kCode));
         if (old != ds.current().text(kCode).trimmed()
-            && !masterdata::refuseUsedCode(ds.database(), old, {{QStringLiteral("HR_Personnel"), kCode, QStringLiteral("人事档案")}}))
+            && !masterdata::refuseUsedCode(ds.database(), old,
+                                           db::codeusage::usagesOf(QStringLiteral("Department"))
+                                               + QList<masterdata::Usage>{{QStringLiteral("HR_Sec"), kParent, QStringLiteral("部门资料")}}))
             return false;
     }
     return true;
@@ -278,7 +277,7 @@ bool THR_Secfrm::MainDataBeforeDelete(common::DataSet &ds)
         ShowInfoBox(QStringLiteral("公司资料不能删除"));
         return false;
     }
-    return masterdata::refuseUsedCode(ds.database(), code, {{QStringLiteral("HR_Personnel"), kCode, QStringLiteral("人事档案")}});
+    return masterdata::refuseUsedCode(ds.database(), code, db::codeusage::usagesOf(QStringLiteral("Department")));
 }
 
 bool THR_Secfrm::FormKeyPress(QKeyEvent *event)

@@ -32,7 +32,7 @@ public:
 
 public Q_SLOTS:
     void FormCreate() override;
-    void FormShow() override;
+    void FormFirstShow() override;
     void actInsetExecute() override;
     void actEditExecute() override;
     virtual void MainDataAfterScroll();
@@ -46,7 +46,6 @@ private:
     QString clubCode() const;
     void buildTree();
     void selectNode(const QString &secCode);
-    bool m_opened = false;
     QString m_parentOfNew;   // the department current when the insert began
 };
 

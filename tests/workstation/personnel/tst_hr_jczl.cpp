@@ -226,6 +226,23 @@ private Q_SLOTS:
         QCOMPARE(count(table), 1);
     }
 
+    void aRowTheDatabaseRefusesStaysInEdit()
+    {
+        common::DataSet *ds = use(QStringLiteral("HR_repuType"));
+        QVERIFY(ds->locate({QStringLiteral("rpCode")}, {QStringLiteral("01")}));
+        BoxRecorder boxes;
+        w->actEdit->trigger();
+        ds->setValue(QStringLiteral("rpName"), QStringLiteral("改名"));
+        ds->setValue(QStringLiteral("rpType"), QStringLiteral("3")); // neither reward nor penalty
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作错误"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存失败!"));
+        QVERIFY(ds->isEditing());
+        QCOMPARE(ds->current().text(QStringLiteral("rpName")), QStringLiteral("改名"));
+        QCOMPARE(count(QStringLiteral("HR_repuType"), QStringLiteral("rpName = '改名'")), 0);
+        w->actCancel->trigger();
+    }
+
     void aDismissalKindNamedOnlyByAnEmployeeIsDeleted()
     {
         db().run(QStringLiteral("INSERT INTO HR_Personnel (pnl, diCode) VALUES ('P1', '01')"));
