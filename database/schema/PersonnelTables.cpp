@@ -274,6 +274,8 @@ void insertDemoPersonnel(const Database &db)
                {QString::fromLatin1(p.pnl), QString::fromUtf8(p.name), QString::fromLatin1(p.sec),
                 QString::fromLatin1(p.type), QString::fromLatin1(p.zw), QString::fromLatin1(p.sex),
                 QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(9, 0))});
+    // The sparring partners are of level "01" of the sparring levels.
+    db.run(QStringLiteral("UPDATE HR_Personnel SET plTypeCode = '01' WHERE isPeiL = 'y'"));
     db.run(QStringLiteral("INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES ('HR', '', 5)"));
 }
 const demo::Declaration demoPersonnel{20, "personnel", insertDemoPersonnel};

@@ -137,12 +137,15 @@ void THR_JCZLfrm::FormFirstShow()
         if (ds->hasField(QStringLiteral("isXJ")))
             ds->field(QStringLiteral("isXJ")).setShowAsCheck(true);
         (new common::FieldBinder(ds, this))->bind(g);
-        if (ds->hasField(QStringLiteral("rpType")))
-            g->setItemDelegateForColumn(ds->fieldIndex(QStringLiteral("rpType")),
-                                        new RadioColumnDelegate({QStringLiteral("1"), QStringLiteral("2")},
-                                                                {QStringLiteral("奖励"), QStringLiteral("惩罚")}, g));
         g->addSummary(d.codeField, common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
         g->sizeColumnsToContent();
+        if (ds->hasField(QStringLiteral("rpType"))) {
+            const int column = ds->fieldIndex(QStringLiteral("rpType"));
+            auto *radios = new RadioColumnDelegate({QStringLiteral("1"), QStringLiteral("2")},
+                                                   {QStringLiteral("奖励"), QStringLiteral("惩罚")}, g);
+            g->setItemDelegateForColumn(column, radios);
+            g->setColumnWidth(column, qMax(g->columnWidth(column), radios->preferredWidth(g->fontMetrics())));
+        }
     }
     pgcMain->setCurrentIndex(0);
     pgcMainChange(0);

@@ -36,13 +36,21 @@ void RadioColumnDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
 }
 
+int RadioColumnDelegate::preferredWidth(const QFontMetrics &metrics) const
+{
+    const QStyle *style = QApplication::style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+                          + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
+    int widest = 0;
+    for (const QString &caption : m_captions)
+        widest = qMax(widest, metrics.horizontalAdvance(caption));
+    return int(m_codes.size()) * (widest + indicator);
+}
+
 QSize RadioColumnDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    int width = 0;
-    for (const QString &caption : m_captions)
-        width += option.fontMetrics.horizontalAdvance(caption) + 28;
-    size.setWidth(qMax(size.width(), width));
+    size.setWidth(qMax(size.width(), preferredWidth(option.fontMetrics)));
     return size;
 }
 

@@ -18,6 +18,8 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
+    // The width that shows every button with its caption.
+    int preferredWidth(const QFontMetrics &metrics) const;
     // The area of the button of the code at position choice, within a cell.
     QRect buttonRect(const QStyleOptionViewItem &option, int choice) const;
 
