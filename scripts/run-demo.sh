@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs, builds, creates a demo club database on the embedded default (SQLite) beside the
-# workstation, writes its UserSet.ini and starts the workstation. The demo's admin password
-# is "demo" (change it after the first login); set DEMO_ADMIN_PASSWORD for another one.
+# Installs, builds, creates a demo club database with sample rows on the embedded default
+# (SQLite) beside the workstation, writes its UserSet.ini and starts the workstation. The
+# demo's admin password is "demo" (change it after the first login); set
+# DEMO_ADMIN_PASSWORD for another one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -9,7 +10,7 @@ build=${BUILD_DIR:-$root/build}
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$root/scripts/build.sh"
 bin="$build/bin"
 if [ ! -f "$bin/demo.db" ]; then
-  printf '%s\n' "${DEMO_ADMIN_PASSWORD:-demo}" | "$bin/zur-createdb" --admin-password-file - --database "$bin/demo.db"
+  printf '%s\n' "${DEMO_ADMIN_PASSWORD:-demo}" | "$bin/zur-createdb" --admin-password-file - --demo --database "$bin/demo.db"
 fi
 if [ ! -f "$bin/UserSet.ini" ]; then
   printf '[DBConn]\r\nServer=\r\nDataBase=demo.db\r\nUser=\r\nPassword=\r\n' > "$bin/UserSet.ini"

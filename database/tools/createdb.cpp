@@ -1,10 +1,12 @@
 // Creates a club database with its schema and initial data.
-//   zur-createdb --admin-password-file FILE  (SQLite file path | --server host[:port] --database name --user u)
+//   zur-createdb --admin-password-file FILE [--demo] (SQLite file path | --server host[:port] --database name --user u)
+// --demo adds the sample rows of the demo club (departments, staff ...).
 // The first password of the built-in user admin is read from a file (or standard input
 // with "-"), never from the command line, so that it does not show in the process list.
 // The server login's password comes from the environment variable PGPASSWORD.
 #include "common/PasswordScheme.h"
 #include "database/Database.h"
+#include "database/DemoData.h"
 #include "database/Schema.h"
 
 #include <QCommandLineParser>
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("server"), QStringLiteral("PostgreSQL host[:port]; omit for an SQLite file."), QStringLiteral("host")});
     p.addOption({QStringLiteral("database"), QStringLiteral("Database name (server) or file path (SQLite)."), QStringLiteral("name")});
     p.addOption({QStringLiteral("user"), QStringLiteral("Server login."), QStringLiteral("user")});
+    p.addOption({QStringLiteral("demo"), QStringLiteral("Add the sample rows of the demo club.")});
     p.process(app);
 
     QTextStream err(stderr);
@@ -67,6 +70,8 @@ int main(int argc, char **argv)
     try {
         db::Database d = db::Database::open(s, QDir::currentPath(), QStringLiteral("createdb"));
         db::schema::create(d, {common::password::hash(password)});
+        if (p.isSet(QStringLiteral("demo")))
+            db::demo::fillAll(d);
         d.close();
     } catch (const db::DbError &e) {
         err << "failed: " << e.technical() << "\n";
