@@ -122,8 +122,14 @@ void backupPostgres(const Database &db, const QString &temporary)
 
     QProcess dump;
     dump.setProcessEnvironment(env);
-    // pg_dump ends with this process: a killed backup leaves no dump writing on.
-    dump.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // pg_dump ends with this process: a killed backup leaves no dump writing on (nor one
+    // starting late, when this process died before the request took hold).
+    const pid_t parent = ::getpid();
+    dump.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
     dump.setProcessChannelMode(QProcess::SeparateChannels);
     dump.start(pgDumpProgram(), {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                                  QStringLiteral("--file=") + temporary});
