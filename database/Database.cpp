@@ -59,6 +59,26 @@ void refuseNewerSchema(const Database &d)
                                           "请先把本程序升级到新版本。").arg(found).arg(known));
 }
 
+// Runs the checks of a fresh connection. A failure closes it and becomes a ConnectError,
+// with the user's message when the database is one the program must not use.
+template <typename Checks>
+void checkFresh(Database &d, Checks checks)
+{
+    try {
+        checks();
+    } catch (const DamagedDatabaseError &e) {
+        const QString file = d.handle().databaseName();
+        d.close();
+        throw ConnectError(e.technical(), damagedDatabaseMessage(file));
+    } catch (const ConnectError &) {
+        d.close();
+        throw;
+    } catch (const DbError &e) {
+        d.close();
+        throw ConnectError(e.technical());
+    }
+}
+
 } // namespace
 
 bool hasControlCharacter(const QString &text, bool allowLineBreaks)
@@ -113,22 +133,13 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
         }
         Database d(h, Engine::SQLite);
         d.m_reportDamage = false;
-        try {
+        checkFresh(d, [&] {
             d.run(QStringLiteral("PRAGMA foreign_keys=ON"));
             d.run(QStringLiteral("PRAGMA journal_mode=WAL"));
             // A schema check: an arbitrary file that is not a database fails here.
             d.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             refuseNewerSchema(d);
-        } catch (const DamagedDatabaseError &e) {
-            d.close();
-            throw ConnectError(e.technical(), damagedDatabaseMessage(path));
-        } catch (const ConnectError &) {
-            d.close();
-            throw;
-        } catch (const DbError &e) {
-            d.close();
-            throw ConnectError(e.technical());
-        }
+        });
         // Damage deeper in the file shows at the first statement that reads it (a full check
         // at every start would read the whole file): see fail().
         d.m_reportDamage = true;
@@ -162,15 +173,7 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
         throw ConnectError(text);
     }
     Database d(h, Engine::PostgreSQL);
-    try {
-        refuseNewerSchema(d);
-    } catch (const ConnectError &) {
-        d.close();
-        throw;
-    } catch (const DbError &e) {
-        d.close();
-        throw ConnectError(e.technical());
-    }
+    checkFresh(d, [&] { refuseNewerSchema(d); });
     return d;
 }
 

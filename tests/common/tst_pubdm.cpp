@@ -17,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <sodium.h>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -67,23 +66,6 @@ class tst_pubdm : public QObject {
     {
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-    }
-    // A password as an installation before the per-installation key protected it: under a key
-    // derived from the machine id.
-    static QString legacyProtect(const QString &clear, const QByteArray &machineId)
-    {
-        QByteArray key(crypto_secretbox_KEYBYTES, '\0');
-        static const char context[] = "club suite: settings secret v1";
-        crypto_generichash(reinterpret_cast<unsigned char *>(key.data()), key.size(),
-                           reinterpret_cast<const unsigned char *>(machineId.constData()), machineId.size(),
-                           reinterpret_cast<const unsigned char *>(context), sizeof context - 1);
-        const QByteArray plain = clear.toUtf8();
-        QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
-        auto *nonce = reinterpret_cast<unsigned char *>(box.data());
-        randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-        crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.constData()),
-                              plain.size(), nonce, reinterpret_cast<const unsigned char *>(key.constData()));
-        return QStringLiteral("enc1:") + QString::fromLatin1(box.toBase64());
     }
     // Runs a command as another local account; its exit code (-1 when it cannot run).
     static int runAs(const QString &user, const QStringList &command)
@@ -236,7 +218,8 @@ private Q_SLOTS:
         const QByteArray id("0123456789abcdef0123456789abcdef");
         writeFile(settingsDir->filePath(QStringLiteral("machine-id")), id + '\n');
         qputenv("ZUR_MACHINE_ID_FILE", settingsDir->filePath(QStringLiteral("machine-id")).toUtf8());
-        const QString old = legacyProtect(QStringLiteral("旧密码-1"), id);
+        // "旧密码-1" as an older installation on a machine of that id stored it.
+        const QString old = QStringLiteral("enc1:DYBTKrWU8Evxc4iNHZtT1XmRRI1y83sZ6yGT7/XrIjnTFOVUIYGocQtLJ+VMsATja3Vu");
         QCOMPARE(common::secret::unprotect(old), QStringLiteral("旧密码-1"));
         writeFile(common::userSetPath(), ("[DBConn]\r\nServer=db-host\r\nPassword=" + old + "\r\n").toUtf8());
 
