@@ -22,10 +22,14 @@ db::ConnectionSettings readDbConn()
 bool writeDbConn(const db::ConnectionSettings &s)
 {
     const QString password = s.password.trimmed();
-    return writeUserSet(section, QStringLiteral("Server"), s.server.trimmed())
-        && writeUserSet(section, QStringLiteral("DataBase"), s.database.trimmed())
-        && writeUserSet(section, QStringLiteral("User"), s.user.trimmed())
-        && writeUserSet(section, QStringLiteral("Password"), password.isEmpty() ? QString() : secret::protect(password));
+    const std::optional<QString> stored = password.isEmpty() ? std::optional(QString()) : secret::protect(password);
+    if (!stored)
+        return false; // never the password in clear
+    // One write: a save cut short leaves the old four values or the new four, never a mix.
+    return writeUserSet(section, {{QStringLiteral("Server"), s.server.trimmed()},
+                                  {QStringLiteral("DataBase"), s.database.trimmed()},
+                                  {QStringLiteral("User"), s.user.trimmed()},
+                                  {QStringLiteral("Password"), *stored}});
 }
 
 } // namespace common

@@ -6,6 +6,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace common {
 
 namespace {
@@ -67,6 +71,43 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Puts "key=value" into the section: in place of the key's line, else after the section's
+// last line, else in a new section at the end.
+void setLine(QList<QByteArray> &lines, const QString &section, const QString &key, const QString &value)
+{
+    const QByteArray newLine = (key + u'=' + value).toUtf8();
+    int sectionStart = -1;   // index of the section's header line
+    int lastKeyLine = -1;    // last non-blank line inside the section
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = decodeLine(lines[i]);
+        if (const auto s = sectionOf(line)) {
+            if (inSection)
+                break; // the section ended without the key
+            inSection = sameName(*s, section);
+            if (inSection)
+                sectionStart = lastKeyLine = i;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!line.trimmed().isEmpty())
+            lastKeyLine = i;
+        if (const auto k = keyOf(line); k && sameName(*k, key)) {
+            lines[i] = newLine;
+            return;
+        }
+    }
+    if (sectionStart < 0) {
+        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append(('[' + section + u']').toUtf8());
+        lines.append(newLine);
+    } else {
+        lines.insert(lastKeyLine + 1, newLine);
+    }
+}
+
 } // namespace
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
@@ -89,52 +130,42 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     return std::nullopt;
 }
 
-bool IniFile::setValue(const QString &section, const QString &key, const QString &value) const
+bool IniFile::setValues(const QString &section, const Values &values) const
 {
+    // A line break would add lines to the file; other control characters have no place in it.
+    const auto writable = [](const QString &text) {
+        return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    };
+    if (!writable(section))
+        return false;
+    for (const auto &[key, value] : values)
+        if (key.trimmed().isEmpty() || key.contains(u'=') || !writable(key) || !writable(value))
+            return false;
+
     bool exists = false;
     QList<QByteArray> lines = readLines(m_path, &exists);
-    const QByteArray newLine = (key + u'=' + value).toUtf8();
-
-    int sectionStart = -1;   // index of the section's header line
-    int lastKeyLine = -1;    // last non-blank line inside the section
-    bool written = false;
-    bool inSection = false;
-    for (int i = 0; i < lines.size() && !written; ++i) {
-        const QString line = decodeLine(lines[i]);
-        if (const auto s = sectionOf(line)) {
-            if (inSection)
-                break; // the section ended without the key
-            inSection = sameName(*s, section);
-            if (inSection)
-                sectionStart = lastKeyLine = i;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        if (!line.trimmed().isEmpty())
-            lastKeyLine = i;
-        if (const auto k = keyOf(line); k && sameName(*k, key)) {
-            lines[i] = newLine;
-            written = true;
-        }
-    }
-    if (!written) {
-        if (sectionStart < 0) {
-            if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-                lines.append(QByteArray());
-            lines.append(('[' + section + u']').toUtf8());
-            lines.append(newLine);
-        } else {
-            lines.insert(lastKeyLine + 1, newLine);
-        }
-    }
+    for (const auto &[key, value] : values)
+        setLine(lines, section, key, value);
 
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    // Owner only: the file holds the database login.
+    if (::fchmod(out.handle(), S_IRUSR | S_IWUSR) != 0) {
+        out.cancelWriting();
+        return false;
+    }
     for (const QByteArray &l : lines) {
-        out.write(l);
-        out.write("\r\n");
+        if (out.write(l) != l.size() || out.write("\r\n", 2) != 2) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    // Every byte on the disk before the rename: commit() alone lets a failed last write
+    // through (a full disk emptied the file).
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        out.cancelWriting();
+        return false;
     }
     return out.commit();
 }
@@ -165,6 +196,11 @@ QString readUserSetValue(const QString &section, const QString &key)
 bool writeUserSet(const QString &section, const QString &key, const QString &value)
 {
     return userSet().setValue(section, key, value);
+}
+
+bool writeUserSet(const QString &section, const IniFile::Values &values)
+{
+    return userSet().setValues(section, values);
 }
 
 } // namespace common

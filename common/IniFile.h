@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace common {
 
@@ -18,9 +20,16 @@ public:
 
     // The value, or nullopt for a missing file, section or key.
     std::optional<QString> value(const QString &section, const QString &key) const;
-    // Sets one value, creating the file, section or key as needed; the file is replaced
-    // atomically. Returns false when the file cannot be written.
-    bool setValue(const QString &section, const QString &key, const QString &value) const;
+    // Sets values of one section in one write, creating the file, section or keys as needed.
+    // The file is written whole or not at all and is readable by its owner only. Returns
+    // false, leaving the file as it was, when it cannot be written (a full disk, a read-only
+    // folder) or when a name or value holds a line break or another control character.
+    using Values = QList<std::pair<QString, QString>>;
+    bool setValues(const QString &section, const Values &values) const;
+    bool setValue(const QString &section, const QString &key, const QString &value) const
+    {
+        return setValues(section, {{key, value}});
+    }
 
 private:
     QString m_path;
@@ -36,5 +45,6 @@ IniFile userSet();
 QString readUserSet(const QString &section, const QString &key);
 QString readUserSetValue(const QString &section, const QString &key);
 bool writeUserSet(const QString &section, const QString &key, const QString &value);
+bool writeUserSet(const QString &section, const IniFile::Values &values);
 
 } // namespace common

@@ -4,6 +4,11 @@
 #include <sodium.h>
 #include <stdexcept>
 
+// Lowers the cost of a hash. Only the test support library defines it, so that a suite with
+// many logins stays fast; no program links it, so in every program the reference is empty
+// and the interactive limits hold.
+extern "C" void zur_password_test_cost(unsigned long long *ops, size_t *mem) __attribute__((weak));
+
 namespace common::password {
 
 namespace {
@@ -13,13 +18,12 @@ struct Limits {
     size_t mem;
 };
 
-// Interactive limits in production. ZUR_PASSWORD_LIMITS=test (set only by the test
-// runner) lowers them so that a suite with many logins stays fast.
 Limits limits()
 {
-    if (qEnvironmentVariable("ZUR_PASSWORD_LIMITS") == u"test")
-        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+    Limits l{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+    if (zur_password_test_cost)
+        zur_password_test_cost(&l.ops, &l.mem);
+    return l;
 }
 
 void ensureSodium()

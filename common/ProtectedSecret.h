@@ -1,17 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
-// A secret kept in a settings file, protected for this machine: encrypted under a key
-// derived from the machine's id, so the file copied to another computer does not give the
-// secret away. A protected value starts with "enc1:"; anything else is a clear value from
-// an older installation, read as it is.
+// A secret kept in a settings file, protected for this installation: encrypted under a
+// random key kept in the program's configuration folder, in a file only the program's own
+// account can read. The settings file copied to another computer or read by another account
+// does not give the secret away. A protected value starts with "enc2:"; "enc1:" is the older
+// protection under a key derived from the machine id, still read and replaced at the next
+// save; anything else is a clear value from an older installation, read as it is.
 namespace common::secret {
 
-QString protect(const QString &clear);
+// The protected form; creates the key at the first call. nullopt when the key cannot be
+// created or read (the configuration folder is not writable): the caller must not store
+// the secret then.
+std::optional<QString> protect(const QString &clear);
 // The clear text of a stored value; a clear value comes back unchanged. A protected value
-// that does not open on this machine (another machine's, or damaged) gives the empty text.
+// that does not open here (another installation's or account's, or damaged) gives the
+// empty text.
 QString unprotect(const QString &stored);
 bool isProtected(const QString &stored);
+// The key file: "settings.key" in the program's configuration folder.
+QString keyFilePath();
 
 } // namespace common::secret

@@ -1,6 +1,7 @@
 #include "PubDM.h"
 
 #include "DbConnSettings.h"
+#include "Pub_MsgBox.h"
 #include "Seams.h"
 #include "UntDBconfig.h"
 #include "database/Schema.h"
@@ -25,6 +26,9 @@ TPubDM::TPubDM(QObject *owner) : QObject(owner)
     qrySys_LocalConfig = new DataSet(this);
     qrySys_LocalConfig->setObjectName(QStringLiteral("qrySys_LocalConfig"));
     PubDM = this;
+    // A damaged file met by any later statement is told as such, before the handler's own
+    // failure message.
+    db::setDamageReporter([](const QString &text) { ShowErrorBox(text); });
 }
 
 TPubDM::~TPubDM()
@@ -34,6 +38,7 @@ TPubDM::~TPubDM()
         delete ds;
     qryLogin = qryParameter = qrySys_LocalConfig = nullptr;
     AdoConn.close();
+    db::setDamageReporter({});
     if (PubDM == this)
         PubDM = nullptr;
 }
@@ -70,6 +75,10 @@ void TPubDM::DataModuleCreate()
             Connected = true;
         } catch (const db::DbError &e) {
             qCWarning(lcStartup).noquote() << "connection failed:" << e.technical();
+            // A database this program must not use (newer, damaged) is told why; every
+            // other failure just brings the dialog back.
+            if (const auto *refused = dynamic_cast<const db::ConnectError *>(&e); refused && !refused->userMessage().isEmpty())
+                ShowErrorBox(refused->userMessage());
             TFrmPub_UntDBconfig dialog;
             if (execModal(dialog) != QDialog::Accepted)
                 break;

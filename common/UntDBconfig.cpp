@@ -1,6 +1,7 @@
 #include "UntDBconfig.h"
 
 #include "DbConnSettings.h"
+#include "PlainTextInput.h"
 #include "Pub_MsgBox.h"
 
 #include <QFormLayout>
@@ -25,6 +26,7 @@ TFrmPub_UntDBconfig::TFrmPub_UntDBconfig(QWidget *owner) : QDialog(owner)
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMinimumWidth(220);
+        keepControlCharactersOut(e); // a settings value holds no line break
         return e;
     };
     EdtSvrName = edit("EdtSvrName");
@@ -79,7 +81,8 @@ void TFrmPub_UntDBconfig::btnapplyClick()
 {
     const db::ConnectionSettings s{EdtSvrName->text(), EdtDBName->text(), EdtUserName->text(), EdtPassWord->text()};
     if (!writeDbConn(s)) {
-        // A settings file that cannot be written (a read-only folder) must not pass for saved.
+        // A settings file that cannot be written (a full disk, a read-only folder) must not
+        // pass for saved; the file keeps its old values.
         ShowErrorBox(QStringLiteral("无法保存连接设置!"));
         return;
     }

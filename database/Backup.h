@@ -9,7 +9,9 @@
 // maintenance tool. SQLite: a consistent copy of the live database; PostgreSQL: pg_dump in
 // its custom format (restored with pg_restore). Either way the backup is written to a
 // temporary file beside the chosen one and renamed over it only when complete, so the chosen
-// file holds this backup alone and never a half-written one.
+// file holds this backup alone and never a half-written one. The file is readable by its
+// owner only; the temporary file of a backup that was killed is removed by the next backup
+// into the same folder.
 namespace db::backup {
 
 // The proposed file: the folder (backPath, or programDir when backPath is empty), then the

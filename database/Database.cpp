@@ -1,11 +1,15 @@
 #include "Database.h"
 
+#include "Schema.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <atomic>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcDb, "zur.db")
 
@@ -18,7 +22,90 @@ QString driverText(const QSqlError &e)
     return e.text().trimmed();
 }
 
+// SQLite's "database disk image is malformed" and "file is not a database" (primary codes
+// of the extended ones too).
+bool isCorruptFileError(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26);
+}
+
+std::mutex reporterLock;
+std::function<void(const QString &)> damageReporter;
+std::atomic<bool> damageReported{false};
+
+void reportDamage(const QString &file)
+{
+    if (damageReported.exchange(true))
+        return;
+    std::function<void(const QString &)> reporter;
+    {
+        const std::lock_guard guard(reporterLock);
+        reporter = damageReporter;
+    }
+    if (reporter)
+        reporter(damagedDatabaseMessage(file));
+}
+
+// A database written by a newer program has tables and rules this one does not know.
+void refuseNewerSchema(const Database &d)
+{
+    const int found = schema::currentVersion(d);
+    const int known = schema::latestVersion();
+    if (found > known)
+        throw ConnectError(QStringLiteral("schema version %1 is newer than this program's %2").arg(found).arg(known),
+                           QStringLiteral("数据库的版本(%1)比本程序的版本(%2)新,本程序不能使用这个数据库!\n"
+                                          "请先把本程序升级到新版本。").arg(found).arg(known));
+}
+
+// Runs the checks of a fresh connection. A failure closes it and becomes a ConnectError,
+// with the user's message when the database is one the program must not use.
+template <typename Checks>
+void checkFresh(Database &d, Checks checks)
+{
+    try {
+        checks();
+    } catch (const DamagedDatabaseError &e) {
+        const QString file = d.handle().databaseName();
+        d.close();
+        throw ConnectError(e.technical(), damagedDatabaseMessage(file));
+    } catch (const ConnectError &) {
+        d.close();
+        throw;
+    } catch (const DbError &e) {
+        d.close();
+        throw ConnectError(e.technical());
+    }
+}
+
 } // namespace
+
+bool hasControlCharacter(const QString &text, bool allowLineBreaks)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\r' || u == u'\n') {
+            if (!allowLineBreaks)
+                return true;
+        } else if (u < 0x20 || u == 0x7f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString damagedDatabaseMessage(const QString &file)
+{
+    return QStringLiteral("数据库文件已损坏:%1\n请先用数据库维护工具恢复最近一次的备份,再使用本程序。").arg(file);
+}
+
+void setDamageReporter(std::function<void(const QString &)> reporter)
+{
+    const std::lock_guard guard(reporterLock);
+    damageReporter = std::move(reporter);
+    damageReported = false;
+}
 
 Database::Database(QSqlDatabase handle, Engine engine) : m_handle(std::move(handle)), m_dialect(engine) {}
 
@@ -45,15 +132,17 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
             throw ConnectError(text);
         }
         Database d(h, Engine::SQLite);
-        try {
+        d.m_reportDamage = false;
+        checkFresh(d, [&] {
             d.run(QStringLiteral("PRAGMA foreign_keys=ON"));
             d.run(QStringLiteral("PRAGMA journal_mode=WAL"));
             // A schema check: an arbitrary file that is not a database fails here.
             d.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        } catch (const DbError &e) {
-            d.close();
-            throw ConnectError(e.technical());
-        }
+            refuseNewerSchema(d);
+        });
+        // Damage deeper in the file shows at the first statement that reads it (a full check
+        // at every start would read the whole file): see fail().
+        d.m_reportDamage = true;
         return d;
     }
 
@@ -84,6 +173,7 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
         throw ConnectError(text);
     }
     Database d(h, Engine::PostgreSQL);
+    checkFresh(d, [&] { refuseNewerSchema(d); });
     return d;
 }
 
@@ -112,6 +202,11 @@ void Database::fail(const QSqlQuery &q, const QString &sql) const
 {
     const QString text = QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql.simplified());
     qCWarning(lcDb).noquote() << text;
+    if (engine() == Engine::SQLite && isCorruptFileError(q.lastError())) {
+        if (m_reportDamage)
+            reportDamage(m_handle.databaseName());
+        throw DamagedDatabaseError(text);
+    }
     throw QueryError(text);
 }
 
@@ -176,15 +271,17 @@ QVariant Database::toBindable(const QVariant &v) const
 {
     if (!v.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    if (v.metaType() == QMetaType::fromType<Money>()) {
-        const Money m = v.value<Money>();
-        // SQLite keeps NUMERIC as REAL: a double keeps comparisons numeric there; the server
-        // takes the exact text.
-        return engine() == Engine::SQLite ? QVariant(m.toDouble()) : QVariant(m.toString(4));
-    }
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toString(4);
     if (v.isNull())
         return v;
     switch (v.metaType().id()) {
+    case QMetaType::QString:
+        // NUL would cut a text short on SQLite and is refused by the server; the other
+        // control characters have no place in what the programs store either.
+        if (hasControlCharacter(v.toString()))
+            throw ControlCharacterError(QStringLiteral("a bound text holds a control character"));
+        return v;
     case QMetaType::QDateTime:
         return canonicalDateTime(v.toDateTime());
     case QMetaType::QDate:

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 namespace db {
 
@@ -61,8 +62,10 @@ public:
     // The server's local date and time (the business clock of every workstation).
     QDateTime serverNow() const;
 
-    // A Qt value as this engine wants it bound: Money as exact text or a 4-decimal double,
-    // dates and times as one canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
+    // A Qt value as this engine wants it bound: Money as its exact decimal text (never a
+    // double), dates and times as one canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
+    // A text holding NUL or another control character (tab and line breaks aside) is refused
+    // with ControlCharacterError.
     QVariant toBindable(const QVariant &value) const;
 
 private:
@@ -72,7 +75,19 @@ private:
 
     QSqlDatabase m_handle;
     Dialect m_dialect{Engine::SQLite};
+    bool m_reportDamage = true; // off while open() checks the file: it refuses instead
 };
+
+// Whether a text holds NUL or another control character. Tab, carriage return and line feed
+// pass in multi-line texts (allowLineBreaks), not in one-line values such as settings.
+bool hasControlCharacter(const QString &text, bool allowLineBreaks = true);
+
+// What the user is told about a damaged database file, and what to do about it.
+QString damagedDatabaseMessage(const QString &file);
+// Called with that message the first time in a run a statement meets a damaged file, before
+// the statement's DamagedDatabaseError reaches its handler (whose own failure message then
+// follows). The programs show it in a message box; calls come from the thread of the query.
+void setDamageReporter(std::function<void(const QString &userMessage)> reporter);
 
 // Values read back from either engine, normalised.
 namespace value {

@@ -13,16 +13,35 @@ public:
     QString technical() const { return QString::fromStdString(what()); }
 };
 
-// The connection could not be opened (unknown server, wrong login, missing file).
+// The connection could not be opened (unknown server, wrong login, missing file), or the
+// database must not be used by this program: then userMessage() says why and what to do
+// (a schema newer than the program, a damaged file). Ordinary failures carry none.
 class ConnectError : public DbError {
 public:
     using DbError::DbError;
+    ConnectError(const QString &technical, const QString &userMessage) : DbError(technical), m_userMessage(userMessage) {}
+    const QString &userMessage() const { return m_userMessage; }
+
+private:
+    QString m_userMessage;
 };
 
 // A statement failed: syntax, constraint, lock timeout, lost connection.
 class QueryError : public DbError {
 public:
     using DbError::DbError;
+};
+
+// A statement met a damaged database file (SQLite's corrupt-file errors).
+class DamagedDatabaseError : public QueryError {
+public:
+    using QueryError::QueryError;
+};
+
+// A text to bind holds NUL or another control character: refused before it reaches SQL.
+class ControlCharacterError : public QueryError {
+public:
+    using QueryError::QueryError;
 };
 
 // A stored procedure refused its work (a missing rule, an overflow, a broken invariant).

@@ -1,5 +1,6 @@
 #include "common/PasswordScheme.h"
 
+#include <QProcess>
 #include <QtTest>
 
 namespace pw = common::password;
@@ -16,6 +17,22 @@ private Q_SLOTS:
         QCOMPARE(pw::verify(a, QStringLiteral("密码123")), pw::Verdict::Right);
         QCOMPARE(pw::verify(a, QStringLiteral("密码124")), pw::Verdict::Wrong);
         QCOMPARE(pw::verify(a, QString()), pw::Verdict::Wrong);
+    }
+
+    // The low cost is linked into the test executables only: no environment switches it on,
+    // and the workstation program carries no definition of it (its reference stays empty).
+    void lowCostOnlyInTests()
+    {
+        QVERIFY(pw::hash(QStringLiteral("x")).contains(QStringLiteral("$m=8,t=1,")));
+        const QString program = QCoreApplication::applicationDirPath() + u"/zuraver";
+        if (!QFile::exists(program))
+            QSKIP("the workstation program is not built");
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {program});
+        QVERIFY(nm.waitForFinished(60000));
+        const QString symbols = QString::fromLatin1(nm.readAllStandardOutput());
+        QVERIFY(symbols.contains(QStringLiteral(" w zur_password_test_cost")));
+        QVERIFY(!symbols.contains(QStringLiteral(" T zur_password_test_cost")));
     }
 
     void legacyAndEmptyValues_data()
@@ -39,5 +56,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_password)
+QTEST_GUILESS_MAIN(tst_password)
 #include "tst_password.moc"

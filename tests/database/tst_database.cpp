@@ -124,19 +124,79 @@ private Q_SLOTS:
         QVERIFY(!t->db().hasRows(QStringLiteral("SELECT 1 FROM t_values WHERE m > ?"), {QVariant::fromValue(*Money::parse("100"))}));
     }
 
-    // 0.1 added 10,000 times to a money column gives exactly 1000.0000.
-    void moneyColumnAccumulatesExactly()
+    // 2,000 charges of 0.01, each computed with Money from the balance read under lock and
+    // written whole: the stored balance is exact, so comparing it in SQL with zero or a limit
+    // is right (money changed by SQL arithmetic ended at 99980.0000000105 on SQLite).
+    void chargesLeaveTheBalanceExact()
     {
         t->db().run(QStringLiteral("CREATE TABLE t_card (CardCode VARCHAR(20) PRIMARY KEY, Balance NUMERIC(19,4) NOT NULL)"));
-        t->db().run(QStringLiteral("INSERT INTO t_card VALUES ('C1', 0)"));
-        const QVariant tenth = QVariant::fromValue(*Money::parse("0.1"));
-        db::Transaction tx(t->db());
-        for (int i = 0; i < 10000; ++i)
-            t->db().run(QStringLiteral("UPDATE t_card SET Balance = Balance + ? WHERE CardCode = 'C1'"), {tenth});
-        tx.commit();
-        const Money balance = db::value::money(t->db().scalar(QStringLiteral("SELECT Balance FROM t_card")));
-        QCOMPARE(balance.toString(4), QStringLiteral("1000.0000"));
-        QCOMPARE(balance, Money::fromWhole(1000));
+        t->db().run(QStringLiteral("INSERT INTO t_card VALUES ('C1', ?), ('C2', ?)"),
+                    {QVariant::fromValue(Money::fromWhole(100000)), QVariant::fromValue(*Money::parse("0.07"))});
+        const Money cent = *Money::parse("0.01");
+        for (const auto &[card, charges] : {std::pair{"C1", 2000}, std::pair{"C2", 7}}) {
+            for (int i = 0; i < charges; ++i) {
+                db::Transaction tx(t->db());
+                const Money balance = db::value::money(t->db().scalar(
+                    QStringLiteral("SELECT Balance FROM t_card WHERE CardCode = ?") + t->db().dialect().forUpdate(),
+                    {QString::fromLatin1(card)}));
+                t->db().run(QStringLiteral("UPDATE t_card SET Balance = ? WHERE CardCode = ?"),
+                            {QVariant::fromValue(balance - cent), QString::fromLatin1(card)});
+                tx.commit();
+            }
+        }
+        const auto balance = [&](const char *card) {
+            return db::value::money(t->db().scalar(QStringLiteral("SELECT Balance FROM t_card WHERE CardCode = ?"),
+                                                   {QString::fromLatin1(card)}));
+        };
+        QCOMPARE(balance("C1").toString(4), QStringLiteral("99980.0000"));
+        QCOMPARE(balance("C2"), Money());
+        // Exact in the database itself: equal to the literal, zero is zero, a limit holds.
+        QVERIFY(t->db().hasRows(QStringLiteral("SELECT 1 FROM t_card WHERE CardCode = 'C1' AND Balance = 99980")));
+        QVERIFY(t->db().hasRows(QStringLiteral("SELECT 1 FROM t_card WHERE CardCode = 'C2' AND Balance = 0")));
+        QVERIFY(!t->db().hasRows(QStringLiteral("SELECT 1 FROM t_card WHERE Balance < 0")));
+        QVERIFY(t->db().hasRows(QStringLiteral("SELECT 1 FROM t_card WHERE CardCode = 'C1' AND Balance >= ?"),
+                                {QVariant::fromValue(Money::fromWhole(99980))}));
+        QVERIFY(!t->db().hasRows(QStringLiteral("SELECT 1 FROM t_card WHERE CardCode = 'C1' AND Balance > ?"),
+                                 {QVariant::fromValue(Money::fromWhole(99980))}));
+        QCOMPARE(db::value::money(t->db().scalar(QStringLiteral("SELECT sum(Balance) FROM t_card"))), Money::fromWhole(99980));
+    }
+
+    // Money is bound as its exact decimal text on both engines.
+    void moneyIsBoundAsExactText()
+    {
+        QCOMPARE(t->db().toBindable(QVariant::fromValue(*Money::parse("0.1"))), QVariant(QStringLiteral("0.1000")));
+        QCOMPARE(t->db().toBindable(QVariant::fromValue(*Money::parse("-99979.99"))), QVariant(QStringLiteral("-99979.9900")));
+    }
+
+    // A text with NUL or another control character is refused before it reaches SQL (NUL cut
+    // a search pattern short on SQLite and was a syntax error on the server); tab and line
+    // breaks of multi-line texts pass.
+    void controlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("NUL") << (QStringLiteral("张") + QChar(0) + QStringLiteral("%")) << true;
+        QTest::newRow("escape") << QStringLiteral("a\x1b[2J") << true;
+        QTest::newRow("bell") << QStringLiteral("a\x07") << true;
+        QTest::newRow("delete") << QStringLiteral("a\x7f") << true;
+        QTest::newRow("line breaks and tab") << QStringLiteral("第一行\r\n第二行\t完") << false;
+        QTest::newRow("plain") << QStringLiteral("张三%") << false;
+    }
+    void controlCharactersAreRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        const QString search = QStringLiteral("SELECT count(*) FROM Sys_MoKuai WHERE MK_Name LIKE ?");
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(db::ControlCharacterError, t->db().run(search, {text}));
+            QVERIFY_THROWS_EXCEPTION(db::ControlCharacterError,
+                                     t->db().run(QStringLiteral("SELECT count(*) FROM Sys_MoKuai WHERE MK_Name = :n"),
+                                                 db::NamedParams{{QStringLiteral("n"), text}}));
+        } else {
+            QCOMPARE(db::value::integer(t->db().scalar(search, {text})), 0);
+        }
+        QCOMPARE(db::hasControlCharacter(text), refused);
+        QVERIFY(db::hasControlCharacter(QStringLiteral("a\nb"), false));
     }
 
     void serverClockAndDateArithmetic()

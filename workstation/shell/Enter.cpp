@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/PasswordScheme.h"
+#include "common/PlainTextInput.h"
 #include "common/Pub_Function.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
@@ -28,12 +29,21 @@ int &attempts()
     return left;
 }
 
+// Section Emp of UserSet.ini, in one write. A file that cannot be written (a full disk, a
+// read-only folder) keeps its old values; the user is told, and the login goes on.
+void saveEmp(const common::IniFile::Values &values)
+{
+    if (!common::writeUserSet(QStringLiteral("Emp"), values))
+        ShowErrorBox(QStringLiteral("登录信息未能保存到设置文件UserSet.ini(磁盘已满或没有写权限),请通知管理员!"));
+}
+
 QLineEdit *passwordBox(QWidget *parent, const char *name, const char *hint)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setPlaceholderText(QString::fromUtf8(hint));
     e->setEchoMode(QLineEdit::Password);
+    common::keepControlCharactersOut(e);
     return e;
 }
 
@@ -78,6 +88,7 @@ TEnter_frm::TEnter_frm(QWidget *owner) : QDialog(owner)
     cteEmpCode = new QLineEdit(this);
     cteEmpCode->setObjectName(QStringLiteral("cteEmpCode"));
     cteEmpCode->setPlaceholderText(QStringLiteral("请输入用户名"));
+    common::keepControlCharactersOut(cteEmpCode);
     ctePasswd = passwordBox(this, "ctePasswd", "请输入密码");
     btnOk = new QPushButton(QStringLiteral("登录"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -128,7 +139,7 @@ void TEnter_frm::LoadLastUser()
     if (QFile::exists(common::userSetPath()))
         cteEmpCode->setText(common::readUserSetValue(QStringLiteral("Emp"), QStringLiteral("LastEmpCode")));
     else
-        common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("LastEmpCode"), QString());
+        saveEmp({{QStringLiteral("LastEmpCode"), QString()}});
 }
 
 bool TEnter_frm::CheckLogin()
@@ -146,8 +157,8 @@ void TEnter_frm::SaveLoginAndShift()
     QSqlQuery q = db.run(QStringLiteral("SELECT BanCiCode, StartTime, EndTime FROM Sys_BanCi ORDER BY BanCiCode"));
     while (q.next())
         shifts.append({db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1)), db::value::trimmed(q.value(2))});
-    common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("LastEmpCode"), cteEmpCode->text().trimmed());
-    common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("BanCiCode"), shiftAt(now, shifts));
+    saveEmp({{QStringLiteral("LastEmpCode"), cteEmpCode->text().trimmed()},
+             {QStringLiteral("BanCiCode"), shiftAt(now, shifts)}});
 }
 
 void TEnter_frm::completeLogin()

@@ -178,8 +178,11 @@ private Q_SLOTS:
                                        QStringLiteral("T1"), QStringLiteral("XF"), -*Money::parse("0.3"), {}, {},
                                        QString(), QString()},
                                 QStringLiteral("0001"));
-                conn.run(QStringLiteral("UPDATE HY_Member SET CardYuE = CardYuE - ? WHERE CardCode = 'C001'"),
-                         {QVariant::fromValue(*Money::parse("0.3"))});
+                // The caller's card write: the new balance from the row the journal locked.
+                const Money balance = db::value::money(
+                    conn.scalar(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = 'C001'")));
+                conn.run(QStringLiteral("UPDATE HY_Member SET CardYuE = ? WHERE CardCode = 'C001'"),
+                         {QVariant::fromValue(balance - *Money::parse("0.3"))});
                 tx.commit();
             }
         });

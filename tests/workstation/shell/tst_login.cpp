@@ -1,5 +1,6 @@
 #include "common/IniFile.h"
 #include "common/PasswordScheme.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/Enter.h"
@@ -135,6 +136,54 @@ private Q_SLOTS:
         TEnter_frm again;
         again.show();
         QCOMPARE(again.cteEmpCode->text(), QStringLiteral("0001"));
+    }
+
+    // A settings file that cannot be written at login (a full disk) keeps its old values; the
+    // user is told and the login goes on.
+    void loginOnAFullDisk()
+    {
+        // A real full disk for the settings alone (the database file must stay writable).
+        const auto disk = SmallTmpfs::mount();
+        if (!disk)
+            QSKIP("no tmpfs can be mounted here (needs root)");
+        qputenv("ZUR_SETTINGS_DIR", disk->path().toUtf8());
+        const auto back = qScopeGuard([&] { qputenv("ZUR_SETTINGS_DIR", settings.path().toUtf8()); });
+        const QByteArray old = "[DBConn]\r\nServer=\r\n[Emp]\r\nLastEmpCode=0003\r\n";
+        {
+            QFile f(common::userSetPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        disk->fill();
+        BoxRecorder boxes;
+        TEnter_frm login;
+        login.show();
+        login.cteEmpCode->setText(QStringLiteral("0001"));
+        login.ctePasswd->setText(QStringLiteral("p1"));
+        login.btnOk->click();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(s->dm.LoginUserId(), QStringLiteral("0001"));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.lastText(), QStringLiteral("登录信息未能保存到设置文件UserSet.ini(磁盘已满或没有写权限),请通知管理员!"));
+        QFile f(common::userSetPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(logRows(QStringLiteral("用户登录"), QStringLiteral("1")), 1);
+    }
+
+    // A NUL or a line break pasted or scanned into the boxes is dropped before the name
+    // reaches the query or the settings file.
+    void controlCharactersAreDropped()
+    {
+        TEnter_frm login;
+        login.show();
+        login.cteEmpCode->setText(QStringLiteral("00") + QChar(0) + QStringLiteral("01\r\n"));
+        login.ctePasswd->setText(QStringLiteral("p1\t"));
+        QCOMPARE(login.cteEmpCode->text(), QStringLiteral("0001"));
+        QCOMPARE(login.ctePasswd->text(), QStringLiteral("p1"));
+        login.btnOk->click();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(common::readUserSetValue(QStringLiteral("Emp"), QStringLiteral("LastEmpCode")), QStringLiteral("0001"));
     }
 
     void enterInTheUserBox()
