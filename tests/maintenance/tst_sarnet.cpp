@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(w->Edit3->text(), conn.user);
         QCOMPARE(w->Edit4->text(), conn.password); // stored protected, shown masked
         QCOMPARE(w->Edit4->echoMode(), QLineEdit::Password);
-        QVERIFY(common::userSet().value(QStringLiteral("DBConn"), QStringLiteral("Password"))->startsWith(u"enc1:"));
+        QVERIFY(common::userSet().value(QStringLiteral("DBConn"), QStringLiteral("Password"))->startsWith(u"enc2:"));
         QCOMPARE(w->BackPath, QStringLiteral("/srv/backup"));
         QCOMPARE(w->mdfFile, shippedPath());
 
@@ -523,7 +523,6 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(file).isFile());
         const QFile::Permissions groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
             | QFile::WriteOther | QFile::ExeOther;
-        QEXPECT_FAIL("", "backup files become owner-only in the backup service, a change not merged here yet", Continue);
         QCOMPARE(QFile::permissions(file) & groupOrOther, QFile::Permissions());
 
         // A row written after the backup is not in it.
