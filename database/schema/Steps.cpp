@@ -12,6 +12,7 @@ void applyAdminResourceTables(const StepContext &ctx);
 void applyReceiptTemplates(const StepContext &ctx);
 void applyAdminHubTables(const StepContext &ctx);
 void applyAdminDictionaryTables(const StepContext &ctx);
+void applyGoodsMasterTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -24,6 +25,7 @@ const QList<Step> &steps()
         {10, "administration: payment methods and their fixed rows, the menu rows of the administration hub", applyAdminHubTables},
         {13, "administration: general dictionaries, mobile-number prefixes, general information texts", applyAdminDictionaryTables},
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
+        {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
     };
     return list;
 }
