@@ -1,5 +1,6 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
+#include "workstation/goods/GoodsForms.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     // The shell's stand-ins first: each subsystem's registration replaces them.
     workstation::registerShellForms();
     workstation::registerAdminForms();
+    workstation::registerGoodsForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }
