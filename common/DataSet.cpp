@@ -544,17 +544,27 @@ bool DataSet::setText(const QString &name, const QString &text)
     return true;
 }
 
-bool DataSet::post()
+bool DataSet::post(const RowHook &alongside)
 {
     if (!isEditing())
         misuse(QStringLiteral("post while %1 is not in edit").arg(objectName()));
     if (m_beforePost && !m_beforePost(*this))
         return false;
-    if (isQuery()) {
-        if (m_state == State::Insert)
-            insertRow();
-        else
-            updateRow();
+    // The write may bring stored values back (identity keys, defaults): a failure puts back
+    // what was typed, so that saving again writes the same row.
+    const QVariantList typed = m_buffer;
+    try {
+        if (isQuery()) {
+            if (m_state == State::Insert)
+                insertRow();
+            else
+                updateRow();
+        }
+        if (alongside)
+            alongside(*this);
+    } catch (...) {
+        m_buffer = typed;
+        throw;
     }
     m_rows[size_t(m_editRow)] = m_buffer;
     m_buffer.clear();
@@ -594,13 +604,15 @@ void DataSet::cancel()
     Q_EMIT dataChanged();
 }
 
-bool DataSet::remove()
+bool DataSet::remove(const RowHook &alongside)
 {
     requireWritable("remove");
     if (m_current < 0)
         misuse(QStringLiteral("remove on the empty data set ") + objectName());
     if (m_beforeDelete && !m_beforeDelete(*this))
         return false;
+    if (alongside)
+        alongside(*this);
     if (isQuery())
         deleteRow();
     const int pos = m_current;

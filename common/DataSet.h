@@ -230,11 +230,16 @@ public:
     void edit();    // the current row into Edit state
     // Runs the before-post check, then writes the row (in-memory sets only keep it). True
     // when posted; false when the check refused. A database failure throws db::DbError.
-    // In both failures the row stays in edit with what was typed.
-    bool post();
+    // In both failures the row stays in edit with what was typed. alongside, when given, runs
+    // after the row's write and before the row counts as posted: the caller's other writes
+    // and the commit of its transaction go there, and a throw from it leaves the row in edit
+    // with what was typed.
+    bool post(const RowHook &alongside = {});
     void cancel();  // drops the changes (a new row disappears)
     // Deletes the current row after the before-delete check; false when it refused.
-    bool remove();
+    // alongside, when given, runs after the check and before the row's delete (dependent rows
+    // go first); a throw from it leaves the row where it was.
+    bool remove(const RowHook &alongside = {});
     // Sets a field of the row in edit (normalised to the field's kind).
     void setValue(const QString &field, const QVariant &value);
     // Sets a field from what a user typed; false (nothing changed) when it is no value of

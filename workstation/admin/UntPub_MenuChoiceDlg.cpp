@@ -43,9 +43,9 @@ TPub_MenuChoiceDlg::TPub_MenuChoiceDlg(QWidget *owner) : TBaseDialog_frm(owner)
     resize(560, 420);
 }
 
-void TPub_MenuChoiceDlg::FormShow()
+void TPub_MenuChoiceDlg::FormFirstShow()
 {
-    TBaseDialog_frm::FormShow();
+    TBaseDialog_frm::FormFirstShow();
     MenuID.clear();
     MenuName.clear();
     rightsadmin::openModules(*qryMoKuai, grdMoKuai, this);

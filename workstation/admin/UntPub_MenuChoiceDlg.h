@@ -28,7 +28,7 @@ public:
     common::DataSet *mtMenu;
 
 public Q_SLOTS:
-    void FormShow() override;
+    void FormFirstShow() override;
     virtual void LoadMenus();
     virtual void btnOKClick();
 };

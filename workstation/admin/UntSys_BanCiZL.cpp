@@ -35,13 +35,10 @@ void TSys_BanCiZLfrm::FormCreate()
     cxgrdMain->setInPlaceEditing(true);
 }
 
-void TSys_BanCiZLfrm::FormShow()
+void TSys_BanCiZLfrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
+    TBase_WorkFrm::FormFirstShow();
     HideActions({actQuery, actShenHe, actFanShen});
-    // A page is shown again each time its tab comes back: the list is opened once.
-    if (MainData->isActive())
-        return;
     MainData->open();
     MainData->setLabels({
         {"BanCiCode", "班次编码"}, {"BanCiName", "班次名称"}, {"StartTime", "起始时间"},

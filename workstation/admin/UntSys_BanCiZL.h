@@ -24,7 +24,7 @@ public:
 
 public Q_SLOTS:
     void FormCreate() override;
-    void FormShow() override;
+    void FormFirstShow() override;
 
 protected:
     // Enter in the grid moves to the next cell.

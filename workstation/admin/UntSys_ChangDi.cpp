@@ -10,11 +10,9 @@
 #include "workstation/shell/MasterData.h"
 
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcResources, "zur.admin.resources")
 
 namespace workstation {
 
@@ -308,36 +306,6 @@ bool TSys_ResourceFrm::deleteResource(common::DataSet &ds)
         return true;
     ShowWarningBox(Kind.word + QStringLiteral("编码[") + code + QStringLiteral("]在使用中,不允许删除!"));
     return false;
-}
-
-bool TSys_ResourceFrm::postResource()
-{
-    db::Transaction tx(qryResource->database());
-    const bool posted = qryResource->post();
-    tx.commit(); // a refusal has written nothing
-    return posted;
-}
-
-// Resource rows are saved through postResource, so that the status rule and the row's
-// columns are written in one transaction that has committed before success is reported.
-void TSys_ResourceFrm::actSaveExecute()
-{
-    if (genericTarget() != qryResource || !qryResource->isEditing()) {
-        TBase_WorkFrm::actSaveExecute();
-        return;
-    }
-    try {
-        if (!postResource())
-            return;
-    } catch (const db::DbError &e) {
-        qCWarning(lcResources).noquote() << windowTitle() << "save failed:" << e.technical();
-        if (!qryResource->isEditing())
-            qryResource->refresh(); // the commit failed: show the rows as stored
-        ShowErrorBox(QStringLiteral("保存失败!"));
-        return;
-    }
-    qryResource->setReadOnly(true);
-    ShowInfoBox(QStringLiteral("保存成功!"));
 }
 
 void TSys_ResourceFrm::btnPLaddClick()

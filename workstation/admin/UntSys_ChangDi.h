@@ -76,17 +76,12 @@ public:
     QPushButton *btnPLadd;       // "批量增加"
     QPushButton *btnSelectItem;  // venues: picks the item of the venue row in edit
 
-    // Saves the resource row in edit with every check, in one transaction (joining the
-    // caller's). True when saved; false when a check refused (it showed its box). A
-    // database failure raises db::DbError and the row stays in edit.
-    bool postResource();
     // Loads the resources of the current type (none without one).
     void reloadResources();
 
 public Q_SLOTS:
     void FormCreate() override;
     void FormShow() override;
-    void actSaveExecute() override;
     virtual void btnPLaddClick();
     virtual void btnSelectItemClick();
 

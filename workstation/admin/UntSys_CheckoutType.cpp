@@ -119,13 +119,10 @@ void TSys_CheckoutTypefrm::FormCreate()
     cxgrdMain->setInPlaceEditing(true);
 }
 
-void TSys_CheckoutTypefrm::FormShow()
+void TSys_CheckoutTypefrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
+    TBase_WorkFrm::FormFirstShow();
     HideActions({actQuery, actShenHe, actFanShen});
-    // A page is shown again each time its tab comes back: the list is opened once.
-    if (MainData->isActive())
-        return;
     MainData->open();
     MainData->setLabels({
         {"CheckoutTypeCode", "结账方式编码"}, {"CheckoutTypeName", "结账方式名称"}, {"isDefault", "是否缺省值"},

@@ -25,7 +25,7 @@ public:
 
 public Q_SLOTS:
     void FormCreate() override;
-    void FormShow() override;
+    void FormFirstShow() override;
     void actDeleteExecute() override;
 
 protected:

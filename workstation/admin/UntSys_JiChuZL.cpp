@@ -625,12 +625,9 @@ TSys_JiChuZLPage *TSys_JiChuZLfrm::page(const QString &name) const
     return nullptr;
 }
 
-void TSys_JiChuZLfrm::FormShow()
+void TSys_JiChuZLfrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
-    // A hub's tab shows its page again on every switch: the page is built once.
-    if (m_opened)
-        return;
+    TBase_WorkFrm::FormFirstShow();
     m_opened = true;
     HideActions({actQuery, actShenHe, actFanShen});
     {

@@ -136,12 +136,12 @@ public:
     TSys_JiChuZLPage *page(const QString &name) const;
 
 public Q_SLOTS:
-    void FormShow() override;
+    void FormFirstShow() override;
     void actInsetExecute() override;
     virtual void pgcMainChange(int index);
 
 private:
-    bool m_opened = false;
+    bool m_opened = false; // the first show has built the pages
 };
 
 // The code a list's current row has in the database: none while the row is being added,

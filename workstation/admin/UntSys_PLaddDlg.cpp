@@ -184,7 +184,7 @@ void TSys_PLaddDlg::run(qlonglong start, qlonglong end, const QString &prefix)
             list.setValue(kind.nameField(), code);
             if (kind.hasItem)
                 list.setValue(QStringLiteral("ItemCode"), item);
-            if (Resources->postResource()) {
+            if (Resources->postInTransaction(list)) {
                 lines << code + QStringLiteral("保存成功!");
             } else {
                 list.cancel();

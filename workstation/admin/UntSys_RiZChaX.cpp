@@ -6,6 +6,7 @@
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/TextSearch.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,19 +19,6 @@
 namespace workstation {
 
 namespace {
-
-// A "begins with" pattern for LIKE ... ESCAPE '\': the typed text matches literally, its
-// "%", "_" and "\" included.
-QString beginsWithPattern(const QString &text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped + u'%';
-}
 
 // A text box with its pick button, as one row of the query panel.
 QWidget *pickRow(QWidget *parent, QLineEdit *&edit, QToolButton *&button, const char *editName, const char *buttonName)
@@ -47,12 +35,6 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;
-}
-
-// A case-insensitive "begins with" condition on a column, the text a parameter.
-QString beginsWith(const QString &column)
-{
-    return QStringLiteral("LOWER(%1) LIKE LOWER(?) ESCAPE '\\'").arg(column);
 }
 
 } // namespace
@@ -98,13 +80,9 @@ void TSys_RiZChaXfrm::FormCreate()
     HideActions({actInset, actEdit, actDelete, actCancel, actSave, actShenHe, actFanShen});
 }
 
-void TSys_RiZChaXfrm::FormShow()
+void TSys_RiZChaXfrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
-    // Once: a page shown again (its tab chosen again) keeps the user's conditions and rows.
-    if (m_shown)
-        return;
-    m_shown = true;
+    TBase_WorkFrm::FormFirstShow();
     const QDate today = common::clock::today();
     dtpBeginDate->setDate(today);
     dtpEndDate->setDate(today);
@@ -127,8 +105,8 @@ void TSys_RiZChaXfrm::Search()
         const QString text = box->text().trimmed();
         if (text.isEmpty())
             return;
-        where << beginsWith(column);
-        params << beginsWithPattern(text);
+        where << db::search::condition(column);
+        params << db::search::pattern(text, db::search::Match::BeginsWith);
     };
     beginning(QStringLiteral("l.SU_ID"), edtSU_ID);
     beginning(QStringLiteral("u.SU_NM"), edtSU_NM);

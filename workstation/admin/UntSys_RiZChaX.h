@@ -32,14 +32,13 @@ public:
 
 public Q_SLOTS:
     void FormCreate() override;
-    void FormShow() override;
+    void FormFirstShow() override;
     void actOKExecute() override;
     virtual void btnSU_IDClick();
     virtual void btnSU_NMClick();
     virtual void btnMN_NameClick();
 
 private:
-    bool m_shown = false;
 };
 
 } // namespace workstation

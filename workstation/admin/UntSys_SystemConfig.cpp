@@ -89,9 +89,9 @@ TSys_SystemConfigfrm::TSys_SystemConfigfrm(QWidget *owner) : TBaseDialog_frm(own
     resize(900, 560);
 }
 
-void TSys_SystemConfigfrm::FormShow()
+void TSys_SystemConfigfrm::FormFirstShow()
 {
-    TBaseDialog_frm::FormShow();
+    TBaseDialog_frm::FormFirstShow();
     lblRole->setText(QStringLiteral("角色ID:   %1         角色名称: %2    ").arg(RoleID, RoleName));
     rightsadmin::openModules(*qryMoKuai, grdMoKuai, this);
     common::FieldBinder(mtPopedom, this).bind(grdPopedom);

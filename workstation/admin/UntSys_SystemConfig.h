@@ -37,7 +37,7 @@ public:
     void toggleFlag(int row, const QString &field);
 
 public Q_SLOTS:
-    void FormShow() override;
+    void FormFirstShow() override;
     virtual void LoadPopedom();
     virtual void btnSelectAllClick();
     virtual void btnSelectNoneClick();

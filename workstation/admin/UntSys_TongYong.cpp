@@ -57,13 +57,9 @@ TSys_TongYongfrm::TSys_TongYongfrm(QWidget *owner) : TBase_WorkFrm(owner)
     });
 }
 
-void TSys_TongYongfrm::FormShow()
+void TSys_TongYongfrm::FormFirstShow()
 {
-    TBase_WorkFrm::FormShow();
-    // A hub's tab shows its page again on every switch: the page is built once.
-    if (m_opened)
-        return;
-    m_opened = true;
+    TBase_WorkFrm::FormFirstShow();
     HideActions({actInset, actEdit, actDelete, actCancel, actQuery, actShenHe, actFanShen, actExport, actPrint, actOrder});
     actDesign->setText(QStringLiteral("设置"));
     BuildPages();

@@ -32,13 +32,10 @@ public:
     bool SaveTexts();
 
 public Q_SLOTS:
-    void FormShow() override;
+    void FormFirstShow() override;
     void actSaveExecute() override;
     void actDesignExecute() override;
     void dsActiveStateChange() override;
-
-private:
-    bool m_opened = false;
 };
 
 // The settings dialog over the general information list: which texts exist, their order

@@ -83,12 +83,19 @@ void TBase_frm::FormCreate()
 
 void TBase_frm::FormShow() {}
 
+void TBase_frm::FormFirstShow() {}
+
 void TBase_frm::showEvent(QShowEvent *event)
 {
     ensureCreated();
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    if (!m_shown) {
+        m_shown = true;
+        FormFirstShow();
+    }
 }
 
 bool TBase_frm::previewKey(QWidget *target, QKeyEvent *event)

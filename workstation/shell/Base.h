@@ -23,7 +23,7 @@ namespace workstation {
 // - Components carry their names as objectName; handlers keep their names (btnOKClick).
 // - A descendant extends a base handler by overriding the virtual and calling the base first.
 // - FormCreate runs once, right after construction: create forms with createForm<T>(...),
-//   or it runs at the first show.
+//   or it runs at the first show. FormShow runs at every show, FormFirstShow after it once.
 // - The form previews every key pressed in it (FormKeyPress / FormKeyDown), as if it saw the
 //   key before the focused control.
 class TBase_frm : public QDialog {
@@ -85,7 +85,12 @@ public:
 
 public Q_SLOTS:
     virtual void FormCreate();
+    // Runs at every show the program makes (a hub's page is shown again each time its tab
+    // comes back).
     virtual void FormShow();
+    // Runs once, at the first show, after FormShow: what a page builds or loads once (its
+    // lists, binders, first query) goes here, so a tab shown again keeps its rows.
+    virtual void FormFirstShow();
 
 protected:
     // The key preview: return true when the form consumed the key. The root closes the form
@@ -100,6 +105,7 @@ protected:
 
 private:
     bool m_created = false;
+    bool m_shown = false;
 };
 
 // Creates a form and runs its creation step, as every form is made.

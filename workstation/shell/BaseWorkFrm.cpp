@@ -9,6 +9,7 @@
 #include "common/Seams.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/Transaction.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -185,7 +186,7 @@ void TBase_WorkFrm::actDeleteExecute()
         return;
     ds->setReadOnly(false);
     try {
-        const bool removed = ds->remove(); // a refusing check has shown its own message
+        const bool removed = removeInTransaction(*ds); // a refusal has shown its own message
         ds->setReadOnly(true);
         if (removed)
             WriteLog(windowTitle(), QStringLiteral("5"), QString());
@@ -203,7 +204,7 @@ void TBase_WorkFrm::actSaveExecute()
     if (!ds || !ds->isEditing())
         return;
     try {
-        if (!ds->post())
+        if (!postInTransaction(*ds))
             return; // the window's check refused with its own message; the row stays in edit
     } catch (const db::DbError &e) {
         qCWarning(lcList).noquote() << windowTitle() << "save failed:" << e.technical();
@@ -212,6 +213,61 @@ void TBase_WorkFrm::actSaveExecute()
     }
     ds->setReadOnly(true);
     ShowInfoBox(QStringLiteral("保存成功!"));
+}
+
+namespace {
+
+// A hook's refusal, carried out of the data set's write so that the transaction rolls back.
+struct HookRefused {};
+
+} // namespace
+
+bool TBase_WorkFrm::SaveInTransaction(common::DataSet &) { return true; }
+
+bool TBase_WorkFrm::DeleteInTransaction(common::DataSet &) { return true; }
+
+bool TBase_WorkFrm::postInTransaction(common::DataSet &ds)
+{
+    if (!ds.isQuery())
+        return ds.post(); // an in-memory table writes nothing
+    db::Transaction tx(ds.database());
+    try {
+        // The commit runs inside the post, so that a failed commit leaves the row in edit too.
+        const bool posted = ds.post([&](common::DataSet &d) {
+            if (!SaveInTransaction(d))
+                throw HookRefused{};
+            tx.commit();
+        });
+        if (!posted)
+            tx.commit(); // the check refused before anything was written: a caller's run goes on
+        return posted;
+    } catch (const HookRefused &) {
+        return false;
+    }
+}
+
+bool TBase_WorkFrm::removeInTransaction(common::DataSet &ds)
+{
+    if (!ds.isQuery())
+        return ds.remove();
+    db::Transaction tx(ds.database());
+    bool removed = false;
+    try {
+        removed = ds.remove([&](common::DataSet &d) {
+            if (!DeleteInTransaction(d))
+                throw HookRefused{};
+        });
+    } catch (const HookRefused &) {
+        return false;
+    }
+    try {
+        tx.commit(); // also when the check refused: nothing was written
+    } catch (const db::DbError &) {
+        if (removed)
+            ds.refresh(); // the row is gone from the list but not from the table: show it again
+        throw;
+    }
+    return removed;
 }
 
 void TBase_WorkFrm::actCancelExecute()

@@ -38,6 +38,11 @@ public:
     QAction *ExporttoHtml1, *ExporttoExcle1, *ExporttoXML1, *ExporttoTextFile1;
 
     common::DataSet *GetActiveDataSet();
+    // The save and the delete of the generic actions (see SaveInTransaction), for a window's
+    // own handlers and its dialogs: false when a check or hook refused; a database failure
+    // throws db::DbError. Inside a caller's transaction they join it.
+    bool postInTransaction(common::DataSet &ds);
+    bool removeInTransaction(common::DataSet &ds);
 
 public Q_SLOTS:
     void FormCreate() override;
@@ -74,6 +79,15 @@ public Q_SLOTS:
 protected:
     // The active data set, unless it opts out of the generic actions (tag above zero).
     common::DataSet *genericTarget();
+
+    // 保存 and 删除 write in one transaction: the before-post (before-delete) check, these
+    // hooks and the row itself. A hook adds the window's own writes (lines, journal rows,
+    // procedure calls, tests that must hold at write time) and returns false when it refused
+    // with its own message; that, or a database error, rolls everything back and leaves the
+    // row as it was (in edit with what was typed). SaveInTransaction runs after the row's
+    // write, DeleteInTransaction before the row's delete (dependent rows go first).
+    virtual bool SaveInTransaction(common::DataSet &ds);
+    virtual bool DeleteInTransaction(common::DataSet &ds);
 
 private:
     void follow(common::DataSet *ds);

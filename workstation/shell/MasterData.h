@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DataSet.h"
+#include "database/CodeUsage.h"
 
 #include <QList>
 #include <QString>
@@ -17,11 +18,7 @@ bool requireFilled(const common::DataSet &ds, const QString &field, const QStrin
 bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const QString &codeField);
 
 // A list that refers to a code: where and under which title.
-struct Usage {
-    QString table;
-    QString field;
-    QString title;
-};
+using Usage = db::codeusage::Usage;
 // "[" + code + "]在【" + title + "】已使用,请查证!" (error box) for the first list that uses the code.
 bool refuseUsedCode(const db::Database &db, const QString &code, const QList<Usage> &usages);
 

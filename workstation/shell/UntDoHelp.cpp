@@ -3,6 +3,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
+#include "database/TextSearch.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -89,8 +90,9 @@ bool TDoHelp_frm::searchKeeps(const common::Record &row, int fieldCount, const Q
     const QString first = row.text(0);
     if (text.isEmpty())
         return !first.isEmpty();
-    return first.startsWith(text, Qt::CaseInsensitive)
-        || (fieldCount > 1 && row.text(1).startsWith(text, Qt::CaseInsensitive));
+    using db::search::Match;
+    return db::search::matches(first, text, Match::BeginsWith)
+        || (fieldCount > 1 && db::search::matches(row.text(1), text, Match::BeginsWith));
 }
 
 void TDoHelp_frm::edtSearchKeyDown(QKeyEvent *event)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+
+// Which tables keep a code of another list (a shift, a payment method, an item type, a
+// store ...), so that a code still kept somewhere is neither deleted nor changed. The schema
+// step that creates a using table declares it in its own file, as tables are declared for
+// module clearing (ModuleTables.h):
+//
+//     static const db::codeusage::Declaration shiftUse{"Shift", {{"HY_Cardio", "BanCiCode", "会员卡流水"}}};
+//
+// and every check of that kind of code follows without being edited.
+namespace db::codeusage {
+
+// A table that refers to a code: where, and the title its refusal names.
+struct Usage {
+    QString table;
+    QString field;
+    QString title;
+};
+
+void declare(const QString &kind, const QList<Usage> &usages);
+// The tables declared for a kind of code, in declaration order.
+QList<Usage> usagesOf(const QString &kind);
+
+// Declares usages when the program loads (a static object in the schema step's file).
+struct Declaration {
+    Declaration(const char *kind, std::initializer_list<Usage> usages);
+};
+
+} // namespace db::codeusage
