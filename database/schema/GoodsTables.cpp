@@ -3,10 +3,7 @@
 // the billing rules with their slot, hour and remaining-minute rows, the stores with their
 // storage spaces; and the menu rows of the goods hub's first pages.
 #include "../Schema.h"
-#if __has_include("../CodeUsage.h") // TEMP until the registry lands
 #include "../CodeUsage.h"
-#define ZUR_HAS_CODEUSAGE 1
-#endif
 #include "../ModuleTables.h"
 #include "DefaultReports.h"
 
@@ -34,7 +31,6 @@ const db::modules::Declaration goodsMasterTables{"SP", {
 // (the resource step made it early for the venues), so their uses are declared here with the
 // columns this step completes; so are the workstation's store and space, which this step's
 // tables give a meaning.
-#ifdef ZUR_HAS_CODEUSAGE
 const QString kItems = QStringLiteral("项目资料");
 const db::codeusage::Declaration itemTypeUses{"ItemType", {{"Sp_ItemDetail", "ItemTypeCode", kItems}}};
 const db::codeusage::Declaration unitUses{"Unit", {{"Sp_ItemDetail", "UnitCode", kItems}}};
@@ -45,7 +41,6 @@ const db::codeusage::Declaration storeUses{"Store", {
     {"Sys_LocalConfig", "storeCode", QStringLiteral("本机参数")},
 }};
 const db::codeusage::Declaration storeSpaceUses{"StoreSpace", {{"Sys_LocalConfig", "StoreSpaceCode", QStringLiteral("本机参数")}}};
-#endif
 
 // "Price1" .. "Price8": Sunday to Saturday, then holidays.
 QString priceColumns()

@@ -78,9 +78,11 @@ void TPub_ItemChoiceDlg::FormShow()
     ItemName.clear();
     UnitCode.clear();
     UnitName.clear();
-    if (m_opened)
-        return;
-    m_opened = true;
+}
+
+void TPub_ItemChoiceDlg::FormFirstShow()
+{
+    TBaseDialog_frm::FormFirstShow();
     try {
         qryType->setQuery(common::PubDM->AdoConn,
                           QStringLiteral("SELECT ItemTypeCode, ItemTypeName FROM Sp_ItemType WHERE isStop = 'n' ORDER BY OrderID, ItemTypeCode"));

@@ -38,11 +38,10 @@ public:
 
 public Q_SLOTS:
     void FormShow() override;
+    void FormFirstShow() override;
     virtual void qryTypeAfterScroll();
     virtual void btnOKClick();
 
-private:
-    bool m_opened = false;
 };
 
 } // namespace workstation

@@ -202,9 +202,11 @@ void TSP_ItemDetailfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
     HideActions({actQuery, actShenHe, actFanShen});
-    if (m_opened)
-        return;
-    m_opened = true;
+}
+
+void TSP_ItemDetailfrm::FormFirstShow()
+{
+    TBase_WorkFrm::FormFirstShow();
     try {
         const db::Database &db = common::PubDM->AdoConn;
         MainData->setQuery(db, QStringLiteral("SELECT ItemTypeCode, ItemTypeName FROM Sp_ItemType "

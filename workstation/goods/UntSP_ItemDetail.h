@@ -57,6 +57,7 @@ public:
 
 public Q_SLOTS:
     void FormShow() override;
+    void FormFirstShow() override;
     void actInsetExecute() override;
     void actDeleteExecute() override;
     virtual void ckSaleTcClick();
@@ -78,7 +79,6 @@ private:
     void updateButtons();
     template <class Dialog>
     void openItemList();
-    bool m_opened = false;
     bool m_itemEditing = false;
 };
 

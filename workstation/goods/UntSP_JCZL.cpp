@@ -23,14 +23,17 @@ QList<GoodsDictionary> describeDictionaries()
     using Load = DictionaryPageSpec::Load;
     using Kind = DictionaryPageSpec::Kind;
     const QString count = QStringLiteral("行数：###");
-    const DictionaryColumn isStop{QStringLiteral("isStop"), QStringLiteral("是否停用"), 1, {}, true};
-    const DictionaryColumn orderId{QStringLiteral("OrderID"), QStringLiteral("排序")};
+    const auto column = [](const QString &field, const QString &label, int width, bool check = false) {
+        return DictionaryColumn{field, label, width, {}, check};
+    };
+    const DictionaryColumn isStop = column(QStringLiteral("isStop"), QStringLiteral("是否停用"), 1, true);
+    const DictionaryColumn orderId = column(QStringLiteral("OrderID"), QStringLiteral("排序"), 0);
     // A flat list with code, name, stop flag and order.
-    const auto codeList = [&](const char *name, const char *caption, const char *table, const char *keyField,
+    const auto codeList = [&, column](const char *name, const char *caption, const char *table, const char *keyField,
                               const char *keyLabel, const char *nameField, const char *nameLabel, int nameWidth,
                               const char *namePrompt, QList<DictionaryColumn> extra = {}) {
-        QList<DictionaryColumn> columns{{QString::fromLatin1(keyField), QString::fromUtf8(keyLabel), 2},
-                                        {QString::fromLatin1(nameField), QString::fromUtf8(nameLabel), nameWidth}};
+        QList<DictionaryColumn> columns{column(QString::fromLatin1(keyField), QString::fromUtf8(keyLabel), 2),
+                                        column(QString::fromLatin1(nameField), QString::fromUtf8(nameLabel), nameWidth)};
         columns << extra << isStop << orderId;
         const QString listName = QString::fromLatin1(name);
         return DictionaryPageSpec{listName, QString::fromUtf8(caption), Kind::Flat, Load::FirstTime, false, count,
@@ -39,7 +42,7 @@ QList<GoodsDictionary> describeDictionaries()
                                    QStringLiteral("OrderID"), columns, {}, {}},
                                   std::nullopt};
     };
-    const DictionaryColumn reasonType{QStringLiteral("ReasonType"), QString(), 1};
+    const DictionaryColumn reasonType = column(QStringLiteral("ReasonType"), QString(), 1);
 
     QList<GoodsDictionary> list;
     list.append({codeList("ItemType", "项目类型", "Sp_ItemType", "ItemTypeCode", "项目类型编码", "ItemTypeName", "项目类型名称",
@@ -62,12 +65,11 @@ QList<GoodsDictionary> describeDictionaries()
     list.append({codeList("SupType", "供应商类别", "Sp_supType", "supTypeCode", "供应商类别编码", "supTypeName", "供应商类别名称", 20,
                           "供应商类别名称"),
                  QStringLiteral("SupplierType"), {}});
-    list.append({{QStringLiteral("Holidays"), QStringLiteral("节假日"), Kind::Flat, Load::FirstTime, false, QString(),
+    list.append(GoodsDictionary{{QStringLiteral("Holidays"), QStringLiteral("节假日"), Kind::Flat, Load::FirstTime, false, QString(),
                   {QStringLiteral("Holidays"), QStringLiteral("节假日"), QStringLiteral("Sp_Holidays"), QStringLiteral("HolidaysDate"),
                    QStringLiteral("日期"), QStringLiteral("HolidaysName"), QStringLiteral("节假日名称"), QStringLiteral("HolidaysDate"),
-                   {{QStringLiteral("HolidaysDate"), QStringLiteral("日期"), 10},
-                    {QStringLiteral("HolidaysName"), QStringLiteral("节假日名称"), 30},
-                    isStop},
+                   {column(QStringLiteral("HolidaysDate"), QStringLiteral("日期"), 10),
+                    column(QStringLiteral("HolidaysName"), QStringLiteral("节假日名称"), 30), isStop},
                    {}, {}},
                   std::nullopt},
                  {}, {}});
@@ -125,10 +127,11 @@ void TSP_JCZLfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
     HideActions({actQuery, actShenHe, actFanShen, actDesign, actPrint});
-    // A hub's tab shows its page again on every switch: the lists are opened once.
-    if (m_opened)
-        return;
-    m_opened = true;
+}
+
+void TSP_JCZLfrm::FormFirstShow()
+{
+    TBase_WorkFrm::FormFirstShow();
     for (TSys_JiChuZLPage *p : pages) {
         const GoodsDictionary &d = dictionaryOf(p);
         if (d.reasonType.isEmpty())

@@ -26,10 +26,9 @@ public:
 
 public Q_SLOTS:
     void FormShow() override;
+    void FormFirstShow() override;
     virtual void pgcMainChange(int index);
 
-private:
-    bool m_opened = false;
 };
 
 } // namespace workstation

@@ -57,9 +57,11 @@ void TSp_ItemListDlg::FormShow()
 {
     TBaseDialog_frm::FormShow();
     setWindowTitle(captionFor(ItemName));
-    if (m_opened)
-        return;
-    m_opened = true;
+}
+
+void TSp_ItemListDlg::FormFirstShow()
+{
+    TBaseDialog_frm::FormFirstShow();
     try {
         openList();
         (new common::FieldBinder(qryList, this))->bind(cxgrdMain);

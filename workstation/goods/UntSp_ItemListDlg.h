@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/DataSet.h"
 #include "workstation/shell/BaseDialog.h"
 
 class QPushButton;
 
 namespace common {
 class DataGrid;
-class DataSet;
 }
 
 namespace workstation {
@@ -36,6 +36,7 @@ public:
 
 public Q_SLOTS:
     void FormShow() override;
+    void FormFirstShow() override;
     virtual void btnAddClick();
     virtual void btnDelClick();
     virtual void btn2Click();
@@ -52,8 +53,6 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
-    bool m_opened = false;
 };
 
 } // namespace workstation

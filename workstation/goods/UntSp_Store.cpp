@@ -63,9 +63,11 @@ void TSp_Storefrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
     HideActions({actQuery, actShenHe, actFanShen});
-    if (m_opened)
-        return;
-    m_opened = true;
+}
+
+void TSp_Storefrm::FormFirstShow()
+{
+    TBase_WorkFrm::FormFirstShow();
     try {
         MainData->setQuery(common::PubDM->AdoConn,
                            QStringLiteral("SELECT storeCode, storeName, Memo, isStop, OrderID FROM Sp_store ORDER BY OrderID, storeCode"));

@@ -29,11 +29,11 @@ public:
 
 public Q_SLOTS:
     void FormShow() override;
+    void FormFirstShow() override;
     void actInsetExecute() override;
 
 private:
     QString storeCode() const;
-    bool m_opened = false;
 };
 
 } // namespace workstation
