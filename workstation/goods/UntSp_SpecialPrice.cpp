@@ -60,24 +60,21 @@ bool TSp_SpecialPriceDlg::qrySpecialPriceBeforePost(common::DataSet &ds)
         if (typed != ds.current().text(name))
             ds.setValue(name, typed);
     }
-    const QString start = ds.current().text(QStringLiteral("StartTime"));
-    if (start.isEmpty()) {
-        ShowInfoBox(QStringLiteral("请输入计费时段始!"));
+    // A window's time: filled in ("请输入" + caption + "!"), then a valid "HH:mm".
+    const auto timeRefused = [&ds](const char *field, const char *caption, const char *format) {
+        const QString time = ds.current().text(QString::fromLatin1(field));
+        if (time.isEmpty()) {
+            ShowInfoBox(QStringLiteral("请输入") + QString::fromUtf8(caption) + u'!');
+            return true;
+        }
+        if (IsBadTimeText(time)) {
+            ShowWarningBox(QString::fromUtf8(format) + time + QStringLiteral("错误"));
+            return true;
+        }
         return false;
-    }
-    if (IsBadTimeText(start)) {
-        ShowWarningBox(QStringLiteral("起始时间格式") + start + QStringLiteral("错误"));
+    };
+    if (timeRefused("StartTime", "计费时段始", "起始时间格式") || timeRefused("EndTime", "计费时段止", "结束时间格式"))
         return false;
-    }
-    const QString end = ds.current().text(QStringLiteral("EndTime"));
-    if (end.isEmpty()) {
-        ShowInfoBox(QStringLiteral("请输入计费时段止!"));
-        return false;
-    }
-    if (IsBadTimeText(end)) {
-        ShowWarningBox(QStringLiteral("结束时间格式") + end + QStringLiteral("错误"));
-        return false;
-    }
     return refuseDuplicate(ds, QStringLiteral("Sp_SpecialPrice"), QStringLiteral("StartTime"));
 }
 

@@ -17,6 +17,13 @@ class tst_goodsdictionary : public QObject {
     const db::Database &db() { return s->db(); }
     int count(const QString &sql, const db::Params &params = {}) { return db::value::integer(db().scalar(sql, params)); }
     common::DataSet *list(const QString &page) { return w->page(page)->qryList; }
+    // A key as the list holds it: holidays by date.
+    static QVariant keyValue(const common::DataSet *ds, const QString &field, const QString &text)
+    {
+        if (ds->field(field).kind() == common::FieldKind::Date)
+            return QDate::fromString(text, Qt::ISODate);
+        return text;
+    }
     bool use(const QString &page)
     {
         TSys_JiChuZLPage *p = w->page(page);
@@ -145,9 +152,7 @@ private Q_SLOTS:
         if (editCode.isEmpty()) {
             w->actInset->trigger();
         } else {
-            QVERIFY(ds->locate({spec.keyField}, {ds->field(spec.keyField).kind() == common::FieldKind::Date
-                                                     ? QVariant(QDate::fromString(editCode, Qt::ISODate))
-                                                     : QVariant(editCode)}));
+            QVERIFY(ds->locate({spec.keyField}, {keyValue(ds, spec.keyField, editCode)}));
             w->actEdit->trigger();
         }
         QVERIFY(ds->isEditing());
@@ -159,9 +164,7 @@ private Q_SLOTS:
         QCOMPARE(ds->isEditing(), !saved);
         if (saved)
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?").arg(spec.table, spec.keyField, spec.nameField),
-                           {ds->field(spec.keyField).kind() == common::FieldKind::Date ? QVariant(QDate::fromString(code, Qt::ISODate))
-                                                                                      : QVariant(code),
-                            name}),
+                           {keyValue(ds, spec.keyField, code), name}),
                      1);
         else
             QCOMPARE(ds->current().text(spec.nameField), name); // the typed values stay for a correction
@@ -190,9 +193,7 @@ private Q_SLOTS:
         const DictionaryList &spec = w->page(page)->spec().list;
         QVERIFY(use(page));
         const int before = ds->rowCount();
-        QVERIFY(ds->locate({spec.keyField}, {ds->field(spec.keyField).kind() == common::FieldKind::Date
-                                                 ? QVariant(QDate::fromString(code, Qt::ISODate))
-                                                 : QVariant(code)}));
+        QVERIFY(ds->locate({spec.keyField}, {keyValue(ds, spec.keyField, code)}));
         boxes.answer(true);
         w->actDelete->trigger();
         if (refusal.isEmpty()) {
