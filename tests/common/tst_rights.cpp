@@ -20,8 +20,8 @@ private Q_SLOTS:
     {
         t = TestDatabase::create();
         // Two goods windows, one administration window, one hidden from quick menus; the
-        // administration module's own menu rows make way for them.
-        exec(QStringLiteral("DELETE FROM Sys_Menu WHERE MN_ID LIKE '600%'"));
+        // goods and administration modules' own menu rows make way for them.
+        exec(QStringLiteral("DELETE FROM Sys_Menu WHERE MN_ID LIKE '400%' OR MN_ID LIKE '600%'"));
         exec(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name, FormName, FormStyle) VALUES "
                             "('400100', '商品资料', 'Sp_ItemDetailfrm', '0'), ('400110', '仓库资料', 'Sp_Storefrm', '0'), "
                             "('600100', '用户管理', 'Sys_Userfrm', '1'), ('600900', '系统设置', 'Sys_Setfrm', '2')"));

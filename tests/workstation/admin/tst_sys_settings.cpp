@@ -56,15 +56,10 @@ class tst_sys_settings : public QObject {
         w.pgcMain->setCurrentIndex(1);
         return QTest::qWaitFor([&w] { return w.ActiveDataSet == common::PubDM->qryParameter; });
     }
-    // The goods rows the workstation settings refer to (the stores' tables come with the goods
-    // windows; until then the test makes them as far as the editor reads them).
+    // The goods rows the workstation settings refer to.
     void goodsFixture()
     {
         const db::Database &db = s->db();
-        db.run(QStringLiteral("CREATE TABLE IF NOT EXISTS Sp_store (storeCode VARCHAR(4) NOT NULL PRIMARY KEY, "
-                              "storeName VARCHAR(20), Memo VARCHAR(200), isStop VARCHAR(1), OrderID INTEGER)"));
-        db.run(QStringLiteral("CREATE TABLE IF NOT EXISTS Sp_storeSpace (storeCode VARCHAR(4) NOT NULL, StoreSpaceCode VARCHAR(10) NOT NULL, "
-                              "StoreSpaceName VARCHAR(30), Memo VARCHAR(200), isStop VARCHAR(1), OrderID INTEGER)"));
         db.run(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isJRKC, isPriceRule, isStop) VALUES "
                               "('01', 'RC01', '入场费', 20, 'n', 'n', 'n'), ('01', 'RC02', '旧入场费', 15, 'n', 'n', NULL), "
                               "('01', 'RC03', '停用项目', 15, 'n', 'n', 'y'), ('02', 'SP01', '矿泉水', 3, 'y', 'n', 'n')"));

@@ -29,7 +29,8 @@ class tst_sysroles : public QObject {
         s->db().run(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '收银员')"));
         s->db().run(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('02', '前台')"));
         s->db().run(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID) VALUES ('u1', '张三', '01')"));
-        // Five menus of the goods module, one of another module.
+        // Five menus of the goods module (in place of its shipped rows), one of another module.
+        s->db().run(QStringLiteral("DELETE FROM Sys_Menu WHERE MN_ID LIKE '400%'"));
         for (int i = 1; i <= 5; ++i)
             s->db().run(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name, FormStyle) VALUES (?, ?, '0')"),
                         {QStringLiteral("40010%1").arg(i), QStringLiteral("商品菜单%1").arg(i)});

@@ -92,6 +92,7 @@ private Q_SLOTS:
         s = std::make_unique<SignedIn>();
         exec(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '仓管')"));
         exec(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID, SU_ST) VALUES ('0001', '张三', '01', 'n'), ('0002', '李四', '', 'n')"));
+        exec(QStringLiteral("DELETE FROM Sys_Menu WHERE MN_ID LIKE '400%'")); // the goods rows make way
         exec(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name, FormName, FormStyle) VALUES "
                             "('400100', '快捷列表', 'QuickPage', '0'), ('400110', '快捷对话框', 'QuickDialog', '1')"));
         exec(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open) VALUES "

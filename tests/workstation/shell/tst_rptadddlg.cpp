@@ -56,6 +56,9 @@ private Q_SLOTS:
     {
         s = std::make_unique<SignedIn>();
         owner = std::make_unique<QWidget>();
+        // The shipped goods menu rows make way for the fixture's own "商品资料".
+        s->db().run(QStringLiteral("DELETE FROM Sys_Report WHERE MN_ID LIKE '400%'"));
+        s->db().run(QStringLiteral("DELETE FROM Sys_Menu WHERE MN_ID LIKE '400%'"));
         s->db().run(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name, isPOSPrint) VALUES ('800100', '商品资料', 'n'), "
                                    "('800200', '会员资料', NULL), ('900900', '新小票', 'y'), ('800300', '重名', 'n'), ('800301', '重名', 'n')"));
         s->db().run(QStringLiteral("INSERT INTO Sys_Report (MN_ID, RptCode, RptName, isDefault) VALUES "

@@ -1,0 +1,24 @@
+#include "GoodsForms.h"
+
+#include "UntPub_ItemChoiceDlg.h"
+#include "UntSP_ItemDetail.h"
+#include "UntSP_JCZL.h"
+#include "UntSp_ItemBinding.h"
+#include "UntSp_SpecialPrice.h"
+#include "UntSp_Store.h"
+#include "workstation/shell/FormRegistry.h"
+
+namespace workstation {
+
+void registerGoodsForms()
+{
+    // A page is registered under its menu row's name (the goods hub's entry).
+    registerFormClass<TSP_JCZLfrm>(QStringLiteral("TSP_JCZLfrm"), QStringLiteral("项目字典"));
+    registerFormClass<TSp_Storefrm>(QStringLiteral("TSp_Storefrm"), QStringLiteral("仓库资料"));
+    registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
+    registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
+    registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
+    registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));
+}
+
+} // namespace workstation
