@@ -1,7 +1,7 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
-#include "workstation/personnel/PersonnelForms.h"
 #include "workstation/goods/GoodsForms.h"
+#include "workstation/personnel/PersonnelForms.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
 
