@@ -13,6 +13,7 @@ void applyReceiptTemplates(const StepContext &ctx);
 void applyAdminHubTables(const StepContext &ctx);
 void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
+void applyMemberTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -26,6 +27,7 @@ const QList<Step> &steps()
         {13, "administration: general dictionaries, mobile-number prefixes, general information texts", applyAdminDictionaryTables},
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
+        {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };
     return list;
 }
