@@ -1,5 +1,6 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
+#include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     workstation::registerShellForms();
     workstation::registerAdminForms();
     workstation::registerPersonnelForms();
+    workstation::registerMemberForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }
