@@ -137,20 +137,18 @@ void createCardTypes(const StepContext &ctx)
     // Brackets: a lower bound appears once per type. A rule row keeps its type from being
     // deleted even by a desk that checked a moment before.
     const QString references = QStringLiteral("CardTypeCode VARCHAR(10) NOT NULL REFERENCES HY_CardType (CardTypeCode)");
-    ctx.ddl(QStringLiteral(R"(CREATE TABLE HY_CardTypeTopUpGive (
-        ID {IDENTITY},
-        %1,
-        TopUpMoney {MONEY} NOT NULL,
-        GiveRate NUMERIC(19,4) DEFAULT 0,
-        GiveMoney {MONEY} DEFAULT 0,
-        UNIQUE (CardTypeCode, TopUpMoney)))").arg(references));
-    ctx.ddl(QStringLiteral(R"(CREATE TABLE HY_CardTypeTopUpTc (
-        ID {IDENTITY},
-        %1,
-        TopUpMoney {MONEY} NOT NULL,
-        TcRate NUMERIC(19,4) DEFAULT 0,
-        TcMoney {MONEY} DEFAULT 0,
-        UNIQUE (CardTypeCode, TopUpMoney)))").arg(references));
+    const auto brackets = [&](const char *table, const char *rate, const char *amount) {
+        ctx.ddl(QStringLiteral(R"(CREATE TABLE %1 (
+            ID {IDENTITY},
+            %2,
+            TopUpMoney {MONEY} NOT NULL,
+            %3 NUMERIC(19,4) DEFAULT 0,
+            %4 {MONEY} DEFAULT 0,
+            UNIQUE (CardTypeCode, TopUpMoney)))")
+                    .arg(QLatin1StringView(table), references, QLatin1StringView(rate), QLatin1StringView(amount)));
+    };
+    brackets("HY_CardTypeTopUpGive", "GiveRate", "GiveMoney");
+    brackets("HY_CardTypeTopUpTc", "TcRate", "TcMoney");
     ctx.ddl(QStringLiteral(R"(CREATE TABLE HY_CardTypeItemTypeDiscount (
         ID {IDENTITY},
         %1,
