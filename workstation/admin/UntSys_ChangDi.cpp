@@ -119,8 +119,20 @@ TSys_ResourceFrm::TSys_ResourceFrm(const ResourceKind &kind, QWidget *owner) : T
     cxgrdType->setObjectName(QStringLiteral("cxgrdType"));
     cxgrdResource = new common::DataGrid(pnlMain);
     cxgrdResource->setObjectName(QStringLiteral("cxgrdResource"));
-    for (common::DataGrid *grid : {cxgrdType, cxgrdResource})
+    for (common::DataGrid *grid : {cxgrdType, cxgrdResource}) {
         grid->setInPlaceEditing(true);
+        grid->setEnterMovesToNextCell(true);
+    }
+    // The venue's item: typed, or picked with the button at the cell's end while the row is edited.
+    if (kind.hasItem)
+        cxgrdResource->setColumnEditor(kItemCode, {common::ColumnEditor::Kind::Pick, 0,
+                                                   [this](const common::Record &) -> std::optional<QString> {
+                                                       QString code, name;
+                                                       if (resources::pickVenueItem(*this, &code, &name))
+                                                           return code;
+                                                       return std::nullopt;
+                                                   },
+                                                   {}});
 
     btnPLadd = new QPushButton(QStringLiteral("批量增加"), pnlMain);
     btnPLadd->setObjectName(QStringLiteral("btnPLadd"));
