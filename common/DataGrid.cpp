@@ -208,8 +208,9 @@ public:
         // The cell edit ends on a text that is no value: refused, and nothing is stored.
         auto *self = const_cast<GridDelegate *>(this);
         self->m_refusing = true;
+        const QString typed = edit->text();
         ds->setValue(f.name(), editor->property(kBeforeProperty));
-        ShowWarningBox(QStringLiteral("[%1]不是有效的%2,请重新输入!").arg(edit->text(), kindWord(column->kind)));
+        ShowWarningBox(QStringLiteral("[%1]不是有效的%2,请重新输入!").arg(typed, kindWord(column->kind)));
         self->m_refusing = false;
     }
 

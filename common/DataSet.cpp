@@ -255,6 +255,14 @@ QVariant DataSet::oldValue(const QString &name) const
     return m_rows[size_t(m_view.at(m_current))].at(i);
 }
 
+void DataSet::setReadValue(const QString &name, const QVariant &value)
+{
+    if (m_state != State::Edit)
+        misuse(QStringLiteral("setReadValue(%1) while %2 edits no stored row").arg(name, objectName()));
+    const int i = requireField(name);
+    m_rows[size_t(m_editRow)][i] = fieldvalue::normalise(value, m_fields[size_t(i)]->m_kind);
+}
+
 const QVariantList &DataSet::valuesAt(int row) const
 {
     const int stored = m_view.at(row);

@@ -248,6 +248,10 @@ public:
     // A field of the current row as it was before edit() (NULL while inserting), for checks
     // such as "no other row has this code" that must not count the row's own old code.
     QVariant oldValue(const QString &field) const;
+    // For a check that reads a field of the row in edit again, under lock, before the write
+    // (a status another desk may set): that value becomes the one read, so that the post
+    // does not take the other desk's change for a conflict.
+    void setReadValue(const QString &field, const QVariant &value);
 
     // ---- editing ----
     void append();  // a new row at the end, current, in Insert state; the new-row hook runs

@@ -291,6 +291,7 @@ bool TSys_ResourceFrm::applyStatusRule(common::DataSet &ds)
         if (q.next()) {
             stored = db::value::text(q.value(0));
             inUse = db::value::integer(q.value(1)) != 0;
+            ds.setReadValue(kStatus, q.value(0)); // the rule works from this status, read under lock
         } // a row deleted meanwhile: the write finds no row and fails
         if (inUse && code != oldCode) {
             ShowWarningBox(Kind.word + QStringLiteral("编码[") + oldCode + QStringLiteral("]在使用中,不允许修改编码!"));

@@ -174,9 +174,10 @@ void TBaseMdiMain_frm::cxPCMainMouseDown(int tabIndex, bool doubleClick)
         // The page closes as its own "关闭" closes it (a row in edit is asked about first);
         // its tab goes when the page does.
         QWidget *sheet = cxPCMain->widget(tabIndex);
-        if (auto *page = sheet->findChild<TBasePage_frm *>(QString(), Qt::FindDirectChildrenOnly))
+        auto *page = sheet->findChild<TBasePage_frm *>(QString(), Qt::FindDirectChildrenOnly);
+        if (page)
             page->actCloseExecute();
-        else
+        if (!page || page->isHidden()) // closed: the tab goes at once
             closeTab(tabIndex);
     }
     if (cxPCMain->count() == 0)
