@@ -486,11 +486,12 @@ private Q_SLOTS:
         g->open();
         g->show();
         QCOMPARE(g->edtName->maxLength(), 20);
+        g->MainData->field(QStringLiteral("BanCiCode")).setLabel(QStringLiteral("班次编码"));
         g->actInset->trigger();
         g->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("011"));
         g->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("早班"));
         g->actSave->trigger();
-        QCOMPARE(boxes.lastText(), QStringLiteral("BanCiCode不能超过2个字符!"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("班次编码不能超过2个字符!"));
         QVERIFY(g->MainData->isEditing());
         g->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("01"));
         g->MainData->setValue(QStringLiteral("BanCiName"), QString(21, u'班'));
@@ -514,9 +515,9 @@ private Q_SLOTS:
         dialog.SetDataSet(&log);
         QStringList offered;
         for (int i = 0; i < dialog.lvFields->topLevelItemCount(); ++i)
-            offered << dialog.lvFields->topLevelItem(i)->text(0);
+            offered << dialog.lvFields->topLevelItem(i)->text(0).toLower(); // PostgreSQL names them in lower case
         offered.sort();
-        QCOMPARE(offered, (QStringList{"DoDate", "MA_NM"}));
+        QCOMPARE(offered, (QStringList{"dodate", "ma_nm"}));
     }
 
     void editorAsksBeforeLosingChanges()
