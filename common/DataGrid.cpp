@@ -7,16 +7,19 @@
 #include "Pub_MsgBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcGrid, "zur.grid")
 
@@ -97,6 +100,25 @@ QString kindWord(ColumnEditor::Kind kind)
     }
 }
 
+// The radio button of a choice within a cell of a Radio column: the cell split evenly.
+QRect radioRect(const QRect &cell, int choices, int choice)
+{
+    const int width = cell.width() / std::max(choices, 1);
+    return QRect(cell.left() + choice * width, cell.top(), width, cell.height());
+}
+
+// The width that shows every radio button of a column with its caption.
+int radioWidth(const ColumnEditor &column, const QFontMetrics &metrics)
+{
+    const QStyle *style = QApplication::style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+                          + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
+    int widest = 0;
+    for (const auto &choice : column.choices)
+        widest = std::max(widest, metrics.horizontalAdvance(choice.second));
+    return int(column.choices.size()) * (widest + indicator);
+}
+
 // Edits cells only while the grid allows editing in place, with the editor the column asks
 // for; what is typed reaches the row at once (a number, amount, date or time once it is
 // one), and the end of a cell edit checks it. Rows are painted by the grid's colour rule.
@@ -114,6 +136,8 @@ public:
         const ColumnEditor *column = m_grid->columnEditor(f.name());
         auto *self = const_cast<GridDelegate *>(this);
         QWidget *editor = nullptr;
+        if (column && column->kind == ColumnEditor::Kind::Radio)
+            return nullptr; // chosen by a click, never typed
         if (column && column->kind == ColumnEditor::Kind::Combo) {
             auto *box = new QComboBox(parent);
             box->setObjectName(QStringLiteral("cbx") + f.name());
@@ -217,8 +241,50 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
     {
+        if (!m_grid->inPlaceEditing())
+            return false;
+        if (const ColumnEditor *column = radioColumn(index)) {
+            if (event->type() != QEvent::MouseButtonRelease || !(index.flags() & Qt::ItemIsEditable))
+                return false;
+            const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+            for (int i = 0; i < column->choices.size(); ++i)
+                if (radioRect(option.rect, int(column->choices.size()), i).contains(pos))
+                    return model->setData(index, column->choices[i].first, Qt::EditRole);
+            return false;
+        }
         // A check mark is clicked through this path, not through an editor.
-        return m_grid->inPlaceEditing() && QStyledItemDelegate::editorEvent(event, model, option, index);
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const ColumnEditor *column = radioColumn(index);
+        if (!column) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        const QString value = index.data(Qt::EditRole).toString().trimmed();
+        for (int i = 0; i < column->choices.size(); ++i) {
+            QStyleOptionButton button;
+            button.rect = radioRect(option.rect, int(column->choices.size()), i);
+            button.text = column->choices[i].second;
+            button.state = (value == column->choices[i].first ? QStyle::State_On : QStyle::State_Off)
+                           | ((index.flags() & Qt::ItemIsEditable) ? QStyle::State_Enabled : QStyle::State_None);
+            style->drawControl(QStyle::CE_RadioButton, &button, painter, option.widget);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const ColumnEditor *column = radioColumn(index))
+            size.setWidth(std::max(size.width(), radioWidth(*column, option.fontMetrics)));
+        return size;
     }
 
 protected:
@@ -261,6 +327,15 @@ protected:
     }
 
 private:
+    const ColumnEditor *radioColumn(const QModelIndex &index) const
+    {
+        const DataSetModel *model = modelOf(index);
+        if (!model || model->fieldAt(index.column()) < 0)
+            return nullptr;
+        const ColumnEditor *column = m_grid->columnEditor(model->dataSet()->field(model->fieldAt(index.column())).name());
+        return column && column->kind == ColumnEditor::Kind::Radio ? column : nullptr;
+    }
+
     DataGrid *m_grid;
     QWidget *m_committing = nullptr;
     bool m_refusing = false; // the refusal's message box is up: its focus change commits nothing
@@ -404,6 +479,17 @@ void DataGrid::setColumnEditor(const QString &field, ColumnEditor editor)
     m_editors.insert(field.toLower(), std::move(editor));
     applyCheckEditors();
     viewport()->update();
+}
+
+QRect DataGrid::radioButtonRect(const QModelIndex &index, int choice) const
+{
+    const auto *m = qobject_cast<const DataSetModel *>(model());
+    const ColumnEditor *column = m && m->fieldAt(index.column()) >= 0
+                                     ? columnEditor(m->dataSet()->field(m->fieldAt(index.column())).name())
+                                     : nullptr;
+    if (!column || column->kind != ColumnEditor::Kind::Radio)
+        return {};
+    return radioRect(visualRect(index), int(column->choices.size()), choice);
 }
 
 const ColumnEditor *DataGrid::columnEditor(const QString &field) const

@@ -29,12 +29,13 @@ struct ColumnEditor {
         Check,   // a check mark (the field's check values)
         Pick,    // typed text, or a code chosen with the "..." button at the cell's end
         Combo,   // a choice from code/name pairs: the name is shown, the code stored
+        Radio,   // the code/name pairs as radio buttons side by side, chosen by a click
     };
     Kind kind = Kind::Text;
     int maxLength = 0; // Text, Pick: characters at most; 0: the update table column's width
     // Pick: opens the window's pick list for the row; the chosen code, or nothing.
     std::function<std::optional<QString>(const Record &row)> pick;
-    // Combo: the codes and the names shown for them.
+    // Combo, Radio: the codes and the names shown for them.
     QList<std::pair<QString, QString>> choices;
 };
 
@@ -95,6 +96,8 @@ public:
     bool enterMovesToNextCell() const { return m_enterMovesToNextCell; }
     // Moves to the next cell of the row (committing an open editor); false at the row's end.
     bool moveToNextCell();
+    // The radio button of the choice at a position within a Radio column's cell.
+    QRect radioButtonRect(const QModelIndex &index, int choice) const;
 
     // Each column as wide as its header, its cells and its footer text.
     void sizeColumnsToContent();

@@ -1,12 +1,10 @@
 #include "UntHY_JiChuZL.h"
 
 #include "common/DataGrid.h"
-#include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "database/CodeUsage.h"
-#include "workstation/personnel/UntHR_RadioColumn.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QAction>
@@ -15,13 +13,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -100,79 +96,17 @@ private:
 
 namespace {
 
-// The in-place editors of a grid's text cells: the most characters a column takes, and an
-// ellipsis button on the code columns that have a pick-list.
-class CellEditors : public QStyledItemDelegate {
-public:
-    explicit CellEditors(common::DataGrid *grid) : QStyledItemDelegate(grid), m_base(grid->itemDelegate()) {}
-
-    void setWidth(const QString &field, int width) { m_widths.insert(field.toLower(), width); }
-    void setPick(const QString &field, std::function<void()> pick) { m_picks.insert(field.toLower(), std::move(pick)); }
-    // Installs the editors on the grid's columns of the fields named.
-    void install(common::DataGrid *grid)
-    {
-        auto *model = static_cast<common::DataSetModel *>(grid->model());
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QString name = model->dataSet()->field(model->fieldAt(column)).name().toLower();
-            if (m_widths.contains(name) || m_picks.contains(name))
-                grid->setItemDelegateForColumn(column, this);
-        }
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = m_base->createEditor(parent, option, index);
-        auto *edit = qobject_cast<QLineEdit *>(editor);
-        if (!edit)
-            return editor;
-        const QString name = fieldOf(index);
-        if (const int width = m_widths.value(name); width > 0)
-            edit->setMaxLength(width);
-        if (m_picks.contains(name)) {
-            QAction *button = edit->addAction(ellipsis(), QLineEdit::TrailingPosition);
-            button->setObjectName(QStringLiteral("btnPick"));
-            button->setToolTip(QStringLiteral("选取"));
-            const std::function<void()> pick = m_picks.value(name);
-            auto *self = const_cast<CellEditors *>(this);
-            connect(button, &QAction::triggered, self, [self, edit, pick] {
-                Q_EMIT self->commitData(edit); // what was typed first, then the choice replaces it
-                pick();
-            });
-        }
-        return editor;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override { m_base->setEditorData(editor, index); }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        m_base->setModelData(editor, model, index);
-    }
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        return m_base->editorEvent(event, model, option, index);
-    }
-
-private:
-    static QString fieldOf(const QModelIndex &index)
-    {
-        const auto *model = qobject_cast<const common::DataSetModel *>(index.model());
-        if (!model || model->fieldAt(index.column()) < 0)
-            return QString();
-        return model->dataSet()->field(model->fieldAt(index.column())).name().toLower();
-    }
-    static QIcon ellipsis()
-    {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("…"));
-        return QIcon(pixmap);
-    }
-
-    QAbstractItemDelegate *m_base;
-    QHash<QString, int> m_widths;
-    QHash<QString, std::function<void()>> m_picks;
-};
+// A code cell of a grid with its pick-list behind the "..." button: the window's handler
+// sets the row's fields, and the cell shows the code it chose.
+void pickCell(common::DataGrid *grid, const QString &field, int width, std::function<void()> pick)
+{
+    common::ColumnEditor editor{common::ColumnEditor::Kind::Pick, width};
+    editor.pick = [grid, field, pick = std::move(pick)](const common::Record &) -> std::optional<QString> {
+        pick();
+        return grid->dataSet()->current().text(field);
+    };
+    grid->setColumnEditor(field, std::move(editor));
+}
 
 common::DataGrid *makeGrid(QWidget *parent, const char *name)
 {
@@ -418,18 +352,13 @@ void THY_JiChuZLfrm::setUpCardTypes()
     binder->bind(cxgrdCardType);
     binder->bind(dbmmoMemo, QStringLiteral("Memo"));
     cxgrdCardType->addSummary(QStringLiteral("CardTypeCode"), common::DataGrid::Summary::Count, QStringLiteral("行数: ###"));
-    auto *editors = new CellEditors(cxgrdCardType);
-    editors->setWidth(QStringLiteral("CardTypeCode"), 10);
-    editors->setWidth(QStringLiteral("CardTypeName"), 20);
-    editors->setPick(QStringLiteral("ItemCode"), [this] { cxgrdCardTypeItemCodeButtonClick(); });
-    editors->setWidth(QStringLiteral("ItemCode"), 6);
-    editors->install(cxgrdCardType);
-    auto *modes = new RadioColumnDelegate({QStringLiteral("n"), QStringLiteral("y"), QStringLiteral("x")},
-                                          {QStringLiteral("不启用"), QStringLiteral("首充"), QStringLiteral("续充")},
-                                          cxgrdCardType);
-    cxgrdCardType->setItemDelegateForColumn(
-        static_cast<common::DataSetModel *>(cxgrdCardType->model())->columnOf(MainData->fieldIndex(QStringLiteral("isTopUpTc"))),
-        modes);
+    cxgrdCardType->setColumnEditor(QStringLiteral("CardTypeCode"), {common::ColumnEditor::Kind::Text, 10});
+    cxgrdCardType->setColumnEditor(QStringLiteral("CardTypeName"), {common::ColumnEditor::Kind::Text, 20});
+    pickCell(cxgrdCardType, QStringLiteral("ItemCode"), 6, [this] { cxgrdCardTypeItemCodeButtonClick(); });
+    common::ColumnEditor modes{common::ColumnEditor::Kind::Radio};
+    modes.choices = {{QStringLiteral("n"), QStringLiteral("不启用")}, {QStringLiteral("y"), QStringLiteral("首充")},
+                     {QStringLiteral("x"), QStringLiteral("续充")}};
+    cxgrdCardType->setColumnEditor(QStringLiteral("isTopUpTc"), modes);
     cxgrdCardType->sizeColumnsToContent();
 }
 
@@ -571,16 +500,10 @@ void THY_JiChuZLfrm::setUpRuleLists()
     qryItemTypeDiscount->setLabels({{"ItemTypeCode", "项目类型编码"}, {"ItemTypeName", "项目类型名称"}, {"DiscountRate", "折扣率"}});
     qryItemSalePrice->setLabels({{"ItemCode", "项目编码"}, {"ItemName", "项目名称"}, {"Price", "会员价"}});
 
-    const auto picks = [](common::DataGrid *grid, const QString &field, int width, std::function<void()> pick) {
-        auto *editors = new CellEditors(grid);
-        editors->setWidth(field, width);
-        editors->setPick(field, std::move(pick));
-        editors->install(grid);
-    };
-    picks(cxgrdKouCiItem, QStringLiteral("ItemCode"), 6, [this] { cxgrdKouCiItemItemCodeButtonClick(); });
-    picks(cxgrdItemSalePrice, QStringLiteral("ItemCode"), 10, [this] { cxgrdItemSalePriceItemCodeButtonClick(); });
-    picks(cxgrdItemTypeDiscount, QStringLiteral("ItemTypeCode"), 10,
-          [this] { cxgrdItemTypeDiscountItemTypeCodeButtonClick(); });
+    pickCell(cxgrdKouCiItem, QStringLiteral("ItemCode"), 6, [this] { cxgrdKouCiItemItemCodeButtonClick(); });
+    pickCell(cxgrdItemSalePrice, QStringLiteral("ItemCode"), 10, [this] { cxgrdItemSalePriceItemCodeButtonClick(); });
+    pickCell(cxgrdItemTypeDiscount, QStringLiteral("ItemTypeCode"), 10,
+             [this] { cxgrdItemTypeDiscountItemTypeCodeButtonClick(); });
 
     // The left-hand list: names only, empty until a tab asks for it.
     qryCardType->setQuery(common::PubDM->AdoConn,
