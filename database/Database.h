@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 namespace db {
 
@@ -58,14 +59,26 @@ public:
     // Executes and returns the number of rows affected.
     int execute(const QString &sql, const Params &params = {}) const;
     bool hasRows(const QString &sql, const Params &params = {}) const;
-    // The server's local date and time (the business clock of every workstation).
+    // The server's local date and time (the business clock of every workstation); the local
+    // time when the server gives none.
     QDateTime serverNow() const;
+
+    // Whether the server dropped this connection; it is opened again by the next statement
+    // that runs outside a unit of work (inside one, the statements fail with ConnectionLost:
+    // the server has already rolled the unit back).
+    bool isLost() const;
+    // Called once each time a connection is found lost (the programs tell the desk); returns
+    // the previous handler.
+    using LossHandler = std::function<void(const QString &technical)>;
+    static LossHandler setConnectionLostHandler(LossHandler handler);
 
     // A Qt value as this engine wants it bound: Money as exact text or a 4-decimal double,
     // dates and times as one canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
     QVariant toBindable(const QVariant &value) const;
 
 private:
+    void reopenIfLost() const;
+    bool noteIfLost(const QString &technical) const;
     void bindAll(QSqlQuery &q, const Params &params) const;
     QSqlQuery prepared(const QString &sql) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;

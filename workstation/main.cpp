@@ -1,5 +1,6 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
+#include "workstation/shell/Application.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
 
@@ -10,7 +11,8 @@ int main(int argc, char **argv)
 {
     // Invalid arithmetic gives infinities or not-a-number values, never a trap.
     std::feclearexcept(FE_ALL_EXCEPT);
-    QApplication app(argc, argv);
+    // Errors no handler caught are reported and the program goes on.
+    workstation::TZurApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("健身会所"));
     // The shell's stand-ins first: each subsystem's registration replaces them.
     workstation::registerShellForms();

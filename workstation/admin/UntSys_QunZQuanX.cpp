@@ -234,8 +234,20 @@ bool TSys_QunZQuanXDlg::roleChecks()
 bool TSys_QunZQuanXDlg::checkAndPost()
 {
     try {
-        return roleChecks() && SourceData->post();
-    } catch (const db::DbError &e) {
+        common::DataSet &ds = *SourceData;
+        if (!roleChecks())
+            return false;
+        // The role's row and its log entry are written together or not at all.
+        db::Transaction tx(ds.database());
+        const bool inserting = ds.state() == common::DataSet::State::Insert;
+        if (!ds.post())
+            return false;
+        WriteLog(QStringLiteral("角色资料"), inserting ? QStringLiteral("3") : QStringLiteral("4"),
+                 ds.current().text(QStringLiteral("SR_ID")));
+        tx.commit();
+        return true;
+    } catch (const std::exception &e) {
+        // Whatever failed, the row stays in edit with what was typed.
         qCWarning(lcRoles).noquote() << "save failed:" << e.what();
         ShowWarningBox(QStringLiteral("保存失败!"));
         return false;
