@@ -30,11 +30,19 @@ Database::LossHandler &lossHandler()
     return handler;
 }
 
-// Whether libpq reports the connection as broken.
-bool dropped(const QSqlDatabase &handle)
+// Whether the failed statement found the session ended: its SQLSTATE says so (class 08, a
+// connection failure; 57P, the server shut down or restarted), or the driver and libpq see
+// the connection closed.
+bool dropped(const QSqlDatabase &handle, const QSqlError &error)
 {
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return true;
     if (!handle.isValid() || !handle.driver())
         return false;
+    // The driver closes itself when the server ended the session.
+    if (!handle.driver()->isOpen())
+        return true;
     const QVariant native = handle.driver()->handle();
     if (!native.isValid() || qstrcmp(native.typeName(), "PGconn*") != 0)
         return false;
@@ -54,13 +62,13 @@ Database::LossHandler Database::setConnectionLostHandler(LossHandler handler)
     return std::exchange(lossHandler(), std::move(handler));
 }
 
-bool Database::noteIfLost(const QString &technical) const
+bool Database::noteIfLost(const QSqlError &error, const QString &technical) const
 {
     if (engine() != Engine::PostgreSQL)
         return false;
     if (isLost())
         return true;
-    if (!dropped(m_handle))
+    if (!dropped(m_handle, error))
         return false;
     lostConnections().insert(connectionName());
     qCWarning(lcDb).noquote() << "connection lost:" << connectionName();

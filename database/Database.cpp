@@ -112,7 +112,7 @@ void Database::fail(const QSqlQuery &q, const QString &sql) const
 {
     const QString text = QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql.simplified());
     qCWarning(lcDb).noquote() << text;
-    if (noteIfLost(text))
+    if (noteIfLost(q.lastError(), text))
         throw ConnectionLost(text);
     throw QueryError(text);
 }

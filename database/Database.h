@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -78,7 +79,7 @@ public:
 
 private:
     void reopenIfLost() const;
-    bool noteIfLost(const QString &technical) const;
+    bool noteIfLost(const QSqlError &error, const QString &technical) const;
     void bindAll(QSqlQuery &q, const Params &params) const;
     QSqlQuery prepared(const QString &sql) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;

@@ -237,15 +237,7 @@ bool TSys_QunZQuanXDlg::checkAndPost()
         common::DataSet &ds = *SourceData;
         if (!roleChecks())
             return false;
-        // The role's row and its log entry are written together or not at all.
-        db::Transaction tx(ds.database());
-        const bool inserting = ds.state() == common::DataSet::State::Insert;
-        if (!ds.post())
-            return false;
-        WriteLog(QStringLiteral("角色资料"), inserting ? QStringLiteral("3") : QStringLiteral("4"),
-                 ds.current().text(QStringLiteral("SR_ID")));
-        tx.commit();
-        return true;
+        return rightsadmin::postLogged(*this, ds, QStringLiteral("角色资料"), QStringLiteral("SR_ID"));
     } catch (const std::exception &e) {
         // Whatever failed, the row stays in edit with what was typed.
         qCWarning(lcRoles).noquote() << "save failed:" << e.what();

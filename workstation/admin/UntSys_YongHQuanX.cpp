@@ -8,7 +8,6 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
-#include "database/Transaction.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QCheckBox>
@@ -358,14 +357,8 @@ bool TSys_YongHQuanXDlg::checkAndPost()
             return false;
         if (m_passwordTyped)
             ds.setValue(QStringLiteral("SU_PS"), common::password::hash(edtPassword->text()));
-        // The user's row and its log entry are written together or not at all.
-        db::Transaction tx(ds.database());
-        const bool inserting = ds.state() == common::DataSet::State::Insert;
-        if (!ds.post())
+        if (!rightsadmin::postLogged(*this, ds, QStringLiteral("用户资料"), QStringLiteral("SU_ID")))
             return false;
-        WriteLog(QStringLiteral("用户资料"), inserting ? QStringLiteral("3") : QStringLiteral("4"),
-                 ds.current().text(QStringLiteral("SU_ID")));
-        tx.commit();
     } catch (const std::exception &e) {
         qCWarning(lcUsers).noquote() << "save failed:" << e.what();
         ShowWarningBox(QStringLiteral("保存失败!"));

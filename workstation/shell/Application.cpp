@@ -3,8 +3,15 @@
 #include "common/Pub_MsgBox.h"
 #include "database/Database.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLinearGradient>
+#include <QPalette>
+#include <QPixmap>
+#include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
+#include <QTranslator>
+#include <QWidget>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcApp, "zur.app")
@@ -21,6 +28,37 @@ void ReportUnexpectedError(const std::exception &error)
     ShowErrorBox(QStringLiteral("操作未完成,程序出现错误,请重试!"));
 }
 
+void SetBackgroundPicture(QWidget &window)
+{
+    class Background : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+                paint(*static_cast<QWidget *>(watched));
+            return false;
+        }
+        static void paint(QWidget &w)
+        {
+            static const QPixmap picture(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TooL/登录底图.jpg")));
+            QPalette palette = w.palette();
+            if (!picture.isNull() && !w.size().isEmpty()) {
+                palette.setBrush(QPalette::Window, picture.scaled(w.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            } else {
+                QLinearGradient shade(0, 0, 0, qMax(1, w.height()));
+                shade.setColorAt(0, QColor(0x2d, 0x5f, 0x9a));
+                shade.setColorAt(1, QColor(0xc9, 0xdc, 0xf2));
+                palette.setBrush(QPalette::Window, shade);
+            }
+            w.setPalette(palette);
+        }
+    };
+    window.setAutoFillBackground(true);
+    window.installEventFilter(new Background(&window));
+    Background::paint(window);
+}
+
 void installConnectionLossNotice()
 {
     db::Database::setConnectionLostHandler([](const QString &) {
@@ -35,6 +73,13 @@ void installConnectionLossNotice()
 TZurApplication::TZurApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installConnectionLossNotice();
+    // Qt's own dialogs and menus (file, print, colour, the edit boxes' menu) in Chinese.
+    auto *qt = new QTranslator(this);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+    else
+        qCInfo(lcApp) << "Qt's Chinese translations not found: Qt's dialogs stay in English";
 }
 
 bool TZurApplication::notify(QObject *receiver, QEvent *event)

@@ -27,6 +27,11 @@ bool RunReported(Step &&step)
 // to the database server was lost and what that means for the work in flight.
 void installConnectionLossNotice();
 
+// The picture behind the login, the lock screen and the approval dialog: the club's own
+// "TooL/登录底图.jpg" beside the program when there is one, else a plain blue shade; stretched
+// over the whole window and opaque, so nothing behind it shows through.
+void SetBackgroundPicture(QWidget &window);
+
 // The workstation's application object: every event handler, slot and timer runs under
 // one net, so that an error no handler caught never ends the program.
 class TZurApplication : public QApplication {

@@ -103,6 +103,7 @@ TEnter_frm::TEnter_frm(QWidget *owner) : QDialog(owner)
     layout->addWidget(ctePasswd);
     layout->addWidget(btnOk);
     setMinimumWidth(320);
+    SetBackgroundPicture(*this);
 }
 
 int TEnter_frm::attemptsLeft()
@@ -254,6 +255,7 @@ TLockScreen_frm::TLockScreen_frm(QWidget *owner) : QDialog(owner)
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
     setMinimumWidth(320);
+    SetBackgroundPicture(*this);
 }
 
 void TLockScreen_frm::showEvent(QShowEvent *event)
@@ -266,6 +268,15 @@ void TLockScreen_frm::showEvent(QShowEvent *event)
 void TLockScreen_frm::FormShow()
 {
     edtUser->setText(UserID);
+    // Locked, the form covers the whole screen: nothing of the workstation stays readable.
+    if (isLock()) {
+        layout()->setContentsMargins(QMargins());
+        layout()->setAlignment(Qt::AlignCenter);
+        for (QWidget *w : {static_cast<QWidget *>(edtUser), static_cast<QWidget *>(edtPassword),
+                           static_cast<QWidget *>(btnMain)})
+            w->setMaximumWidth(320);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     btnMain->setText(isLock() ? QStringLiteral("登录") : QStringLiteral("修改密码"));
     pnlConfirm->setVisible(!isLock());
     btnClose->setVisible(!isLock());

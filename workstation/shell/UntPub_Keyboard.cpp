@@ -262,6 +262,7 @@ TFrmPub_shEnter::TFrmPub_shEnter(QWidget *owner) : QDialog(owner)
     buttons->addWidget(btnLogin);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
+    SetBackgroundPicture(*this);
 }
 
 void TFrmPub_shEnter::showEvent(QShowEvent *event)

@@ -263,6 +263,16 @@ private Q_SLOTS:
         const TestServer server;
         if (!server.known())
             QSKIP("the test command did not name the server's pg_ctl and data folder");
+        // Whatever fails below, the server is running again afterwards for the tests after it.
+        struct Restart {
+            const TestServer &server;
+            bool stopped = false;
+            ~Restart()
+            {
+                if (stopped)
+                    server.start();
+            }
+        } restart{server};
         const db::Database &db = s->db();
         BoxRecorder boxes;
         TLockScreen_frm lock;
@@ -277,6 +287,7 @@ private Q_SLOTS:
             db::Transaction tx(db);
             db.run(QStringLiteral("INSERT INTO SYS_LOG (SU_ID, MA_NM, DO_TH, Memo) VALUES ('admin', 'in flight', '6', '')"));
             QVERIFY(server.stop());
+            restart.stopped = true;
             try {
                 db.run(QStringLiteral("INSERT INTO SYS_LOG (SU_ID, MA_NM, DO_TH, Memo) VALUES ('admin', 'in flight', '6', '')"));
                 tx.commit();
@@ -297,6 +308,7 @@ private Q_SLOTS:
         QCOMPARE(lock.result(), int(QDialog::Rejected));
 
         QVERIFY(server.start());
+        restart.stopped = false;
         boxes.clear();
         lock.btnMainClick();
         QCOMPARE(lock.result(), int(QDialog::Accepted));
