@@ -12,7 +12,10 @@
 //
 //     static const db::codeusage::Declaration shiftUse{"Shift", {{"HY_Cardio", "BanCiCode", "会员卡流水"}}};
 //
-// and every check of that kind of code follows without being edited.
+// and every check of that kind of code follows without being edited. The kinds in use:
+// "Shift" (BanCiCode), "CheckoutType" (CheckoutTypeCode), and the resources by their table
+// stem "ShouPai", "ChuWuGui", "ChangDi" (a bill that names a wristband, locker or venue,
+// with the condition that keeps to open bills).
 namespace db::codeusage {
 
 // A table that refers to a code: where, and the title its refusal names.
@@ -20,6 +23,9 @@ struct Usage {
     QString table;
     QString field;
     QString title;
+    // Only the rows that still hold the code count (open bills, say): a fixed SQL condition
+    // on the using table, never built from input. Empty: every row.
+    QString condition = {};
 };
 
 void declare(const QString &kind, const QList<Usage> &usages);

@@ -202,6 +202,8 @@ void Database::fail(const QSqlQuery &q, const QString &sql) const
 {
     const QString text = QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql.simplified());
     qCWarning(lcDb).noquote() << text;
+    if (noteIfLost(q.lastError(), text))
+        throw ConnectionLost(text);
     if (engine() == Engine::SQLite && isCorruptFileError(q.lastError())) {
         if (m_reportDamage)
             reportDamage(m_handle.databaseName());
@@ -218,6 +220,7 @@ void Database::bindAll(QSqlQuery &q, const Params &params) const
 
 QSqlQuery Database::run(const QString &sql, const Params &params) const
 {
+    reopenIfLost();
     if (params.isEmpty()) {
         QSqlQuery q(m_handle);
         q.setForwardOnly(true);
@@ -235,6 +238,7 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
 
 QSqlQuery Database::run(const QString &sql, const NamedParams &params) const
 {
+    reopenIfLost();
     QSqlQuery q = prepared(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(u':' + it.key(), toBindable(it.value()));
@@ -262,9 +266,7 @@ bool Database::hasRows(const QString &sql, const Params &params) const
 QDateTime Database::serverNow() const
 {
     const auto dt = value::dateTime(scalar(QStringLiteral("SELECT ") + m_dialect.now()));
-    if (!dt)
-        throw QueryError(QStringLiteral("the server did not tell its time"));
-    return *dt;
+    return dt ? *dt : QDateTime::currentDateTime();
 }
 
 QVariant Database::toBindable(const QVariant &v) const

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -59,8 +60,18 @@ public:
     // Executes and returns the number of rows affected.
     int execute(const QString &sql, const Params &params = {}) const;
     bool hasRows(const QString &sql, const Params &params = {}) const;
-    // The server's local date and time (the business clock of every workstation).
+    // The server's local date and time (the business clock of every workstation); the local
+    // time when the server gives none.
     QDateTime serverNow() const;
+
+    // Whether the server dropped this connection; it is opened again by the next statement
+    // that runs outside a unit of work (inside one, the statements fail with ConnectionLost:
+    // the server has already rolled the unit back).
+    bool isLost() const;
+    // Called once each time a connection is found lost (the programs tell the desk); returns
+    // the previous handler.
+    using LossHandler = std::function<void(const QString &technical)>;
+    static LossHandler setConnectionLostHandler(LossHandler handler);
 
     // A Qt value as this engine wants it bound: Money as its exact decimal text (never a
     // double), dates and times as one canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
@@ -69,6 +80,8 @@ public:
     QVariant toBindable(const QVariant &value) const;
 
 private:
+    void reopenIfLost() const;
+    bool noteIfLost(const QSqlError &error, const QString &technical) const;
     void bindAll(QSqlQuery &q, const Params &params) const;
     QSqlQuery prepared(const QString &sql) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;

@@ -44,6 +44,14 @@ public:
     using QueryError::QueryError;
 };
 
+// The server dropped the connection (it was stopped, restarted or the network failed). What
+// the connection had in flight was rolled back by the server; the next statement outside a
+// unit of work opens the connection again.
+class ConnectionLost : public QueryError {
+public:
+    using QueryError::QueryError;
+};
+
 // A stored procedure refused its work (a missing rule, an overflow, a broken invariant).
 // Raised inside the caller's transaction, so the caller rolls back.
 class ProcedureError : public DbError {

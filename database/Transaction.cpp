@@ -70,7 +70,9 @@ void Transaction::commit()
     try {
         m_db.run(QStringLiteral("COMMIT"));
     } catch (...) {
-        try { m_db.run(QStringLiteral("ROLLBACK")); } catch (...) {}
+        if (!m_db.isLost()) {
+            try { m_db.run(QStringLiteral("ROLLBACK")); } catch (...) {}
+        }
         throw;
     }
 }
@@ -88,6 +90,8 @@ void Transaction::rollback()
     }
     w.depth = 0;
     w.rollbackOnly = false;
+    if (m_db.isLost())
+        return; // the server rolled the work back when it dropped the connection
     m_db.run(QStringLiteral("ROLLBACK"));
 }
 

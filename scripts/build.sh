@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (or $BUILD_DIR); $BUILD_JOBS caps the
-# parallel compilers (default: every core).
+# parallel compilers (default: every core); $BUILD_TARGETS (space-separated) builds only those
+# programs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -11,4 +12,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$root
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} "${launcher[@]}" >/dev/null
-cmake --build "$build" --parallel "${BUILD_JOBS:-$(nproc)}"
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "${BUILD_JOBS:-$(nproc)}" "${targets[@]}"

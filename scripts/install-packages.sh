@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
   libqt6sql6-sqlite libqt6sql6-psql
-  libsodium-dev libxlsxwriter-dev libpcsclite-dev
+  libsodium-dev libxlsxwriter-dev libpcsclite-dev libpq-dev libx11-dev qt6-translations-l10n
   postgresql socat poppler-utils fonts-wqy-microhei unzip python3-openpyxl
 )
 missing=()

@@ -5,9 +5,12 @@
 # DEMO_ADMIN_PASSWORD for another one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+# Its own build folder and build type, apart from the test command's build/, so that neither
+# rebuilds the other's work; and only the programs it runs, not the test programs.
+build=${BUILD_DIR:-$root/build-demo}
 "$root/scripts/install-packages.sh"
-BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$root/scripts/build.sh"
+BUILD_DIR=$build BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} BUILD_TARGETS="zuraver zur-createdb zur-cardsim" \
+  "$root/scripts/build.sh"
 bin="$build/bin"
 if [ ! -f "$bin/demo.db" ]; then
   printf '%s\n' "${DEMO_ADMIN_PASSWORD:-demo}" | "$bin/zur-createdb" --admin-password-file - --demo --database "$bin/demo.db"

@@ -20,10 +20,12 @@ trap stop_server EXIT
 printf '%s\n' "$password" > "$work/pwfile"
 chown -R postgres "$work"
 runuser -u postgres -- "$pgbin/initdb" -D "$work/data" -A scram-sha-256 -U postgres --pwfile="$work/pwfile" -E UTF8 >/dev/null
-runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/data" -w -l "$work/server.log" \
-  -o "-c listen_addresses=127.0.0.1 -p $port -k $work -c fsync=off -c max_connections=200" start >/dev/null
+options="-c listen_addresses=127.0.0.1 -p $port -k $work -c fsync=off -c max_connections=200"
+runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/data" -w -l "$work/server.log" -o "$options" start >/dev/null
 
 export ZUR_TEST_PG_HOST=127.0.0.1 ZUR_TEST_PG_PORT=$port ZUR_TEST_PG_USER=postgres ZUR_TEST_PG_PASSWORD=$password
 export ZUR_TEST_PG_REQUIRED=1
+# A test stops the server in its middle and starts it again with these.
+export ZUR_TEST_PG_CTL=$pgbin/pg_ctl ZUR_TEST_PG_DATA=$work/data ZUR_TEST_PG_OPTIONS=$options
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

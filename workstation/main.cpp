@@ -3,6 +3,7 @@
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
+#include "workstation/shell/Application.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
 
@@ -13,7 +14,8 @@ int main(int argc, char **argv)
 {
     // Invalid arithmetic gives infinities or not-a-number values, never a trap.
     std::feclearexcept(FE_ALL_EXCEPT);
-    QApplication app(argc, argv);
+    // Errors no handler caught are reported and the program goes on.
+    workstation::TZurApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("健身会所"));
     // The shell's stand-ins first: each subsystem's registration replaces them.
     workstation::registerShellForms();

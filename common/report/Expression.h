@@ -13,7 +13,7 @@
 //                      the band's own data set
 //   SUM(数据集.标签)   the sum over the rows of the enclosing group, else over all rows
 //   COUNT(数据集)      the number of those rows; COUNT() counts the band's own data set (outside
-//                      a data band: the report's first)
+//                      a data band: the report's first; 0 when the report has none)
 //   Name('text', ...)  a function the report registered (GetControlValue)
 //   'text', 12.5       literals
 // optionally followed by "|" and a display format: "0.00", "#,##0.00" for numbers, a date

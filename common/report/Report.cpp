@@ -122,6 +122,10 @@ public:
     {
         // Without a data set: the band's own, else the one a master band without a name reads.
         const ReportDataSet *ds = !dataSet.isEmpty() ? r.findDataSet(dataSet) : current ? current : firstDataSet();
+        // A report without any data set (a window that offers none) counts no rows, as its
+        // master band prints none.
+        if (!ds && dataSet.isEmpty() && fn == QLatin1String("COUNT"))
+            return qlonglong(0);
         if (!ds || !ds->source)
             return std::nullopt;
         int from = 0, to = ds->source->rowCount();

@@ -1,8 +1,14 @@
 // The member card and its journal, as far as the shell's journal writer needs them; the
 // member registers add their own columns in later steps.
+#include "../CodeUsage.h"
 #include "../Schema.h"
 
 namespace db::schema {
+
+namespace {
+// A journal row keeps the shift it was written in.
+const codeusage::Declaration shiftUse{"Shift", {{QStringLiteral("HY_Cardio"), QStringLiteral("BanCiCode"), QStringLiteral("会员卡流水")}}};
+} // namespace
 
 void applyMemberCardTables(const StepContext &ctx)
 {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QThread>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -18,6 +19,24 @@ class tst_backup : public QObject {
     QStringList temporaries() const
     {
         return QDir(target.path()).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    }
+    // Waits (a few seconds at most) until no process holds a temporary file locked: a killed
+    // backup's pg_dump, forked but not yet started, shares the lock until the kill reaches it.
+    void waitForKilledBackupsToEnd() const
+    {
+        for (int wait = 0; wait < 100; ++wait) {
+            bool held = false;
+            for (const QString &name : temporaries()) {
+                const int fd = ::open(QFile::encodeName(QDir(target.path()).filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                held = held || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+                ::close(fd);
+            }
+            if (!held)
+                return;
+            QThread::msleep(50);
+        }
     }
     static int modeOf(const QString &path)
     {
@@ -81,6 +100,7 @@ private Q_SLOTS:
         QVERIFY(!temporaries().isEmpty());
         QVERIFY(!QFile::exists(file));
 
+        waitForKilledBackupsToEnd();
         db::backup::backupDatabase(t->db(), file);
         QCOMPARE(temporaries(), QStringList());
         QVERIFY(QFileInfo(file).size() > 10000);

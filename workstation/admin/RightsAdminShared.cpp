@@ -1,5 +1,7 @@
 #include "RightsAdminShared.h"
 
+#include "database/Transaction.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
@@ -41,6 +43,17 @@ void openModules(common::DataSet &modules, common::DataGrid *grid, QObject *owne
     modules.field(QStringLiteral("MK_ID")).setVisible(false);
     modules.field(QStringLiteral("MK_Name")).setLabel(QStringLiteral("模块"));
     common::FieldBinder(&modules, owner).bind(grid);
+}
+
+bool postLogged(TBase_frm &editor, common::DataSet &ds, const QString &caption, const QString &keyField)
+{
+    db::Transaction tx(ds.database());
+    const bool inserting = ds.state() == common::DataSet::State::Insert;
+    if (!ds.post())
+        return false;
+    editor.WriteLog(caption, inserting ? QStringLiteral("3") : QStringLiteral("4"), ds.current().text(keyField));
+    tx.commit();
+    return true;
 }
 
 } // namespace workstation::rightsadmin

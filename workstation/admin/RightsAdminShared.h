@@ -26,6 +26,10 @@ void editOnDoubleClick(TBase_WorkFrm &list, QAbstractItemView *grid);
 void showColumns(common::DataSet &ds, common::DataGrid *grid, const QList<std::pair<const char *, const char *>> &columns,
                  QObject *owner);
 
+// Posts the editor's row and writes its log entry ("3" new, "4" changed, the row's key as
+// the memo) in one transaction: both or neither. False when a check refused the post.
+bool postLogged(TBase_frm &editor, common::DataSet &ds, const QString &caption, const QString &keyField);
+
 // Opens the editor modally on the list's data set in a mode ("Insert" or "Edit") and frees
 // it; the list's rows are read-only again afterwards.
 template <class Editor>

@@ -70,7 +70,7 @@ bool TSys_BanCiZLfrm::MainDataBeforePost(common::DataSet &ds)
 bool TSys_BanCiZLfrm::MainDataBeforeDelete(common::DataSet &ds)
 {
     return codeusage::refuseUsedCode(ds.database(), ds.current().text(QStringLiteral("BanCiCode")).trimmed(),
-                                     codeusage::shiftUsages());
+                                     db::codeusage::usagesOf(QStringLiteral("Shift")));
 }
 
 } // namespace workstation

@@ -1,5 +1,6 @@
 #include "UntSys_ChangDi.h"
 
+#include "UntSys_CodeUsage.h"
 #include "UntSys_PLaddDlg.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
@@ -297,6 +298,9 @@ bool TSys_ResourceFrm::applyStatusRule(common::DataSet &ds)
             ShowWarningBox(Kind.word + QStringLiteral("编码[") + oldCode + QStringLiteral("]在使用中,不允许修改编码!"));
             return false;
         }
+        // A bill that names the resource would lose it with its old code.
+        if (code != oldCode && !codeusage::refuseUsedCode(ds.database(), oldCode, db::codeusage::usagesOf(Kind.kind)))
+            return false;
     }
     if (stopped && inUse) {
         ShowWarningBox(Kind.word + QStringLiteral("编码[") + code + QStringLiteral("]在使用中,不允许停用!"));
@@ -312,6 +316,8 @@ bool TSys_ResourceFrm::deleteResource(common::DataSet &ds)
 {
     const QString code = ds.current().text(Kind.codeField());
     const db::Database &db = ds.database();
+    if (!codeusage::refuseUsedCode(db, code, db::codeusage::usagesOf(Kind.kind)))
+        return false; // an open bill names it
     const int deleted = db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
                                        .arg(Kind.table(), Kind.codeField(), resources::freeCondition(Kind)),
                                    {code});

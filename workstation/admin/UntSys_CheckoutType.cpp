@@ -104,7 +104,7 @@ void TSys_CheckoutTypefrm::actDeleteExecute()
 
 bool TSys_CheckoutTypefrm::MainDataBeforeDelete(common::DataSet &ds)
 {
-    return codeusage::refuseUsedCode(ds.database(), ds.current().text(kCode).trimmed(), codeusage::checkoutTypeUsages());
+    return codeusage::refuseUsedCode(ds.database(), ds.current().text(kCode).trimmed(), db::codeusage::usagesOf(QStringLiteral("CheckoutType")));
 }
 
 PickerQuery checkoutTypePickerQuery(CheckoutTypePicker picker)

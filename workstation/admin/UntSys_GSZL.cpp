@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -86,6 +87,9 @@ TSys_GSZL::TSys_GSZL(QWidget *owner) : TBase_WorkFrm(owner)
     m_parameterEdits << edtVisualCardHead << edtVisualCardFoot;
     for (QLineEdit *e : std::as_const(m_parameterEdits))
         e->installEventFilter(this);
+    // The tick and the port box let their clicks through to the group while the row is not
+    // in edit: a click there starts the edit and then takes effect.
+    grpVisualCard->installEventFilter(this);
     connect(chbxisVisualCard, &QCheckBox::toggled, this, &TSys_GSZL::chbxisVisualCardClick);
     // On the club row's tab the focus is in its first field, so that the toolbar acts on it.
     connect(pgcMain, &QTabWidget::currentChanged, this, [this](int index) {
@@ -158,19 +162,48 @@ void TSys_GSZL::chbxisVisualCardClick()
     cbxVisualCardCom->setEnabled(on);
 }
 
+bool TSys_GSZL::startParameterEdit()
+{
+    common::DataSet *parameter = common::PubDM->qryParameter;
+    if (!parameter->isActive() || parameter->isEmpty())
+        return false;
+    if (!parameter->isEditing()) {
+        // As 编辑 does, without its log entry.
+        parameter->setReadOnly(false);
+        parameter->edit();
+    }
+    return true;
+}
+
+bool TSys_GSZL::SaveInTransaction(common::DataSet &ds)
+{
+    if (&ds == common::PubDM->qryParameter)
+        WriteLog(windowTitle(), QStringLiteral("4"), QString());
+    return TBase_WorkFrm::SaveInTransaction(ds);
+}
+
 bool TSys_GSZL::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == grpVisualCard && event->type() == QEvent::MouseButtonPress
+        && !common::PubDM->qryParameter->isEditing()) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (chbxisVisualCard->geometry().contains(at) && startParameterEdit()) {
+            chbxisVisualCard->click();
+            return true;
+        }
+        if (cbxVisualCardCom->geometry().contains(at) && cbxVisualCardCom->isEnabled() && startParameterEdit()) {
+            cbxVisualCardCom->setFocus();
+            cbxVisualCardCom->showPopup();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && m_parameterEdits.contains(qobject_cast<QLineEdit *>(watched))) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()
                              && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                             || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
-        common::DataSet *parameter = common::PubDM->qryParameter;
-        if (typing && parameter->isActive() && !parameter->isEditing() && !parameter->isEmpty()) {
-            // As 编辑 does, without its log entry; the box takes the key once it is editable.
-            parameter->setReadOnly(false);
-            parameter->edit();
-        }
+        if (typing)
+            startParameterEdit(); // the box takes the key once it is editable
     }
     return TBase_WorkFrm::eventFilter(watched, event);
 }

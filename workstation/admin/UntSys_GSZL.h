@@ -42,8 +42,12 @@ public Q_SLOTS:
 protected:
     // Typing into a field of the club row puts the row into edit.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Saving the club row writes its log entry in the same transaction.
+    bool SaveInTransaction(common::DataSet &ds) override;
 
 private:
+    // Puts the club row into edit as typing into one of its fields does.
+    bool startParameterEdit();
     QList<QLineEdit *> m_parameterEdits;
     bool m_parameterWasReadOnly = false;
 };

@@ -1,5 +1,7 @@
 #include "UntSys_LocalConfig.h"
 
+#include "database/Transaction.h"
+
 #include "UntSys_SettingsForms.h"
 
 #include "common/DataSet.h"
@@ -368,8 +370,11 @@ void TSys_LocalConfigfrm::btnOKClick()
         row->setValue(QStringLiteral("isCardInterFace"), flag(grpCardInterFace->isChecked()));
         row->setValue(QStringLiteral("isCashBox"), flag(grpCashBox->isChecked()));
         row->setValue(QStringLiteral("isCustomerDisplay"), flag(grpCustomerDisplay->isChecked()));
+        db::Transaction tx(row->database());
         if (!row->post())
             return;
+        WriteLog(QStringLiteral("本机参数"), QStringLiteral("4"), QString());
+        tx.commit();
     } catch (const db::DbError &e) {
         qCWarning(lcLocalConfig).noquote() << "saving the workstation settings failed:" << e.technical();
         ShowInfoBox(QStringLiteral("保存失败!"));

@@ -20,6 +20,7 @@ namespace {
 
 // The width of the resource code columns.
 constexpr int kCodeWidth = 10;
+constexpr qlonglong kMaxRun = 10000; // numbers in one run
 
 QLabel *requiredMark(QWidget *parent)
 {
@@ -139,6 +140,13 @@ void TSys_PLaddDlg::actSaveExecute()
         return;
     if (kind->hasItem && !checkItem())
         return;
+    // One run is one unit of work that holds the type: a mistyped end number must not
+    // create (or lock the desk for) hundreds of thousands of rows.
+    if (start <= end && end - start >= kMaxRun) {
+        ShowInfoBox(QStringLiteral("一次最多批量增加%1个,请重新输入!").arg(kMaxRun));
+        edtEnd->setFocus();
+        return;
+    }
     const QString prefix = edtPrefix->text().trimmed();
     // A code longer than the column would be cut or refused by the database half-way.
     for (qlonglong n : {start, end}) {

@@ -234,8 +234,12 @@ bool TSys_QunZQuanXDlg::roleChecks()
 bool TSys_QunZQuanXDlg::checkAndPost()
 {
     try {
-        return roleChecks() && SourceData->post();
-    } catch (const db::DbError &e) {
+        common::DataSet &ds = *SourceData;
+        if (!roleChecks())
+            return false;
+        return rightsadmin::postLogged(*this, ds, QStringLiteral("角色资料"), QStringLiteral("SR_ID"));
+    } catch (const std::exception &e) {
+        // Whatever failed, the row stays in edit with what was typed.
         qCWarning(lcRoles).noquote() << "save failed:" << e.what();
         ShowWarningBox(QStringLiteral("保存失败!"));
         return false;

@@ -191,6 +191,8 @@ void TSys_SystemConfigfrm::btnOKClick()
                 values << (row.isChecked(flag) ? QStringLiteral("1") : QStringLiteral("0"));
             db.run(insert, values);
         }
+        WriteLog(QStringLiteral("权限分配"), QStringLiteral("4"),
+                 QStringLiteral("角色[") + RoleID + QStringLiteral("]模块[") + moduleId + u']');
         t.commit();
     } catch (const db::DbError &e) {
         // Rolled back as a whole; the ticks stay on screen for another try.

@@ -341,7 +341,7 @@ bool TSys_YongHQuanXDlg::checkAndPost()
             return false;
         if (m_passwordTyped)
             ds.setValue(QStringLiteral("SU_PS"), common::password::hash(edtPassword->text()));
-        if (!ds.post())
+        if (!rightsadmin::postLogged(*this, ds, QStringLiteral("用户资料"), QStringLiteral("SU_ID")))
             return false;
     } catch (const std::exception &e) {
         qCWarning(lcUsers).noquote() << "save failed:" << e.what();

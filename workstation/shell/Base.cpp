@@ -224,6 +224,12 @@ QString TBase_frm::GetBillNo(const QString &code)
     return db::proc::Pro_Sys_GetBillNo(connection(), code);
 }
 
+QString TBase_frm::ShiftCodeToWrite() const
+{
+    const QString code = ShiftCode.trimmed();
+    return code == u"n" ? QString() : code;
+}
+
 bool TBase_frm::InitBusinessDay()
 {
     const QDateTime serverNow = common::clock::syncWithServer(connection());

@@ -36,6 +36,9 @@ public:
     QString BusinessDate;
     QString ShiftCode;
     QString MachineName;
+    // The shift code a document or journal row is written with: ShiftCode, or empty where
+    // no shift is known ("n" or not set yet). Every writer takes it from here.
+    QString ShiftCodeToWrite() const;
     // The values chosen in the last pick-list, one per requested field, in request order.
     QVariantList SelectResult;
 

@@ -83,6 +83,10 @@ void TBase_WorkFrm::FormCreate()
 {
     TBasePage_frm::FormCreate();
     follow(MainData);
+    // The list is what the window's templates print, under the window's caption unless the
+    // window names it otherwise.
+    if (MainData->reportName().isEmpty())
+        MainData->setReportName(windowTitle());
     for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, &TBase_WorkFrm::showGridMenu, Qt::UniqueConnection);

@@ -1,5 +1,7 @@
 #include "Enter.h"
 
+#include "Application.h"
+
 #include "common/IniFile.h"
 #include "common/PasswordScheme.h"
 #include "common/PlainTextInput.h"
@@ -18,6 +20,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLogin, "zur.login")
 
 namespace workstation {
 
@@ -109,6 +114,7 @@ TEnter_frm::TEnter_frm(QWidget *owner) : QDialog(owner)
     layout->addWidget(ctePasswd);
     layout->addWidget(btnOk);
     setMinimumWidth(320);
+    SetBackgroundPicture(*this);
 }
 
 int TEnter_frm::attemptsLeft()
@@ -152,11 +158,15 @@ bool TEnter_frm::CheckLogin()
 void TEnter_frm::SaveLoginAndShift()
 {
     const db::Database &db = common::PubDM->AdoConn;
-    const QString now = common::clock::syncWithServer(db).toString(QStringLiteral("HH:mm"));
     QList<ShiftTimes> shifts;
-    QSqlQuery q = db.run(QStringLiteral("SELECT BanCiCode, StartTime, EndTime FROM Sys_BanCi ORDER BY BanCiCode"));
-    while (q.next())
-        shifts.append({db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1)), db::value::trimmed(q.value(2))});
+    QString now = common::clock::now().toString(QStringLiteral("HH:mm"));
+    // A shift table that cannot be read leaves the shift empty; the login goes on.
+    RunReported([&] {
+        now = common::clock::syncWithServer(db).toString(QStringLiteral("HH:mm"));
+        QSqlQuery q = db.run(QStringLiteral("SELECT BanCiCode, StartTime, EndTime FROM Sys_BanCi ORDER BY BanCiCode"));
+        while (q.next())
+            shifts.append({db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1)), db::value::trimmed(q.value(2))});
+    });
     saveEmp({{QStringLiteral("LastEmpCode"), cteEmpCode->text().trimmed()},
              {QStringLiteral("BanCiCode"), shiftAt(now, shifts)}});
 }
@@ -164,14 +174,19 @@ void TEnter_frm::SaveLoginAndShift()
 void TEnter_frm::completeLogin()
 {
     LoginOK = true;
-    SaveLoginAndShift();
-    WriteSysLog(QStringLiteral("用户登录"), QStringLiteral("1"), QStringLiteral(""));
+    // The login is accepted whatever fails now: the failure is reported and the program goes on.
+    RunReported([this] { SaveLoginAndShift(); });
+    RunReported([] { WriteSysLog(QStringLiteral("用户登录"), QStringLiteral("1"), QStringLiteral("")); });
     accept();
 }
 
 void TEnter_frm::btnOKClick()
 {
-    if (CheckLogin()) {
+    bool accepted = false;
+    // A database that cannot answer uses up no attempt.
+    if (!RunReported([&] { accepted = CheckLogin(); }))
+        return;
+    if (accepted) {
         completeLogin();
         return;
     }
@@ -191,7 +206,10 @@ bool TEnter_frm::eventFilter(QObject *watched, QEvent *event)
             if (watched == cteEmpCode) {
                 // Signs in silently when the password box already holds the right password
                 // (or the user has none); otherwise on to the password, no attempt used.
-                if (CheckLogin())
+                bool accepted = false;
+                if (!RunReported([&] { accepted = CheckLogin(); }))
+                    return true;
+                if (accepted)
                     completeLogin();
                 else
                     ctePasswd->setFocus();
@@ -248,6 +266,7 @@ TLockScreen_frm::TLockScreen_frm(QWidget *owner) : QDialog(owner)
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
     setMinimumWidth(320);
+    SetBackgroundPicture(*this);
 }
 
 void TLockScreen_frm::showEvent(QShowEvent *event)
@@ -260,6 +279,15 @@ void TLockScreen_frm::showEvent(QShowEvent *event)
 void TLockScreen_frm::FormShow()
 {
     edtUser->setText(UserID);
+    // Locked, the form covers the whole screen: nothing of the workstation stays readable.
+    if (isLock()) {
+        layout()->setContentsMargins(QMargins());
+        layout()->setAlignment(Qt::AlignCenter);
+        for (QWidget *w : {static_cast<QWidget *>(edtUser), static_cast<QWidget *>(edtPassword),
+                           static_cast<QWidget *>(btnMain)})
+            w->setMaximumWidth(320);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     btnMain->setText(isLock() ? QStringLiteral("登录") : QStringLiteral("修改密码"));
     pnlConfirm->setVisible(!isLock());
     btnClose->setVisible(!isLock());
@@ -285,9 +313,19 @@ void TLockScreen_frm::closeEvent(QCloseEvent *event)
 void TLockScreen_frm::btnMainClick()
 {
     const db::Database &db = common::PubDM->AdoConn;
-    const QString stored = db::value::text(db.scalar(QStringLiteral("SELECT SU_PS FROM Sys_user WHERE SU_ID = ?"), {UserID}));
     if (isLock()) {
-        if (common::checkUserPassword(db, UserID, stored, edtPassword->text())) {
+        bool match = false;
+        try {
+            const QString stored = db::value::text(db.scalar(QStringLiteral("SELECT SU_PS FROM Sys_user WHERE SU_ID = ?"), {UserID}));
+            match = common::checkUserPassword(db, UserID, stored, edtPassword->text());
+        } catch (const db::DbError &e) {
+            // The screen stays locked; the password can be typed again once the database answers.
+            qCWarning(lcLogin).noquote() << "lock screen: password not read:" << e.technical();
+            ShowHintBox(QStringLiteral("读取密码失败,请稍后再试!"));
+            edtPassword->setFocus();
+            return;
+        }
+        if (match) {
             m_unlocked = true;
             accept();
             return;

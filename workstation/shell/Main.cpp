@@ -1,5 +1,8 @@
 #include "Main.h"
 
+#include "Application.h"
+#include "KeyboardState.h"
+
 #include "BaseMdiMain.h"
 #include "BasePage.h"
 #include "Enter.h"
@@ -194,7 +197,8 @@ TMain_frm::TMain_frm(QWidget *owner) : QMainWindow(owner)
         statusPanels[i]->setMinimumWidth(i == 0 ? 240 : 60);
         statusBar()->addWidget(statusPanels[i], i == 0 ? 1 : 0);
     }
-    statusPanels[7]->setText(QStringLiteral("INS"));
+    updateKeyboardPanel();
+    qApp->installEventFilter(this);
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -229,8 +233,11 @@ void TMain_frm::InitMainWindow()
     statusPanels[3]->setText(UserName);
 
     const QString shift = ReadUserSetValue(QStringLiteral("Emp"), QStringLiteral("BanCiCode"));
-    const QVariant shiftName = dm.AdoConn.scalar(QStringLiteral("SELECT BanCiName FROM Sys_BanCi WHERE BanCiCode = ?"), {shift});
-    statusPanels[2]->setText(shiftName.isValid() ? db::value::text(shiftName) : QStringLiteral("全班"));
+    // Each step reports its own failure, so that one failing read leaves the rest working.
+    RunReported([&] {
+        const QVariant shiftName = dm.AdoConn.scalar(QStringLiteral("SELECT BanCiName FROM Sys_BanCi WHERE BanCiCode = ?"), {shift});
+        statusPanels[2]->setText(shiftName.isValid() ? db::value::text(shiftName) : QStringLiteral("全班"));
+    });
 
     const QString picture = programFile(QStringLiteral("TooL/系统底图.jpg"));
     if (QFile::exists(picture))
@@ -242,11 +249,13 @@ void TMain_frm::InitMainWindow()
 
     const common::Record local = dm.qrySys_LocalConfig->current();
     if (local.text(QStringLiteral("isOpenEarlyWarning")) == u"y") {
-        std::unique_ptr<QWidget> warnings(createRegisteredForm(QStringLiteral("TSys_EarlyWarningDlg")));
-        if (auto *dialog = qobject_cast<QDialog *>(warnings.get())) {
-            dialog->setParent(this, dialog->windowFlags());
-            common::execModal(*dialog);
-        }
+        RunReported([this] {
+            std::unique_ptr<QWidget> warnings(createRegisteredForm(QStringLiteral("TSys_EarlyWarningDlg")));
+            if (auto *dialog = qobject_cast<QDialog *>(warnings.get())) {
+                dialog->setParent(this, dialog->windowFlags());
+                common::execModal(*dialog);
+            }
+        });
     }
     // The start screen, when the user may open it (the same check as its ribbon action).
     const QString start = local.text(QStringLiteral("MainForm"));
@@ -263,7 +272,10 @@ void TMain_frm::BuildQuickMenu()
         delete b;
     m_quickKeys.clear();
     auto *row = static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(grpQuickMenu->layout())->itemAt(0)->layout());
-    const db::proc::ResultSet menu = db::proc::call(common::PubDM->AdoConn, QStringLiteral("pro_GetUserMenuPopedom"), {UserId});
+    db::proc::ResultSet menu;
+    // Unreadable entries leave the quick menu empty (its group is then hidden).
+    if (!RunReported([&] { menu = db::proc::call(common::PubDM->AdoConn, QStringLiteral("pro_GetUserMenuPopedom"), {UserId}); }))
+        return;
     const int nameColumn = int(menu.columns.indexOf(QStringLiteral("MN_Name")));
     const int keyColumn = int(menu.columns.indexOf(QStringLiteral("ShortcutKey")));
     for (const QVariantList &entry : menu.rows) {
@@ -304,6 +316,11 @@ void TMain_frm::keyPressEvent(QKeyEvent *event)
 }
 
 void TMain_frm::QuickMenuClick(const QString &caption)
+{
+    RunReported([&] { openQuickMenuEntry(caption); });
+}
+
+void TMain_frm::openQuickMenuEntry(const QString &caption)
 {
     if (caption.isEmpty())
         return;
@@ -363,10 +380,19 @@ void TMain_frm::openCounterSale()
 void TMain_frm::ApplyModuleRights()
 {
     const db::Database &db = common::PubDM->AdoConn;
-    for (const ModuleButton &m : m_moduleButtons)
-        m.button->setVisible(common::rights::canOpenModule(db, UserId, m.moduleId));
-    for (QAction *a : actlstMain)
-        a->setVisible(common::rights::granted(GetPopedom(a->text()), common::rights::Open));
+    const bool read = RunReported([&] {
+        for (const ModuleButton &m : m_moduleButtons)
+            m.button->setVisible(common::rights::canOpenModule(db, UserId, m.moduleId));
+        for (QAction *a : actlstMain)
+            a->setVisible(common::rights::granted(GetPopedom(a->text()), common::rights::Open));
+    });
+    if (!read) {
+        // Rights that cannot be read grant nothing.
+        for (const ModuleButton &m : m_moduleButtons)
+            m.button->setVisible(false);
+        for (QAction *a : actlstMain)
+            a->setVisible(false);
+    }
     for (QWidget *group : {grpKaiDan, grpHouTai, grpQuickMenu})
         group->setVisible(anyVisible(group));
 }
@@ -415,6 +441,24 @@ void TMain_frm::tmr1Timer()
     // Next tick at the next minute boundary, measured afresh each time so it never drifts.
     const int intoMinute = now.time().second() * 1000 + now.time().msec();
     tmr1->start(60000 - intoMinute);
+}
+
+void TMain_frm::updateKeyboardPanel()
+{
+    statusPanels[7]->setText(keyboardPanelText(readLockKeys().value_or(LockKeys{}), m_overwrite));
+}
+
+bool TMain_frm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Each key event reaches the filter once per widget it passes: count it at its target.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched) == QApplication::focusWidget()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Insert && !key->isAutoRepeat())
+            m_overwrite = !m_overwrite;
+        updateKeyboardPanel();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TMain_frm::event(QEvent *event)

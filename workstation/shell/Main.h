@@ -65,8 +65,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    // Keys anywhere in the program: Insert toggles overwrite mode, and every key may have
+    // changed a lock key.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openQuickMenuEntry(const QString &caption);
     void openCounterSale();
     void addModuleButton(QToolButton *&button, const char *name, const char *caption, const QString &moduleId,
                          const QString &formClass);
@@ -76,6 +80,8 @@ private:
     };
     QList<ModuleButton> m_moduleButtons;
     QList<std::pair<QToolButton *, QKeySequence>> m_quickKeys;
+    void updateKeyboardPanel();
+    bool m_overwrite = false;
     bool m_ready = false;
     bool m_exitConfirmed = false;
 };

@@ -33,7 +33,8 @@ bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const 
 bool refuseUsedCode(const db::Database &db, const QString &code, const QList<Usage> &usages)
 {
     for (const Usage &u : usages) {
-        if (db.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(u.table, u.field), {code})) {
+        const QString condition = u.condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(u.condition);
+        if (db.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3").arg(u.table, u.field, condition), {code})) {
             ShowErrorBox(u'[' + code + QStringLiteral("]在【") + u.title + QStringLiteral("】已使用,请查证!"));
             return false;
         }

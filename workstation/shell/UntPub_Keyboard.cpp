@@ -1,5 +1,7 @@
 #include "UntPub_Keyboard.h"
 
+#include "Application.h"
+
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/UserPasswords.h"
@@ -260,6 +262,7 @@ TFrmPub_shEnter::TFrmPub_shEnter(QWidget *owner) : QDialog(owner)
     buttons->addWidget(btnLogin);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
+    SetBackgroundPicture(*this);
 }
 
 void TFrmPub_shEnter::showEvent(QShowEvent *event)
@@ -287,7 +290,10 @@ void TFrmPub_shEnter::keyPressEvent(QKeyEvent *event)
 void TFrmPub_shEnter::btnLoginClick()
 {
     edtUserName->setText(edtUserName->text().trimmed());
-    const ApprovalOutcome o = checkApproval(common::PubDM->AdoConn, RightCode, edtUserName->text(), edtPassword->text());
+    ApprovalOutcome o;
+    // A failing database approves nothing: the dialog stays open to try again or cancel.
+    if (!RunReported([&] { o = checkApproval(common::PubDM->AdoConn, RightCode, edtUserName->text(), edtPassword->text()); }))
+        return;
     if (!o.accepted()) {
         ShowInfoBox(o.refusal);
         (o.focusPassword ? edtPassword : edtUserName)->setFocus();

@@ -1,5 +1,6 @@
 #include "UntPub_RptAddDlg.h"
 
+#include "Application.h"
 #include "UntPub_RptDesignfrm.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
@@ -19,6 +20,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRptAdd, "zur.reports")
 
 namespace workstation {
 
@@ -101,6 +105,14 @@ void TPub_RptAddDlg::FormShow()
 {
     TBase_frm::FormShow();
     setWindowTitle(MenuName + QStringLiteral(" - 报表"));
+    // A list that cannot be read leaves the dialog empty; 关闭 still works.
+    if (!RunReported([this] { openList(); }))
+        updateCommands();
+    edtRptCode->setFocus();
+}
+
+void TPub_RptAddDlg::openList()
+{
     // The layout follows the menu itself, so that a receipt menu's first template gets its
     // width too.
     m_receiptMenu = db::value::text(connection().scalar(
@@ -133,15 +145,29 @@ void TPub_RptAddDlg::FormShow()
     lblPrintFormat->setVisible(m_receiptMenu);
     cbxPrintFormat->setVisible(m_receiptMenu);
     updateCommands();
-    edtRptCode->setFocus();
+}
+
+bool TPub_RptAddDlg::postEdits()
+{
+    try {
+        if (!qryReport->post())
+            return false;
+    } catch (const db::DbError &e) {
+        qCWarning(lcRptAdd).noquote() << "template not saved:" << e.technical();
+        ShowErrorBox(QStringLiteral("保存失败!"));
+        return false; // the row stays in edit with what was typed
+    }
+    qryReport->setReadOnly(true);
+    return true;
 }
 
 void TPub_RptAddDlg::updateCommands()
 {
     const bool editing = qryReport->isEditing();
-    btnAdd->setEnabled(!editing);
-    btnDesign->setEnabled(!editing);
-    btnDelete->setEnabled(!editing);
+    const bool listed = qryReport->isActive(); // false when the list could not be read
+    btnAdd->setEnabled(listed && !editing);
+    btnDesign->setEnabled(listed && !editing);
+    btnDelete->setEnabled(listed && !editing);
     btnCancel->setEnabled(editing);
     btnSave->setEnabled(editing);
 }
@@ -174,10 +200,7 @@ bool TPub_RptAddDlg::confirmClose()
         btnCancelClick();
         return true;
     }
-    if (!qryReport->post())
-        return false; // refused: the dialog stays open with what was typed
-    qryReport->setReadOnly(true);
-    return true;
+    return postEdits(); // refused: the dialog stays open with what was typed
 }
 
 void TPub_RptAddDlg::closeEvent(QCloseEvent *event)
@@ -192,7 +215,7 @@ void TPub_RptAddDlg::closeEvent(QCloseEvent *event)
 
 void TPub_RptAddDlg::btnAddClick()
 {
-    if (qryReport->isEditing())
+    if (!qryReport->isActive() || qryReport->isEditing())
         return;
     qryReport->setReadOnly(false);
     qryReport->append();
@@ -205,8 +228,7 @@ void TPub_RptAddDlg::btnSaveClick()
 {
     if (!qryReport->isEditing())
         return;
-    if (qryReport->post())
-        qryReport->setReadOnly(true);
+    postEdits();
 }
 
 void TPub_RptAddDlg::btnCancelClick()
@@ -219,12 +241,17 @@ void TPub_RptAddDlg::btnCancelClick()
 
 void TPub_RptAddDlg::btnDeleteClick()
 {
-    if (qryReport->isEditing() || qryReport->currentRow() < 0)
+    if (!qryReport->isActive() || qryReport->isEditing() || qryReport->currentRow() < 0)
         return;
     if (!AskConfirm(QStringLiteral("确定要删除此报表吗？")))
         return;
     qryReport->setReadOnly(false);
-    qryReport->remove();
+    try {
+        qryReport->remove();
+    } catch (const db::DbError &e) {
+        qCWarning(lcRptAdd).noquote() << "template not deleted:" << e.technical();
+        ShowErrorBox(QStringLiteral("删除失败!"));
+    }
     qryReport->setReadOnly(true);
 }
 
@@ -243,7 +270,7 @@ void TPub_RptAddDlg::runTemplate(int mode)
 
 void TPub_RptAddDlg::btnDesignClick()
 {
-    if (qryReport->isEditing())
+    if (!qryReport->isActive() || qryReport->isEditing())
         return;
     qryReport->setReadOnly(false);
     if (qryReport->isEmpty())

@@ -58,6 +58,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void openList();
+    bool postEdits();
     bool checkBeforePost(common::DataSet &ds);
     // Asks about unsaved edits; false when the dialog must stay open.
     bool confirmClose();

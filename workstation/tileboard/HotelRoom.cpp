@@ -1,5 +1,7 @@
 #include "HotelRoom.h"
 
+#include <QSet>
+
 #include "GraphLink.h"
 #include "GraphNode.h"
 #include "GraphText.h"
@@ -1552,6 +1554,15 @@ void THotelRoom::ReadObjects(QIODevice &stream)
             objects.SetCapacity(std::max(objects.Capacity(), before + count));
             for (qint32 i = 0; i < count; ++i)
                 ReadObject(stream);
+        }
+        // Two records with one ID cannot be told apart by the links that name it: renumbering
+        // would give both the same new ID. Such a stream is damaged.
+        QSet<quint32> storedIds;
+        for (int i = before; i < objects.Count(); ++i) {
+            const quint32 id = objects.Items(i)->ID();
+            if (id != 0 && storedIds.contains(id))
+                TGraphPropertyReader::Fail(QStringLiteral("The object stream holds two objects with the ID %1").arg(id));
+            storedIds.insert(id);
         }
         // Stored IDs that another object holds are renumbered; links among the new objects follow.
         for (int i = before; i < objects.Count(); ++i) {

@@ -1,4 +1,5 @@
 #include "common/DataGrid.h"
+#include "database/CodeUsage.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_BanCiZL.h"
@@ -7,6 +8,13 @@
 
 using namespace testsupport;
 using namespace workstation;
+
+namespace {
+// A later subsystem's table that keeps a shift, declared as its own schema step would.
+const db::codeusage::Declaration laterUse{
+    "Shift", {{QStringLiteral("Tst_LaterBill"), QStringLiteral("BanCiCode"), QStringLiteral("后来的单据"),
+               QStringLiteral("isCheckOut = 'n'")}}};
+} // namespace
 
 class tst_banci : public QObject {
     Q_OBJECT
@@ -164,6 +172,24 @@ private Q_SLOTS:
         w->actDelete->trigger();
         QCOMPARE(count(), 1);
         QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("BanCiCode")), QStringLiteral("行数：1"));
+    }
+
+    // A table a later step adds joins the check by its declaration alone; only the rows its
+    // condition keeps count.
+    void aTableOfALaterStepKeepsItsShift()
+    {
+        s->db().run(QStringLiteral("CREATE TABLE Tst_LaterBill (vouCode VARCHAR(16), BanCiCode VARCHAR(2), isCheckOut VARCHAR(1))"));
+        s->db().run(QStringLiteral("INSERT INTO Tst_LaterBill VALUES ('KD1', '01', 'n'), ('KD2', '02', 'y')"));
+        BoxRecorder boxes;
+        QVERIFY(w->MainData->locate({QStringLiteral("BanCiCode")}, {QStringLiteral("01")}));
+        boxes.answer(true);
+        w->actDelete->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("[01]在【后来的单据】已使用,请查证!"));
+        QCOMPARE(count(), 2);
+        QVERIFY(w->MainData->locate({QStringLiteral("BanCiCode")}, {QStringLiteral("02")}));
+        boxes.answer(true);
+        w->actDelete->trigger();
+        QCOMPARE(count(), 1);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
+#include "database/CodeUsage.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_CheckoutType.h"
@@ -9,6 +10,13 @@
 
 using namespace testsupport;
 using namespace workstation;
+
+namespace {
+// The deposit lines come with the front-desk subsystem, whose step declares them; until then
+// the test declares them beside the table it makes.
+const db::codeusage::Declaration depositUse{
+    "CheckoutType", {{QStringLiteral("SY_OrderDepositaDetail"), QStringLiteral("CheckoutTypeCode"), QStringLiteral("押金明细")}}};
+} // namespace
 
 class tst_checkouttype : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "database/CodeUsage.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "common/DataGrid.h"
@@ -13,6 +14,13 @@
 
 using namespace testsupport;
 using namespace workstation;
+
+namespace {
+// The open bills of a later subsystem name wristbands; its step declares them so.
+const db::codeusage::Declaration openBillUse{
+    "ShouPai", {{QStringLiteral("Tst_OpenBill"), QStringLiteral("ShouPaiCode"), QStringLiteral("开单"),
+                 QStringLiteral("isCheckOut = 'n'")}}};
+} // namespace
 
 Q_DECLARE_METATYPE(const ResourceKind *)
 
@@ -283,6 +291,52 @@ private Q_SLOTS:
         w->actDelete->trigger();
         QCOMPARE(resources(k), 1);
         QCOMPARE(w->qryResource->rowCount(), 1);
+    }
+
+    // A wristband that an open bill names keeps its code and its row, whatever its status;
+    // a settled bill holds nothing.
+    void aResourceAnOpenBillNames()
+    {
+        const ResourceKind &k = ResourceKind::wristbands();
+        seed(k);
+        addResource(k, QStringLiteral("01"), QStringLiteral("S1"), QStringLiteral("KX"));
+        addResource(k, QStringLiteral("01"), QStringLiteral("S2"), QStringLiteral("KX"));
+        db().execute(QStringLiteral("CREATE TABLE Tst_OpenBill (vouCode VARCHAR(16), ShouPaiCode VARCHAR(10), isCheckOut VARCHAR(1))"));
+        db().execute(QStringLiteral("INSERT INTO Tst_OpenBill VALUES ('KD1', 'S1', 'n'), ('KD2', 'S2', 'y')"));
+        openWindow(k);
+        BoxRecorder boxes;
+        QVERIFY(locate(QStringLiteral("S1")));
+        focusResources();
+        w->actEdit->trigger();
+        w->qryResource->setValue(QStringLiteral("ShouPaiCode"), QStringLiteral("S9"));
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("[S1]在【开单】已使用,请查证!"));
+        QVERIFY(w->qryResource->isEditing());
+        w->actCancel->trigger();
+        boxes.answer(true);
+        w->actDelete->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("[S1]在【开单】已使用,请查证!"));
+        QCOMPARE(resources(k), 2);
+
+        QVERIFY(locate(QStringLiteral("S2")));
+        boxes.answer(true);
+        w->actDelete->trigger();
+        QCOMPARE(resources(k), 1);
+    }
+
+    void batchRefusesARunOfMoreThan10000()
+    {
+        const ResourceKind &k = ResourceKind::wristbands();
+        seed(k);
+        openWindow(k);
+        BoxRecorder boxes;
+        std::unique_ptr<TSys_PLaddDlg> dlg = batchDialog(QStringLiteral("01"));
+        dlg->edtStart->setText(QStringLiteral("1"));
+        dlg->edtEnd->setText(QStringLiteral("10001"));
+        dlg->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("一次最多批量增加10000个,请重新输入!"));
+        QCOMPARE(resources(k), 0);
+        QVERIFY(!dlg->lstResult->isVisible());
     }
 
     void types()

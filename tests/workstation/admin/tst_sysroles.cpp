@@ -115,6 +115,9 @@ private Q_SLOTS:
             d.actSave->trigger();
             QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
         });
+        // Each save leaves its log row: the new role "3", the edited one "4".
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '角色资料' AND DO_TH = '3' AND Memo = '03'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '角色资料' AND DO_TH = '4' AND Memo = '01'")), 1);
     }
 
     void aRoleInUseIsNotDeleted_andItsRightsGoWithIt()

@@ -74,10 +74,12 @@ private Q_SLOTS:
         QVERIFY(form.InitBusinessDay());
         QCOMPARE(form.BusinessDate, s->db().serverNow().date().toString(Qt::ISODate));
         QCOMPARE(form.ShiftCode, QStringLiteral("n")); // no settings file
+        QCOMPARE(form.ShiftCodeToWrite(), QString());  // what writers store then
         QCOMPARE(form.MachineName, common::GetMachineName());
         common::writeUserSet(QStringLiteral("Emp"), QStringLiteral("BanCiCode"), QStringLiteral("02"));
         QVERIFY(form.InitBusinessDay());
         QCOMPARE(form.ShiftCode, QStringLiteral("02"));
+        QCOMPARE(form.ShiftCodeToWrite(), QStringLiteral("02"));
         QCOMPARE(boxes.count(), 0);
 
         setStartTime(QStringLiteral("25:00"));

@@ -293,6 +293,31 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("0001")), QString());
         QVERIFY(findLoginUser(s->db(), QStringLiteral("0001"), QString()));
     }
+
+    // Locked, the form covers the whole screen with its opaque picture; the password change
+    // is a small dialog.
+    void lockScreenCoversTheWorkstation()
+    {
+        QWidget desk;
+        desk.resize(800, 600);
+        desk.show();
+        TLockScreen_frm lock(&desk);
+        lock.UserID = QStringLiteral("0001");
+        lock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lock));
+        QVERIFY(lock.windowState() & Qt::WindowFullScreen);
+        QVERIFY(lock.autoFillBackground());
+        QCOMPARE(lock.palette().brush(QPalette::Window).style() == Qt::NoBrush, false);
+        lock.edtPassword->setText(QStringLiteral("p1"));
+        lock.btnMainClick();
+        QCOMPARE(lock.result(), int(QDialog::Accepted));
+
+        TLockScreen_frm change(&desk);
+        change.Mode = QStringLiteral("ChangePassword");
+        change.UserID = QStringLiteral("0001");
+        change.show();
+        QVERIFY(!(change.windowState() & Qt::WindowFullScreen));
+    }
 };
 
 QTEST_MAIN(tst_login)

@@ -3,9 +3,11 @@
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BasePage.h"
 #include "workstation/shell/FormRegistry.h"
+#include "workstation/shell/KeyboardState.h"
 #include "workstation/shell/Main.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -268,6 +270,27 @@ private Q_SLOTS:
                 continue;
             QVERIFY2(s->db().hasRows(QStringLiteral("SELECT 1 FROM Sys_Menu WHERE MN_Name = ?"), {f.caption}), qPrintable(f.caption));
         }
+    }
+
+    // Insert toggles the keyboard panel between "INS" and "OVR", whichever widget has the
+    // focus; the lock keys show only where an X server tells them.
+    void insertTogglesOverwrite()
+    {
+        BoxRecorder boxes;
+        TMain_frm w;
+        auto *box = new QLineEdit(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        box->setFocus();
+        QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("INS"));
+        QTest::keyClick(box, Qt::Key_Insert);
+        QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("OVR"));
+        QTest::keyClick(box, Qt::Key_A);
+        QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("OVR"));
+        QTest::keyClick(box, Qt::Key_Insert);
+        QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("INS"));
+        QCOMPARE(keyboardPanelText({true, false, true}, true), QStringLiteral("CAPS SCRL OVR"));
+        QCOMPARE(keyboardPanelText({false, true, false}, false), QStringLiteral("NUM INS"));
     }
 };
 

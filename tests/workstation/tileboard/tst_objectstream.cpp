@@ -128,6 +128,22 @@ private Q_SLOTS:
         QCOMPARE(first->Background().size(), QSize(4, 4));
     }
 
+    // Two records with one stored ID: links naming it could not tell them apart, and
+    // renumbering one would renumber both. The stream is refused as damaged.
+    void duplicateIdsAreRefused()
+    {
+        THotelRoom source;
+        source.InsertNode({0, 0, 20, 20});
+        const QByteArray one = written(source);
+        QByteArray two = QByteArray::fromHex("02000000");
+        two += one.mid(4) + one.mid(4);
+        board->InsertNode({0, 0, 20, 20});
+        QVERIFY_THROWS_EXCEPTION(EGraphStreamError, read(*board, two));
+        QCOMPARE(board->Objects().Count(), 1);
+        QVERIFY(!board->PermissionEventsSuspended());
+        QCOMPARE(board->UpdateCount(), 0);
+    }
+
     void emptyStreamAddsNothing()
     {
         board->InsertNode({0, 0, 20, 20});

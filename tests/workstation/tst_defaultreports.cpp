@@ -1,0 +1,109 @@
+// Every list template the database comes with prints over its own window's list, as the
+// window shows it on a fresh club database.
+#include "common/DataSet.h"
+#include "common/report/Expression.h"
+#include "common/report/Output.h"
+#include "tests/support/Recorders.h"
+#include "tests/support/Workstation.h"
+#include "workstation/admin/AdminForms.h"
+#include "workstation/goods/GoodsForms.h"
+#include "workstation/members/MemberForms.h"
+#include "workstation/personnel/PersonnelForms.h"
+#include "workstation/shell/BaseWorkFrm.h"
+#include "workstation/shell/FormRegistry.h"
+#include "workstation/shell/Main.h"
+#include "workstation/shell/UntPub_RptDesignfrm.h"
+
+using namespace testsupport;
+using namespace workstation;
+
+class tst_defaultreports : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SignedIn> s;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ZUR_INIT_ENGINE();
+        registerShellForms();
+        registerAdminForms();
+        registerPersonnelForms();
+        registerGoodsForms();
+        registerMemberForms();
+    }
+    void init()
+    {
+        s = std::make_unique<SignedIn>();
+        // A little of everything, so that most lists have rows to print.
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName, StartTime, EndTime) VALUES ('01', '早班', '08:00', '16:00')"));
+        s->db().run(QStringLiteral("INSERT INTO SYS_LOG (SU_ID, MA_NM, DO_TH, Memo) VALUES ('admin', '用户登录', '1', '')"));
+    }
+    void cleanup() { s.reset(); }
+
+    void everyListTemplatePrints()
+    {
+        QSqlQuery q = s->db().run(QStringLiteral(
+            "SELECT m.MN_Name, m.FormName FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
+            "WHERE r.isDefault = 'y' AND COALESCE(m.isPOSPrint, 'n') <> 'y' ORDER BY m.MN_ID"));
+        QList<std::pair<QString, QString>> menus;
+        while (q.next())
+            menus.append({db::value::text(q.value(0)), db::value::trimmed(q.value(1))});
+        QVERIFY(menus.size() >= 10);
+
+        int printedLists = 0;
+        for (const auto &[caption, formName] : menus) {
+            std::unique_ptr<QWidget> form(createRegisteredForm(u'T' + formName));
+            if (!form) {
+                qInfo("%s: its window is not built yet", qPrintable(caption));
+                continue;
+            }
+            ++printedLists;
+            auto *window = qobject_cast<TBase_WorkFrm *>(form.get());
+            QVERIFY2(window, qPrintable(caption));
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+
+            QList<common::report::PreparedReport> printed;
+            const common::report::PrintHandler previous = common::report::setPrintHandler(
+                [&](const common::report::PreparedReport &r, const common::report::PageSettings &) {
+                    printed.append(r);
+                    return true;
+                });
+            BoxRecorder boxes;
+            common::DataSet templates;
+            templates.setQuery(s->db(),
+                               QStringLiteral("SELECT r.MN_ID, r.RptCode, r.RptFile FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
+                                              "WHERE r.isDefault = 'y' AND m.MN_Name = ?"),
+                               {caption});
+            templates.addField(QStringLiteral("RptFile"), common::FieldKind::Blob);
+            templates.open();
+            {
+                TPub_RptDesignfrm runner(window);
+                runner.RunReport({&templates, QStringLiteral("RptFile")}, window, TPub_RptDesignfrm::Print);
+            }
+            common::report::setPrintHandler(previous);
+            QVERIFY2(boxes.count() == 0, qPrintable(caption + u": " + boxes.lastText()));
+            QCOMPARE(printed.size(), 1);
+
+            // The list's rows are on the paper, with their count.
+            const QStringList texts = printed.first().texts();
+            const common::DataSet &list = *window->MainData;
+            QVERIFY2(texts.contains(QStringLiteral("共 %1 条").arg(list.rowCount())), qPrintable(caption + u": " + texts.join(u'|')));
+            if (list.rowCount() > 0) {
+                for (int i = 0; i < list.fieldCount(); ++i) {
+                    const common::Field &f = list.field(i);
+                    if (!f.isVisible() || f.kind() != common::FieldKind::Text)
+                        continue;
+                    const QString first = list.row(0).text(f.name());
+                    if (!first.isEmpty())
+                        QVERIFY2(texts.join(u'|').contains(first), qPrintable(caption + u": " + first));
+                    break;
+                }
+            }
+        }
+        QVERIFY(printedLists >= 10);
+    }
+};
+
+QTEST_MAIN(tst_defaultreports)
+#include "tst_defaultreports.moc"
