@@ -27,10 +27,11 @@ for b in "${benches[@]}"; do
   if ! (cd "$build/bin" && ./"$b" -csv) >"$results.out" 2>"$results.err"; then
     echo "$b failed:" >&2; cat "$results.out" "$results.err" >&2; status=1
   fi
-  awk -F, -v bench="$b" '/^"[^"]*","[^"]*","[^"]*",[0-9.e+-]+,/ {
-      gsub(/"/, ""); name = bench "::" $1 ($2 != "" ? "(" $2 ")" : "")
+  # (a data tag may hold commas: the figures are read from the end of the line)
+  sed -nE 's/^"([^"]*)","(.*)","([^"]*)",([0-9.e+-]+),[0-9.e+-]+,[0-9.e+-]+$/\1\t\2\t\3\t\4/p' "$results.out" |
+    awk -F'\t' -v bench="$b" '{
       unit = $3; sub(/^Walltime/, "", unit); sub(/Milliseconds$/, "ms", unit)
-      printf "%s\t%s\t%s\n", name, $4, unit }' "$results.out" >>"$results"
+      printf "%s::%s%s\t%s\t%s\n", bench, $1, ($2 != "" ? "(" $2 ")" : ""), $4, unit }' >>"$results"
 done
 rm -f "$results.out" "$results.err"
 { printf 'benchmark\tfigure\tunit\n'; cat "$results"; } | column -t -s $'\t'
