@@ -9,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # rebuilds the other's work; and only the programs it runs, not the test programs.
 build=${BUILD_DIR:-$root/build-demo}
 "$root/scripts/install-packages.sh"
-BUILD_DIR=$build BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} BUILD_TARGETS="zuraver zur-createdb zur-cardsim" \
-  "$root/scripts/build.sh"
+BUILD_DIR=$build BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+  "$root/scripts/build.sh" --target zuraver --target zur-createdb --target zur-cardsim
 bin="$build/bin"
 if [ ! -f "$bin/demo.db" ]; then
   printf '%s\n' "${DEMO_ADMIN_PASSWORD:-demo}" | "$bin/zur-createdb" --admin-password-file - --demo --database "$bin/demo.db"

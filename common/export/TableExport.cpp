@@ -1,4 +1,5 @@
 #include "TableExport.h"
+#include "TablePages.h"
 
 #include "common/DataSet.h"
 #include "common/DataSetModel.h"
@@ -7,16 +8,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPagedPaintDevice>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextTable>
-#include <QAbstractTextDocumentLayout>
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
@@ -26,8 +23,6 @@ namespace common::exporting {
 namespace {
 
 using Column = ExportTable::Column;
-
-bool isNumber(FieldKind kind) { return kind == FieldKind::Integer || kind == FieldKind::Money; }
 
 QString mask(const char16_t *m) { return QString::fromUtf16(m); }
 
@@ -43,12 +38,6 @@ int textWidth(const QString &text)
         width += c.isLowSurrogate() ? 0 : (wide ? 2 : 1);
     }
     return width;
-}
-
-QString cellText(const ExportTable &t, int row, int column)
-{
-    const ExportTable::Column &c = t.columns.at(column);
-    return displayText(t.rows.at(row).value(column), c.kind, c.money);
 }
 
 bool fail(QString *error, const QString &why)
@@ -354,7 +343,7 @@ QString rtf(const ExportTable &t)
     return out;
 }
 
-// The table as a text document: headings bold and repeated on every page.
+// The table as a text document (the OpenDocument export): headings bold.
 void fillDocument(const ExportTable &t, QTextDocument &doc)
 {
     QTextCursor cursor(&doc);
@@ -625,7 +614,7 @@ ExportTable fromDataSet(const DataSet &ds, const QString &title)
         if (!f.isVisible() || f.kind() == FieldKind::Blob)
             continue; // pictures and templates have no text form
         fields << i;
-        t.columns.append({f.name(), f.label(), f.kind(), f.isMoney()});
+        t.columns.append({f.name(), f.label(), f.kind(), 0, {}, f.isMoney()});
     }
     for (int r = 0; r < ds.rowCount(); ++r) {
         QVariantList values;
@@ -645,7 +634,7 @@ ExportTable fromModel(const QAbstractItemModel &model, const QString &title)
     t.title = title;
     for (int c = 0; c < model.columnCount(); ++c)
         t.columns.append({model.headerData(c, Qt::Horizontal).toString(), model.headerData(c, Qt::Horizontal).toString(),
-                          FieldKind::Text});
+                          FieldKind::Text, 0, {}});
     for (int r = 0; r < model.rowCount(); ++r) {
         QVariantList values;
         for (int c = 0; c < model.columnCount(); ++c)
@@ -697,57 +686,11 @@ bool write(const ExportTable &table, Format format, const QString &path, QString
     return fail(error, QStringLiteral("unknown format"));
 }
 
-namespace {
-constexpr qreal PageMargin = 12.7, HeaderDistance = 6.35; // millimetres
-}
 
-bool applyPageLayout(QPagedPaintDevice &device)
+QString cellText(const ExportTable &t, int row, int column)
 {
-    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(PageMargin, PageMargin, PageMargin, PageMargin), QPageLayout::Millimeter);
-    layout.setMode(QPageLayout::FullPageMode);
-    return device.setPageLayout(layout);
-}
-
-bool paintPages(const ExportTable &table, QPagedPaintDevice &device)
-{
-    const qreal headerDistance = HeaderDistance, margin = PageMargin;
-    if (!applyPageLayout(device))
-        return false;
-    const int dpi = device.logicalDpiY();
-    auto px = [dpi](qreal mm) { return mm / 25.4 * dpi; };
-    const QRectF paper = device.pageLayout().fullRectPixels(dpi);
-    const QRectF body(px(margin), px(margin), paper.width() - 2 * px(margin), paper.height() - 2 * px(margin));
-
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    QFont font = doc.defaultFont();
-    font.setPointSizeF(9);
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    fillDocument(table, doc);
-    doc.setPageSize(body.size());
-    const int pages = std::max(1, doc.pageCount());
-
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
-    p.setFont(font);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            device.newPage();
-        const QRectF header(body.left(), px(headerDistance), body.width(), px(margin - headerDistance));
-        const QRectF footer(body.left(), body.bottom(), body.width(), px(margin - headerDistance));
-        p.drawText(header, Qt::AlignHCenter | Qt::AlignTop, table.title);
-        p.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("%1 / %2").arg(page + 1).arg(pages));
-        p.save();
-        p.translate(body.left(), body.top() - page * body.height());
-        const QRectF clip(0, page * body.height(), body.width(), body.height());
-        p.setClipRect(clip);
-        doc.drawContents(&p, clip);
-        p.restore();
-    }
-    return p.end();
+    const ExportTable::Column &c = t.columns.at(column);
+    return displayText(t.rows.at(row).value(column), c.kind, c.money);
 }
 
 } // namespace common::exporting

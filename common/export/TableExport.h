@@ -8,7 +8,6 @@
 #include <QVariant>
 
 class QAbstractItemModel;
-class QPagedPaintDevice;
 
 namespace common {
 class DataSet;
@@ -25,11 +24,16 @@ struct ExportTable {
         QString name;   // the field name (SQL and DBF column names)
         QString label;  // the display label (headings)
         FieldKind kind = FieldKind::Text;
+        // Printing only: the grid's column width in screen pixels (0: as wide as its texts)
+        // and the grid footer's summary under the column.
+        double width = 0;
+        QString footer;
         bool money = true; // a Money column holds amounts ("¥"); false: quantities, rates, points
     };
     QString title;      // the window caption: document titles and print headers
     QList<Column> columns;
     QList<QVariantList> rows;
+    bool wordWrap = true; // printing: long texts wrap (else they are cut, as the grid shows them)
 };
 
 // Every shown row of a data set (after its row filter, in its sort order), visible fields only.
@@ -74,20 +78,15 @@ inline constexpr auto TableName = u"EXPORT_TABLE";
 // A value as the text exports show it, by the formats above; "" for NULL. A Money value that
 // is no amount of money (money false) shows as a plain decimal.
 QString displayText(const QVariant &value, FieldKind kind, bool money = true);
+// A cell of the table as text (displayText of its value).
+QString cellText(const ExportTable &table, int row, int column);
+// Numbers (whole numbers and money) stand right-aligned.
+inline bool isNumber(FieldKind kind) { return kind == FieldKind::Integer || kind == FieldKind::Money; }
 
 // The file name extension of a format, with its dot ("" for the clipboard).
 QString extension(Format format);
 
 // Writes the table; false with a technical reason in *error when the file cannot be written.
 bool write(const ExportTable &table, Format format, const QString &path, QString *error = nullptr);
-
-// A4 portrait, margins 12.7 mm, painting from the paper's corner (header and footer lie in the
-// margins). False when the device refuses it.
-bool applyPageLayout(QPagedPaintDevice &device);
-
-// Paints the table as pages on A4 with margins 12.7 mm, the title in the header and the page
-// number in the footer (both 6.35 mm from the paper's edge). The device's page layout is set
-// here. False when the device cannot be painted on.
-bool paintPages(const ExportTable &table, QPagedPaintDevice &device);
 
 } // namespace common::exporting

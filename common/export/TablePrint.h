@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QPrinter;
 
 // Printing and previewing a table (a grid's rows) through the print dialog and the print
@@ -19,8 +20,12 @@ using PaintStep = std::function<void(QPrinter &)>;
 using PrintHandler = std::function<bool(QPrinter &, PrintMode, const PaintStep &)>;
 PrintHandler setPrintHandler(PrintHandler handler);
 
-// Print: the print dialog, then the pages on the chosen printer. Preview: the preview window,
-// which paints the pages itself and may print them.
+// The rows of a grid as it shows them: its model's rows (fromModel), the columns it shows in
+// its widths, its footer summaries and whether it wraps long texts.
+ExportTable fromGrid(const QAbstractItemView &grid, const QString &title);
+
+// Print: the print dialog, then the pages on the chosen printer. Preview: the preview window
+// (TablePreview), which shows the pages and may print them.
 bool printTable(const ExportTable &table, PrintMode mode);
 
 } // namespace common::exporting

@@ -1,7 +1,13 @@
 #include "common/DataSet.h"
 #include "common/DataSetModel.h"
 #include "common/export/TableExport.h"
+#include "common/DataGrid.h"
+#include "common/FieldBinder.h"
+#include "common/export/TablePages.h"
+#include "common/export/TablePreview.h"
 #include "common/export/TablePrint.h"
+#include "common/report/ReportPreview.h"
+#include "tests/support/Recorders.h"
 #include "tests/support/ExternalTools.h"
 
 #include <QClipboard>
@@ -9,6 +15,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAction>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -59,6 +68,79 @@ class tst_export : public QObject {
             {"M002", "李\"四\", <&>", "-¥3.05", "0", "", "", "", "true"},
             {"M003", "", "", "", "", "", "", ""},
         };
+    }
+
+    // A printed member list of n rows in eight columns as a grid gives them (widths in screen
+    // pixels, a row count and a sum in the footer); a tall row holds a remark of numbered
+    // words that takes several pages in its column.
+    static ExportTable printedList(int n, int tallRow = -1, int tallWords = 400)
+    {
+        ExportTable t;
+        t.title = QStringLiteral("会员资料");
+        const QList<std::pair<const char *, FieldKind>> columns{
+            {"会员编号", FieldKind::Text}, {"会员姓名", FieldKind::Text}, {"卡内余额", FieldKind::Money},
+            {"积分", FieldKind::Integer}, {"备注", FieldKind::Text}, {"电话", FieldKind::Text},
+            {"生日", FieldKind::Date}, {"是否停用", FieldKind::Boolean}};
+        for (const auto &[label, kind] : columns)
+            t.columns.append({QString::fromUtf8(label), QString::fromUtf8(label), kind, 90, {}});
+        t.columns[0].footer = QStringLiteral("行数：%1").arg(n);
+        t.columns[2].footer = QStringLiteral("合计%1.00").arg(n);
+        for (int i = 1; i <= n; ++i) {
+            QString remark = QStringLiteral("备注%1").arg(i);
+            if (i == tallRow) {
+                QStringList words;
+                for (int w = 1; w <= tallWords; ++w)
+                    words << QStringLiteral("T%1").arg(w, 4, 10, QChar(u'0'));
+                remark = words.join(u' ');
+            }
+            t.rows.append({QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("会员%1").arg(i),
+                           QVariant::fromValue(Money::fromWhole(1)), qlonglong(i), remark, QStringLiteral("13800000000"),
+                           QDate(1990, 1, 1).addDays(i), i % 2 == 0});
+        }
+        return t;
+    }
+
+    // Prints through the grid printing path onto a PDF file.
+    QString printToPdf(const ExportTable &t, const QString &name)
+    {
+        const QString file = path(name);
+        const PrintHandler previous = setPrintHandler([&](QPrinter &printer, PrintMode, const PaintStep &paint) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            paint(printer);
+            return true;
+        });
+        const bool printed = printTable(t, PrintMode::Print);
+        setPrintHandler(previous);
+        return printed ? file : QString();
+    }
+
+    // Every word of a PDF with its box in millimetres, page by page (pdftotext -bbox).
+    struct Word {
+        int page;
+        QRectF box;
+        QString text;
+    };
+    static QList<Word> pdfWords(const QString &file)
+    {
+        const QString xhtml = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+        QList<Word> words;
+        QXmlStreamReader xml(xhtml);
+        int page = -1;
+        constexpr double mm = 25.4 / 72;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("page"))
+                ++page;
+            if (xml.name() != QLatin1String("word"))
+                continue;
+            const auto a = xml.attributes();
+            const QRectF box(QPointF(a.value("xMin").toDouble() * mm, a.value("yMin").toDouble() * mm),
+                             QPointF(a.value("xMax").toDouble() * mm, a.value("yMax").toDouble() * mm));
+            words.append({page, box, xml.readElementText()});
+        }
+        return words;
     }
 
 private Q_SLOTS:
@@ -504,6 +586,171 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
             QVERIFY(QString(pages.at(p)).remove(u' ').contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages.size())));
         }
         QVERIFY(text.contains(QStringLiteral("会员090")));
+    }
+
+    // Every row once, the footer once at the end, and on every page the title, the headings
+    // and "page / pages": for an empty list, one row, many pages and a row taller than a page.
+    void printedPagesHoldEveryRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("tallRow");
+        QTest::addColumn<int>("minPages");
+        QTest::newRow("no rows") << 0 << -1 << 1;
+        QTest::newRow("one row") << 1 << -1 << 1;
+        QTest::newRow("300 rows") << 300 << -1 << 5;
+        QTest::newRow("a row taller than a page") << 3 << 2 << 3;
+    }
+    void printedPagesHoldEveryRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, tallRow);
+        QFETCH(int, minPages);
+        const QString file = printToPdf(printedList(rows, tallRow), QStringLiteral("rows.pdf"));
+        QVERIFY(!file.isEmpty());
+        const QStringList pages = testsupport::pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= minPages, qPrintable(QString::number(pages.size())));
+        const QString all = pages.join(u'\n');
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY(pages.at(p).contains(QStringLiteral("会员资料")));
+            for (const char *heading : {"会员编号", "会员姓名", "卡内余额", "备注", "是否停用"})
+                QVERIFY2(pages.at(p).contains(QString::fromUtf8(heading)), qPrintable(QString::number(p)));
+            QVERIFY(QString(pages.at(p)).remove(u' ').contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages.size())));
+        }
+        for (int i = 1; i <= rows; ++i)
+            QCOMPARE(all.count(QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0'))), 1);
+        if (tallRow > 0)
+            for (int w = 1; w <= 400; ++w) {
+                const QString word = QStringLiteral("T%1").arg(w, 4, 10, QChar(u'0'));
+                QVERIFY2(all.count(word) == 1, qPrintable(word));
+            }
+        QCOMPARE(all.count(QStringLiteral("行数：%1").arg(rows)), 1);
+        QVERIFY(pages.last().contains(QStringLiteral("行数：%1").arg(rows)));
+        QVERIFY(pages.last().contains(QStringLiteral("合计%1.00").arg(rows)));
+    }
+
+    // The printable area is A4 less 12.7 mm on every side; the title and the page number
+    // stand 6.35 mm from the paper's edge: on the laid-out pages and in the PDF's text.
+    void printedPagesKeepTheMargins()
+    {
+        const ExportTable t = printedList(120, 60);
+        const common::report::PreparedReport laidOut = layoutPages(t);
+        QVERIFY(laidOut.pages.size() >= 3);
+        constexpr double eps = 1e-6;
+        for (const auto &pg : laidOut.pages) {
+            QCOMPARE(pg.size, QSizeF(210, 297));
+            QCOMPARE(pg.items.first().text, QStringLiteral("会员资料"));
+            QCOMPARE(pg.items.first().rect.top(), 6.35);
+            QCOMPARE(pg.items.last().rect.bottom(), 297 - 6.35);
+            QVERIFY(pg.items.last().rect.top() >= 297 - 12.7 - eps);
+            for (qsizetype i = 1; i + 1 < pg.items.size(); ++i) {
+                const QRectF r = pg.items.at(i).rect.normalized();
+                QVERIFY2(r.left() >= 12.7 - eps && r.right() <= 210 - 12.7 + eps && r.top() >= 12.7 - eps
+                             && r.bottom() <= 297 - 12.7 + eps,
+                         qPrintable(pg.items.at(i).text));
+            }
+        }
+        const QList<Word> words = pdfWords(printToPdf(t, QStringLiteral("margins.pdf")));
+        QVERIFY(!words.isEmpty());
+        constexpr double tolerance = 0.3; // the PDF font's ascent and descent against Qt's
+        int titles = 0, numbers = 0;
+        for (const Word &w : words) {
+            const QRectF &b = w.box;
+            QVERIFY2(b.left() >= 12.7 - tolerance && b.right() <= 210 - 12.7 + tolerance, qPrintable(w.text));
+            if (w.text == QStringLiteral("会员资料") && b.top() < 12.7) {
+                ++titles;
+                QVERIFY2(std::abs(b.top() - 6.35) < 1.0, qPrintable(QString::number(b.top())));
+            } else if (b.bottom() > 297 - 12.7) {
+                ++numbers; // "1", "/" and "5": the page number, nothing else
+                QVERIFY2(b.bottom() <= 297 - 6.35 + tolerance && std::abs(b.bottom() - (297 - 6.35)) < 1.0,
+                         qPrintable(w.text + QString::number(b.bottom())));
+            } else {
+                QVERIFY2(b.top() >= 12.7 - tolerance, qPrintable(w.text + QString::number(b.top())));
+            }
+        }
+        QCOMPARE(titles, int(laidOut.pages.size()));
+        QCOMPARE(numbers, 3 * int(laidOut.pages.size()));
+    }
+
+    // Long texts wrap in the column's width when the grid wraps, else they are cut to a line.
+    void longTextsWrapOrAreCut_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("wrapped") << true;
+        QTest::newRow("cut") << false;
+    }
+    void longTextsWrapOrAreCut()
+    {
+        QFETCH(bool, wrap);
+        ExportTable t = printedList(1, 1, 30);
+        t.wordWrap = wrap;
+        const auto &items = layoutPages(t).pages.first().items;
+        const auto remark = std::find_if(items.begin(), items.end(), [](const auto &i) { return i.text.startsWith(u"T0001"); });
+        QVERIFY(remark != items.end());
+        const auto last = std::find_if(items.begin(), items.end(), [](const auto &i) { return i.text.contains(u"T0030"); });
+        QCOMPARE(last != items.end(), wrap);
+        QCOMPARE(remark->text.endsWith(u'…'), !wrap);
+        if (wrap)
+            QVERIFY(last->rect.top() > remark->rect.bottom() - 1); // lines one under another
+    }
+
+    // The grid's columns as it shows them: widths, hidden columns left out, footer summaries.
+    void fromGridTakesWidthsFooterAndHiddenColumns()
+    {
+        QWidget window;
+        auto *grid = new common::DataGrid(&window);
+        common::FieldBinder binder(ds.get(), &window);
+        binder.bind(grid);
+        grid->addSummary(QStringLiteral("MemberCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
+        grid->setColumnWidth(1, 222);
+        grid->setColumnHidden(3, true); // 积分
+        grid->setWordWrap(false);
+        const ExportTable t = fromGrid(*grid, QStringLiteral("会员资料"));
+        QCOMPARE(t.columns.size(), 7);
+        QCOMPARE(t.rows.size(), 3);
+        QCOMPARE(t.rows.at(0).size(), 7);
+        QCOMPARE(t.columns.at(1).width, 222.0);
+        QCOMPARE(t.columns.at(3).label, QStringLiteral("生日"));
+        QCOMPARE(t.rows.at(0).at(3).toDate(), QDate(1990, 5, 1));
+        QCOMPARE(t.columns.at(0).footer, QStringLiteral("行数：3"));
+        QVERIFY(t.columns.at(1).footer.isEmpty());
+        QVERIFY(!t.wordWrap);
+    }
+
+    // The preview lays the pages out once and paints the page it shows; its "打印" asks for
+    // the printer and prints the same pages.
+    void previewShowsAndPrintsThePages()
+    {
+        const ExportTable t = printedList(300);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(300);
+        const QString file = path(QStringLiteral("preview.pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        TablePreview preview(t, printer);
+        QCOMPARE(preview.pageCount(), int(layoutPages(t).pages.size()));
+        QVERIFY(preview.pageCount() >= 5);
+        auto *label = preview.findChild<QLabel *>(QStringLiteral("lblPage"));
+        QVERIFY(label);
+        QCOMPARE(label->text().simplified(), QStringLiteral("第 1 / %1 页 100%").arg(preview.pageCount()));
+        preview.findChild<QAction *>(QStringLiteral("actLast"))->trigger();
+        QCOMPARE(preview.pageIndex(), preview.pageCount() - 1);
+        preview.findChild<QAction *>(QStringLiteral("actNext"))->trigger();
+        QCOMPARE(preview.pageIndex(), preview.pageCount() - 1);
+        const QImage shown = preview.pageView()->grab().toImage();
+        QVERIFY(shown.width() > 500);
+        QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) == Qt::white); // the paper, not the desk
+
+        testsupport::ModalScript modal;
+        int asked = 0;
+        modal.then([&](QDialog &d) { asked += qobject_cast<QPrintDialog *>(&d) != nullptr; return int(QDialog::Rejected); });
+        modal.then([&](QDialog &d) { asked += qobject_cast<QPrintDialog *>(&d) != nullptr; return int(QDialog::Accepted); });
+        preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger(); // cancelled
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(preview.print());
+        QCOMPARE(asked, 2);
+        const QStringList pages = testsupport::pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), preview.pageCount());
+        QVERIFY(pages.last().contains(QStringLiteral("M0300")));
     }
 };
 

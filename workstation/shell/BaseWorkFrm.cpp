@@ -474,7 +474,7 @@ void TBase_WorkFrm::printGrid(bool preview)
     QAbstractItemView *grid = ActiveGrid;
     if (!grid || !grid->model())
         return;
-    common::exporting::printTable(common::exporting::fromModel(*grid->model(), windowTitle()),
+    common::exporting::printTable(common::exporting::fromGrid(*grid, windowTitle()),
                                   preview ? common::exporting::PrintMode::Preview : common::exporting::PrintMode::Print);
 }
 

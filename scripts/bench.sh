@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds every benchmark (the test targets named bench_*) in a release build of its own,
+# build-bench/ (or $BENCH_DIR), never the test build, runs each one in full on SQLite and
+# prints one table: benchmark, figure, unit. Arguments narrow it to those benchmarks
+# (scripts/bench.sh bench_export).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_DIR:-$root/build-bench}
+"$root/scripts/install-packages.sh"
+
+if [ $# -gt 0 ]; then
+  benches=("$@")
+else
+  mapfile -t benches < <(grep -rhoE 'NAME bench_[A-Za-z0-9_]+' --include=CMakeLists.txt "$root/tests" | cut -d' ' -f2 | sort -u)
+fi
+[ ${#benches[@]} -gt 0 ] || { echo "no benchmarks found" >&2; exit 1; }
+targets=()
+for b in "${benches[@]}"; do targets+=(--target "$b"); done
+BUILD_DIR=$build BUILD_TYPE=Release "$root/scripts/build.sh" "${targets[@]}" >/dev/null
+
+export QT_QPA_PLATFORM=offscreen ZUR_PASSWORD_LIMITS=test LANG=C.UTF-8 ZUR_TEST_ENGINE=sqlite
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+status=0
+for b in "${benches[@]}"; do
+  # Qt Test's CSV lines: "function","tag","metric",value per iteration,total,iterations
+  if ! (cd "$build/bin" && ./"$b" -csv) >"$results.out" 2>"$results.err"; then
+    echo "$b failed:" >&2; cat "$results.out" "$results.err" >&2; status=1
+  fi
+  # (a data tag may hold commas: the figures are read from the end of the line)
+  sed -nE 's/^"([^"]*)","(.*)","([^"]*)",([0-9.e+-]+),[0-9.e+-]+,[0-9.e+-]+$/\1\t\2\t\3\t\4/p' "$results.out" |
+    awk -F'\t' -v bench="$b" '{
+      unit = $3; sub(/^Walltime/, "", unit); sub(/Milliseconds$/, "ms", unit)
+      printf "%s::%s%s\t%s\t%s\n", bench, $1, ($2 != "" ? "(" $2 ")" : ""), $4, unit }' >>"$results"
+done
+rm -f "$results.out" "$results.err"
+{ printf 'benchmark\tfigure\tunit\n'; cat "$results"; } | column -t -s $'\t'
+exit $status
