@@ -236,6 +236,20 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
     return q;
 }
 
+Statement Database::prepare(const QString &sql) const
+{
+    return Statement(*this, prepared(sql), sql);
+}
+
+QSqlQuery &Statement::run(const Params &params)
+{
+    m_query.finish();
+    m_db.bindAll(m_query, params);
+    if (!m_query.exec())
+        m_db.fail(m_query, m_sql);
+    return m_query;
+}
+
 QSqlQuery Database::run(const QString &sql, const NamedParams &params) const
 {
     reopenIfLost();

@@ -33,6 +33,8 @@ struct ConnectionSettings {
 using Params = QVariantList;
 using NamedParams = QVariantMap;
 
+class Statement;
+
 // One open connection. The programs hold exactly one for the whole run; tests open several
 // to play several workstations. Copies share the underlying connection.
 class Database {
@@ -60,6 +62,9 @@ public:
     // Executes and returns the number of rows affected.
     int execute(const QString &sql, const Params &params = {}) const;
     bool hasRows(const QString &sql, const Params &params = {}) const;
+
+    // A statement prepared once and run many times with other values (see Statement).
+    Statement prepare(const QString &sql) const;
     // The server's local date and time (the business clock of every workstation); the local
     // time when the server gives none.
     QDateTime serverNow() const;
@@ -82,6 +87,7 @@ public:
 private:
     void reopenIfLost() const;
     bool noteIfLost(const QSqlError &error, const QString &technical) const;
+    friend class Statement;
     void bindAll(QSqlQuery &q, const Params &params) const;
     QSqlQuery prepared(const QString &sql) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;
@@ -89,6 +95,21 @@ private:
     QSqlDatabase m_handle;
     Dialect m_dialect{Engine::SQLite};
     bool m_reportDamage = true; // off while open() checks the file: it refuses instead
+};
+
+// A statement prepared once and run many times with other values (the rows of one posting);
+// each run throws QueryError as Database::run() does. Valid while the connection is open.
+class Statement {
+public:
+    // Binds and executes; the query is positioned before its first row.
+    QSqlQuery &run(const Params &params);
+
+private:
+    friend class Database;
+    Statement(const Database &db, QSqlQuery &&query, const QString &sql) : m_db(db), m_query(std::move(query)), m_sql(sql) {}
+    Database m_db;
+    QSqlQuery m_query;
+    QString m_sql;
 };
 
 // Whether a text holds NUL or another control character. Tab, carriage return and line feed

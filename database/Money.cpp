@@ -8,7 +8,8 @@ namespace db {
 
 namespace {
 
-std::int64_t roundDiv(__int128 value, std::int64_t divisor)
+// value / divisor rounded half away from zero; divisor > 0.
+std::int64_t roundDiv(__int128 value, __int128 divisor)
 {
     __int128 q = value / divisor;
     __int128 r = value % divisor;
@@ -112,6 +113,20 @@ Money Money::rounded(int decimals) const
 Money Money::times(Money factor) const
 {
     return fromUnits(roundDiv(static_cast<__int128>(m_units) * factor.m_units, Scale));
+}
+
+Money Money::timesRatio(Money numerator, Money denominator) const
+{
+    Q_ASSERT(!denominator.isZero());
+    if (denominator.isZero())
+        return Money();
+    __int128 value = static_cast<__int128>(m_units) * numerator.m_units;
+    __int128 divisor = denominator.m_units;
+    if (divisor < 0) {
+        value = -value;
+        divisor = -divisor;
+    }
+    return fromUnits(roundDiv(value, divisor));
 }
 
 } // namespace db

@@ -50,6 +50,11 @@ public:
     // Multiply by an exact decimal factor given as a Money-scaled value (a quantity or a
     // rate with up to 4 decimals), rounding the product half away from zero.
     Money times(Money factor) const;
+    // this x numerator / denominator in one step (a share of a value: quantity x value /
+    // quantity), rounded half away from zero; the denominator must not be zero.
+    Money timesRatio(Money numerator, Money denominator) const;
+    // this / divisor to 4 decimals (a unit price: value / quantity); the divisor must not be zero.
+    Money dividedBy(Money divisor) const { return timesRatio(fromWhole(1), divisor); }
     friend constexpr auto operator<=>(Money a, Money b) = default;
 
 private:

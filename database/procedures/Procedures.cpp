@@ -1,6 +1,7 @@
 #include "Procedures.h"
 
 #include "../Transaction.h"
+#include "../stock/Stock.h"
 
 #include <QHash>
 
@@ -38,6 +39,23 @@ const QHash<QString, Entry> &registry()
           }}},
         {QStringLiteral("pro_cleartabledata"),
          {1, [](const Database &db, const QVariantList &a) { return Pro_ClearTableData(db, a[0].toString()); }}},
+        {QStringLiteral("pro_miovou"),
+         {3, [](const Database &db, const QVariantList &a) {
+              return pro_miovou(db, a[0].toString(), a[1].toString(), a[2].toString());
+          }}},
+        {QStringLiteral("pro_getbookstock"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_GetBookStock(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
+          }}},
+        {QStringLiteral("pro_takestock"),
+         {7, [](const Database &db, const QVariantList &a) {
+              return pro_TakeStock(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(), a[4].toString(),
+                                   a[5].toString(), a[6].toString());
+          }}},
+        {QStringLiteral("pro_monthstock"),
+         {3, [](const Database &db, const QVariantList &a) {
+              return pro_MonthStock(db, a[0].toString(), a[1].toString(), a[2].toString());
+          }}},
     };
     return r;
 }

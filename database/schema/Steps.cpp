@@ -14,6 +14,7 @@ void applyAdminHubTables(const StepContext &ctx);
 void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
+void applyStockTables(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 
 const QList<Step> &steps()
@@ -29,6 +30,7 @@ const QList<Step> &steps()
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
+        {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };
     return list;

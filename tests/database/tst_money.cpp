@@ -71,6 +71,30 @@ private Q_SLOTS:
         QCOMPARE(Money::parse("19.99")->times(*Money::parse("0.085")).toString(4), QStringLiteral("1.6992"));
     }
 
+    // Shares and unit prices in one rounding: 1 of 3 pieces worth 10.00 is 3.3333, 2 of them
+    // 6.6667 (not 2 x 3.3333); negative values round away from zero too.
+    void ratiosRoundOnce_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("numerator");
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one third of 10") << "1" << "10" << "3" << "3.3333";
+        QTest::newRow("two thirds of 10") << "2" << "10" << "3" << "6.6667";
+        QTest::newRow("negative share") << "-2" << "10" << "3" << "-6.6667";
+        QTest::newRow("negative denominator") << "2" << "10" << "-3" << "-6.6667";
+        QTest::newRow("large exact") << "99999" << "123456.7891" << "99999" << "123456.7891";
+    }
+    void ratiosRoundOnce()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, numerator);
+        QFETCH(QString, denominator);
+        QFETCH(QString, expected);
+        QCOMPARE(Money::parse(value)->timesRatio(*Money::parse(numerator), *Money::parse(denominator)).toString(4), expected);
+        QCOMPARE(Money::parse("10")->dividedBy(*Money::parse("3")).toString(4), QStringLiteral("3.3333"));
+    }
+
     void fromDriverValues()
     {
         // SQLite hands NUMERIC back as REAL: a double with noise is rounded to 4 decimals.

@@ -1,6 +1,8 @@
 // Money is changed in C++ (Money, from the row read under lock) and written whole; SQL
 // arithmetic on a money column ("CardYuE = CardYuE - ?") drifts on SQLite, whose NUMERIC is
-// a double. This test reads the source tree and finds no such update, so it stays true.
+// a double. And the stock levels, their journal and the month-end rows have one writer, the
+// stock ledger. This test reads the source tree and finds no such update and no other
+// writer of stock, so both stay true.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -42,6 +44,36 @@ QStringList arithmeticUpdates(const QString &text, const QSet<QString> &money)
     return found;
 }
 
+// INSERT INTO, INSERT OR ... INTO, REPLACE INTO, UPDATE, DELETE FROM one of the ledger's tables.
+QStringList stockWrites(const QString &text)
+{
+    static const QRegularExpression write(
+        QStringLiteral("\\b(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|REPLACE\\s+INTO|UPDATE|DELETE\\s+FROM|TRUNCATE(?:\\s+TABLE)?)\\s+"
+                       "(?:Sp_stock|Sp_stockMove|Sp_MonthStock)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QRegularExpressionMatch &m : write.globalMatch(text))
+        found << m.captured(0);
+    return found;
+}
+
+// Every program's source file (the tests aside, whose fixtures may write as they like):
+// its path in the tree and its text.
+QList<std::pair<QString, QString>> programSources()
+{
+    QList<std::pair<QString, QString>> files;
+    for (const char *folder : {"database", "common", "devices", "workstation", "terminal", "maintenance"}) {
+        QDirIterator it(sourceDir + u'/' + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files.append({QDir(sourceDir).relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll())});
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 class tst_moneywrites : public QObject {
@@ -74,20 +106,48 @@ private Q_SLOTS:
     {
         const QSet<QString> money = moneyColumns();
         QStringList offences;
-        int files = 0;
-        for (const char *folder : {"database", "common", "devices", "workstation", "terminal", "maintenance"}) {
-            QDirIterator it(sourceDir + u'/' + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                            QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                QFile f(it.next());
-                if (!f.open(QIODevice::ReadOnly))
-                    continue;
-                ++files;
-                for (const QString &hit : arithmeticUpdates(QString::fromUtf8(f.readAll()), money))
-                    offences << QDir(sourceDir).relativeFilePath(f.fileName()) + u": " + hit;
-            }
+        const auto files = programSources();
+        for (const auto &[path, text] : files) {
+            for (const QString &hit : arithmeticUpdates(text, money))
+                offences << path + u": " + hit;
         }
-        QVERIFY(files > 50);
+        QVERIFY(files.size() > 50);
+        QVERIFY2(offences.isEmpty(), qPrintable(offences.join(u'\n')));
+    }
+
+    void theStockScanSeesWhatItLooksFor_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("update") << "UPDATE Sp_stock SET kcNumber = ?" << true;
+        QTest::newRow("insert, lower case") << "insert into sp_stockmove (ItemCode) values (?)" << true;
+        QTest::newRow("insert or replace") << "INSERT OR REPLACE INTO Sp_MonthStock VALUES (?)" << true;
+        QTest::newRow("delete") << "DELETE  FROM Sp_MonthStock WHERE yymm = ?" << true;
+        QTest::newRow("reading") << "SELECT kcNumber FROM Sp_stock WHERE ItemCode = ?" << false;
+        QTest::newRow("another table") << "UPDATE Sp_stockTake SET x = 1" << false;
+        QTest::newRow("creating") << "CREATE TABLE Sp_stock (ItemCode VARCHAR(6))" << false;
+    }
+    void theStockScanSeesWhatItLooksFor()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, found);
+        QCOMPARE(!stockWrites(sql).isEmpty(), found);
+    }
+
+    void onlyTheLedgerWritesStock()
+    {
+        const QString ledger = QStringLiteral("database/stock/Ledger.cpp");
+        QStringList offences;
+        bool ledgerSeen = false;
+        for (const auto &[path, text] : programSources()) {
+            const QStringList found = stockWrites(text);
+            if (path == ledger)
+                ledgerSeen = !found.isEmpty();
+            else
+                for (const QString &hit : found)
+                    offences << path + u": " + hit;
+        }
+        QVERIFY(ledgerSeen); // the scan finds the writer itself
         QVERIFY2(offences.isEmpty(), qPrintable(offences.join(u'\n')));
     }
 };

@@ -33,11 +33,6 @@ bool refuseUsedOnCodeChange(common::DataSet &ds, const QString &table, const QSt
 
 bool hasStock(const db::Database &db, const QString &itemCode)
 {
-    QStringList tables = db.handle().tables();
-    for (QString &t : tables)
-        t = t.toLower();
-    if (!tables.contains(QStringLiteral("sp_stock")))
-        return false;
     return db.hasRows(QStringLiteral("SELECT 1 FROM Sp_stock WHERE ItemCode = ? AND COALESCE(kcNumber, 0) <> 0"), {itemCode});
 }
 

@@ -17,8 +17,7 @@ bool refuseUsedOnDelete(common::DataSet &ds, const QString &table, const QString
 // Before an edit is saved: a changed code is refused while its old code is used.
 bool refuseUsedOnCodeChange(common::DataSet &ds, const QString &table, const QString &keyField, const QString &kind);
 
-// Whether an item has stock (a stock row with a quantity other than 0); false while the
-// stock tables do not exist.
+// Whether an item has stock (a stock row with a quantity other than 0).
 bool hasStock(const db::Database &db, const QString &itemCode);
 
 } // namespace workstation::goods

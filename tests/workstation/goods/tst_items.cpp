@@ -181,7 +181,6 @@ private Q_SLOTS:
     void usedItemKeepsItsCodeAndStockItemItsStock()
     {
         db().run(QStringLiteral("INSERT INTO Sp_ItemBinding (ItemCode, BindItemCode, UnitCode, Number, isStop) VALUES ('FW02', 'YL02', '01', 1, 'n')"));
-        db().run(QStringLiteral("CREATE TABLE Sp_stock (ItemCode VARCHAR(6), storeCode VARCHAR(4), StoreSpaceCode VARCHAR(10), kcNumber NUMERIC(19,4))"));
         db().run(QStringLiteral("INSERT INTO Sp_stock (ItemCode, storeCode, StoreSpaceCode, kcNumber) VALUES ('YL01', '01', 'A01', 3)"));
         openPage();
         BoxRecorder boxes;

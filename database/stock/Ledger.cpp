@@ -1,0 +1,189 @@
+#include "Ledger.h"
+
+#include "database/Transaction.h"
+
+#include <algorithm>
+
+namespace db::stock {
+
+namespace {
+
+QVariant bindable(Money v) { return QVariant::fromValue(v); }
+
+Params keyParams(const StockKey &k) { return {codeText(k.item), codeText(k.store), codeText(k.space)}; }
+
+QString directionCode(Direction d) { return d == Direction::In ? QStringLiteral("I") : QStringLiteral("O"); }
+
+// The value a movement valued at cost moves: a share of the row's value while the row holds
+// a positive quantity (the whole value when an issue takes the whole quantity, so no value is
+// left on an empty row), else the quantity at the item's cost price.
+Money valueAtCost(const StockLevel &row, const Movement &m)
+{
+    const Money taken = m.direction == Direction::Out ? -m.quantity : m.quantity;
+    if (row.quantity > Money()) {
+        if (m.direction == Direction::Out && taken == row.quantity)
+            return -row.value;
+        const Money share = taken.timesRatio(row.value, row.quantity);
+        return m.direction == Direction::Out ? -share : share;
+    }
+    const Money atCost = taken.times(m.costPrice);
+    return m.direction == Direction::Out ? -atCost : atCost;
+}
+
+} // namespace
+
+QMap<StockKey, StockLevel> Ledger::lock(QList<StockKey> keys) const
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    Statement select = m_db.prepare(
+        QStringLiteral("SELECT kcNumber, kcMoney, kcPrice FROM Sp_stock WHERE ItemCode = ? AND storeCode = ? AND StoreSpaceCode = ?")
+        + m_db.dialect().forUpdate());
+    QMap<StockKey, StockLevel> rows;
+    for (const StockKey &k : std::as_const(keys)) {
+        QSqlQuery &q = select.run(keyParams(k));
+        if (q.next())
+            rows.insert(k, {value::money(q.value(0)), value::money(q.value(1)), value::money(q.value(2))});
+    }
+    return rows;
+}
+
+QList<Money> Ledger::post(const Source &source, const QList<Movement> &movements) const
+{
+    Transaction tx(m_db);
+    QList<StockKey> keys;
+    for (const Movement &m : movements)
+        keys << m.key;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+    // Lock every row in the fixed order; a missing row is created first (a desk creating the
+    // same row at once makes this insert wait and do nothing) and then locked like the others.
+    Statement select = m_db.prepare(
+        QStringLiteral("SELECT kcNumber, kcMoney, kcPrice FROM Sp_stock WHERE ItemCode = ? AND storeCode = ? AND StoreSpaceCode = ?")
+        + m_db.dialect().forUpdate());
+    std::optional<Statement> create;
+    QMap<StockKey, StockLevel> rows;
+    for (const StockKey &k : std::as_const(keys)) {
+        const Params key = keyParams(k);
+        QSqlQuery *q = &select.run(key);
+        if (!q->next()) {
+            if (!create)
+                create = m_db.prepare(QStringLiteral("INSERT INTO Sp_stock (ItemCode, storeCode, StoreSpaceCode, kcNumber, kcMoney, kcPrice)"
+                                                     " VALUES (?, ?, ?, 0, 0, 0) ON CONFLICT DO NOTHING"));
+            create->run(key);
+            q = &select.run(key);
+            if (!q->next())
+                throw ProcedureError(QStringLiteral("stock row %1/%2/%3 could not be created").arg(k.item, k.store, k.space));
+        }
+        rows.insert(k, {value::money(q->value(0)), value::money(q->value(1)), value::money(q->value(2))});
+    }
+
+    QList<Money> applied;
+    applied.reserve(movements.size());
+    for (const Movement &m : movements) {
+        StockLevel &row = rows[m.key];
+        Money change;
+        switch (m.valuation) {
+        case Movement::Valuation::Given:
+            change = m.value;
+            break;
+        case Movement::Valuation::AtCost:
+            change = valueAtCost(row, m);
+            break;
+        case Movement::Valuation::SameAsRow:
+            if (m.valueOf < 0 || m.valueOf >= applied.size())
+                throw ProcedureError(QStringLiteral("a movement takes its value from movement %1, which is not before it").arg(m.valueOf));
+            change = -applied[m.valueOf];
+            break;
+        }
+        row.quantity += m.quantity;
+        row.value += change;
+        if (!row.quantity.isZero())
+            row.price = row.value.dividedBy(row.quantity); // at 0 the unit cost keeps its last value
+        applied << change;
+    }
+
+    Statement update = m_db.prepare(QStringLiteral(
+        "UPDATE Sp_stock SET kcNumber = ?, kcMoney = ?, kcPrice = ? WHERE ItemCode = ? AND storeCode = ? AND StoreSpaceCode = ?"));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        update.run(Params{bindable(it->quantity), bindable(it->value), bindable(it->price)} + keyParams(it.key()));
+
+    Statement journal = m_db.prepare(
+        QStringLiteral("INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta,"
+                       " srcKind, srcCode, SU_ID, isReverse, reverseOf) VALUES (")
+        + m_db.dialect().now() + QStringLiteral(", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+        const Movement &m = movements[i];
+        journal.run(keyParams(m.key) + Params{directionCode(m.direction), bindable(m.quantity), bindable(applied[i]),
+                     codeText(source.kind), codeText(source.code), codeText(source.userId),
+                     m.reverses ? QStringLiteral("y") : QStringLiteral("n"),
+                     m.reverses ? QVariant(m.reverses) : QVariant(QMetaType::fromType<qlonglong>())});
+    }
+    tx.commit();
+    return applied;
+}
+
+int Ledger::reverse(const Source &source) const
+{
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.run(QStringLiteral(
+        "SELECT m.MoveID, m.ItemCode, m.storeCode, m.StoreSpaceCode, m.direction, m.qtyDelta, m.moneyDelta FROM Sp_stockMove m"
+        " WHERE m.srcCode = ? AND m.srcKind = ? AND m.reverseOf IS NULL"
+        " AND NOT EXISTS (SELECT 1 FROM Sp_stockMove r WHERE r.reverseOf = m.MoveID) ORDER BY m.MoveID"),
+        {source.code, source.kind});
+    QList<Movement> movements;
+    while (q.next()) {
+        Movement m;
+        m.reverses = q.value(0).toLongLong();
+        m.key = {value::text(q.value(1)), value::text(q.value(2)), value::text(q.value(3))};
+        m.direction = value::trimmed(q.value(4)) == u"O" ? Direction::Out : Direction::In;
+        m.quantity = -value::money(q.value(5));
+        m.value = -value::money(q.value(6));
+        movements << m;
+    }
+    q.finish();
+    if (!movements.isEmpty())
+        post(source, movements);
+    tx.commit();
+    return int(movements.size());
+}
+
+int Ledger::closeMonth(const QString &yymm, const QDateTime &start, const QDateTime &end) const
+{
+    Transaction tx(m_db);
+    m_db.run(QStringLiteral("DELETE FROM Sp_MonthStock WHERE yymm = ?"), {yymm});
+    // Summed in whole ten-thousandths, so that the sums are exact on both engines.
+    const auto price = [](const QString &quantity, const QString &value) {
+        return QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE ROUND(%2 * 1.0 / %1, 4) END").arg(quantity, value);
+    };
+    const QString closingQuantity = QStringLiteral("(lq + iq - oq)");
+    const QString closingValue = QStringLiteral("(lm + im - om)");
+    const QString sql = QStringLiteral(
+        "INSERT INTO Sp_MonthStock (yymm, storeCode, StoreSpaceCode, ItemCode, lNumber, lMoney, lprice, iNumber, iMoney, iprice,"
+        " oNumber, oMoney, oprice, sNumber, sMoney, sprice)"
+        " SELECT CAST(? AS VARCHAR(7)), storeCode, StoreSpaceCode, ItemCode,"
+        " lq / 10000.0, lm / 10000.0, %1, iq / 10000.0, im / 10000.0, %2, oq / 10000.0, om / 10000.0, %3,"
+        " %5 / 10000.0, %6 / 10000.0, %4"
+        " FROM (SELECT storeCode, StoreSpaceCode, ItemCode,"
+        "   SUM(CASE WHEN moveTime < ? THEN q ELSE 0 END) AS lq,"
+        "   SUM(CASE WHEN moveTime < ? THEN v ELSE 0 END) AS lm,"
+        "   SUM(CASE WHEN moveTime >= ? AND direction = 'I' THEN q ELSE 0 END) AS iq,"
+        "   SUM(CASE WHEN moveTime >= ? AND direction = 'I' THEN v ELSE 0 END) AS im,"
+        "   SUM(CASE WHEN moveTime >= ? AND direction = 'O' THEN -q ELSE 0 END) AS oq,"
+        "   SUM(CASE WHEN moveTime >= ? AND direction = 'O' THEN -v ELSE 0 END) AS om,"
+        "   SUM(CASE WHEN moveTime >= ? THEN 1 ELSE 0 END) AS moves"
+        "   FROM (SELECT storeCode, StoreSpaceCode, ItemCode, moveTime, direction,"
+        "     CAST(ROUND(qtyDelta * 10000) AS BIGINT) AS q, CAST(ROUND(moneyDelta * 10000) AS BIGINT) AS v"
+        "     FROM Sp_stockMove WHERE moveTime < ?) u"
+        "   GROUP BY storeCode, StoreSpaceCode, ItemCode) t"
+        " WHERE lq <> 0 OR lm <> 0 OR moves > 0")
+        .arg(price(QStringLiteral("lq"), QStringLiteral("lm")), price(QStringLiteral("iq"), QStringLiteral("im")),
+             price(QStringLiteral("oq"), QStringLiteral("om")), price(closingQuantity, closingValue), closingQuantity,
+             closingValue);
+    const int written = m_db.execute(sql, {yymm, start, start, start, start, start, start, start, end});
+    tx.commit();
+    return written;
+}
+
+} // namespace db::stock

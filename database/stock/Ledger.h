@@ -1,0 +1,95 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <tuple>
+
+// The stock ledger: the one writer of the stock levels (Sp_stock), of their movement journal
+// (Sp_stockMove) and of the month-end rows (Sp_MonthStock). Every change of a stock level
+// goes through post(): the rows are locked in one fixed order (item, store, space: FOR UPDATE
+// on PostgreSQL, the write transaction on SQLite), created when missing, the new quantity,
+// value and unit cost are computed with Money from the row as read under the lock and
+// written whole, and one journal row records what was applied. Everything runs inside the
+// caller's transaction (or its own when none is open).
+namespace db::stock {
+
+// A code as a stock row keeps it: trimmed, and "" (never NULL) when there is none.
+inline QString codeText(const QString &code) { return code.isNull() ? QStringLiteral("") : code.trimmed(); }
+
+// A stock row: an item in a store and storage space ("" when none).
+struct StockKey {
+    QString item;
+    QString store;
+    QString space;
+    friend bool operator==(const StockKey &a, const StockKey &b)
+    {
+        return a.item == b.item && a.store == b.store && a.space == b.space;
+    }
+    // The one order in which rows are locked.
+    friend bool operator<(const StockKey &a, const StockKey &b)
+    {
+        return std::tie(a.item, a.store, a.space) < std::tie(b.item, b.store, b.space);
+    }
+};
+
+// A stock row's figures (kcNumber, kcMoney, kcPrice).
+struct StockLevel {
+    Money quantity;
+    Money value;
+    Money price;
+};
+
+enum class Direction { In, Out }; // journal "I" / "O"
+
+// One change of one stock row.
+struct Movement {
+    enum class Valuation {
+        Given,     // value is the change of the stock value (a receipt's amount, a counted difference)
+        AtCost,    // the quantity at the row's unit cost, or at costPrice when the row holds none
+        SameAsRow, // the value the movement valueOf took out moves in here (a transfer's receiving end)
+    };
+    StockKey key;
+    Direction direction = Direction::In;
+    Money quantity;      // signed change of the quantity
+    Valuation valuation = Valuation::Given;
+    Money value;         // Given: the signed change of the value
+    Money costPrice;     // AtCost: the item's CbPrice
+    int valueOf = -1;    // SameAsRow: the index of an earlier movement of the same posting
+    qint64 reverses = 0; // the journal row this one takes back (0: none)
+};
+
+// Where a posting comes from, as the journal records it.
+struct Source {
+    QString kind;   // a document's bill_no, or "TK" for a stock-take
+    QString code;   // the document number, or the stock-take date "yyyy-MM-dd"
+    QString userId; // SU_ID
+};
+
+class Ledger {
+public:
+    explicit Ledger(const Database &db) : m_db(db) {}
+
+    // Locks the existing rows among keys in the ledger's order and returns their figures;
+    // keys without a row are left out (nothing is created).
+    QMap<StockKey, StockLevel> lock(QList<StockKey> keys) const;
+
+    // Applies the movements in their order and journals each; returns the value applied by
+    // each (the signed change of kcMoney). The rows are locked first, in the ledger's order.
+    QList<Money> post(const Source &source, const QList<Movement> &movements) const;
+
+    // Takes back every journal row of the source that is not taken back yet, by appending
+    // reversing rows; returns how many rows it reversed.
+    int reverse(const Source &source) const;
+
+    // Replaces the month-end rows of the month (yymm "yyyy-MM", from start up to before end)
+    // with figures computed from the journal; returns how many rows it wrote.
+    int closeMonth(const QString &yymm, const QDateTime &start, const QDateTime &end) const;
+
+private:
+    Database m_db;
+};
+
+} // namespace db::stock

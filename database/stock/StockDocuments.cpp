@@ -1,0 +1,275 @@
+// Posting and un-posting stock documents (Sp_mio, Sp_mioDetail), the sales documents of the
+// checkout, and the lock of audited documents.
+#include "Stock.h"
+
+#include "Ledger.h"
+#include "database/Transaction.h"
+
+namespace db::stock {
+
+using proc::ResultSet;
+
+namespace {
+
+ResultSet message(const QString &text) { return ResultSet{{QStringLiteral("Msg")}, {{text}}}; }
+
+QString notFound(const QString &what, const QString &code)
+{
+    return what + u'[' + code + QStringLiteral("]不存在,请查证!");
+}
+
+// How a kind moves its lines: into the store, out of it, or from the issuing to the receiving store.
+enum class Flow { In, Out, Transfer };
+
+struct KindRule {
+    Flow flow;
+    Movement::Valuation valuation; // of the line's own store (a transfer's issuing end)
+};
+
+std::optional<KindRule> ruleOf(const QString &kind)
+{
+    using V = Movement::Valuation;
+    if (kind == u"E1" || kind == u"E2" || kind == u"PY")
+        return KindRule{Flow::In, V::Given};
+    if (kind == u"E3")
+        return KindRule{Flow::In, V::AtCost};
+    if (kind == u"F1" || kind == u"F2" || kind == u"PK" || kind == u"F3")
+        return KindRule{Flow::Out, V::AtCost};
+    if (kind == u"TO")
+        return KindRule{Flow::Transfer, V::AtCost};
+    return std::nullopt;
+}
+
+// A store that exists, and a space ("" for none) that belongs to it; the refusal otherwise.
+QString placeRefusal(const Database &db, const QString &store, const QString &space)
+{
+    if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
+        return notFound(QStringLiteral("仓库编码"), store);
+    if (!space.isEmpty()
+        && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
+        return notFound(QStringLiteral("仓位编码"), space);
+    return QString();
+}
+
+struct Line {
+    QString item;
+    Money quantity;
+    Money amount;
+    Money costPrice;
+    bool stockItem = false;
+};
+
+// Audits the document: every check first, then the stamp, then the stock. The refusal's text,
+// or an empty text when the document was posted.
+QString post(const Database &db, const QString &vouCode, const QString &userId)
+{
+    Transaction tx(db);
+    QSqlQuery header = db.run(QStringLiteral("SELECT bill_no, storeCode, StoreSpaceCode, storeCode1, StoreSpaceCode1, shUser"
+                                             " FROM Sp_mio WHERE vouCode = ?") + db.dialect().forUpdate(),
+                              {vouCode});
+    if (!header.next()) {
+        tx.commit();
+        return notFound(QStringLiteral("单据"), vouCode);
+    }
+    const QString kind = value::trimmed(header.value(0));
+    const QString store = codeText(value::text(header.value(1)));
+    const QString space = codeText(value::text(header.value(2)));
+    const QString issuingStore = codeText(value::text(header.value(3)));
+    const QString issuingSpace = codeText(value::text(header.value(4)));
+    const bool audited = !value::trimmed(header.value(5)).isEmpty();
+    header.finish();
+    QString refusal;
+    const std::optional<KindRule> rule = ruleOf(kind);
+    if (audited)
+        refusal = QStringLiteral("单据[") + vouCode + QStringLiteral("]已审核!");
+    else if (!rule)
+        throw ProcedureError(QStringLiteral("document %1 has the unknown kind '%2'").arg(vouCode, kind));
+
+    QList<Line> lines;
+    if (refusal.isEmpty()) {
+        QSqlQuery q = db.run(QStringLiteral("SELECT d.ItemCode, d.number, d.payMoney, i.isJRKC, i.CbPrice FROM Sp_mioDetail d"
+                                            " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
+                                            " WHERE d.vouCode = ? ORDER BY d.ItemCode"),
+                             {vouCode});
+        while (q.next())
+            lines << Line{value::trimmed(q.value(0)), value::money(q.value(1)), value::money(q.value(2)),
+                          value::money(q.value(4)), value::trimmed(q.value(3)) == u"y"};
+        if (lines.isEmpty())
+            refusal = QStringLiteral("请增加明细数据!");
+    }
+    if (refusal.isEmpty())
+        refusal = placeRefusal(db, store, space);
+    if (refusal.isEmpty() && rule->flow == Flow::Transfer)
+        refusal = placeRefusal(db, issuingStore, issuingSpace);
+    for (const Line &l : std::as_const(lines)) {
+        if (!refusal.isEmpty())
+            break;
+        if (!l.stockItem)
+            refusal = notFound(QStringLiteral("项目编码"), l.item);
+    }
+    if (!refusal.isEmpty()) {
+        tx.commit();
+        return refusal;
+    }
+
+    Money total;
+    for (const Line &l : std::as_const(lines))
+        total += l.amount;
+    const int stamped = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = ?, shdate = ") + db.dialect().now()
+                                       + QStringLiteral(", PayMoney = ? WHERE vouCode = ? AND COALESCE(shUser, '') = ''"),
+                                   {userId, QVariant::fromValue(total), vouCode});
+    if (stamped != 1) {
+        tx.commit();
+        return QStringLiteral("单据[") + vouCode + QStringLiteral("]已审核!");
+    }
+
+    QList<Movement> movements;
+    for (const Line &l : std::as_const(lines)) {
+        Movement m;
+        m.quantity = l.quantity;
+        m.value = l.amount;
+        m.costPrice = l.costPrice;
+        m.valuation = rule->valuation;
+        switch (rule->flow) {
+        case Flow::In:
+            m.key = {l.item, store, space};
+            movements << m;
+            break;
+        case Flow::Out:
+            m.key = {l.item, store, space};
+            m.direction = Direction::Out;
+            m.quantity = -l.quantity;
+            movements << m;
+            break;
+        case Flow::Transfer: {
+            if (issuingStore == store && issuingSpace == space)
+                break; // a transfer onto itself moves nothing
+            m.key = {l.item, issuingStore, issuingSpace};
+            m.direction = Direction::Out;
+            m.quantity = -l.quantity;
+            movements << m;
+            Movement in;
+            in.key = {l.item, store, space};
+            in.quantity = l.quantity;
+            in.valuation = Movement::Valuation::SameAsRow;
+            in.valueOf = int(movements.size()) - 1;
+            movements << in;
+            break;
+        }
+        }
+    }
+    Ledger(db).post({kind, vouCode, userId}, movements);
+    tx.commit();
+    return QString();
+}
+
+ResultSet unpost(const Database &db, const QString &vouCode, const QString &userId)
+{
+    Transaction tx(db);
+    QSqlQuery header = db.run(QStringLiteral("SELECT bill_no, shUser FROM Sp_mio WHERE vouCode = ?") + db.dialect().forUpdate(),
+                              {vouCode});
+    if (!header.next()) {
+        tx.commit();
+        return message(notFound(QStringLiteral("单据"), vouCode));
+    }
+    const QString kind = value::trimmed(header.value(0));
+    header.finish();
+    const int cleared = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = '', shdate = NULL, PayMoney = NULL"
+                                                  " WHERE vouCode = ? AND COALESCE(shUser, '') <> ''"),
+                                   {vouCode});
+    if (cleared != 1) {
+        tx.commit();
+        return message(QStringLiteral("单据[") + vouCode + QStringLiteral("]未审核!"));
+    }
+    Ledger(db).reverse({kind, vouCode, userId});
+    tx.commit();
+    return message(QStringLiteral("反审核成功!"));
+}
+
+void requireOpenTransaction(const Database &db, const char *what)
+{
+    if (!Transaction::isActive(db))
+        throw ProcedureError(QStringLiteral("%1 runs inside the caller's transaction").arg(QLatin1String(what)));
+}
+
+} // namespace
+
+void requireEditable(const Database &db, const QString &vouCode, Change change)
+{
+    requireOpenTransaction(db, "requireEditable");
+    const QVariant auditor = db.scalar(QStringLiteral("SELECT shUser FROM Sp_mio WHERE vouCode = ?") + db.dialect().forUpdate(),
+                                       {vouCode.trimmed()});
+    if (value::trimmed(auditor).isEmpty())
+        return;
+    switch (change) {
+    case Change::Edit: throw StockRefusal(QStringLiteral("已审核不能编辑"));
+    case Change::Delete: throw StockRefusal(QStringLiteral("已审核不能删除"));
+    case Change::Insert: throw StockRefusal(QStringLiteral("已审核不能新增"));
+    }
+}
+
+QString postSalesDocument(const Database &db, const QString &rawKind, const QString &storeCode, const QString &spaceCode,
+                          const QList<SalesLine> &lines, const QString &userId, const QString &sourceBill)
+{
+    requireOpenTransaction(db, "postSalesDocument");
+    const QString kind = rawKind.trimmed();
+    if (kind != u"F3" && kind != u"E3")
+        throw ProcedureError(QStringLiteral("a sales document is of kind F3 or E3, not '%1'").arg(kind));
+
+    // One line per item, in the order the items first appear.
+    QList<SalesLine> merged;
+    QList<bool> onePrice;
+    for (const SalesLine &l : lines) {
+        const QString item = l.itemCode.trimmed();
+        auto it = std::find_if(merged.begin(), merged.end(), [&](const SalesLine &m) { return m.itemCode == item; });
+        if (it == merged.end()) {
+            merged << SalesLine{item, l.quantity, l.price, l.amount};
+            onePrice << true;
+            continue;
+        }
+        it->quantity += l.quantity;
+        it->amount += l.amount;
+        if (it->price != l.price)
+            onePrice[it - merged.begin()] = false;
+    }
+    for (qsizetype i = 0; i < merged.size(); ++i) {
+        if (!onePrice[i] && !merged[i].quantity.isZero())
+            merged[i].price = merged[i].amount.dividedBy(merged[i].quantity);
+    }
+
+    Transaction tx(db);
+    const QString number = proc::Pro_Sys_GetBillNo(db, kind == u"F3" ? QStringLiteral("XS") : QStringLiteral("XT"));
+    const Dialect &d = db.dialect();
+    db.run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, CreateUser, CreateDateTime,"
+                          " shUser, srcVouCode) VALUES (?, ?, ") + d.today() + QStringLiteral(", ?, ?, ?, ") + d.now()
+               + QStringLiteral(", '', ?)"),
+           {number, kind, codeText(storeCode), codeText(spaceCode), userId, sourceBill.trimmed()});
+    Statement insertLine = db.prepare(
+        QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) VALUES (?, ?, ?, ?, ?)"));
+    for (const SalesLine &l : std::as_const(merged))
+        insertLine.run({number, l.itemCode, QVariant::fromValue(l.price), QVariant::fromValue(l.quantity),
+                        QVariant::fromValue(l.amount)});
+    const QString refusal = post(db, number, userId);
+    if (!refusal.isEmpty())
+        throw StockRefusal(refusal);
+    tx.commit();
+    return number;
+}
+
+} // namespace db::stock
+
+namespace db::proc {
+
+ResultSet pro_miovou(const Database &db, const QString &rawCode, const QString &userId, const QString &flag)
+{
+    const QString vouCode = rawCode.trimmed();
+    if (flag.trimmed() == u"1") {
+        const QString refusal = stock::post(db, vouCode, userId.trimmed());
+        return stock::message(refusal.isEmpty() ? QStringLiteral("审核成功!") : refusal);
+    }
+    if (flag.trimmed() == u"2")
+        return stock::unpost(db, vouCode, userId.trimmed());
+    throw ProcedureError(QStringLiteral("pro_miovou takes the flag 1 or 2, not '%1'").arg(flag));
+}
+
+} // namespace db::proc
