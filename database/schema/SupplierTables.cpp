@@ -88,14 +88,8 @@ void insertMenus(const StepContext &ctx)
         {400120, "供应商资料", "Sp_Supplierfrm"},
         {400130, "供应商报价", "Sp_SupPricefrm"},
     };
-    for (const Row &r : rows) {
-        const QString id = QString::number(r.id);
-        ctx.insert(QStringLiteral("Sys_Menu"),
-                   {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
-                    QStringLiteral("isPOSPrint")},
-                   {id, QString::fromUtf8(r.name), QString::fromLatin1(r.form), QStringLiteral("0"), QStringLiteral("n")});
-        insertDefaultListReport(ctx, id, QString::fromUtf8(r.name));
-    }
+    for (const Row &r : rows)
+        insertListWindowMenu(ctx, r.id, r.name, r.form);
 }
 
 } // namespace

@@ -264,6 +264,12 @@ void TSp_SupPricefrm::pick(const char *what, const std::function<void()> &run)
     }
 }
 
+bool TSp_SupPricefrm::pickSettlement(const QString &codeLabel)
+{
+    const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
+    return SelectFromSQL(q.sql, {codeLabel, QStringLiteral("结账方式名称")}, {0, 1}, q.params);
+}
+
 void TSp_SupPricefrm::edtsupCodeButtonClick()
 {
     if (!MainData->isEditing())
@@ -281,8 +287,7 @@ void TSp_SupPricefrm::edtCheckOutTypeCodeButtonClick()
     if (!MainData->isEditing())
         return;
     pick("settlement", [this] {
-        const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
-        if (SelectFromSQL(q.sql, {QStringLiteral("付结账方式编码"), QStringLiteral("结账方式名称")}, {0, 1}, q.params)) {
+        if (pickSettlement(QStringLiteral("付结账方式编码"))) {
             MainData->setValue(QStringLiteral("CheckoutTypeCode"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("CheckoutTypeName"), SelectResult.value(1));
         }
@@ -338,8 +343,7 @@ void TSp_SupPricefrm::edtGYSMCButtonClick()
 void TSp_SupPricefrm::edtFKFSButtonClick()
 {
     pick("settlement", [this] {
-        const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
-        if (SelectFromSQL(q.sql, {QStringLiteral("结账方式编码"), QStringLiteral("结账方式名称")}, {0, 1}, q.params)) {
+        if (pickSettlement(QStringLiteral("结账方式编码"))) {
             edtFKFS.code->setText(db::value::text(SelectResult.value(0)));
             edtFKFS.name->setText(db::value::text(SelectResult.value(1)));
         }
