@@ -109,6 +109,16 @@ void insertDefaultListReport(const StepContext &ctx, const QString &menuId, cons
                 QStringLiteral("")});
 }
 
+void insertListWindowMenu(const StepContext &ctx, int menuId, const char *menuName, const char *formName)
+{
+    const QString id = QString::number(menuId);
+    ctx.insert(QStringLiteral("Sys_Menu"),
+               {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
+                QStringLiteral("isPOSPrint")},
+               {id, QString::fromUtf8(menuName), QString::fromLatin1(formName), QStringLiteral("0"), QStringLiteral("n")});
+    insertDefaultListReport(ctx, id, QString::fromUtf8(menuName));
+}
+
 void applyReceiptTemplates(const StepContext &ctx)
 {
     struct Receipt { const char *menu, *name, *title; QStringList dataSets; };

@@ -159,14 +159,8 @@ void insertGoodsMenus(const StepContext &ctx)
         {400110, "仓库资料", "Sp_Storefrm"},
         {400140, "商品资料", "SP_ItemDetailfrm"},
     };
-    for (const Row &r : rows) {
-        const QString id = QString::number(r.id);
-        ctx.insert(QStringLiteral("Sys_Menu"),
-                   {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
-                    QStringLiteral("isPOSPrint")},
-                   {id, QString::fromUtf8(r.name), QString::fromLatin1(r.form), QStringLiteral("0"), QStringLiteral("n")});
-        insertDefaultListReport(ctx, id, QString::fromUtf8(r.name));
-    }
+    for (const Row &r : rows)
+        insertListWindowMenu(ctx, r.id, r.name, r.form);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ void applyPersonnelTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
 void applyStockTables(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
+void applySupplierTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -32,6 +33,7 @@ const QList<Step> &steps()
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
         {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
+        {34, "goods: suppliers and supplier price lists", applySupplierTables},
     };
     return list;
 }

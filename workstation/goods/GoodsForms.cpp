@@ -5,6 +5,8 @@
 #include "UntSP_JCZL.h"
 #include "UntSp_ItemBinding.h"
 #include "UntSp_SpecialPrice.h"
+#include "UntSp_SupPrice.h"
+#include "UntSp_Supplier.h"
 #include "UntSp_Store.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -15,6 +17,8 @@ void registerGoodsForms()
     // A page is registered under its menu row's name (the goods hub's entry).
     registerFormClass<TSP_JCZLfrm>(QStringLiteral("TSP_JCZLfrm"), QStringLiteral("项目字典"));
     registerFormClass<TSp_Storefrm>(QStringLiteral("TSp_Storefrm"), QStringLiteral("仓库资料"));
+    registerFormClass<TSp_Supplierfrm>(QStringLiteral("TSp_Supplierfrm"), QStringLiteral("供应商资料"));
+    registerFormClass<TSp_SupPricefrm>(QStringLiteral("TSp_SupPricefrm"), QStringLiteral("供应商报价"));
     registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));

@@ -412,17 +412,6 @@ void TSP_ItemDetailfrm::actDeleteExecute()
     MainDataAfterScroll();
 }
 
-bool TSP_ItemDetailfrm::refuse(QWidget *focus, bool error, const QString &text)
-{
-    if (error)
-        ShowErrorBox(text);
-    else
-        ShowInfoBox(text);
-    if (focus && focus->isVisible())
-        focus->setFocus();
-    return false;
-}
-
 bool TSP_ItemDetailfrm::qryItemDetailBeforePost(common::DataSet &ds)
 {
     const db::Database &db = ds.database();
@@ -434,9 +423,9 @@ bool TSP_ItemDetailfrm::qryItemDetailBeforePost(common::DataSet &ds)
     }
     const QString code = item.text(kItemCode);
     if (code.isEmpty())
-        return refuse(edtItemCode, false, QStringLiteral("请输入项目编码!"));
+        return masterdata::refuse(edtItemCode, false, QStringLiteral("请输入项目编码!"));
     if (item.text(QStringLiteral("ItemName")).trimmed().isEmpty())
-        return refuse(edtItemName, false, QStringLiteral("请输入项目名称!"));
+        return masterdata::refuse(edtItemName, false, QStringLiteral("请输入项目名称!"));
     if (!masterdata::refuseDuplicateCode(ds, QStringLiteral("Sp_ItemDetail"), kItemCode)
         || !goods::refuseUsedOnCodeChange(ds, QStringLiteral("Sp_ItemDetail"), kItemCode, QStringLiteral("Item"))) {
         edtItemCode->setFocus();
@@ -444,33 +433,33 @@ bool TSP_ItemDetailfrm::qryItemDetailBeforePost(common::DataSet &ds)
     }
     const QString unit = item.text(QStringLiteral("UnitCode"));
     if (unit.isEmpty())
-        return refuse(edtUnitCode, false, QStringLiteral("请选择单位!"));
+        return masterdata::refuse(edtUnitCode, false, QStringLiteral("请选择单位!"));
     // A stopped unit passes; the row is locked so that it cannot go before the item is written.
     if (!goods::lockCode(db, QStringLiteral("Sp_Unit"), QStringLiteral("UnitCode"), unit))
-        return refuse(edtUnitCode, true, QStringLiteral("单位编码[") + unit + QStringLiteral("]不存在,请查证!"));
+        return masterdata::refuse(edtUnitCode, true, QStringLiteral("单位编码[") + unit + QStringLiteral("]不存在,请查证!"));
     if (item.isChecked(QStringLiteral("isSaleTc")) && item.isNull(QStringLiteral("SaleTcRate"))
         && item.isNull(QStringLiteral("SaleTcMoney")))
-        return refuse(edtSaleTcRate, false, QStringLiteral("请输入提成比率或提成金额!"));
+        return masterdata::refuse(edtSaleTcRate, false, QStringLiteral("请输入提成比率或提成金额!"));
     if (item.isChecked(QStringLiteral("isJRKC")) && item.isChecked(QStringLiteral("isChangDi")))
-        return refuse(ckChangDi, false, QStringLiteral("库存项目不需要场地!"));
+        return masterdata::refuse(ckChangDi, false, QStringLiteral("库存项目不需要场地!"));
     if (item.isChecked(QStringLiteral("isPriceRule"))) {
         const QString rule = item.text(QStringLiteral("PriceRuleCode"));
         if (rule.isEmpty())
-            return refuse(edtPriceRuleCode, false, QStringLiteral("请选择计费规则!"));
+            return masterdata::refuse(edtPriceRuleCode, false, QStringLiteral("请选择计费规则!"));
         if (!goods::lockCode(db, QStringLiteral("Sp_PriceRule"), QStringLiteral("PriceRuleCode"), rule))
-            return refuse(edtPriceRuleCode, true, QStringLiteral("计费规则编码[") + rule + QStringLiteral("]不存在,请查证!"));
+            return masterdata::refuse(edtPriceRuleCode, true, QStringLiteral("计费规则编码[") + rule + QStringLiteral("]不存在,请查证!"));
     }
     // Stock never drops out of the stock views: a stock item with stock stays one.
     if (ds.state() == common::DataSet::State::Edit && db::value::trimmed(ds.oldValue(QStringLiteral("isJRKC"))) == u"y"
         && !item.isChecked(QStringLiteral("isJRKC"))) {
         const QString old = db::value::trimmed(ds.oldValue(kItemCode));
         if (goods::hasStock(db, old))
-            return refuse(ckJRKC, true, QStringLiteral("项目编码[") + old + QStringLiteral("]尚有库存,不能取消计入库存!"));
+            return masterdata::refuse(ckJRKC, true, QStringLiteral("项目编码[") + old + QStringLiteral("]尚有库存,不能取消计入库存!"));
     }
     // The item's type may have been deleted by another desk since the list was read.
     const QString type = item.text(kItemTypeCode);
     if (!goods::lockCode(db, QStringLiteral("Sp_ItemType"), kItemTypeCode, type))
-        return refuse(nullptr, true, QStringLiteral("项目类型编码[") + type + QStringLiteral("]不存在,请查证!"));
+        return masterdata::refuse(nullptr, true, QStringLiteral("项目类型编码[") + type + QStringLiteral("]不存在,请查证!"));
     return true;
 }
 

@@ -75,7 +75,6 @@ protected:
     bool FormKeyPress(QKeyEvent *event) override;
 
 private:
-    bool refuse(QWidget *focus, bool error, const QString &text);
     void updateButtons();
     template <class Dialog>
     void openItemList();

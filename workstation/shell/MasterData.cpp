@@ -2,6 +2,8 @@
 
 #include "common/Pub_MsgBox.h"
 
+#include <QWidget>
+
 namespace workstation::masterdata {
 
 bool requireFilled(const common::DataSet &ds, const QString &field, const QString &label)
@@ -40,6 +42,17 @@ bool refuseUsedCode(const db::Database &db, const QString &code, const QList<Usa
         }
     }
     return true;
+}
+
+bool refuse(QWidget *focus, bool error, const QString &text)
+{
+    if (error)
+        ShowErrorBox(text);
+    else
+        ShowInfoBox(text);
+    if (focus && focus->isVisible())
+        focus->setFocus();
+    return false;
 }
 
 void startNewRow(common::DataSet &ds)

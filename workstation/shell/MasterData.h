@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 // The checks every master-data editor makes before it saves or deletes a row: code and name
 // filled in, no second row with the same code, no deleting a code another list still uses;
 // and the start values of new rows.
@@ -21,6 +23,10 @@ bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const 
 using Usage = db::codeusage::Usage;
 // "[" + code + "]在【" + title + "】已使用,请查证!" (error box) for the first list that uses the code.
 bool refuseUsedCode(const db::Database &db, const QString &code, const QList<Usage> &usages);
+
+// A refused check: the information box (or the error box), then the cursor to the control
+// named (when it shows). Always false, for the checks to return.
+bool refuse(QWidget *focus, bool error, const QString &text);
 
 // New rows start with isStop "n" and OrderID 10 (for the fields the data set has).
 void startNewRow(common::DataSet &ds);

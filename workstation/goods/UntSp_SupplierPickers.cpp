@@ -1,0 +1,101 @@
+#include "UntSp_SupplierPickers.h"
+
+#include "common/DatePicker.h"
+#include "common/ServerClock.h"
+#include "workstation/shell/Base.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace workstation::suppliers {
+
+PickBox makePickBox(QWidget *parent, const char *codeName)
+{
+    PickBox box;
+    box.row = new QWidget(parent);
+    auto *h = new QHBoxLayout(box.row);
+    h->setContentsMargins(0, 0, 0, 0);
+    box.code = new QLineEdit(box.row);
+    box.code->setObjectName(QLatin1StringView(codeName));
+    box.button = new QToolButton(box.row);
+    box.button->setObjectName(QLatin1StringView(codeName).sliced(3).toString().prepend(QStringLiteral("btn")));
+    box.button->setText(QStringLiteral("..."));
+    box.name = new QLineEdit(box.row);
+    box.name->setObjectName(QLatin1StringView(codeName).toString() + QStringLiteral("Name"));
+    box.name->setReadOnly(true);
+    box.name->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(box.code, 1);
+    h->addWidget(box.button);
+    h->addWidget(box.name, 2);
+    return box;
+}
+
+common::DatePicker *makeDateBox(QWidget *parent, const char *name)
+{
+    auto *d = new common::DatePicker(parent);
+    d->setObjectName(QLatin1StringView(name));
+    d->setShowCheckBox(true);
+    d->setDate(common::clock::today());
+    d->setChecked(false);
+    return d;
+}
+
+namespace {
+
+bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QStringList &labels, const db::Params &params = {})
+{
+    if (!form.SelectFromSQL(sql, labels, {0, 1}, params))
+        return false;
+    box.code->setText(db::value::text(form.SelectResult.value(0)));
+    box.name->setText(db::value::text(form.SelectResult.value(1)));
+    return true;
+}
+
+} // namespace
+
+bool pickUser(TBase_frm &form, const PickBox &box)
+{
+    return pickInto(form, box, QStringLiteral("SELECT SU_ID, SU_NM FROM Sys_user ORDER BY SU_ID"),
+                    {QStringLiteral("用户ID"), QStringLiteral("用户名称")});
+}
+
+bool pickSupplierType(TBase_frm &form, const PickBox &box, bool withStopped)
+{
+    const QString inUse = withStopped ? QString() : QStringLiteral("WHERE COALESCE(isStop, '') IN ('n', '') ");
+    return pickInto(form, box,
+                    QStringLiteral("SELECT supTypeCode, supTypeName FROM Sp_supType %1ORDER BY OrderID, supTypeCode").arg(inUse),
+                    {QStringLiteral("供应商类别编码"), QStringLiteral("供应商类别名称")});
+}
+
+SupplierList supplierList(bool withStopped, const QString &typeCode)
+{
+    QStringList where;
+    db::Params params;
+    if (!withStopped)
+        where << QStringLiteral("COALESCE(isStop, '') IN ('n', '')");
+    if (!typeCode.isEmpty()) {
+        where << QStringLiteral("supTypeCode = ?");
+        params << typeCode;
+    }
+    return {QStringLiteral("SELECT supCode, supName FROM Sp_Supplier %1ORDER BY OrderID, supCode")
+                .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + u' '),
+            params};
+}
+
+bool pickSupplier(TBase_frm &form, bool withStopped, const QString &typeCode)
+{
+    const SupplierList list = supplierList(withStopped, typeCode);
+    return form.SelectFromSQL(list.sql, {QStringLiteral("供应商编码"), QStringLiteral("供应商名称")}, {0, 1}, list.params);
+}
+
+QString dateCondition(const db::Database &db, const common::DatePicker *box, const QString &column, bool from,
+                      db::Params &params)
+{
+    if (!box->isChecked())
+        return {};
+    params << box->date();
+    return db.dialect().dateOf(column) + (from ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
+}
+
+} // namespace workstation::suppliers

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace common {
+class DatePicker;
+}
+
+namespace workstation {
+
+class TBase_frm;
+
+// The pick-lists and query-panel boxes the supplier windows and the purchase documents share.
+namespace suppliers {
+
+// A button box: the code box, its "..." button and the chosen name beside it (read-only).
+struct PickBox {
+    QLineEdit *code = nullptr;
+    QToolButton *button = nullptr;
+    QLineEdit *name = nullptr;
+    QWidget *row = nullptr; // the three in one row, for a layout
+};
+PickBox makePickBox(QWidget *parent, const char *codeName);
+// A query panel's date box with its tick, "yyyy-MM-dd", today and not ticked.
+common::DatePicker *makeDateBox(QWidget *parent, const char *name);
+
+// The pick-lists; true when the user chose: the box gets the code, the name beside it.
+// Every user of Sys_user ("用户ID", "用户名称").
+bool pickUser(TBase_frm &form, const PickBox &box);
+// The supplier types, stopped ones only when asked ("供应商类别编码", "供应商类别名称").
+bool pickSupplierType(TBase_frm &form, const PickBox &box, bool withStopped);
+
+// The suppliers a picker offers, in OrderID order: those in use (isStop "n" or empty), or
+// all; of one type when typeCode is not empty. Columns supCode, supName.
+struct SupplierList {
+    QString sql;
+    db::Params params;
+};
+SupplierList supplierList(bool withStopped, const QString &typeCode = QString());
+// Shows the list ("供应商编码", "供应商名称"); true when the user chose (SelectResult holds it).
+bool pickSupplier(TBase_frm &form, bool withStopped, const QString &typeCode = QString());
+
+// The condition of a checked date box on the date part of a column ("" when unticked), and
+// its bound value.
+QString dateCondition(const db::Database &db, const common::DatePicker *box, const QString &column, bool from,
+                      db::Params &params);
+
+} // namespace suppliers
+
+} // namespace workstation
