@@ -63,7 +63,7 @@ void fillCodes(QComboBox *box, const QList<std::pair<QString, QString>> &codes)
 // A pick-list: the button, the statement it offers, and where the choice goes. On the record
 // the code goes to a field of the row (the name beside it to the view's name field); on the
 // search panel into a code box and the name box beside it.
-struct THR_Personfrm::Picker {
+struct StaffPicker {
     QString target;      // field of the row, or the search box's objectName
     QString nameTarget;  // the view's name field, or the name box's objectName ("" none)
     bool onPanel;
@@ -125,6 +125,23 @@ const PickerSpec kSearchPickers[] = {
     {"edtQXJQY", "", kAreas, "区域编码", "区域名称", "edtQXJCS", kAreasOf},
     {"edtQZJXY", "", kReligions, "宗教信仰编码", "宗教信仰名称", "", ""},
 };
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<StaffPicker> makePicker(const PickerSpec &spec, bool onPanel)
+{
+    auto p = std::make_shared<StaffPicker>();
+    p->target = QString::fromLatin1(spec.target);
+    p->nameTarget = QString::fromLatin1(spec.nameTarget);
+    p->onPanel = onPanel;
+    p->sql = QString::fromLatin1(spec.sql);
+    p->labels = {QString::fromUtf8(spec.codeLabel), QString::fromUtf8(spec.nameLabel)};
+    p->limitBy = QString::fromLatin1(spec.limitBy);
+    p->limitedSql = QString::fromLatin1(spec.limitedSql);
+    return p;
+}
 
 } // namespace
 
@@ -206,14 +223,7 @@ THR_Personfrm::THR_Personfrm(QWidget *owner)
     };
     // A pick-list of the record: code edit, button and the name beside it.
     const auto pickerRow = [this](QWidget *parent, const PickerSpec &spec) {
-        auto p = std::make_shared<Picker>();
-        p->target = QString::fromLatin1(spec.target);
-        p->nameTarget = QString::fromLatin1(spec.nameTarget);
-        p->onPanel = false;
-        p->sql = QString::fromLatin1(spec.sql);
-        p->labels = {QString::fromUtf8(spec.codeLabel), QString::fromUtf8(spec.nameLabel)};
-        p->limitBy = QString::fromLatin1(spec.limitBy);
-        p->limitedSql = QString::fromLatin1(spec.limitedSql);
+        auto p = makePicker(spec, false);
         auto *w = new QWidget(parent);
         auto *h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
@@ -273,15 +283,23 @@ THR_Personfrm::THR_Personfrm(QWidget *owner)
     // ---- "基本信息" ----
     auto *tabBasic = new QWidget;
     tabBasic->setObjectName(QStringLiteral("tabBasic"));
-    auto *g = new QGridLayout(tabBasic);
+    QGridLayout *g = nullptr;
+    QWidget *tab = nullptr;
     int row = 0;
     int col = 0;
+    // Label and box pairs, three to a row; put() starts a new row when the box would not fit.
+    const auto startTab = [&](QWidget *page) {
+        tab = page;
+        g = new QGridLayout(page);
+        row = 0;
+        col = 0;
+    };
     const auto put = [&](const QString &label, QWidget *w, int span = 1) {
         if (col + 1 + span > 6) {
             ++row;
             col = 0;
         }
-        g->addWidget(new QLabel(label, tabBasic), row, col);
+        g->addWidget(new QLabel(label, tab), row, col);
         g->addWidget(w, row, col + 1, 1, span);
         col += 1 + span;
     };
@@ -291,6 +309,7 @@ THR_Personfrm::THR_Personfrm(QWidget *owner)
             col = 0;
         }
     };
+    startTab(tabBasic);
     put(QStringLiteral("员工姓名*"), line(tabBasic, edtPname, "edtPname"));
     edtPname->setMaxLength(20);
     put(QStringLiteral("证件类型"), combo(tabBasic, cbxCertificate, "cbxCertificate"));
@@ -362,43 +381,32 @@ THR_Personfrm::THR_Personfrm(QWidget *owner)
     // ---- "详细信息" ----
     auto *tabMore = new QWidget;
     tabMore->setObjectName(QStringLiteral("tabMore"));
-    g = new QGridLayout(tabMore);
-    row = 0;
-    col = 0;
-    const auto putMore = [&](const QString &label, QWidget *w, int span = 1) {
-        if (col + 1 + span > 6) {
-            ++row;
-            col = 0;
-        }
-        g->addWidget(new QLabel(label, tabMore), row, col);
-        g->addWidget(w, row, col + 1, 1, span);
-        col += 1 + span;
-    };
-    putMore(QStringLiteral("紧急联络人姓名"), line(tabMore, edtJJLLRXM, "edtJJLLRXM"));
-    putMore(QStringLiteral("关系"), line(tabMore, edtJJLLRGX, "edtJJLLRGX"));
-    putMore(QStringLiteral("电话"), line(tabMore, edtJJLLRDH, "edtJJLLRDH"));
-    putMore(QStringLiteral("地址"), line(tabMore, edtJJLLRDZ, "edtJJLLRDZ"), 3);
-    putMore(QStringLiteral("星座"), combo(tabMore, cbxXZ, "cbxXZ"));
+    startTab(tabMore);
+    put(QStringLiteral("紧急联络人姓名"), line(tabMore, edtJJLLRXM, "edtJJLLRXM"));
+    put(QStringLiteral("关系"), line(tabMore, edtJJLLRGX, "edtJJLLRGX"));
+    put(QStringLiteral("电话"), line(tabMore, edtJJLLRDH, "edtJJLLRDH"));
+    put(QStringLiteral("地址"), line(tabMore, edtJJLLRDZ, "edtJJLLRDZ"), 3);
+    put(QStringLiteral("星座"), combo(tabMore, cbxXZ, "cbxXZ"));
     fillCodes(cbxXZ, db::staff::starSigns());
-    putMore(QStringLiteral("生肖"), combo(tabMore, cbxSX, "cbxSX"));
+    put(QStringLiteral("生肖"), combo(tabMore, cbxSX, "cbxSX"));
     fillCodes(cbxSX, db::staff::zodiacSigns());
-    putMore(QStringLiteral("血型"), combo(tabMore, cbxXX, "cbxXX"));
+    put(QStringLiteral("血型"), combo(tabMore, cbxXX, "cbxXX"));
     fillCodes(cbxXX, db::staff::bloodGroups());
-    putMore(QStringLiteral("身高(cm)"), line(tabMore, edtSG, "edtSG"));
-    putMore(QStringLiteral("体重(kg)"), line(tabMore, edtTZ, "edtTZ"));
-    putMore(QStringLiteral("传真号码"), line(tabMore, edtChuanZhen, "edtChuanZhen"));
-    putMore(QStringLiteral("传真分机"), line(tabMore, edtCZFenJi, "edtCZFenJi"));
-    putMore(QStringLiteral("电子邮箱"), line(tabMore, edtEmail, "edtEmail"));
-    putMore(QStringLiteral("社保卡号"), line(tabMore, edtHealthCardNumber, "edtHealthCardNumber"));
-    putMore(QStringLiteral("政治面貌"), combo(tabMore, cbxPolitics, "cbxPolitics"));
+    put(QStringLiteral("身高(cm)"), line(tabMore, edtSG, "edtSG"));
+    put(QStringLiteral("体重(kg)"), line(tabMore, edtTZ, "edtTZ"));
+    put(QStringLiteral("传真号码"), line(tabMore, edtChuanZhen, "edtChuanZhen"));
+    put(QStringLiteral("传真分机"), line(tabMore, edtCZFenJi, "edtCZFenJi"));
+    put(QStringLiteral("电子邮箱"), line(tabMore, edtEmail, "edtEmail"));
+    put(QStringLiteral("社保卡号"), line(tabMore, edtHealthCardNumber, "edtHealthCardNumber"));
+    put(QStringLiteral("政治面貌"), combo(tabMore, cbxPolitics, "cbxPolitics"));
     fillCodes(cbxPolitics, db::staff::politicsStatuses());
-    putMore(QStringLiteral("宗教信仰"), pickerRow(tabMore, specFor("ZJXYCode")));
-    putMore(QStringLiteral("微博"), line(tabMore, edtWeiBo, "edtWeiBo"));
-    putMore(QStringLiteral("微信"), line(tabMore, edtWeiXin, "edtWeiXin"));
-    putMore(QStringLiteral("车牌"), line(tabMore, edtChePai, "edtChePai"));
-    putMore(QStringLiteral("文化程度"), combo(tabMore, cbxEducation, "cbxEducation"));
+    put(QStringLiteral("宗教信仰"), pickerRow(tabMore, specFor("ZJXYCode")));
+    put(QStringLiteral("微博"), line(tabMore, edtWeiBo, "edtWeiBo"));
+    put(QStringLiteral("微信"), line(tabMore, edtWeiXin, "edtWeiXin"));
+    put(QStringLiteral("车牌"), line(tabMore, edtChePai, "edtChePai"));
+    put(QStringLiteral("文化程度"), combo(tabMore, cbxEducation, "cbxEducation"));
     fillCodes(cbxEducation, db::staff::educations());
-    putMore(QStringLiteral("银行卡号"), line(tabMore, edtBankCardCode, "edtBankCardCode"));
+    put(QStringLiteral("银行卡号"), line(tabMore, edtBankCardCode, "edtBankCardCode"));
     pgcHobby = new QTabWidget(tabMore);
     pgcHobby->setObjectName(QStringLiteral("pgcHobby"));
     pgcHobby->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -554,14 +562,8 @@ void THR_Personfrm::buildSearchPanel()
             for (const PickerSpec &spec : kSearchPickers) {
                 if (qstrcmp(spec.target, c.box) != 0)
                     continue;
-                auto p = std::make_shared<Picker>();
-                p->target = name;
+                auto p = makePicker(spec, true);
                 p->nameTarget = nameBox->objectName();
-                p->onPanel = true;
-                p->sql = QString::fromLatin1(spec.sql);
-                p->labels = {QString::fromUtf8(spec.codeLabel), QString::fromUtf8(spec.nameLabel)};
-                p->limitBy = QString::fromLatin1(spec.limitBy);
-                p->limitedSql = QString::fromLatin1(spec.limitedSql);
                 p->code = code;
                 p->button = pick;
                 m_pickers << p;
@@ -1283,7 +1285,7 @@ void THR_Personfrm::actFanShenExecute()
     ShowErrorBox(QStringLiteral("执行失败!"));
 }
 
-void THR_Personfrm::choose(const Picker &p)
+void THR_Personfrm::choose(const StaffPicker &p)
 {
     // The record's pick-lists act only while the employee is added or edited.
     if (!p.onPanel && !MainData->isEditing())

@@ -26,6 +26,9 @@ class FieldBinder;
 
 namespace workstation {
 
+// A pick-list of the staff page (defined with the page).
+struct StaffPicker;
+
 // "人事档案": the staff records. Left the department tree, right the list of the staff search
 // (the tree's department and the search panel's conditions) and, above it while an employee
 // is added, edited or looked at, the record in four tabs with its pictures and hobbies.
@@ -123,7 +126,6 @@ protected:
     bool DeleteInTransaction(common::DataSet &ds) override;
 
 private:
-    struct Picker;
     void MainDataAfterInsert(common::DataSet &ds);
     void MainDataAfterEdit();
     void afterEditEnded();
@@ -131,7 +133,7 @@ private:
     void beginPhotoEdit();
     bool saveChecks();
     void writeHobbies(const QString &pnl, const QString &oldPnl);
-    void choose(const Picker &picker);
+    void choose(const StaffPicker &picker);
     void buildTree();
     void buildSearchPanel();
     void resetSearchPanel(bool opening);
@@ -146,7 +148,7 @@ private:
     bool m_scrollAttached = true;
     bool m_saving = false;
     bool m_wasEditing = false;
-    QList<std::shared_ptr<Picker>> m_pickers;
+    QList<std::shared_ptr<StaffPicker>> m_pickers;
     QHash<QString, QWidget *> m_searchBoxes;
 };
 

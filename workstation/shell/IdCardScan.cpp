@@ -47,6 +47,7 @@ Waiter &waiter()
 }
 
 bool g_scanning = false;
+QString g_programFolder;
 
 QString read(const QString &key)
 {
@@ -57,7 +58,8 @@ QString read(const QString &key)
 
 QString scannerProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CardScan/扫描证件"));
+    const QString folder = g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;
+    return QDir(folder).filePath(QStringLiteral("CardScan/扫描证件"));
 }
 
 bool isScanning() { return g_scanning; }
@@ -135,6 +137,11 @@ Waiter setWaiter(Waiter w)
     Waiter previous = waiter();
     waiter() = w ? std::move(w) : Waiter(waitResponsive);
     return previous;
+}
+
+void setProgramFolder(const QString &folder)
+{
+    g_programFolder = folder;
 }
 
 } // namespace workstation::idcardscan

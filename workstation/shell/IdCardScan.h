@@ -41,7 +41,7 @@ struct Result {
 // How long a scan is waited for, in seconds, read once a second.
 constexpr int kTimeoutSeconds = 60;
 
-// The scanner program: CardScan/扫描证件 in the program's folder.
+// The scanner program: CardScan/扫描证件 in the program's folder (or in the folder set below).
 QString scannerProgram();
 
 // Runs one scan for a window: refuses while another scan waits; shows
@@ -61,5 +61,8 @@ Starter setStarter(Starter starter);
 // Waits the given milliseconds while the windows keep working.
 using Waiter = std::function<void(int milliseconds)>;
 Waiter setWaiter(Waiter waiter);
+// The folder in place of the program's folder ("" the program's own); tests give each run its
+// own scanner there.
+void setProgramFolder(const QString &folder);
 
 } // namespace workstation::idcardscan

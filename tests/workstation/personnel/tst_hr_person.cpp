@@ -154,6 +154,7 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         qputenv("ZUR_SETTINGS_DIR", dir->path().toUtf8());
         qputenv("XDG_DATA_HOME", dir->filePath(QStringLiteral("data")).toUtf8());
+        idcardscan::setProgramFolder(dir->path());
         s = std::make_unique<SignedIn>();
         addFixture();
     }
@@ -165,8 +166,7 @@ private Q_SLOTS:
         devices::setVideoSourceFactory({});
         idcardscan::setStarter({});
         idcardscan::setWaiter({});
-        QFile::remove(idcardscan::scannerProgram());
-        QDir().rmdir(QFileInfo(idcardscan::scannerProgram()).path());
+        idcardscan::setProgramFolder({});
     }
 
     void opening()
@@ -703,7 +703,6 @@ private Q_SLOTS:
             w->actSaveExecute();
             QCOMPARE(db().scalar(QStringLiteral("SELECT Photo1 FROM HR_Photo WHERE pnl = 'P1'")).toByteArray().isEmpty(), !photo);
         }
-        QFile::remove(photoFile);
     }
 };
 
