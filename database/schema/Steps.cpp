@@ -14,6 +14,7 @@ void applyAdminHubTables(const StepContext &ctx);
 void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
+void applyPriceRuleMenu(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -28,6 +29,7 @@ const QList<Step> &steps()
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
+        {31, "goods: the menu row of the billing-rule page", applyPriceRuleMenu},
     };
     return list;
 }

@@ -3,6 +3,7 @@
 #include "UntPub_ItemChoiceDlg.h"
 #include "UntSP_ItemDetail.h"
 #include "UntSP_JCZL.h"
+#include "UntSP_PriceRule.h"
 #include "UntSp_ItemBinding.h"
 #include "UntSp_SpecialPrice.h"
 #include "UntSp_Store.h"
@@ -16,6 +17,7 @@ void registerGoodsForms()
     registerFormClass<TSP_JCZLfrm>(QStringLiteral("TSP_JCZLfrm"), QStringLiteral("项目字典"));
     registerFormClass<TSp_Storefrm>(QStringLiteral("TSp_Storefrm"), QStringLiteral("仓库资料"));
     registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
+    registerFormClass<TSP_PriceRulefrm>(QStringLiteral("TSP_PriceRulefrm"), QStringLiteral("计费规则"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
     registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));
