@@ -250,7 +250,7 @@ void TSP_PriceRulefrm::FormFirstShow()
     // with the rule list.
     for (common::DataSet *ds : details())
         connect(ds, &common::DataSet::stateChanged, this, [this](common::DataSet::State state) {
-            if (state == common::DataSet::State::Browse && MainData->current().isValid()
+            if (state == common::DataSet::State::Browse && m_scrollFollows && MainData->current().isValid()
                 && MainData->current().text(kRuleCode) != m_detailCode)
                 MainDataAfterScroll();
         });
@@ -259,6 +259,7 @@ void TSP_PriceRulefrm::FormFirstShow()
 
 void TSP_PriceRulefrm::openDetails(const QString &ruleCode)
 {
+    m_detailCode = ruleCode; // first: opening a list announces its state
     const db::Database &db = common::PubDM->AdoConn;
     const QString prices = priceColumns();
     qryPriceRuleOfShiDuan->setQuery(db,
@@ -278,7 +279,6 @@ void TSP_PriceRulefrm::openDetails(const QString &ruleCode)
     qryMinuteRule->setUpdateTable(QStringLiteral("Sp_MinuteRule"), {kRuleCode, QStringLiteral("RemainingMin")});
     for (common::DataSet *ds : details())
         ds->open();
-    m_detailCode = ruleCode;
 }
 
 void TSP_PriceRulefrm::MainDataAfterScroll()
