@@ -3,6 +3,7 @@
 #include "PriceCalendar.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -159,29 +160,35 @@ QString priceList()
 StoredRule loadRule(const Database &db, const QString &ruleCode)
 {
     StoredRule stored;
-    QSqlQuery q = db.run(QStringLiteral("SELECT PriceRuleCode, PriceRuleMode, DelayMinute, LowerMoney, HighMoney, CalMinuteMode "
-                                        "FROM Sp_PriceRule WHERE PriceRuleCode = ?"),
-                         {ruleCode});
-    if (!q.next())
+    // Each result is read whole before the next statement runs (PostgreSQL keeps one at a time).
+    const auto each = [&db, &ruleCode](const QString &sql, const std::function<void(const QSqlQuery &)> &row) {
+        QSqlQuery q = db.run(sql, {ruleCode});
+        bool any = false;
+        while (q.next()) {
+            row(q);
+            any = true;
+        }
+        return any;
+    };
+    const bool found = each(QStringLiteral("SELECT PriceRuleCode, PriceRuleMode, DelayMinute, LowerMoney, HighMoney, CalMinuteMode "
+                                           "FROM Sp_PriceRule WHERE PriceRuleCode = ?"),
+                            [&stored](const QSqlQuery &q) {
+                                stored.rule = {value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::integer(q.value(2)),
+                                               value::money(q.value(3)),   value::money(q.value(4)),   value::trimmed(q.value(5))};
+                            });
+    if (!found)
         throw ProcedureError(QStringLiteral("计费规则[") + ruleCode + QStringLiteral("]不存在,请查证!"));
-    stored.rule = {value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::integer(q.value(2)),
-                   value::money(q.value(3)),   value::money(q.value(4)),   value::trimmed(q.value(5))};
-
     const QString prices = priceList();
-    q = db.run(QStringLiteral("SELECT StartTime, EndTime, %1 FROM Sp_PriceRuleOfShiDuan WHERE PriceRuleCode = ? ORDER BY StartTime")
-                   .arg(prices),
-               {ruleCode});
-    while (q.next())
-        stored.slotRows.append({value::trimmed(q.value(0)), value::trimmed(q.value(1)), pricesOf(q, 2)});
-    q = db.run(QStringLiteral("SELECT StartHour, EndHour, %1 FROM Sp_PriceRuleOfHour WHERE PriceRuleCode = ? ORDER BY StartHour")
-                   .arg(prices),
-               {ruleCode});
-    while (q.next())
-        stored.hourRows.append({value::integer(q.value(0)), value::integer(q.value(1)), pricesOf(q, 2)});
-    q = db.run(QStringLiteral("SELECT RemainingMin, CalMin FROM Sp_MinuteRule WHERE PriceRuleCode = ? ORDER BY RemainingMin"),
-               {ruleCode});
-    while (q.next())
-        stored.minuteRows.append({value::integer(q.value(0)), value::integer(q.value(1))});
+    each(QStringLiteral("SELECT StartTime, EndTime, %1 FROM Sp_PriceRuleOfShiDuan WHERE PriceRuleCode = ? ORDER BY StartTime").arg(prices),
+         [&stored](const QSqlQuery &q) {
+             stored.slotRows.append({value::trimmed(q.value(0)), value::trimmed(q.value(1)), pricesOf(q, 2)});
+         });
+    each(QStringLiteral("SELECT StartHour, EndHour, %1 FROM Sp_PriceRuleOfHour WHERE PriceRuleCode = ? ORDER BY StartHour").arg(prices),
+         [&stored](const QSqlQuery &q) {
+             stored.hourRows.append({value::integer(q.value(0)), value::integer(q.value(1)), pricesOf(q, 2)});
+         });
+    each(QStringLiteral("SELECT RemainingMin, CalMin FROM Sp_MinuteRule WHERE PriceRuleCode = ? ORDER BY RemainingMin"),
+         [&stored](const QSqlQuery &q) { stored.minuteRows.append({value::integer(q.value(0)), value::integer(q.value(1))}); });
     return stored;
 }
 
