@@ -291,6 +291,8 @@ void TSP_PriceRulefrm::MainDataAfterScroll()
     const common::Record rule = MainData->current();
     try {
         openDetails(rule.isValid() ? rule.text(kRuleCode) : QString());
+        for (common::DataGrid *g : {cxgrdShiDuan, cxgrdHour, cxgrdMinute})
+            g->sizeColumnsToContent();
     } catch (const db::DbError &e) {
         qCWarning(lcPriceRule).noquote() << "billing-rule rows failed:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));

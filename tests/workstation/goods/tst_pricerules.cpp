@@ -94,6 +94,11 @@ private Q_SLOTS:
         QVERIFY(w->rbHour->isChecked() && w->rbActualMinutes->isChecked());
         QCOMPARE(w->edtLowerMoney->text(), QStringLiteral("10.00"));
         QCOMPARE(w->qryPriceRuleOfHour->rowCount(), 1);
+        // Outside an edit a click changes no mode.
+        w->rbShiDuan->click();
+        QVERIFY(w->rbHour->isChecked());
+        QCOMPARE(w->MainData->current().text(QStringLiteral("PriceRuleMode")), QStringLiteral("2"));
+        QCOMPARE(boxes(), QStringLiteral("H"));
         // "01": slots (listed by start) and the minute rows; its hour row is kept, hidden.
         QVERIFY(onRule(QStringLiteral("01")));
         QCOMPARE(boxes(), QStringLiteral("SM"));
