@@ -4,13 +4,22 @@
 #include "DataSetModel.h"
 #include "FieldBinder.h"
 
+#include "Pub_MsgBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcGrid, "zur.grid")
 
@@ -54,51 +63,282 @@ private:
 
 namespace {
 
-// Edits cells only while the grid allows editing in place; number cells take only numbers,
-// and what is typed reaches the row at once.
+const char *kBeforeProperty = "zurBefore"; // the field's value when its cell edit began
+
+const DataSetModel *modelOf(const QModelIndex &index)
+{
+    return qobject_cast<const DataSetModel *>(index.model());
+}
+
+// What a cell editor of a number, amount, date or time holds, as a value for the field;
+// nullopt when the text is none.
+std::optional<QVariant> parseTyped(ColumnEditor::Kind kind, FieldKind fieldKind, const QString &text)
+{
+    switch (kind) {
+    case ColumnEditor::Kind::Number:
+        return fieldvalue::parse(text, fieldKind == FieldKind::Integer ? FieldKind::Integer : FieldKind::Money);
+    case ColumnEditor::Kind::Money: return fieldvalue::parse(text, FieldKind::Money);
+    case ColumnEditor::Kind::Date: return fieldvalue::parse(text, FieldKind::Date);
+    case ColumnEditor::Kind::Time: return fieldvalue::parse(text, FieldKind::Time);
+    default: return fieldvalue::parse(text, fieldKind);
+    }
+}
+
+bool isCheckedKind(ColumnEditor::Kind kind)
+{
+    return kind == ColumnEditor::Kind::Number || kind == ColumnEditor::Kind::Money || kind == ColumnEditor::Kind::Date
+        || kind == ColumnEditor::Kind::Time;
+}
+
+QString kindWord(ColumnEditor::Kind kind)
+{
+    switch (kind) {
+    case ColumnEditor::Kind::Number: return QStringLiteral("数字");
+    case ColumnEditor::Kind::Money: return QStringLiteral("金额");
+    case ColumnEditor::Kind::Date: return QStringLiteral("日期");
+    default: return QStringLiteral("时间");
+    }
+}
+
+// The radio button of a choice within a cell of a Radio column: the cell split evenly.
+QRect radioRect(const QRect &cell, int choices, int choice)
+{
+    const int width = cell.width() / std::max(choices, 1);
+    return QRect(cell.left() + choice * width, cell.top(), width, cell.height());
+}
+
+// The width that shows every radio button of a column with its caption.
+int radioWidth(const ColumnEditor &column, const QFontMetrics &metrics)
+{
+    const QStyle *style = QApplication::style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+                          + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
+    int widest = 0;
+    for (const auto &choice : column.choices)
+        widest = std::max(widest, metrics.horizontalAdvance(choice.second));
+    return int(column.choices.size()) * (widest + indicator);
+}
+
+// Edits cells only while the grid allows editing in place, with the editor the column asks
+// for; what is typed reaches the row at once (a number, amount, date or time once it is
+// one), and the end of a cell edit checks it. Rows are painted by the grid's colour rule.
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (!m_grid->inPlaceEditing())
+        const DataSetModel *model = modelOf(index);
+        if (!m_grid->inPlaceEditing() || !model)
             return nullptr;
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto *edit = qobject_cast<QLineEdit *>(editor);
-        const auto *model = qobject_cast<const DataSetModel *>(index.model());
-        if (edit && model) {
-            const QRegularExpression pattern =
-                fieldvalue::typingPattern(model->dataSet()->field(model->fieldAt(index.column())).kind());
-            if (!pattern.pattern().isEmpty())
-                edit->setValidator(new QRegularExpressionValidator(pattern, edit));
-            auto *self = const_cast<GridDelegate *>(this);
+        DataSet *ds = model->dataSet();
+        const Field &f = ds->field(model->fieldAt(index.column()));
+        const ColumnEditor *column = m_grid->columnEditor(f.name());
+        auto *self = const_cast<GridDelegate *>(this);
+        QWidget *editor = nullptr;
+        if (column && column->kind == ColumnEditor::Kind::Radio)
+            return nullptr; // chosen by a click, never typed
+        if (column && column->kind == ColumnEditor::Kind::Combo) {
+            auto *box = new QComboBox(parent);
+            box->setObjectName(QStringLiteral("cbx") + f.name());
+            for (const auto &[code, name] : column->choices)
+                box->addItem(name, code);
+            connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
+            editor = box;
+        } else {
+            auto *edit = qobject_cast<QLineEdit *>(QStyledItemDelegate::createEditor(parent, option, index));
+            if (!edit)
+                return nullptr;
+            edit->setObjectName(QStringLiteral("edt") + f.name());
+            if (!column || !isCheckedKind(column->kind)) {
+                // Without a declared kind, number fields take only what can become a number.
+                const QRegularExpression pattern = fieldvalue::typingPattern(f.kind());
+                if (!column && !pattern.pattern().isEmpty())
+                    edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+                const int width = column && column->maxLength > 0 ? column->maxLength : f.maxLength();
+                if (width > 0)
+                    edit->setMaxLength(width);
+            }
+            if (column && column->kind == ColumnEditor::Kind::Date)
+                edit->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+            if (column && column->kind == ColumnEditor::Kind::Pick && column->pick) {
+                QAction *pick = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+                pick->setObjectName(QStringLiteral("btn") + f.name());
+                pick->setText(QStringLiteral("..."));
+                const auto choose = column->pick;
+                QPointer<DataSet> guard(ds);
+                QPointer<QLineEdit> editGuard(edit);
+                const QString name = f.name();
+                connect(pick, &QAction::triggered, self, [choose, guard, editGuard, name] {
+                    if (!guard || !guard->isEditing())
+                        return;
+                    const std::optional<QString> code = choose(guard->current());
+                    // The pick list's window may have ended the cell edit: the row takes the code.
+                    if (!code || !guard->isEditing())
+                        return;
+                    guard->setText(name, *code);
+                    if (editGuard)
+                        editGuard->setText(*code);
+                });
+            }
             connect(edit, &QLineEdit::textEdited, self, [self, edit] {
                 self->m_committing = edit;
                 Q_EMIT self->commitData(edit);
                 self->m_committing = nullptr;
             });
+            editor = edit;
         }
+        editor->setProperty(kBeforeProperty, ds->current().value(f.name()));
         return editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         // The row's change announces itself: the editor it came from keeps what is typed.
-        if (editor != m_committing)
-            QStyledItemDelegate::setEditorData(editor, index);
+        if (editor == m_committing)
+            return;
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const DataSetModel *dsModel = modelOf(index);
+        if (!dsModel || !dsModel->dataSet()->isEditing() || m_refusing)
+            return;
+        DataSet *ds = dsModel->dataSet();
+        const Field &f = ds->field(dsModel->fieldAt(index.column()));
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            if (box->currentIndex() >= 0)
+                model->setData(index, box->currentData().toString());
+            return;
+        }
+        const ColumnEditor *column = m_grid->columnEditor(f.name());
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!column || !isCheckedKind(column->kind) || !edit) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const std::optional<QVariant> value = parseTyped(column->kind, f.kind(), edit->text());
+        if (value) {
+            ds->setValue(f.name(), *value);
+            return;
+        }
+        if (editor == m_committing)
+            return; // half typed: the row holds what it held until the text is a value
+        // The cell edit ends on a text that is no value: refused, and nothing is stored.
+        auto *self = const_cast<GridDelegate *>(this);
+        self->m_refusing = true;
+        const QString typed = edit->text();
+        ds->setValue(f.name(), editor->property(kBeforeProperty));
+        ShowWarningBox(QStringLiteral("[%1]不是有效的%2,请重新输入!").arg(typed, kindWord(column->kind)));
+        self->m_refusing = false;
     }
 
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
     {
+        if (!m_grid->inPlaceEditing())
+            return false;
+        if (const ColumnEditor *column = radioColumn(index)) {
+            if (event->type() != QEvent::MouseButtonRelease || !(index.flags() & Qt::ItemIsEditable))
+                return false;
+            const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+            for (int i = 0; i < column->choices.size(); ++i)
+                if (radioRect(option.rect, int(column->choices.size()), i).contains(pos))
+                    return model->setData(index, column->choices[i].first, Qt::EditRole);
+            return false;
+        }
         // A check mark is clicked through this path, not through an editor.
-        return m_grid->inPlaceEditing() && QStyledItemDelegate::editorEvent(event, model, option, index);
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const ColumnEditor *column = radioColumn(index);
+        if (!column) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        const QString value = index.data(Qt::EditRole).toString().trimmed();
+        for (int i = 0; i < column->choices.size(); ++i) {
+            QStyleOptionButton button;
+            button.rect = radioRect(option.rect, int(column->choices.size()), i);
+            button.text = column->choices[i].second;
+            button.state = (value == column->choices[i].first ? QStyle::State_On : QStyle::State_Off)
+                           | ((index.flags() & Qt::ItemIsEditable) ? QStyle::State_Enabled : QStyle::State_None);
+            style->drawControl(QStyle::CE_RadioButton, &button, painter, option.widget);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const ColumnEditor *column = radioColumn(index))
+            size.setWidth(std::max(size.width(), radioWidth(*column, option.fontMetrics)));
+        return size;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const QColor text = m_grid->rowTextColour(index.row()); text.isValid()) {
+            option->palette.setColor(QPalette::Text, text);
+            option->palette.setColor(QPalette::HighlightedText, text);
+        }
+        if (const QColor background = m_grid->rowBackground(index.row()); background.isValid())
+            option->backgroundBrush = background;
+        // A combo column shows the name of the stored code.
+        if (const DataSetModel *model = modelOf(index)) {
+            const ColumnEditor *column = m_grid->columnEditor(model->dataSet()->field(model->fieldAt(index.column())).name());
+            if (column && column->kind == ColumnEditor::Kind::Combo)
+                for (const auto &[code, name] : column->choices)
+                    if (code == option->text) {
+                        option->text = name;
+                        break;
+                    }
+        }
+    }
+
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_grid->enterMovesToNextCell()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // Moving the current cell commits the open editor and closes it.
+                if (!m_grid->moveToNextCell()) {
+                    Q_EMIT commitData(static_cast<QWidget *>(editor));
+                    Q_EMIT closeEditor(static_cast<QWidget *>(editor), NoHint);
+                }
+                m_grid->setFocus();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
 private:
+    const ColumnEditor *radioColumn(const QModelIndex &index) const
+    {
+        const DataSetModel *model = modelOf(index);
+        if (!model || model->fieldAt(index.column()) < 0)
+            return nullptr;
+        const ColumnEditor *column = m_grid->columnEditor(model->dataSet()->field(model->fieldAt(index.column())).name());
+        return column && column->kind == ColumnEditor::Kind::Radio ? column : nullptr;
+    }
+
     DataGrid *m_grid;
     QWidget *m_committing = nullptr;
+    bool m_refusing = false; // the refusal's message box is up: its focus change commits nothing
 };
 
 } // namespace
@@ -129,8 +369,14 @@ void DataGrid::setModel(QAbstractItemModel *model)
         disconnect(m_connected, nullptr, this, nullptr);
     QTableView::setModel(model);
     m_connected = dataSet();
-    if (m_connected)
+    if (m_connected) {
         connect(m_connected, &DataSet::dataChanged, this, &DataGrid::invalidateFooter);
+        // The fields of a query exist once it is open: check editors follow them.
+        connect(m_connected, &DataSet::stateChanged, this, &DataGrid::applyCheckEditors);
+        connect(m_connected, &DataSet::stateChanged, this, &DataGrid::fitColumnsOnce);
+    }
+    applyCheckEditors();
+    fitColumnsOnce();
     for (const SummaryItem &item : std::as_const(m_summaries))
         checkSummary(item);
     invalidateFooter();
@@ -226,6 +472,149 @@ void DataGrid::sizeColumnsToContent()
         if (!text.isEmpty() && columnWidth(column) < wanted)
             setColumnWidth(column, wanted);
     }
+}
+
+void DataGrid::setColumnEditor(const QString &field, ColumnEditor editor)
+{
+    m_editors.insert(field.toLower(), std::move(editor));
+    applyCheckEditors();
+    viewport()->update();
+}
+
+QRect DataGrid::radioButtonRect(const QModelIndex &index, int choice) const
+{
+    const auto *m = qobject_cast<const DataSetModel *>(model());
+    const ColumnEditor *column = m && m->fieldAt(index.column()) >= 0
+                                     ? columnEditor(m->dataSet()->field(m->fieldAt(index.column())).name())
+                                     : nullptr;
+    if (!column || column->kind != ColumnEditor::Kind::Radio)
+        return {};
+    return radioRect(visualRect(index), int(column->choices.size()), choice);
+}
+
+const ColumnEditor *DataGrid::columnEditor(const QString &field) const
+{
+    const auto it = m_editors.constFind(field.toLower());
+    return it == m_editors.constEnd() ? nullptr : &it.value();
+}
+
+void DataGrid::applyCheckEditors()
+{
+    DataSet *ds = dataSet();
+    if (!ds)
+        return;
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it)
+        if (it->kind == ColumnEditor::Kind::Check && ds->hasField(it.key()) && !ds->field(it.key()).showsAsCheck())
+            ds->field(it.key()).setShowAsCheck(true);
+}
+
+void DataGrid::setRowColour(RowColourRule text, RowColourRule background)
+{
+    m_rowText = std::move(text);
+    m_rowBackground = std::move(background);
+    viewport()->update();
+}
+
+QColor DataGrid::rowTextColour(int row) const
+{
+    const DataSet *ds = dataSet();
+    if (!m_rowText || !ds || row < 0 || row >= ds->rowCount())
+        return {};
+    return m_rowText(ds->row(row));
+}
+
+QColor DataGrid::rowBackground(int row) const
+{
+    const DataSet *ds = dataSet();
+    if (!m_rowBackground || !ds || row < 0 || row >= ds->rowCount())
+        return {};
+    return m_rowBackground(ds->row(row));
+}
+
+bool DataGrid::moveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    for (int column = current.column() + 1; column < model()->columnCount(); ++column)
+        if (!isColumnHidden(column)) {
+            setCurrentIndex(current.siblingAtColumn(column));
+            return true;
+        }
+    return false;
+}
+
+bool DataGrid::leavesRowInEdit(const QModelIndex &index) const
+{
+    const DataSet *ds = dataSet();
+    return ds && ds->isEditing() && index.isValid() && index.row() != ds->currentRow();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (m_enterMovesToNextCell && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && state() != EditingState) {
+        moveToNextCell();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// While a row is in edit, a click on another row neither moves the cursor nor opens an
+// editor there: the row typed into stays the row shown as current.
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (leavesRowInEdit(indexAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (leavesRowInEdit(indexAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    return leavesRowInEdit(next) ? currentIndex() : next;
+}
+
+void DataGrid::keyboardSearch(const QString &search)
+{
+    const DataSet *ds = dataSet();
+    if (ds && ds->isEditing())
+        return;
+    QTableView::keyboardSearch(search);
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    fitColumnsOnce();
+}
+
+// The first time the grid shows an open data set, each column takes the width of its
+// heading and its contents; later the user's widths stay.
+void DataGrid::fitColumnsOnce()
+{
+    if (m_fitted || !isVisible())
+        return;
+    const DataSet *ds = dataSet();
+    if (!ds || !ds->isActive())
+        return;
+    m_fitted = true;
+    // Once the rows are laid out in the grid's final font and style.
+    QTimer::singleShot(0, this, [this] {
+        if (model())
+            sizeColumnsToContent();
+    });
 }
 
 void DataGrid::focusInEvent(QFocusEvent *event)

@@ -1,14 +1,43 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace common {
 
 class DataSet;
 class DataGridFooter;
+class Record;
+
+// How a column's cells are edited in place. The window names the kind; the grid makes the
+// editor, checks what was typed and stores it. A number, amount, date or time that is no
+// value of its kind is refused when the cell edit ends, with a message, and the field keeps
+// what it held before the cell edit.
+struct ColumnEditor {
+    enum class Kind {
+        Text,    // free text, at most the column's width (or maxLength)
+        Number,  // a whole number for an integer field, else a decimal number
+        Money,   // an amount, at most 4 decimals
+        Date,    // "yyyy-MM-dd"
+        Time,    // "HH:mm:ss" or "HH:mm"
+        Check,   // a check mark (the field's check values)
+        Pick,    // typed text, or a code chosen with the "..." button at the cell's end
+        Combo,   // a choice from code/name pairs: the name is shown, the code stored
+        Radio,   // the code/name pairs as radio buttons side by side, chosen by a click
+    };
+    Kind kind = Kind::Text;
+    int maxLength = 0; // Text, Pick: characters at most; 0: the update table column's width
+    // Pick: opens the window's pick list for the row; the chosen code, or nothing.
+    std::function<std::optional<QString>(const Record &row)> pick;
+    // Combo, Radio: the codes and the names shown for them.
+    QList<std::pair<QString, QString>> choices;
+};
 
 // The data grid every window shows its data sets in: a table view over a data set's model
 // (bind it with FieldBinder::bind(grid), as any grid), with
@@ -21,7 +50,12 @@ class DataGridFooter;
 // - in-place editing only where the window asks for it: then the cells of the data set's row
 //   in edit take typing (each keystroke reaches the row at once) and clicks on check marks;
 //   otherwise the grid only shows, even while its row is in edit in other controls;
-// - entered(): the grid got the focus, the hook the list windows find their active data set by.
+// - entered(): the grid got the focus, the hook the list windows find their active data set by;
+// - per-column editors (setColumnEditor), a colour rule for whole rows (setRowColour), and Enter
+//   moving to the next cell of the row (setEnterMovesToNextCell);
+// - the row in edit holds the cursor: clicks and keys that would move to another row are
+//   refused while a row is in edit, so the row typed into is always the row shown as current;
+// - columns that fit their headings and contents once the grid first shows its rows.
 // Grouping by a column and column filters (report windows) belong here later: grouping as a
 // group box above the header and a grouped view of the same model, column filters as header
 // buttons feeding a row filter of the data set; summaries are kept by field name and computed
@@ -47,6 +81,24 @@ public:
     void setInPlaceEditing(bool on);
     bool inPlaceEditing() const { return m_inPlaceEditing; }
 
+    // The editor of a field's cells; a second call for the field replaces the first.
+    void setColumnEditor(const QString &field, ColumnEditor editor);
+    // The editor declared for a field, null when it has none (its cells edit as text).
+    const ColumnEditor *columnEditor(const QString &field) const;
+    // Rows painted by a rule: the text colour (an invalid colour: the usual one) and,
+    // optionally, the background.
+    using RowColourRule = std::function<QColor(const Record &row)>;
+    void setRowColour(RowColourRule text, RowColourRule background = {});
+    QColor rowTextColour(int row) const;
+    QColor rowBackground(int row) const;
+    // Enter, in a cell or its editor, moves to the next cell of the row, keeping what was typed.
+    void setEnterMovesToNextCell(bool on) { m_enterMovesToNextCell = on; }
+    bool enterMovesToNextCell() const { return m_enterMovesToNextCell; }
+    // Moves to the next cell of the row (committing an open editor); false at the row's end.
+    bool moveToNextCell();
+    // The radio button of the choice at a position within a Radio column's cell.
+    QRect radioButtonRect(const QModelIndex &index, int choice) const;
+
     // Each column as wide as its header, its cells and its footer text.
     void sizeColumnsToContent();
 
@@ -58,6 +110,12 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void updateGeometries() override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyboardSearch(const QString &search) override;
 
 private:
     friend class DataGridFooter;
@@ -70,6 +128,10 @@ private:
     void checkSummary(const SummaryItem &item) const;
     void invalidateFooter();
     int footerHeight() const;
+    // Whether a row other than the one in edit is asked for.
+    bool leavesRowInEdit(const QModelIndex &index) const;
+    void applyCheckEditors();
+    void fitColumnsOnce();
 
     QList<SummaryItem> m_summaries;
     mutable QHash<QString, QString> m_footerCache; // lower-case field name -> text
@@ -77,6 +139,11 @@ private:
     DataGridFooter *m_footer;
     QPointer<DataSet> m_connected;
     bool m_inPlaceEditing = false;
+    bool m_enterMovesToNextCell = false;
+    bool m_fitted = false;
+    QHash<QString, ColumnEditor> m_editors; // lower-case field name -> editor
+    RowColourRule m_rowText;
+    RowColourRule m_rowBackground;
 };
 
 } // namespace common

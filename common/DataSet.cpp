@@ -1,6 +1,9 @@
 #include "DataSet.h"
 
 #include "DataSetModel.h"
+#include "Pub_MsgBox.h"
+
+#include "database/Transaction.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -60,6 +63,13 @@ Field &Field::setCheckValues(const QString &checked, const QString &unchecked)
 {
     m_checked = checked;
     m_unchecked = unchecked;
+    m_owner->fieldChanged(false);
+    return *this;
+}
+
+Field &Field::setMoney(bool money)
+{
+    m_money = money;
     m_owner->fieldChanged(false);
     return *this;
 }
@@ -161,8 +171,9 @@ void DataSet::setUpdateTable(const QString &table, const QStringList &keyFields)
         misuse(QStringLiteral("update table is not a plain table name: ") + table);
     if (keyFields.isEmpty())
         misuse(QStringLiteral("update table without key fields: ") + table);
+    if (m_updateTable.compare(table, Qt::CaseInsensitive) != 0)
+        m_tableColumns.clear();
     m_updateTable = table;
-    m_tableColumns.clear();
     setKeyFields(keyFields);
 }
 
@@ -242,6 +253,14 @@ QVariant DataSet::oldValue(const QString &name) const
     if (m_current < 0 || m_state == State::Insert)
         return {};
     return m_rows[size_t(m_view.at(m_current))].at(i);
+}
+
+void DataSet::setReadValue(const QString &name, const QVariant &value)
+{
+    if (m_state != State::Edit)
+        misuse(QStringLiteral("setReadValue(%1) while %2 edits no stored row").arg(name, objectName()));
+    const int i = requireField(name);
+    m_rows[size_t(m_editRow)][i] = fieldvalue::normalise(value, m_fields[size_t(i)]->m_kind);
 }
 
 const QVariantList &DataSet::valuesAt(int row) const
@@ -408,6 +427,9 @@ void DataSet::loadQuery()
             values.append(fieldvalue::normalise(q.value(i), fields[size_t(i)]->m_kind));
         rows.push_back(std::move(values));
     }
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (record.field(i).isAutoValue())
+            fields[size_t(i)]->m_autoIncrement = true;
     resetModel([&] {
         m_fields = std::move(fields);
         indexFields();
@@ -415,6 +437,20 @@ void DataSet::loadQuery()
         rebuildView();
         m_current = std::min(m_current, rowCount() - 1); // valid while views ask during the reset
     });
+    if (!m_updateTable.isEmpty())
+        applyTableColumns();
+}
+
+// The widths and numbering of the update table's columns onto the fields that are its columns.
+void DataSet::applyTableColumns()
+{
+    const QList<db::TableColumn> &columns = tableColumns();
+    for (const auto &f : m_fields)
+        for (const db::TableColumn &c : columns)
+            if (c.name.compare(f->m_name, Qt::CaseInsensitive) == 0) {
+                f->m_maxLength = f->m_kind == FieldKind::Text || f->m_kind == FieldKind::Memo ? c.width : 0;
+                f->m_autoIncrement = f->m_autoIncrement || c.autoIncrement;
+            }
 }
 
 void DataSet::refresh()
@@ -550,6 +586,8 @@ bool DataSet::post(const RowHook &alongside)
         misuse(QStringLiteral("post while %1 is not in edit").arg(objectName()));
     if (m_beforePost && !m_beforePost(*this))
         return false;
+    if (refuseOverlongTexts())
+        return false;
     // The write may bring stored values back (identity keys, defaults): a failure puts back
     // what was typed, so that saving again writes the same row.
     const QVariantList typed = m_buffer;
@@ -633,12 +671,12 @@ bool DataSet::remove(const RowHook &alongside)
 
 // ---- writing back ----
 
-QStringList DataSet::tableColumns()
+const QList<db::TableColumn> &DataSet::tableColumns()
 {
     if (m_tableColumns.isEmpty()) {
-        const QSqlRecord r = m_db.run(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(m_updateTable)).record();
-        for (int i = 0; i < r.count(); ++i)
-            m_tableColumns.append(key(r.fieldName(i)));
+        m_tableColumns = db::tableColumns(m_db, m_updateTable);
+        if (m_tableColumns.isEmpty())
+            throw db::QueryError(QStringLiteral("%1: no table %2").arg(objectName(), m_updateTable));
     }
     return m_tableColumns;
 }
@@ -646,12 +684,34 @@ QStringList DataSet::tableColumns()
 // The fields that are columns of the update table: joined fields are read, never written.
 QList<int> DataSet::writtenFields()
 {
-    const QStringList columns = tableColumns();
+    const QList<db::TableColumn> &columns = tableColumns();
     QList<int> out;
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (columns.contains(key(m_fields[i]->m_name)) && isIdentifier(m_fields[i]->m_name))
-            out.append(int(i));
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!isIdentifier(m_fields[i]->m_name))
+            continue;
+        for (const db::TableColumn &c : columns)
+            if (c.name.compare(m_fields[i]->m_name, Qt::CaseInsensitive) == 0) {
+                out.append(int(i));
+                break;
+            }
+    }
     return out;
+}
+
+// A text longer than its column is refused here, on either engine (SQLite would keep it,
+// PostgreSQL refuse the statement), with the field's label and the width in the message.
+bool DataSet::refuseOverlongTexts()
+{
+    for (const auto &f : m_fields) {
+        if (f->m_maxLength <= 0)
+            continue;
+        const QVariant &v = m_buffer[fieldIndex(f->m_name)];
+        if (fieldvalue::isNull(v) || v.toString().toUcs4().size() <= f->m_maxLength)
+            continue;
+        ShowWarningBox(QStringLiteral("%1不能超过%2个字符!").arg(f->label()).arg(f->m_maxLength));
+        return true;
+    }
+    return false;
 }
 
 void DataSet::insertRow()
@@ -709,25 +769,52 @@ static KeyCondition keyCondition(const DataSet &ds, const QStringList &keys, con
 void DataSet::updateRow()
 {
     const QVariantList &original = m_rows[size_t(m_editRow)];
+    const QList<int> written = writtenFields();
     QStringList sets;
+    QList<int> changed;
     db::Params params;
-    for (int i : writtenFields()) {
+    for (int i : written) {
         const Field &f = *m_fields[size_t(i)];
         if (fieldvalue::same(m_buffer[i], original[i], f.m_kind))
             continue; // only what changed is written: other desks' changes to other columns stay
         sets.append(f.m_name + QStringLiteral(" = ?"));
         params.append(m_buffer[i]);
+        changed.append(i);
     }
     if (sets.isEmpty())
         return;
     for (const QString &k : m_keyFields)
         field(k); // a key the query does not give is a declaration error
     const KeyCondition where = keyCondition(*this, m_keyFields, original);
+
+    // The stored row, read under a lock, must still hold what this desk read in the columns
+    // it writes: otherwise another desk changed them meanwhile and this write would undo it.
+    db::Transaction tx(m_db); // joins the caller's transaction when there is one
+    QStringList names;
+    for (int i : written)
+        names.append(m_fields[size_t(i)]->m_name);
+    QSqlQuery q = m_db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(u", "), m_updateTable, where.sql)
+                               + m_db.dialect().forUpdate(),
+                           where.params);
+    if (!q.next())
+        throw RowChangedError(QStringLiteral("%1: no row of %2 with this key any more (removed or re-keyed elsewhere)")
+                                  .arg(objectName(), m_updateTable),
+                              true);
+    QVariantList stored = original;
+    for (int c = 0; c < written.size(); ++c)
+        stored[written[c]] = fieldvalue::normalise(q.value(c), m_fields[size_t(written[c])]->m_kind);
+    for (int i : std::as_const(changed)) {
+        if (fieldvalue::same(stored[i], original[i], m_fields[size_t(i)]->m_kind))
+            continue;
+        // The row as it is now, so that the list shows the other desk's change.
+        m_rows[size_t(m_editRow)] = stored;
+        throw RowChangedError(QStringLiteral("%1: %2 of %3 was changed elsewhere since it was read")
+                                  .arg(objectName(), m_fields[size_t(i)]->m_name, m_updateTable),
+                              false);
+    }
     params.append(where.params);
-    const int n = m_db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u", "), where.sql), params);
-    if (n == 0)
-        throw db::QueryError(QStringLiteral("%1: no row of %2 with this key any more (removed or re-keyed elsewhere)")
-                                 .arg(objectName(), m_updateTable));
+    m_db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u", "), where.sql), params);
+    tx.commit();
 }
 
 void DataSet::deleteRow()

@@ -56,6 +56,7 @@
 #include "FieldValue.h"
 
 #include "database/Database.h"
+#include "database/TableColumns.h"
 
 #include <QHash>
 #include <QList>
@@ -75,6 +76,18 @@ class DataSetModel;
 class DataSetError : public std::logic_error {
 public:
     explicit DataSetError(const QString &what) : std::logic_error(what.toStdString()) {}
+};
+
+// The row to be written was changed or deleted by another desk since it was read: nothing
+// was written, and the data set holds the row as it is stored now (a deleted row stays as
+// it was read). The row stays in edit with what was typed, as after any failed post.
+class RowChangedError : public db::QueryError {
+public:
+    RowChangedError(const QString &technical, bool removed) : db::QueryError(technical), m_removed(removed) {}
+    bool removed() const { return m_removed; }
+
+private:
+    bool m_removed;
 };
 
 // One column of a data set. Settings are kept by name while the data set lives, across
@@ -100,6 +113,14 @@ public:
     Field &setShowAsCheck(bool show);
     // Whether a user may sort by it: every kind but Memo and Blob.
     bool isSortable() const { return m_kind != FieldKind::Memo && m_kind != FieldKind::Blob; }
+    // Whether a Money field holds an amount of money (exports show it with "¥"). Quantities,
+    // rates and points are Money fields too: their windows mark them setMoney(false).
+    bool isMoney() const { return m_kind == FieldKind::Money && m_money; }
+    Field &setMoney(bool money);
+    // Read from the update table when the query opens: the characters its column holds
+    // (0: no limit known) and whether the database numbers the column itself.
+    int maxLength() const { return m_maxLength; }
+    bool isAutoIncrement() const { return m_autoIncrement; }
 
 private:
     friend class DataSet;
@@ -114,6 +135,9 @@ private:
     bool m_visible = true;
     bool m_readOnly = false;
     bool m_showAsCheck = false;
+    bool m_money = true;
+    bool m_autoIncrement = false;
+    int m_maxLength = 0;
     bool m_declared = false;   // added by addField: a query must give it
 };
 
@@ -224,12 +248,18 @@ public:
     // A field of the current row as it was before edit() (NULL while inserting), for checks
     // such as "no other row has this code" that must not count the row's own old code.
     QVariant oldValue(const QString &field) const;
+    // For a check that reads a field of the row in edit again, under lock, before the write
+    // (a status another desk may set): that value becomes the one read, so that the post
+    // does not take the other desk's change for a conflict.
+    void setReadValue(const QString &field, const QVariant &value);
 
     // ---- editing ----
     void append();  // a new row at the end, current, in Insert state; the new-row hook runs
     void edit();    // the current row into Edit state
-    // Runs the before-post check, then writes the row (in-memory sets only keep it). True
-    // when posted; false when the check refused. A database failure throws db::DbError.
+    // Runs the before-post check and refuses a text longer than its column (with a message),
+    // then writes the row (in-memory sets only keep it). True when posted; false when a check
+    // refused. A database failure throws db::DbError; a row that another desk changed or
+    // deleted since it was read (in a column this post writes) throws RowChangedError.
     // In both failures the row stays in edit with what was typed. alongside, when given, runs
     // after the row's write and before the row counts as posted: the caller's other writes
     // and the commit of its transaction go there, and a throw from it leaves the row in edit
@@ -291,7 +321,9 @@ private:
     void setCurrent(int row, bool announce = false);
     int requireField(const QString &name) const;
     void fieldChanged(bool columnsChanged);
-    QStringList tableColumns();
+    const QList<db::TableColumn> &tableColumns();
+    void applyTableColumns();
+    bool refuseOverlongTexts();
     QList<int> writtenFields();
     void insertRow();
     void updateRow();
@@ -305,7 +337,7 @@ private:
     bool m_named = false;
     QString m_updateTable;
     QStringList m_keyFields;
-    QStringList m_tableColumns; // lower-case column names of the update table, read once
+    QList<db::TableColumn> m_tableColumns; // the update table's columns, read once
 
     void indexFields();
 

@@ -165,6 +165,9 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
                 return;
             }
             edit->setText(m_ds->current().text(field));
+            // A text takes at most what its column holds.
+            if (const int width = m_ds->field(field).maxLength(); width > 0 && edit->maxLength() > width)
+                edit->setMaxLength(width);
             // Numbers may be typed only as numbers.
             const QRegularExpression pattern = fieldvalue::typingPattern(m_ds->field(field).kind());
             if (!pattern.pattern().isEmpty() && !edit->validator())

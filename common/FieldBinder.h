@@ -40,7 +40,8 @@ public:
     // The grid shows the data set's model; its current row and the data set's move together
     // (a move is refused while a row is in edit).
     void bind(QTableView *grid);
-    // Text, integer or money (typed with at most 4 decimals; shown with 2 when left).
+    // Text (at most its column's width), integer or money (typed with at most 4 decimals;
+    // shown with 2 when left).
     void bind(QLineEdit *edit, const QString &field);
     // The item's data is the stored code and its text what is shown; an item without data
     // stores its text.

@@ -54,8 +54,7 @@ db::Database openClubDatabase(const db::ConnectionSettings &settings)
         const int version = db::schema::currentVersion(d);
         if (version == 0)
             throw db::ConnectError(QStringLiteral("the database has no club schema"));
-        if (version < db::schema::latestVersion())
-            db::schema::upgrade(d);
+        db::schema::upgrade(d); // the steps it lacks, if any
     } catch (...) {
         d.close();
         throw;

@@ -1,7 +1,6 @@
 #include "CardLedger.h"
 
-#include "database/Transaction.h"
-#include "database/procedures/Procedures.h"
+#include "CardAccount.h"
 
 namespace db {
 
@@ -15,34 +14,21 @@ bool writeCardLedger(const db::Database &db, const CardLedgerEntry &e, const QSt
 {
     if (e.memberType.trimmed() == u"0")
         return false;
-    db::Transaction tx(db);
-    QSqlQuery card = db.run(QStringLiteral("SELECT CardYuE, CardTime, CardJiFen FROM HY_Member WHERE CardCode = ?")
-                                + db.dialect().forUpdate(),
-                            {e.cardCode});
-    if (!card.next())
-        throw db::ProcedureError(QStringLiteral("no member card %1 to write a journal row for").arg(e.cardCode));
-    const db::Money balance = db::value::money(card.value(0));
-    const db::Money time = db::value::money(card.value(1));
-    const db::Money points = db::value::money(card.value(2));
-    card.finish();
-
-    const QString number = db::proc::Pro_Sys_GetBillNo(db, journalNumberCode(e.kind));
-    const auto m = [](db::Money v) { return QVariant::fromValue(v); };
-    const QString shift = e.shiftCode.trimmed() == u"n" ? QStringLiteral("") : e.shiftCode.trimmed();
-    const db::Dialect &d = db.dialect();
-    db.run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, lvouCode, CardCode, MemberType, CardTypeCode, "
-                          "lCardYuE, AddMoney, ZsMoney, CardYuE, lCardTime, AddTime, CardTime, lCardJiFen, AddJiFen, "
-                          "CardJiFen, BanCiCode, isSend, CreateUser, CreateDateTime, Memo) VALUES "
-                          "(?, ") + d.today() + QStringLiteral(", ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 'n', ?, ")
-               + d.now() + QStringLiteral(", ?)"),
-           {number, e.kind.trimmed(), e.sourceNumber, e.cardCode, e.memberType, e.cardTypeCode,
-            m(balance), m(e.money), m(balance + e.money),
-            m(time), m(e.time), m(time + e.time),
-            m(points), m(e.points), m(points + e.points),
-            shift, userId.trimmed(), e.memo.left(200)});
-    db.run(QStringLiteral("UPDATE HY_Member SET LastXFDateTime = ") + d.now() + QStringLiteral(" WHERE CardCode = ?"),
-           {e.cardCode});
-    tx.commit();
+    // The row through the card account, without touching the balances.
+    cards::Movement row;
+    row.kind = e.kind;
+    row.cardCode = e.cardCode;
+    row.sourceNumber = e.sourceNumber;
+    row.memberType = e.memberType;
+    row.cardTypeCode = e.cardTypeCode;
+    row.money = e.money;
+    row.time = e.time;
+    row.points = e.points;
+    row.shiftCode = e.shiftCode;
+    row.memo = e.memo;
+    row.applyToCard = false;
+    row.stampLastUse = true;
+    cards::post(db, row, userId);
     return true;
 }
 

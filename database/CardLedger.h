@@ -22,7 +22,8 @@ struct CardLedgerEntry {
 // Appends the journal row of one card movement inside the caller's transaction: the
 // before-values are the card's stored values, read under a row lock so that two desks
 // charging one card chain their rows; after = before + change. Stamps the card's last use.
-// The card's own balances are the caller's to write, after this call.
+// The card's own balances are the caller's to move, after this call, with db::cards::apply
+// (CardAccount.h), which writes them in the same way.
 // Returns false (writing nothing) for card kind "0"; raises db::ProcedureError for a card
 // that does not exist, so the caller rolls back.
 bool writeCardLedger(const db::Database &db, const CardLedgerEntry &entry, const QString &userId);

@@ -51,6 +51,12 @@ QString Dialect::beginTransaction() const
     return m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString Dialect::widenColumn(const QString &table, const QString &column, const QString &type) const
+{
+    return m_engine == Engine::SQLite ? QString()
+                                      : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, type);
+}
+
 QString Dialect::identityColumn() const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")

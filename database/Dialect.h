@@ -31,6 +31,9 @@ public:
     QString forUpdate() const;
     // The statement that starts a write transaction.
     QString beginTransaction() const;
+    // The statement that gives an existing column a wider type; empty on SQLite, whose
+    // declared widths are never enforced (and whose columns cannot be altered).
+    QString widenColumn(const QString &table, const QString &column, const QString &type) const;
 
     // Column types for CREATE TABLE.
     QString identityColumn() const;  // an integer key the database numbers itself

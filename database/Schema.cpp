@@ -1,5 +1,8 @@
 #include "Schema.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 #include "Transaction.h"
 
 namespace db::schema {
@@ -35,10 +38,16 @@ int currentVersion(const Database &db)
 
 namespace {
 
-void applyFrom(const Database &db, int from, const CreationSettings *creation)
+// Applies, in order, every step the database has no row of: a step numbered below one
+// already applied (two subsystems' steps shipped in either order) still runs.
+void applyMissing(const Database &db, const CreationSettings *creation)
 {
+    QSet<int> applied;
+    QSqlQuery q = db.run(QStringLiteral("SELECT Version FROM Sys_SchemaVersion"));
+    while (q.next())
+        applied.insert(q.value(0).toInt());
     for (const Step &step : steps()) {
-        if (step.version <= from)
+        if (applied.contains(step.version))
             continue;
         Transaction tx(db);
         step.apply(StepContext{db, creation});
@@ -63,15 +72,14 @@ void create(const Database &db, const CreationSettings &settings)
                               "StepName VARCHAR(100) NOT NULL, AppliedAt ") + db.dialect().dateTimeType() + u')');
         tx.commit();
     }
-    applyFrom(db, 0, &settings);
+    applyMissing(db, &settings);
 }
 
 void upgrade(const Database &db)
 {
-    const int from = currentVersion(db);
-    if (from == 0)
+    if (currentVersion(db) == 0)
         throw DbError(QStringLiteral("the database has no schema to upgrade"));
-    applyFrom(db, from, nullptr);
+    applyMissing(db, nullptr);
 }
 
 } // namespace db::schema

@@ -1,6 +1,7 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
 #include "workstation/goods/GoodsForms.h"
+#include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     workstation::registerAdminForms();
     workstation::registerPersonnelForms();
     workstation::registerGoodsForms();
+    workstation::registerMemberForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

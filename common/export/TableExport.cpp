@@ -47,7 +47,8 @@ int textWidth(const QString &text)
 
 QString cellText(const ExportTable &t, int row, int column)
 {
-    return displayText(t.rows.at(row).value(column), t.columns.at(column).kind);
+    const ExportTable::Column &c = t.columns.at(column);
+    return displayText(t.rows.at(row).value(column), c.kind, c.money);
 }
 
 bool fail(QString *error, const QString &why)
@@ -427,6 +428,7 @@ bool writeXlsx(const ExportTable &t, const QString &path, QString *error)
     // Spreadsheet number codes: the same masks, dates in the spreadsheet's own letters.
     lxw_format *integer = numberFormat(mask(formats::IntegerMask).toUtf8());
     lxw_format *money = numberFormat(mask(formats::MoneyMask).toUtf8());
+    lxw_format *decimal = numberFormat(mask(formats::DecimalMask).toUtf8());
     lxw_format *date = numberFormat("yyyy/mm/dd");
     lxw_format *time = numberFormat("hh:mm");
     lxw_format *dateTime = numberFormat("yyyy/mm/dd hh:mm");
@@ -447,7 +449,9 @@ bool writeXlsx(const ExportTable &t, const QString &path, QString *error)
                 continue;
             switch (t.columns.at(c).kind) {
             case FieldKind::Integer: worksheet_write_number(sheet, row, col, double(v.toLongLong()), integer); break;
-            case FieldKind::Money: worksheet_write_number(sheet, row, col, v.value<db::Money>().toDouble(), money); break;
+            case FieldKind::Money:
+                worksheet_write_number(sheet, row, col, v.value<db::Money>().toDouble(), t.columns.at(c).money ? money : decimal);
+                break;
             case FieldKind::Boolean: worksheet_write_boolean(sheet, row, col, v.toBool(), nullptr); break;
             case FieldKind::Date: {
                 const QDate d = v.toDate();
@@ -578,7 +582,7 @@ bool writeDbf(const ExportTable &t, const QString &path, QString *error)
             }
             case 'L': out += null ? '?' : (v.toBool() ? 'T' : 'F'); break;
             case 'D': out += null ? QByteArray(8, ' ') : v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1(); break;
-            default: out += dbfText(null ? QString() : displayText(v, t.columns.at(c).kind), f.width);
+            default: out += dbfText(null ? QString() : displayText(v, t.columns.at(c).kind, t.columns.at(c).money), f.width);
             }
         }
     }
@@ -594,14 +598,15 @@ bool writeDbf(const ExportTable &t, const QString &path, QString *error)
 
 } // namespace
 
-QString displayText(const QVariant &value, FieldKind kind)
+QString displayText(const QVariant &value, FieldKind kind, bool money)
 {
     const QVariant v = fieldvalue::normalise(value, kind);
     if (fieldvalue::isNull(v))
         return QStringLiteral("");
     switch (kind) {
     case FieldKind::Integer: return fieldvalue::formatMask(mask(formats::IntegerMask), db::Money::fromWhole(v.toLongLong()));
-    case FieldKind::Money: return fieldvalue::formatMask(mask(formats::MoneyMask), v.value<db::Money>());
+    case FieldKind::Money:
+        return fieldvalue::formatMask(mask(money ? formats::MoneyMask : formats::DecimalMask), v.value<db::Money>());
     case FieldKind::Boolean: return mask(v.toBool() ? formats::TrueText : formats::FalseText);
     case FieldKind::Date: return v.toDate().toString(mask(formats::DateFormat));
     case FieldKind::Time: return v.toTime().toString(mask(formats::TimeFormat));
@@ -620,7 +625,7 @@ ExportTable fromDataSet(const DataSet &ds, const QString &title)
         if (!f.isVisible() || f.kind() == FieldKind::Blob)
             continue; // pictures and templates have no text form
         fields << i;
-        t.columns.append({f.name(), f.label(), f.kind()});
+        t.columns.append({f.name(), f.label(), f.kind(), f.isMoney()});
     }
     for (int r = 0; r < ds.rowCount(); ++r) {
         QVariantList values;

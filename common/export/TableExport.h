@@ -25,6 +25,7 @@ struct ExportTable {
         QString name;   // the field name (SQL and DBF column names)
         QString label;  // the display label (headings)
         FieldKind kind = FieldKind::Text;
+        bool money = true; // a Money column holds amounts ("¥"); false: quantities, rates, points
     };
     QString title;      // the window caption: document titles and print headers
     QList<Column> columns;
@@ -70,8 +71,9 @@ inline constexpr auto PageFooter = u"Page &P of &N";
 inline constexpr auto TableName = u"EXPORT_TABLE";
 } // namespace formats
 
-// A value as the text exports show it, by the formats above; "" for NULL.
-QString displayText(const QVariant &value, FieldKind kind);
+// A value as the text exports show it, by the formats above; "" for NULL. A Money value that
+// is no amount of money (money false) shows as a plain decimal.
+QString displayText(const QVariant &value, FieldKind kind, bool money = true);
 
 // The file name extension of a format, with its dot ("" for the clipboard).
 QString extension(Format format);

@@ -15,6 +15,7 @@ void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
 void applyPriceRuleMenu(const StepContext &ctx);
+void applyMemberTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -30,6 +31,7 @@ const QList<Step> &steps()
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
         {31, "goods: the menu row of the billing-rule page", applyPriceRuleMenu},
+        {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };
     return list;
 }

@@ -1,6 +1,7 @@
 #include "common/DataSet.h"
 #include "common/DataSetModel.h"
 #include "database/Transaction.h"
+#include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -257,6 +258,98 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, ds->post());
         QCOMPARE(ds->state(), DataSet::State::Edit);
         QCOMPARE(count(QStringLiteral("tt_Member")), 2);
+    }
+
+    // Two desks edit one member: the later post that would write over the other desk's change
+    // is refused, nothing of the earlier one is lost, and the data set holds the row as it is
+    // stored now. A change of another column is no conflict.
+    void aRowChangedByAnotherDeskIsNotWrittenOver()
+    {
+        const db::Database desk = t->connect(QStringLiteral("desk2"));
+        auto mine = members();
+        DataSet theirs;
+        theirs.setQuery(desk, memberSql() + QStringLiteral(" ORDER BY m.CardCode"));
+        theirs.setUpdateTable(QStringLiteral("tt_Member"), {QStringLiteral("CardCode")});
+        theirs.open();
+        QCOMPARE(mine->current().text(QStringLiteral("CardCode")), QStringLiteral("C001"));
+
+        theirs.edit();
+        theirs.setValue(QStringLiteral("MemberName"), QStringLiteral("张三丰"));
+        QVERIFY(theirs.post());
+
+        mine->edit();
+        mine->setValue(QStringLiteral("MemberName"), QStringLiteral("张小三"));
+        try {
+            mine->post();
+            QFAIL("the post over another desk's change went through");
+        } catch (const common::RowChangedError &e) {
+            QVERIFY(!e.removed());
+        }
+        QCOMPARE(mine->state(), DataSet::State::Edit); // what was typed stays until cancelled
+        QCOMPARE(stored(QStringLiteral("SELECT MemberName FROM tt_Member WHERE CardCode='C001'")), QStringLiteral("张三丰"));
+        mine->cancel();
+        QCOMPARE(mine->current().text(QStringLiteral("MemberName")), QStringLiteral("张三丰"));
+
+        // Now read as stored: the next edit goes through; a change of another column by the
+        // other desk meanwhile stays as well.
+        theirs.edit();
+        theirs.setValue(QStringLiteral("isStop"), QStringLiteral("y"));
+        QVERIFY(theirs.post());
+        mine->edit();
+        mine->setValue(QStringLiteral("MemberName"), QStringLiteral("张小三"));
+        QVERIFY(mine->post());
+        QCOMPARE(stored(QStringLiteral("SELECT MemberName FROM tt_Member WHERE CardCode='C001'")), QStringLiteral("张小三"));
+        QCOMPARE(stored(QStringLiteral("SELECT isStop FROM tt_Member WHERE CardCode='C001'")), QStringLiteral("y"));
+
+        // A row deleted by the other desk: refused as removed.
+        desk.execute(QStringLiteral("DELETE FROM tt_Member WHERE CardCode = 'C001'"));
+        mine->edit();
+        mine->setValue(QStringLiteral("MemberName"), QStringLiteral("又改"));
+        try {
+            mine->post();
+            QFAIL("the post of a deleted row went through");
+        } catch (const common::RowChangedError &e) {
+            QVERIFY(e.removed());
+        }
+        QCOMPARE(count(QStringLiteral("tt_Member")), 2);
+    }
+
+    // The update table's text widths and identity columns, read once on either engine: a
+    // text longer than its column is refused with a message and nothing is written.
+    void columnWidthsAndIdentityColumns()
+    {
+        BoxRecorder boxes;
+        auto ds = members();
+        QCOMPARE(ds->field(QStringLiteral("CardCode")).maxLength(), 20);
+        QCOMPARE(ds->field(QStringLiteral("MemberName")).maxLength(), 40);
+        QCOMPARE(ds->field(QStringLiteral("TypeName")).maxLength(), 0); // a joined column is not written
+        QCOMPARE(ds->field(QStringLiteral("CardYuE")).maxLength(), 0);
+        QVERIFY(!ds->field(QStringLiteral("CardCode")).isAutoIncrement());
+
+        ds->field(QStringLiteral("MemberName")).setLabel(QStringLiteral("会员姓名"));
+        ds->edit();
+        ds->setValue(QStringLiteral("MemberName"), QString(41, u'张'));
+        QVERIFY(!ds->post());
+        QCOMPARE(boxes.lastText(), QStringLiteral("会员姓名不能超过40个字符!"));
+        QCOMPARE(ds->state(), DataSet::State::Edit);
+        QCOMPARE(stored(QStringLiteral("SELECT MemberName FROM tt_Member WHERE CardCode='C001'")), QStringLiteral("张三"));
+        ds->setValue(QStringLiteral("MemberName"), QString(40, u'张'));
+        QVERIFY(ds->post());
+        QCOMPARE(stored(QStringLiteral("SELECT MemberName FROM tt_Member WHERE CardCode='C001'")), QString(40, u'张'));
+        ds->append();
+        ds->setValue(QStringLiteral("CardCode"), QString(21, u'C'));
+        ds->setValue(QStringLiteral("MemberName"), QStringLiteral("新"));
+        QVERIFY(!ds->post());
+        QCOMPARE(count(QStringLiteral("tt_Member")), 3);
+        ds->cancel();
+
+        DataSet log;
+        log.setQuery(db(), QStringLiteral("SELECT ID, Memo FROM tt_Log"));
+        log.setUpdateTable(QStringLiteral("tt_Log"), {QStringLiteral("ID")});
+        log.open();
+        QVERIFY(log.field(QStringLiteral("ID")).isAutoIncrement());
+        QVERIFY(!log.field(QStringLiteral("Memo")).isAutoIncrement());
+        QCOMPARE(log.field(QStringLiteral("Memo")).maxLength(), 100);
     }
 
     void removeDeletesByKey()

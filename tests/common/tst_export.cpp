@@ -109,6 +109,31 @@ private Q_SLOTS:
         QCOMPARE(displayText(value, FieldKind(kind)), text);
     }
 
+    // The money mask only on amounts: quantities, rates and points are plain decimals.
+    void moneyMaskOnlyOnMoney()
+    {
+        QCOMPARE(displayText(money("1234567.5"), FieldKind::Money, false), QStringLiteral("1,234,567.50"));
+        QCOMPARE(displayText(money("-0.005"), FieldKind::Money, false), QStringLiteral("-0.01"));
+        DataSet ds;
+        ds.addField(QStringLiteral("CardYuE"), FieldKind::Money);
+        ds.addField(QStringLiteral("DiscountRate"), FieldKind::Money).setMoney(false);
+        ds.open();
+        ds.append();
+        ds.setValue(QStringLiteral("CardYuE"), money("1200"));
+        ds.setValue(QStringLiteral("DiscountRate"), money("0.85"));
+        QVERIFY(ds.post());
+        const ExportTable t = fromDataSet(ds, QStringLiteral("会员"));
+        QVERIFY(t.columns.at(0).money);
+        QVERIFY(!t.columns.at(1).money);
+        const QString path = dir.filePath(QStringLiteral("masks.csv"));
+        QVERIFY(write(t, Format::Csv, path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(f.readAll());
+        QVERIFY2(csv.contains(QStringLiteral("¥1,200.00")), qPrintable(csv));
+        QVERIFY2(csv.contains(QStringLiteral("0.85")) && !csv.contains(QStringLiteral("¥0.85")), qPrintable(csv));
+    }
+
     void theTableHoldsTheShownRowsAndVisibleFields()
     {
         DataSet &mt = *ds;

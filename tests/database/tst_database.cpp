@@ -62,6 +62,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::upgrade(empty->db()));
     }
 
+    // Subsystems ship their steps in either order: a step numbered below one the database
+    // already has still runs at the next upgrade, once.
+    void upgradeAppliesAStepNumberedBelowTheLatest()
+    {
+        const QList<db::schema::Step> &steps = db::schema::steps();
+        QVERIFY(steps.size() >= 3);
+        const db::schema::Step &late = steps.at(steps.size() - 2); // one that a later step follows
+        auto d = TestDatabase::createEmpty();
+        const db::Database &db = d->db();
+        const db::schema::CreationSettings settings{QStringLiteral("not-a-real-hash")};
+        db.run(QStringLiteral("CREATE TABLE Sys_SchemaVersion (Version INTEGER PRIMARY KEY, StepName VARCHAR(100) NOT NULL, "
+                              "AppliedAt ") + db.dialect().dateTimeType() + u')');
+        for (const db::schema::Step &step : steps) {
+            if (step.version == late.version)
+                continue;
+            db::Transaction tx(db);
+            step.apply(db::schema::StepContext{db, &settings});
+            db.run(QStringLiteral("INSERT INTO Sys_SchemaVersion (Version, StepName) VALUES (?, ?)"),
+                   {step.version, QString::fromUtf8(step.name)});
+            tx.commit();
+        }
+        QCOMPARE(db::schema::currentVersion(db), db::schema::latestVersion());
+        db::schema::upgrade(db);
+        db::schema::upgrade(db); // nothing more to do
+        QCOMPARE(db::value::integer(db.scalar(QStringLiteral("SELECT count(*) FROM Sys_SchemaVersion WHERE Version = ?"),
+                                              {late.version})),
+                 1);
+        QCOMPARE(db::value::integer(db.scalar(QStringLiteral("SELECT count(*) FROM Sys_SchemaVersion"))), steps.size());
+    }
+
     void initialData()
     {
         QCOMPARE(count(QStringLiteral("Sys_MoKuai")), 7);

@@ -1,7 +1,6 @@
 #include "UntSys_BanCiZL.h"
 
 #include "UntSys_CodeUsage.h"
-#include "UntSys_InPlaceGrid.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_Function.h"
@@ -33,6 +32,7 @@ void TSys_BanCiZLfrm::FormCreate()
     MainData->setBeforeDelete([this](common::DataSet &ds) { return MainDataBeforeDelete(ds); });
     cxgrdMain->addSummary(QStringLiteral("BanCiCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
     cxgrdMain->setInPlaceEditing(true);
+    cxgrdMain->setEnterMovesToNextCell(true);
 }
 
 void TSys_BanCiZLfrm::FormFirstShow()
@@ -47,11 +47,6 @@ void TSys_BanCiZLfrm::FormFirstShow()
     auto *binder = new common::FieldBinder(MainData, this);
     binder->bind(cxgrdMain);
     cxgrdMain->sizeColumnsToContent();
-}
-
-bool TSys_BanCiZLfrm::FormKeyPress(QKeyEvent *event)
-{
-    return moveToNextCellOnEnter(*cxgrdMain, event) || TBase_WorkFrm::FormKeyPress(event);
 }
 
 bool TSys_BanCiZLfrm::MainDataBeforePost(common::DataSet &ds)

@@ -25,10 +25,6 @@ public:
 public Q_SLOTS:
     void FormCreate() override;
     void FormFirstShow() override;
-
-protected:
-    // Enter in the grid moves to the next cell.
-    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 } // namespace workstation

@@ -119,8 +119,20 @@ TSys_ResourceFrm::TSys_ResourceFrm(const ResourceKind &kind, QWidget *owner) : T
     cxgrdType->setObjectName(QStringLiteral("cxgrdType"));
     cxgrdResource = new common::DataGrid(pnlMain);
     cxgrdResource->setObjectName(QStringLiteral("cxgrdResource"));
-    for (common::DataGrid *grid : {cxgrdType, cxgrdResource})
+    for (common::DataGrid *grid : {cxgrdType, cxgrdResource}) {
         grid->setInPlaceEditing(true);
+        grid->setEnterMovesToNextCell(true);
+    }
+    // The venue's item: typed, or picked with the button at the cell's end while the row is edited.
+    if (kind.hasItem)
+        cxgrdResource->setColumnEditor(kItemCode, {common::ColumnEditor::Kind::Pick, 0,
+                                                   [this](const common::Record &) -> std::optional<QString> {
+                                                       QString code, name;
+                                                       if (resources::pickVenueItem(*this, &code, &name))
+                                                           return code;
+                                                       return std::nullopt;
+                                                   },
+                                                   {}});
 
     btnPLadd = new QPushButton(QStringLiteral("批量增加"), pnlMain);
     btnPLadd->setObjectName(QStringLiteral("btnPLadd"));
@@ -279,6 +291,7 @@ bool TSys_ResourceFrm::applyStatusRule(common::DataSet &ds)
         if (q.next()) {
             stored = db::value::text(q.value(0));
             inUse = db::value::integer(q.value(1)) != 0;
+            ds.setReadValue(kStatus, q.value(0)); // the rule works from this status, read under lock
         } // a row deleted meanwhile: the write finds no row and fails
         if (inUse && code != oldCode) {
             ShowWarningBox(Kind.word + QStringLiteral("编码[") + oldCode + QStringLiteral("]在使用中,不允许修改编码!"));

@@ -1,17 +1,12 @@
 #include "UntSys_CheckoutType.h"
 
 #include "UntSys_CodeUsage.h"
-#include "UntSys_InPlaceGrid.h"
 #include "common/DataGrid.h"
-#include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "workstation/shell/MasterData.h"
 
-#include <QLineEdit>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace workstation {
@@ -29,68 +24,6 @@ bool isSystemRow(const common::Record &r)
     return r.text(kDefault) == u"y";
 }
 
-// Wraps the grid's own delegate (which keeps editing and typing as every grid has them):
-// paints the system rows in red on the tooltip colour and holds a typed code to its length.
-class CheckoutTypeDelegate : public QStyledItemDelegate {
-public:
-    explicit CheckoutTypeDelegate(common::DataGrid *grid) : QStyledItemDelegate(grid), m_inner(grid->itemDelegate())
-    {
-        connect(m_inner, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
-        connect(m_inner, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
-        connect(m_inner, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
-        grid->setItemDelegate(this);
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const common::DataSetModel *model = modelOf(index);
-        if (!model || !isSystemRow(model->dataSet()->row(index.row()))) {
-            m_inner->paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        painter->fillRect(opt.rect, opt.palette.toolTipBase());
-        opt.palette.setColor(QPalette::Text, Qt::red);
-        opt.palette.setColor(QPalette::HighlightedText, Qt::red);
-        m_inner->paint(painter, opt, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return m_inner->sizeHint(option, index);
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = m_inner->createEditor(parent, option, index);
-        const common::DataSetModel *model = modelOf(index);
-        auto *edit = qobject_cast<QLineEdit *>(editor);
-        if (edit && model && model->dataSet()->field(model->fieldAt(index.column())).name().compare(kCode, Qt::CaseInsensitive) == 0)
-            edit->setMaxLength(kTypedCodeLength);
-        return editor;
-    }
-    void destroyEditor(QWidget *editor, const QModelIndex &index) const override { m_inner->destroyEditor(editor, index); }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override { m_inner->setEditorData(editor, index); }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        m_inner->setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        m_inner->updateEditorGeometry(editor, option, index);
-    }
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        return m_inner->editorEvent(event, model, option, index);
-    }
-
-private:
-    static const common::DataSetModel *modelOf(const QModelIndex &index)
-    {
-        return qobject_cast<const common::DataSetModel *>(index.model());
-    }
-    QAbstractItemDelegate *m_inner;
-};
-
 } // namespace
 
 TSys_CheckoutTypefrm::TSys_CheckoutTypefrm(QWidget *owner) : TBase_WorkFrm(owner)
@@ -99,7 +32,13 @@ TSys_CheckoutTypefrm::TSys_CheckoutTypefrm(QWidget *owner) : TBase_WorkFrm(owner
     setWindowTitle(QStringLiteral("结账方式"));
     cxgrdMain = new common::DataGrid(pnlMain);
     cxgrdMain->setObjectName(QStringLiteral("cxgrdMain"));
-    new CheckoutTypeDelegate(cxgrdMain);
+    // The system rows in red on the tooltip colour; a typed code holds to its length.
+    cxgrdMain->setRowColour([](const common::Record &r) { return isSystemRow(r) ? QColor(Qt::red) : QColor(); },
+                            [this](const common::Record &r) {
+                                return isSystemRow(r) ? cxgrdMain->palette().toolTipBase().color() : QColor();
+                            });
+    cxgrdMain->setColumnEditor(kCode, {common::ColumnEditor::Kind::Text, kTypedCodeLength, {}, {}});
+    cxgrdMain->setEnterMovesToNextCell(true);
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxgrdMain);
@@ -144,11 +83,6 @@ void TSys_CheckoutTypefrm::MainDataAfterScroll()
     const bool system = isSystemRow(MainData->current());
     MainData->field(kCode).setReadOnly(system);
     MainData->field(kName).setReadOnly(system);
-}
-
-bool TSys_CheckoutTypefrm::FormKeyPress(QKeyEvent *event)
-{
-    return moveToNextCellOnEnter(*cxgrdMain, event) || TBase_WorkFrm::FormKeyPress(event);
 }
 
 bool TSys_CheckoutTypefrm::MainDataBeforePost(common::DataSet &ds)

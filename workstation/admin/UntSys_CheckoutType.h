@@ -27,10 +27,6 @@ public Q_SLOTS:
     void FormCreate() override;
     void FormFirstShow() override;
     void actDeleteExecute() override;
-
-protected:
-    // Enter in the grid moves to the next cell.
-    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 // The payment-method pickers of the other windows: rows with isStop "n", in OrderID order,

@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -242,73 +241,6 @@ QList<Usage> existingUsages(const db::Database &db, const QList<Usage> &usages)
     return out;
 }
 
-// The grid's cell editors for a list: typing stops at the column's width, and a column with
-// a fixed list of texts is edited with a drop-down of them. Everything else is the grid's own
-// editing, to which this delegate hands over.
-class DictionaryDelegate : public QStyledItemDelegate {
-public:
-    DictionaryDelegate(common::DataGrid *grid, QList<DictionaryColumn> columns)
-        : QStyledItemDelegate(grid), m_grid(grid), m_base(grid->itemDelegate()), m_columns(std::move(columns))
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const DictionaryColumn *column = columnOf(index);
-        if (!column || column->choices.isEmpty()) {
-            QWidget *editor = m_base->createEditor(parent, option, index);
-            if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && column && column->width > 0)
-                edit->setMaxLength(column->width);
-            return editor;
-        }
-        if (!m_grid->inPlaceEditing())
-            return nullptr;
-        auto *box = new QComboBox(parent);
-        box->addItems(column->choices);
-        auto *self = const_cast<DictionaryDelegate *>(this);
-        connect(box, &QComboBox::activated, self, [self, box] { Q_EMIT self->commitData(box); });
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QComboBox *>(editor))
-            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
-        else
-            m_base->setEditorData(editor, index);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            if (box->currentIndex() >= 0)
-                model->setData(index, box->currentText());
-        } else {
-            m_base->setModelData(editor, model, index);
-        }
-    }
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
-    {
-        return m_base->editorEvent(event, model, option, index);
-    }
-
-private:
-    const DictionaryColumn *columnOf(const QModelIndex &index) const
-    {
-        const auto *model = qobject_cast<const common::DataSetModel *>(index.model());
-        if (!model || model->fieldAt(index.column()) < 0)
-            return nullptr;
-        const QString field = model->dataSet()->field(model->fieldAt(index.column())).name();
-        for (const DictionaryColumn &c : m_columns)
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
-    }
-
-    common::DataGrid *m_grid;
-    QAbstractItemDelegate *m_base;
-    QList<DictionaryColumn> m_columns;
-};
-
 QString selectText(const DictionaryList &list, bool linked)
 {
     QStringList fields;
@@ -466,9 +398,17 @@ void TSys_JiChuZLPage::declareColumns(common::DataSet *ds)
         f.setShowAsCheck(c.check);
     }
     view.grid->addSummary(view.list->keyField, common::DataGrid::Summary::Count, m_spec.countMask);
-    auto *delegate = new DictionaryDelegate(view.grid, view.list->columns);
-    for (int column = 0; column < view.grid->model()->columnCount(); ++column)
-        view.grid->setItemDelegateForColumn(column, delegate);
+    // Typing stops at the column's width; a column with a fixed list of texts is a choice of them.
+    for (const DictionaryColumn &c : view.list->columns) {
+        if (!c.choices.isEmpty()) {
+            common::ColumnEditor choice{common::ColumnEditor::Kind::Combo, 0, {}, {}};
+            for (const QString &text : c.choices)
+                choice.choices.append({text, text});
+            view.grid->setColumnEditor(c.field, choice);
+        } else if (c.width > 0) {
+            view.grid->setColumnEditor(c.field, {common::ColumnEditor::Kind::Text, c.width, {}, {}});
+        }
+    }
     view.grid->sizeColumnsToContent();
 }
 
@@ -593,6 +533,7 @@ TSys_JiChuZLfrm::TSys_JiChuZLfrm(QWidget *owner) : TBase_WorkFrm(owner)
 {
     setObjectName(QStringLiteral("Sys_JiChuZLfrm"));
     setWindowTitle(QStringLiteral("系统字典"));
+    BindPrintButton(); // the toolbar's "打印" prints the default report here
     pgcMain = new QTabWidget(pnlMain);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     for (const DictionaryPageSpec &spec : dictionaryPages()) {

@@ -2,7 +2,6 @@
 
 #include "UntPub_MenuChoiceDlg.h"
 #include "common/DataGrid.h"
-#include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
@@ -10,68 +9,9 @@
 #include "workstation/shell/MasterData.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace workstation {
-
-namespace {
-
-// The menu cell: the number may be typed, or picked with the button at its end.
-class MenuIdDelegate : public QStyledItemDelegate {
-public:
-    MenuIdDelegate(TSys_UserMenufrm *form) : QStyledItemDelegate(form), m_form(form) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(QStringLiteral("edtMN_ID"));
-        QAction *pick = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
-        pick->setObjectName(QStringLiteral("btnMN_ID"));
-        pick->setText(QStringLiteral("..."));
-        const QPersistentModelIndex cell(index);
-        QPointer<QLineEdit> guard(edit);
-        connect(pick, &QAction::triggered, m_form, [form = m_form, cell, guard] {
-            form->btnMN_IDClick();
-            if (guard && cell.isValid())
-                guard->setText(cell.data(Qt::EditRole).toString());
-        });
-        return edit;
-    }
-
-private:
-    TSys_UserMenufrm *m_form;
-};
-
-// The shortcut-key cell: a choice from the fixed list, no free text (empty: no key).
-class ShortcutKeyDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *box = new QComboBox(parent);
-        box->setObjectName(QStringLiteral("cbxShortcutKey"));
-        box->setEditable(false);
-        box->addItem(QString());
-        box->addItems(TSys_UserMenufrm::shortcutKeys());
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *box = static_cast<QComboBox *>(editor);
-        box->setCurrentIndex(qMax(0, box->findText(index.data(Qt::EditRole).toString())));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
-    }
-};
-
-} // namespace
 
 const QStringList &TSys_UserMenufrm::shortcutKeys()
 {
@@ -127,10 +67,19 @@ void TSys_UserMenufrm::FormCreate()
     MainData->field(QStringLiteral("SU_ID")).setVisible(false);
     common::FieldBinder(MainData, this).bind(cxgrdMain);
     cxgrdMain->addSummary(QStringLiteral("MN_ID"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
-    common::DataSetModel *model = MainData->model();
-    cxgrdMain->setItemDelegateForColumn(model->columnOf(MainData->fieldIndex(QStringLiteral("MN_ID"))), new MenuIdDelegate(this));
-    cxgrdMain->setItemDelegateForColumn(model->columnOf(MainData->fieldIndex(QStringLiteral("ShortcutKey"))),
-                                        new ShortcutKeyDelegate(cxgrdMain));
+    // The menu number may be typed, or picked with the button at the cell's end.
+    cxgrdMain->setColumnEditor(QStringLiteral("MN_ID"),
+                               {common::ColumnEditor::Kind::Pick, 0,
+                                [this](const common::Record &) -> std::optional<QString> {
+                                    btnMN_IDClick();
+                                    return MainData->current().text(QStringLiteral("MN_ID"));
+                                },
+                                {}});
+    // The shortcut key: a choice from the fixed list, no free text (empty: no key).
+    common::ColumnEditor keys{common::ColumnEditor::Kind::Combo, 0, {}, {{QString(), QString()}}};
+    for (const QString &k : shortcutKeys())
+        keys.choices.append({k, k});
+    cxgrdMain->setColumnEditor(QStringLiteral("ShortcutKey"), keys);
     cxgrdMain->sizeColumnsToContent();
 }
 

@@ -18,7 +18,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -29,26 +28,6 @@ namespace workstation {
 namespace {
 
 const QString adminUser = QStringLiteral("admin");
-
-// Draws the row of the built-in user with the tooltip background and red text.
-class AdminRowDelegate : public QStyledItemDelegate {
-public:
-    AdminRowDelegate(common::DataSet *ds, QObject *parent) : QStyledItemDelegate(parent), m_ds(ds) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (m_ds->row(index.row()).text(QStringLiteral("SU_ID")).trimmed() != adminUser)
-            return;
-        option->backgroundBrush = QToolTip::palette().brush(QPalette::ToolTipBase);
-        option->palette.setColor(QPalette::Text, Qt::red);
-        option->palette.setColor(QPalette::HighlightedText, Qt::red);
-    }
-
-private:
-    common::DataSet *m_ds;
-};
 
 // The six faces a user may choose from.
 QIcon faceIcon(int index)
@@ -82,7 +61,12 @@ TSys_YongHQuanXfrm::TSys_YongHQuanXfrm(QWidget *owner) : TBase_WorkFrm(owner)
     setWindowTitle(QStringLiteral("用户资料"));
     cxgrdMain = new common::DataGrid(pnlMain);
     cxgrdMain->setObjectName(QStringLiteral("cxgrdMain"));
-    cxgrdMain->setItemDelegate(new AdminRowDelegate(MainData, cxgrdMain));
+    // The built-in user's row in red on the tooltip colour.
+    const auto isAdmin = [](const common::Record &r) { return r.text(QStringLiteral("SU_ID")).trimmed() == adminUser; };
+    cxgrdMain->setRowColour([isAdmin](const common::Record &r) { return isAdmin(r) ? QColor(Qt::red) : QColor(); },
+                            [isAdmin](const common::Record &r) {
+                                return isAdmin(r) ? QToolTip::palette().color(QPalette::ToolTipBase) : QColor();
+                            });
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxgrdMain);

@@ -140,6 +140,8 @@ void TSP_JCZLfrm::FormFirstShow()
             p->showRowsOf(p->qryList, d.reasonType);
     }
     page(QStringLiteral("Holidays"))->cxgrdList->clearSummaries(); // the holidays show no count
+    page(QStringLiteral("Holidays"))->cxgrdList->setColumnEditor(QStringLiteral("HolidaysDate"),
+                                                                  {common::ColumnEditor::Kind::Date});
     {
         QSignalBlocker block(pgcMain);
         pgcMain->setCurrentIndex(0);

@@ -1,6 +1,5 @@
 #include "UntHR_JCZL.h"
 
-#include "UntHR_RadioColumn.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
@@ -140,11 +139,10 @@ void THR_JCZLfrm::FormFirstShow()
         g->addSummary(d.codeField, common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
         g->sizeColumnsToContent();
         if (ds->hasField(QStringLiteral("rpType"))) {
-            const int column = ds->fieldIndex(QStringLiteral("rpType"));
-            auto *radios = new RadioColumnDelegate({QStringLiteral("1"), QStringLiteral("2")},
-                                                   {QStringLiteral("奖励"), QStringLiteral("惩罚")}, g);
-            g->setItemDelegateForColumn(column, radios);
-            g->setColumnWidth(column, qMax(g->columnWidth(column), radios->preferredWidth(g->fontMetrics())));
+            common::ColumnEditor kinds{common::ColumnEditor::Kind::Radio};
+            kinds.choices = {{QStringLiteral("1"), QStringLiteral("奖励")}, {QStringLiteral("2"), QStringLiteral("惩罚")}};
+            g->setColumnEditor(QStringLiteral("rpType"), kinds);
+            g->sizeColumnsToContent();
         }
     }
     pgcMain->setCurrentIndex(0);

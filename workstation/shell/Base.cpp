@@ -13,6 +13,7 @@
 #include "common/ServerClock.h"
 #include "database/procedures/Procedures.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPrinterInfo>
@@ -98,11 +99,27 @@ void TBase_frm::showEvent(QShowEvent *event)
     }
 }
 
+// Whether a widget is, or lies in, a widget an item view holds over a cell (its editor).
+static bool inCellEditor(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        const QWidget *viewport = w->parentWidget();
+        const auto *view = viewport ? qobject_cast<const QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+        if (view && view->viewport() == viewport)
+            return true;
+    }
+    return false;
+}
+
 bool TBase_frm::previewKey(QWidget *target, QKeyEvent *event)
 {
     // Only once per key: the application's filter sees a key again each time it propagates
     // from the focused widget to its parents.
     QWidget *focus = QApplication::focusWidget();
+    // Esc and Enter in a cell's editor end the cell edit first; the form sees the next one.
+    const int key = event->key();
+    if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && inCellEditor(focus))
+        return false;
     if (target == focus || (target == this && (!focus || !isAncestorOf(focus))))
         return FormKeyPress(event);
     return false;

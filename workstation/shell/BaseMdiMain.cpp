@@ -170,8 +170,16 @@ void TBaseMdiMain_frm::closeTab(int index)
 
 void TBaseMdiMain_frm::cxPCMainMouseDown(int tabIndex, bool doubleClick)
 {
-    if (tabIndex >= 0 && doubleClick)
-        closeTab(tabIndex);
+    if (tabIndex >= 0 && doubleClick) {
+        // The page closes as its own "关闭" closes it (a row in edit is asked about first);
+        // its tab goes when the page does.
+        QWidget *sheet = cxPCMain->widget(tabIndex);
+        auto *page = sheet->findChild<TBasePage_frm *>(QString(), Qt::FindDirectChildrenOnly);
+        if (page)
+            page->actCloseExecute();
+        if (!page || page->isHidden()) // closed: the tab goes at once
+            closeTab(tabIndex);
+    }
     if (cxPCMain->count() == 0)
         cxPCMain->hide();
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QToolBar>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcList, "zur.list")
@@ -31,6 +32,19 @@ TBase_WorkFrm::TBase_WorkFrm(QWidget *owner) : TBasePage_frm(owner)
     actCancel->setEnabled(false);
     actSave->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, &TBase_WorkFrm::onFocusChanged);
+
+    // The toolbar's "打印" stands where actPrint stood and shows as the rights and the window
+    // show actPrint, but runs nothing until a descendant binds it (BindPrintButton).
+    dxbtnPrint = new QAction(QStringLiteral("打印"), this);
+    dxbtnPrint->setObjectName(QStringLiteral("dxbtnPrint"));
+    barTools->insertAction(actPrint, dxbtnPrint);
+    barTools->removeAction(actPrint);
+    const auto followPrint = [this] {
+        dxbtnPrint->setVisible(actPrint->isVisible());
+        dxbtnPrint->setEnabled(actPrint->isEnabled());
+    };
+    connect(actPrint, &QAction::changed, this, followPrint);
+    followPrint();
 
     RibbonRadialMenu = new QMenu(this);
     RibbonRadialMenu->setObjectName(QStringLiteral("RibbonRadialMenu"));
@@ -73,6 +87,44 @@ void TBase_WorkFrm::FormCreate()
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, &TBase_WorkFrm::showGridMenu, Qt::UniqueConnection);
     }
+}
+
+void TBase_WorkFrm::BindPrintButton()
+{
+    connect(dxbtnPrint, &QAction::triggered, actPrint, &QAction::trigger, Qt::UniqueConnection);
+}
+
+QList<common::DataSet *> TBase_WorkFrm::editingDataSets() const
+{
+    QList<common::DataSet *> out;
+    for (common::DataSet *ds : findChildren<common::DataSet *>())
+        if (ds->isEditing())
+            out.append(ds);
+    // The active data set may belong to the data module (a shared row edited here).
+    if (ActiveDataSet && ActiveDataSet->isEditing() && !out.contains(ActiveDataSet))
+        out.append(ActiveDataSet);
+    return out;
+}
+
+void TBase_WorkFrm::actCloseExecute()
+{
+    // A row left in edit is not dropped unasked: Yes saves it (with the window's checks) and
+    // the page stays open; No drops the changes and closes.
+    const QList<common::DataSet *> editing = editingDataSets();
+    if (!editing.isEmpty()) {
+        if (AskConfirm(QStringLiteral("数据未保存,是否保存?"))) {
+            if (!editing.contains(ActiveDataSet))
+                follow(editing.first()); // the save works on the row in edit
+            actSave->trigger();
+            return;
+        }
+        for (common::DataSet *ds : editing) {
+            ds->cancel();
+            if (ds->tag() <= 0)
+                ds->setReadOnly(true);
+        }
+    }
+    TBasePage_frm::actCloseExecute();
 }
 
 void TBase_WorkFrm::follow(common::DataSet *ds)
@@ -140,7 +192,7 @@ common::DataSet *TBase_WorkFrm::genericTarget()
 void TBase_WorkFrm::dsActiveStateChange()
 {
     const bool editing = ActiveDataSet && ActiveDataSet->isEditing();
-    for (QAction *a : {actInset, actEdit, actDelete, actQuery, actDesign, actExport, actPrint})
+    for (QAction *a : {actInset, actEdit, actDelete, actQuery, actShenHe, actFanShen, actDesign, actExport, actPrint, actOrder})
         a->setEnabled(!editing);
     actCancel->setEnabled(editing);
     actSave->setEnabled(editing);
@@ -152,9 +204,16 @@ void TBase_WorkFrm::actInsetExecute()
     common::DataSet *ds = genericTarget();
     if (!ds || !ds->isActive() || ds->isEditing())
         return;
-    ds->setReadOnly(false);
-    ds->append();
-    WriteLog(windowTitle(), QStringLiteral("3"), QString());
+    // A failure leaves the list as it was: nothing was added.
+    try {
+        ds->setReadOnly(false);
+        ds->append();
+        WriteLog(windowTitle(), QStringLiteral("3"), QString());
+    } catch (const std::exception &e) {
+        qCWarning(lcList).noquote() << windowTitle() << "add failed:" << e.what();
+        if (!ds->isEditing())
+            ds->setReadOnly(true);
+    }
 }
 
 void TBase_WorkFrm::actEditExecute()
@@ -167,9 +226,15 @@ void TBase_WorkFrm::actEditExecute()
         ShowInfoBox(QStringLiteral("没有可编辑数据!"));
         return;
     }
-    ds->setReadOnly(false);
-    ds->edit();
-    WriteLog(windowTitle(), QStringLiteral("4"), QString());
+    try {
+        ds->setReadOnly(false);
+        ds->edit();
+        WriteLog(windowTitle(), QStringLiteral("4"), QString());
+    } catch (const std::exception &e) {
+        qCWarning(lcList).noquote() << windowTitle() << "edit failed:" << e.what();
+        if (!ds->isEditing())
+            ds->setReadOnly(true);
+    }
 }
 
 void TBase_WorkFrm::actDeleteExecute()
@@ -205,9 +270,24 @@ void TBase_WorkFrm::actSaveExecute()
         return;
     try {
         if (!postInTransaction(*ds))
-            return; // the window's check refused with its own message; the row stays in edit
-    } catch (const db::DbError &e) {
-        qCWarning(lcList).noquote() << windowTitle() << "save failed:" << e.technical();
+            return; // a check refused with its own message; the row stays in edit
+    } catch (const common::RowChangedError &e) {
+        // Another desk changed or deleted the row since it was read: this desk's change is
+        // not written over it, and the list shows the row as it is now.
+        qCWarning(lcList).noquote() << windowTitle() << "save refused:" << e.technical();
+        ShowWarningBox(e.removed() ? QStringLiteral("此数据已被其他工作站删除,保存未执行!")
+                                   : QStringLiteral("此数据已被其他工作站修改,保存未执行,请查看后重新编辑!"));
+        ds->cancel();
+        ds->setReadOnly(true);
+        try {
+            ds->refresh();
+        } catch (const std::exception &r) {
+            qCWarning(lcList).noquote() << windowTitle() << "reload failed:" << r.what();
+        }
+        return;
+    } catch (const std::exception &e) {
+        // Every other failure of the write: the row stays in edit with what was typed.
+        qCWarning(lcList).noquote() << windowTitle() << "save failed:" << e.what();
         ShowErrorBox(QStringLiteral("保存失败!"));
         return;
     }
@@ -401,7 +481,8 @@ void TBase_WorkFrm::actOrderExecute()
 {
     TBasePage_frm::actOrderExecute();
     common::DataSet *ds = GetActiveDataSet();
-    if (!ds || !ds->isActive() || ds->rowCount() < 2)
+    // A row in edit holds its place: the list is sorted once it is saved or cancelled.
+    if (!ds || !ds->isActive() || ds->isEditing() || ds->rowCount() < 2)
         return;
     TSys_DataSetSortfrm dialog(this);
     dialog.SetDataSet(ds);

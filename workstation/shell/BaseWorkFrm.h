@@ -36,6 +36,8 @@ public:
     // "导出到文件", the context menu of the content panel around the grids.
     QMenu *pm1;
     QAction *ExporttoHtml1, *ExporttoExcle1, *ExporttoXML1, *ExporttoTextFile1;
+    // The toolbar's "打印": shown as actPrint is, bound to nothing until BindPrintButton.
+    QAction *dxbtnPrint;
 
     common::DataSet *GetActiveDataSet();
     // The save and the delete of the generic actions (see SaveInTransaction), for a window's
@@ -43,6 +45,8 @@ public:
     // throws db::DbError. Inside a caller's transaction they join it.
     bool postInTransaction(common::DataSet &ds);
     bool removeInTransaction(common::DataSet &ds);
+    // For the windows whose toolbar "打印" prints the default report: binds it to actPrint.
+    void BindPrintButton();
 
 public Q_SLOTS:
     void FormCreate() override;
@@ -56,6 +60,8 @@ public Q_SLOTS:
     void actPrintExecute() override;
     void actExportExecute() override;
     void actOrderExecute() override;
+    // "关闭" (Esc): with a row in edit, asks "数据未保存,是否保存?" first.
+    void actCloseExecute() override;
     virtual void btnCanCelClick();
     // The active data set changed state: while a row is being added or edited only 取消 and
     // 保存 are enabled.
@@ -91,6 +97,7 @@ protected:
 
 private:
     void follow(common::DataSet *ds);
+    QList<common::DataSet *> editingDataSets() const;
     void exportGrid(common::exporting::Format format, const QString &filter, bool proposeCaption);
     void printGrid(bool preview);
     void showGridMenu(const QPoint &pos);

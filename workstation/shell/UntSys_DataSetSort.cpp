@@ -143,7 +143,8 @@ void TSys_DataSetSortfrm::SetDataSet(common::DataSet *dataSet)
     if (dataSet)
         for (int i = 0; i < dataSet->fieldCount(); ++i) {
             const common::Field &f = dataSet->field(i);
-            if (!f.isSortable())
+            // Numbers the database gives itself mean nothing to sort by.
+            if (!f.isSortable() || f.isAutoIncrement())
                 continue;
             auto *item = new QTreeWidgetItem({f.label()});
             item->setData(0, kFieldRole, f.name());

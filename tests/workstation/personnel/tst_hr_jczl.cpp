@@ -2,7 +2,6 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/personnel/UntHR_JCZL.h"
-#include "workstation/personnel/UntHR_RadioColumn.h"
 
 #include <QTabWidget>
 
@@ -272,13 +271,11 @@ private Q_SLOTS:
         QVERIFY(ds->locate({QStringLiteral("rpCode")}, {QStringLiteral("01")}));
         common::DataGrid *g = w->grid(QStringLiteral("HR_repuType"));
         const int column = ds->fieldIndex(QStringLiteral("rpType"));
-        auto *radios = qobject_cast<RadioColumnDelegate *>(g->itemDelegateForColumn(column));
-        QVERIFY(radios);
+        QVERIFY(g->columnEditor(QStringLiteral("rpType")));
+        QCOMPARE(g->columnEditor(QStringLiteral("rpType"))->kind, common::ColumnEditor::Kind::Radio);
         const QModelIndex cell = g->model()->index(ds->currentRow(), column);
         const auto clickOn = [&](int choice) {
-            QStyleOptionViewItem option;
-            option.rect = g->visualRect(cell);
-            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, radios->buttonRect(option, choice).center());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->radioButtonRect(cell, choice).center());
         };
         QCOMPARE(ds->current().text(QStringLiteral("rpType")), QStringLiteral("1"));
         clickOn(1); // browsing: only shows

@@ -1,3 +1,5 @@
+#include "common/DataGrid.h"
+#include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
 #include "common/report/Output.h"
 #include "tests/support/Recorders.h"
@@ -5,9 +7,13 @@
 #include "workstation/shell/BasePageDetail.h"
 #include "workstation/shell/BaseWorkFrm.h"
 #include "workstation/shell/MasterData.h"
+#include "workstation/shell/UntSys_DataSetSort.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,6 +58,39 @@ public:
     }
     QTableView *grid, *detailGrid;
     common::DataSet *Detail;
+};
+
+// The shift list as the shift window has it: one grid edited in place, and an edit box.
+class ShiftGridList : public TBase_WorkFrm {
+public:
+    ShiftGridList()
+    {
+        setWindowTitle(QStringLiteral("班次资料"));
+        grid = new common::DataGrid(pnlMain);
+        grid->setObjectName(QStringLiteral("cxgrdMain"));
+        grid->setInPlaceEditing(true);
+        edtName = new QLineEdit(pnlMain);
+        edtName->setObjectName(QStringLiteral("edtBanCiName"));
+        auto *l = new QVBoxLayout(pnlMain);
+        l->addWidget(grid);
+        l->addWidget(edtName);
+    }
+    void open()
+    {
+        MainData->setQuery(common::PubDM->AdoConn, QStringLiteral("SELECT * FROM Sys_BanCi ORDER BY BanCiCode"));
+        MainData->setUpdateTable(QStringLiteral("Sys_BanCi"), {QStringLiteral("BanCiCode")});
+        MainData->open();
+        MainData->field(QStringLiteral("BanCiName")).setLabel(QStringLiteral("班次名称"));
+        auto *binder = new common::FieldBinder(MainData, this);
+        binder->bind(grid);
+        binder->bind(edtName, QStringLiteral("BanCiName"));
+    }
+    QModelIndex cell(int row, const QString &field) const
+    {
+        return grid->model()->index(row, MainData->model()->columnOf(MainData->fieldIndex(field)));
+    }
+    common::DataGrid *grid;
+    QLineEdit *edtName;
 };
 
 // A record editor whose save posts its row.
@@ -278,6 +317,207 @@ private Q_SLOTS:
         QVERIFY(!masterdata::refuseUsedCode(s->db(), QStringLiteral("SP01"), usages));
         QCOMPARE(boxes.lastText(), QStringLiteral("[SP01]在【本机参数】已使用,请查证!"));
         QVERIFY(masterdata::refuseUsedCode(s->db(), QStringLiteral("SP02"), usages));
+    }
+
+    // While the active data set adds or edits a row only 取消 and 保存 are enabled; in
+    // browse every action but those two.
+    void editStateTable_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("enabled"); // actlst1 order: 新增 ... 打印 排序
+        QTest::newRow("browse") << int(common::DataSet::State::Browse) << "111001111111";
+        QTest::newRow("insert") << int(common::DataSet::State::Insert) << "000110000000";
+        QTest::newRow("edit") << int(common::DataSet::State::Edit) << "000110000000";
+    }
+    void editStateTable()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, enabled);
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('01', '早班')"));
+        w->MainData->refresh();
+        if (state == int(common::DataSet::State::Insert))
+            w->actInset->trigger();
+        else if (state == int(common::DataSet::State::Edit))
+            w->actEdit->trigger();
+        QCOMPARE(int(w->MainData->state()), state);
+        QString out;
+        for (QAction *a : w->actlst1)
+            out += a->isEnabled() ? u'1' : u'0';
+        QCOMPARE(out, enabled);
+        QCOMPARE(w->dxbtnPrint->isEnabled(), w->actPrint->isEnabled());
+    }
+
+    // 排序 while a row is in edit does nothing (the row holds its place), even when run by
+    // a window's own code; once the row is saved it sorts.
+    void sortDuringAnEdit()
+    {
+        ModalScript script;
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('01', '早班'), ('02', '晚班')"));
+        w->MainData->refresh();
+        w->actEdit->trigger();
+        QVERIFY(!w->actOrder->isEnabled());
+        w->actOrderExecute();
+        QCOMPARE(script.shown(), 0);
+        QVERIFY(w->MainData->isEditing());
+        w->actCancel->trigger();
+        w->actOrder->trigger();
+        QCOMPARE(script.shown(), 1);
+    }
+
+    // The toolbar's "打印" shows as actPrint does but runs it only where a window binds it.
+    void printButtonIsBoundOnlyByTheWindow()
+    {
+        QSignalSpy printed(w->actPrint, &QAction::triggered);
+        QVERIFY(!w->barTools->actions().contains(w->actPrint));
+        QVERIFY(w->barTools->actions().contains(w->dxbtnPrint));
+        QVERIFY(w->dxbtnPrint->isVisible());
+        w->dxbtnPrint->trigger();
+        QCOMPARE(printed.count(), 0);
+        w->BindPrintButton();
+        BoxRecorder boxes;
+        const auto previous = common::report::setPrintHandler([](const common::report::PreparedReport &, const auto &) { return true; });
+        w->dxbtnPrint->trigger();
+        common::report::setPrintHandler(previous);
+        QCOMPARE(printed.count(), 1);
+        w->actPrint->setVisible(false);
+        QVERIFY(!w->dxbtnPrint->isVisible());
+    }
+
+    // A page closed with a row in edit asks first: Yes saves and the page stays, No drops
+    // the changes and closes.
+    void closingWithARowInEditAsks()
+    {
+        BoxRecorder boxes;
+        QPointer<ShiftList> page = w.get();
+        w->actInset->trigger();
+        w->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("01"));
+        w->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("早班"));
+        boxes.answer(true);
+        w->actClose->trigger();
+        QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("数据未保存,是否保存?"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 1);
+        QVERIFY(w->isVisible());
+
+        w->actEdit->trigger();
+        w->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("白班"));
+        boxes.answer(false);
+        ShiftList *closing = w.release();
+        closing->actClose->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("数据未保存,是否保存?"));
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(db::value::text(s->db().scalar(QStringLiteral("SELECT BanCiName FROM Sys_BanCi"))), QStringLiteral("早班"));
+    }
+
+    // Esc while a cell is being edited ends the cell edit, not the page; the next Esc asks
+    // about the row in edit.
+    void escEndsTheCellEditFirst()
+    {
+        BoxRecorder boxes;
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('01', '早班')"));
+        std::unique_ptr<ShiftGridList> g(createForm<ShiftGridList>());
+        g->open();
+        g->show();
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g.get()));
+        g->grid->setFocus();
+        QTRY_COMPARE(g->ActiveDataSet, g->MainData);
+        g->actEdit->trigger();
+        const QModelIndex name = g->cell(0, QStringLiteral("BanCiName"));
+        g->grid->setCurrentIndex(name);
+        g->grid->edit(name);
+        QLineEdit *editor = nullptr;
+        QTRY_VERIFY((editor = g->grid->viewport()->findChild<QLineEdit *>()));
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("A"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(g->isVisible());
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(g->MainData->isEditing());
+        QTRY_VERIFY(!g->grid->viewport()->findChild<QLineEdit *>() || !g->grid->viewport()->findChild<QLineEdit *>()->isVisible());
+        // The cell edit has ended: Esc is the page's again.
+        boxes.answer(false);
+        QPointer<ShiftGridList> page = g.get();
+        ShiftGridList *closing = g.release();
+        QTest::keyClick(closing->grid, Qt::Key_Escape);
+        QCOMPARE(boxes.lastText(), QStringLiteral("数据未保存,是否保存?"));
+        QTRY_VERIFY(page.isNull());
+    }
+
+    // Two desks save one shift: the later save is refused with a message, the list shows the
+    // row as the other desk saved it, and nothing of that desk's change is lost.
+    void twoDesksSaveOneRow()
+    {
+        BoxRecorder boxes;
+        s->db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES ('01', '早班')"));
+        w->MainData->refresh();
+        const db::Database desk = s->database->connect(QStringLiteral("desk2"));
+        common::DataSet other;
+        other.setQuery(desk, QStringLiteral("SELECT * FROM Sys_BanCi"));
+        other.setUpdateTable(QStringLiteral("Sys_BanCi"), {QStringLiteral("BanCiCode")});
+        other.open();
+        other.edit();
+        other.setValue(QStringLiteral("BanCiName"), QStringLiteral("中班"));
+
+        w->actEdit->trigger();
+        w->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("晚班"));
+        QVERIFY(other.post()); // the other desk saves first
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作提示"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("此数据已被其他工作站修改,保存未执行,请查看后重新编辑!"));
+        QVERIFY(!w->MainData->isEditing());
+        QVERIFY(w->MainData->isReadOnly());
+        QCOMPARE(w->MainData->current().text(QStringLiteral("BanCiName")), QStringLiteral("中班"));
+        QCOMPARE(db::value::text(s->db().scalar(QStringLiteral("SELECT BanCiName FROM Sys_BanCi"))), QStringLiteral("中班"));
+        // Read again, this desk's change goes through.
+        w->actEdit->trigger();
+        w->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("晚班"));
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(db::value::text(s->db().scalar(QStringLiteral("SELECT BanCiName FROM Sys_BanCi"))), QStringLiteral("晚班"));
+    }
+
+    // A text longer than its column is refused before the post on either engine; a bound
+    // edit box takes no more than the column holds.
+    void overlongTextsAreRefused()
+    {
+        BoxRecorder boxes;
+        std::unique_ptr<ShiftGridList> g(createForm<ShiftGridList>());
+        g->open();
+        g->show();
+        QCOMPARE(g->edtName->maxLength(), 20);
+        g->MainData->field(QStringLiteral("BanCiCode")).setLabel(QStringLiteral("班次编码"));
+        g->actInset->trigger();
+        g->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("011"));
+        g->MainData->setValue(QStringLiteral("BanCiName"), QStringLiteral("早班"));
+        g->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("班次编码不能超过2个字符!"));
+        QVERIFY(g->MainData->isEditing());
+        g->MainData->setValue(QStringLiteral("BanCiCode"), QStringLiteral("01"));
+        g->MainData->setValue(QStringLiteral("BanCiName"), QString(21, u'班'));
+        g->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("班次名称不能超过20个字符!"));
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 0);
+        g->MainData->setValue(QStringLiteral("BanCiName"), QString(20, u'班'));
+        g->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(count(QStringLiteral("Sys_BanCi")), 1);
+    }
+
+    // Numbers the database gives itself are not offered to sort by.
+    void sortLeavesOutIdentityFields()
+    {
+        common::DataSet log;
+        log.setQuery(s->db(), QStringLiteral("SELECT LogID, MA_NM, DoDate FROM SYS_LOG"));
+        log.setUpdateTable(QStringLiteral("SYS_LOG"), {QStringLiteral("LogID")});
+        log.open();
+        TSys_DataSetSortfrm dialog(w.get());
+        dialog.SetDataSet(&log);
+        QStringList offered;
+        for (int i = 0; i < dialog.lvFields->topLevelItemCount(); ++i)
+            offered << dialog.lvFields->topLevelItem(i)->text(0).toLower(); // PostgreSQL names them in lower case
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"dodate", "ma_nm"}));
     }
 
     void editorAsksBeforeLosingChanges()
