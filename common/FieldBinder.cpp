@@ -6,12 +6,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QButtonGroup>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableView>
@@ -301,6 +304,38 @@ void FieldBinder::bind(QPlainTextEdit *memo, const QString &field)
         [memo](bool on) { memo->setReadOnly(!on); });
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
         fromControl(memo, field, [&] { m_ds->setValue(field, memo->toPlainText()); });
+    });
+}
+
+void FieldBinder::bind(QGroupBox *group, const QString &field, const QStringList &values)
+{
+    const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+    if (buttons.size() != values.size())
+        throw DataSetError(QStringLiteral("a radio group needs one value per button: ") + field);
+    auto *choice = new QButtonGroup(group);
+    for (int i = 0; i < buttons.size(); ++i)
+        choice->addButton(buttons[i], i);
+    add(group, field,
+        [this, choice, field, values] {
+            const int i = hasField(field) ? int(values.indexOf(m_ds->current().text(field))) : -1;
+            if (i >= 0) {
+                choice->button(i)->setChecked(true);
+                return;
+            }
+            // No button chosen: an exclusive group cannot uncheck its last button.
+            choice->setExclusive(false);
+            for (QAbstractButton *b : choice->buttons())
+                b->setChecked(false);
+            choice->setExclusive(true);
+        },
+        [choice](bool on) {
+            for (QAbstractButton *b : choice->buttons())
+                setClickable(b, on);
+        });
+    for (QRadioButton *b : buttons)
+        b->setProperty(kDataSetProperty, QVariant::fromValue<QObject *>(m_ds));
+    connect(choice, &QButtonGroup::idClicked, this, [this, group, field, values](int id) {
+        fromControl(group, field, [&] { m_ds->setValue(field, values.value(id)); });
     });
 }
 

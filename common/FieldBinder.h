@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -55,6 +56,9 @@ public:
     void bind(QDoubleSpinBox *box, const QString &field);
     // A memo box (Enter makes a new line).
     void bind(QPlainTextEdit *memo, const QString &field);
+    // A radio group: the group box's radio buttons, in the order of values, store those
+    // values; any other value (NULL included) shows no button chosen.
+    void bind(QGroupBox *group, const QString &field, const QStringList &values);
 
     // Shows the current row again in every bound control.
     void refresh();

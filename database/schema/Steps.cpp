@@ -15,6 +15,7 @@ void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
 void applyStaffPageTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
+void applyPriceRuleMenu(const StepContext &ctx);
 void applyStockTables(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
@@ -33,6 +34,7 @@ const QList<Step> &steps()
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
         {21, "personnel: the staff page's menu row and list report", applyStaffPageTables},
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
+        {31, "goods: the menu row of the billing-rule page", applyPriceRuleMenu},
         {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},
         {34, "goods: suppliers and supplier price lists", applySupplierTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},

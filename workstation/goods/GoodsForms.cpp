@@ -3,6 +3,7 @@
 #include "UntPub_ItemChoiceDlg.h"
 #include "UntSP_ItemDetail.h"
 #include "UntSP_JCZL.h"
+#include "UntSP_PriceRule.h"
 #include "UntSp_ItemBinding.h"
 #include "UntSp_SpecialPrice.h"
 #include "UntSp_SupPrice.h"
@@ -20,6 +21,7 @@ void registerGoodsForms()
     registerFormClass<TSp_Supplierfrm>(QStringLiteral("TSp_Supplierfrm"), QStringLiteral("供应商资料"));
     registerFormClass<TSp_SupPricefrm>(QStringLiteral("TSp_SupPricefrm"), QStringLiteral("供应商报价"));
     registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
+    registerFormClass<TSP_PriceRulefrm>(QStringLiteral("TSP_PriceRulefrm"), QStringLiteral("计费规则"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
     registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));

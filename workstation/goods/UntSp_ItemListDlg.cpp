@@ -4,6 +4,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "database/Transaction.h"
+#include "workstation/shell/MasterData.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -142,19 +143,7 @@ void TSp_ItemListDlg::btn2Click()
 
 bool TSp_ItemListDlg::refuseDuplicate(common::DataSet &ds, const QString &table, const QString &field)
 {
-    const QString value = ds.current().text(field).trimmed();
-    bool taken = false;
-    if (ds.state() == common::DataSet::State::Insert) {
-        taken = ds.database().hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE ItemCode = ? AND %2 = ?").arg(table, field),
-                                      {ItemCode, value});
-    } else {
-        taken = ds.database().hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE ItemCode = ? AND %2 = ? AND %2 <> ?").arg(table, field),
-                                      {ItemCode, value, db::value::trimmed(ds.oldValue(field))});
-    }
-    if (!taken)
-        return true;
-    ShowErrorBox(u'[' + value + QStringLiteral("]不能建立重复数据,请查证!"));
-    return false;
+    return masterdata::refuseDuplicateCode(ds, table, field, QStringLiteral("ItemCode"));
 }
 
 // Moving to another row saves the row in edit first, with its checks; a refused save keeps

@@ -14,19 +14,24 @@ bool requireFilled(const common::DataSet &ds, const QString &field, const QStrin
     return false;
 }
 
-bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const QString &codeField)
+bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const QString &codeField, const QString &scopeField)
 {
     const QString code = ds.current().text(codeField).trimmed();
-    const db::Database &db = ds.database();
-    // Table and field come from the window's own declaration; the code is a parameter.
-    bool taken = false;
-    if (ds.state() == common::DataSet::State::Insert) {
-        taken = db.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, codeField), {code});
-    } else {
-        const QString own = db::value::trimmed(ds.oldValue(codeField));
-        taken = db.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %2 <> ?").arg(table, codeField), {code, own});
+    const auto bound = [&ds](const QString &field, const QVariant &v) {
+        return ds.field(field).kind() == common::FieldKind::Text ? QVariant(db::value::trimmed(v)) : v;
+    };
+    // Table and fields come from the window's own declaration; the values are parameters.
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, codeField);
+    db::Params params{bound(codeField, ds.current().value(codeField))};
+    if (!scopeField.isEmpty()) {
+        sql += QStringLiteral(" AND %1 = ?").arg(scopeField);
+        params << bound(scopeField, ds.current().value(scopeField));
     }
-    if (!taken)
+    if (ds.state() != common::DataSet::State::Insert) {
+        sql += QStringLiteral(" AND %1 <> ?").arg(codeField);
+        params << bound(codeField, ds.oldValue(codeField));
+    }
+    if (!ds.database().hasRows(sql, params))
         return true;
     ShowErrorBox(u'[' + code + QStringLiteral("]不能建立重复数据,请查证!"));
     return false;

@@ -16,8 +16,10 @@ namespace workstation::masterdata {
 // "请输入" + label + "!" (information box) when the field of the row in edit is blank.
 bool requireFilled(const common::DataSet &ds, const QString &field, const QString &label);
 // "[" + code + "]不能建立重复数据,请查证!" (error box) when another row of the table has the
-// code: on an edit, rows other than the row's own code before the edit.
-bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const QString &codeField);
+// code: on an edit, rows other than the row's own code before the edit. With a scope field,
+// only rows of the same scope value count (the slots of one rule, the prices of one item).
+bool refuseDuplicateCode(const common::DataSet &ds, const QString &table, const QString &codeField,
+                         const QString &scopeField = {});
 
 // A list that refers to a code: where and under which title.
 using Usage = db::codeusage::Usage;
