@@ -38,6 +38,8 @@ const QHash<QString, Entry> &registry()
           }}},
         {QStringLiteral("pro_cleartabledata"),
          {1, [](const Database &db, const QVariantList &a) { return Pro_ClearTableData(db, a[0].toString()); }}},
+        {QStringLiteral("pro_delmember"),
+         {1, [](const Database &db, const QVariantList &a) { return pro_DelMember(db, a[0].toString()); }}},
     };
     return r;
 }
