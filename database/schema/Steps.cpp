@@ -13,6 +13,7 @@ void applyReceiptTemplates(const StepContext &ctx);
 void applyAdminHubTables(const StepContext &ctx);
 void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
+void applyStaffPageTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 
@@ -28,6 +29,7 @@ const QList<Step> &steps()
         {13, "administration: general dictionaries, mobile-number prefixes, general information texts", applyAdminDictionaryTables},
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
+        {21, "personnel: the staff page's menu row and list report", applyStaffPageTables},
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };
