@@ -6,6 +6,7 @@
 #include "UntHY_MemberQuery.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
+#include "common/IdNumber.h"
 #include "common/PasswordScheme.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
@@ -15,12 +16,14 @@
 #include "database/procedures/Procedures.h"
 #include "devices/Fingerprint.h"
 #include "workstation/shell/FormRegistry.h"
+#include "workstation/shell/IdCardScan.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -547,12 +550,68 @@ void THY_Memberfrm::DataGridDBTableView2DblClick()
 
 void THY_Memberfrm::edtZJHMKeyDown()
 {
-    // The identity number's reading comes with the shared identity-number service.
+    if (!MainData->isEditing())
+        return;
+    const db::Database &db = common::PubDM->AdoConn;
+    try {
+        const std::optional<common::idnumber::Reading> reading =
+            common::idnumber::read(db, MainData->current().text(QStringLiteral("Certificate_ID")), pnlCard->edtZJHM->text());
+        if (!reading)
+            return; // another document, another length, or no date: nothing is read
+        common::idnumber::apply(*MainData, *reading);
+        // This register numbers the animals and signs from 1, without a leading zero.
+        MainData->setValue(QStringLiteral("SX"), members::codeOfWord(members::zodiacCodes(), reading->zodiacAnimal));
+        MainData->setValue(QStringLiteral("XZ"), members::codeOfWord(members::starSignCodes(), reading->starSign));
+        // The name boxes beside the codes found.
+        const auto name = [&](const std::optional<common::idnumber::Place> &place, const char *sql, const char *field,
+                              const char *residenceField) {
+            if (!place)
+                return;
+            const QString n = db::value::text(db.scalar(QString::fromLatin1(sql), {place->code}));
+            MainData->setValue(QString::fromLatin1(field), n);
+            MainData->setValue(QString::fromLatin1(residenceField), n);
+        };
+        name(reading->province, "SELECT SF_Name FROM sys_ShengFen WHERE SF_Code = ?", "SF_Name", "XJSF_Name");
+        name(reading->city, "SELECT CS_Name FROM sys_ChengShi WHERE CS_Code = ?", "Cs_Name", "XJCs_Name");
+        name(reading->district, "SELECT QY_Name FROM sys_QuYu WHERE QY_Code = ?", "QY_Name", "XJQY_Name");
+    } catch (const db::DbError &e) {
+        qCWarning(lcMember).noquote() << "identity number not read:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+        return;
+    }
+    pnlCard->edtAddress->setFocus();
 }
 
 void THY_Memberfrm::btnSMZJClick()
 {
-    // The identity-card scan comes with the shared scanner service.
+    const QPointer<THY_Memberfrm> self(this);
+    pnlCard->btnSMZJ->setEnabled(false);
+    const idcardscan::Result result = idcardscan::scanIdCard(this);
+    if (!self)
+        return; // the page was closed while the scanner ran
+    pnlCard->btnSMZJ->setEnabled(true);
+    if (result.outcome != idcardscan::Outcome::Read)
+        return;
+    // A browsed card is put into edit first, as the edit action does (with its right and log).
+    if (!MainData->isEditing()) {
+        if (!actEdit->isVisible())
+            return;
+        actEditExecute();
+        if (!MainData->isEditing())
+            return;
+    }
+    const idcardscan::Card &card = result.card;
+    MainData->setValue(QStringLiteral("MemberName"), card.name);
+    MainData->setValue(QStringLiteral("Sex"), card.sex);
+    MainData->setValue(QStringLiteral("IDNumber"), card.idNumber);
+    MainData->setValue(QStringLiteral("MZ_Code"), QStringLiteral("01"));
+    if (!MainData->setText(QStringLiteral("Birthday"), card.birthday)) {
+        const QDate birthday = QDate::fromString(card.birthday, QStringLiteral("yyyyMMdd"));
+        MainData->setValue(QStringLiteral("Birthday"), birthday.isValid() ? QVariant(birthday) : QVariant());
+    }
+    MainData->setValue(QStringLiteral("HJAddress"), card.address);
+    if (!card.photoFile.isEmpty())
+        pnlCard->takeIdentityPhoto(card.photoFile);
 }
 
 bool THY_Memberfrm::FormKeyPress(QKeyEvent *event)

@@ -57,7 +57,10 @@ QString read(const QString &key)
 
 QString scannerProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CardScan/扫描证件"));
+    // ZUR_SCANNER_DIR stands for the program's folder where a test keeps its own fake scanner.
+    const QString folder = qEnvironmentVariableIsSet("ZUR_SCANNER_DIR") ? qEnvironmentVariable("ZUR_SCANNER_DIR")
+                                                                         : QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(QStringLiteral("CardScan/扫描证件"));
 }
 
 bool isScanning() { return g_scanning; }

@@ -41,7 +41,7 @@ struct Result {
 // How long a scan is waited for, in seconds, read once a second.
 constexpr int kTimeoutSeconds = 60;
 
-// The scanner program: CardScan/扫描证件 in the program's folder.
+// The scanner program: CardScan/扫描证件 in the program's folder (in $ZUR_SCANNER_DIR when set).
 QString scannerProgram();
 
 // Runs one scan for a window: refuses while another scan waits; shows

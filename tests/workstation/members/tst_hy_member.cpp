@@ -11,7 +11,9 @@
 #include "workstation/members/UntHY_Member.h"
 #include "workstation/members/UntHY_MemberCard.h"
 #include "workstation/members/UntHY_MemberQuery.h"
+#include "workstation/shell/IdCardScan.h"
 #include "workstation/shell/UntPub_VideoCapDlg.h"
+#include "common/IniFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -537,6 +539,128 @@ private Q_SLOTS:
         w->pnlCard->btnDelPhoto2Click();
         w->actSaveExecute();
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Photo WHERE CardCode = 'A001' AND Photo2 IS NOT NULL")), 0);
+    }
+
+
+    // Enter in the identity-number box reads the number into the card.
+    void identityNumber_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("birthday");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("signs");
+        QTest::newRow("29 February of a leap year") << "110101200002292316" << "2000-02-29" << "1" << "110000/110100/110101"
+                                                    << "北京市/北京/东城区" << "北京市北京市辖区东城区" << "5/12";
+        QTest::newRow("30 February") << "110101200002302316" << "" << "" << "//" << "//" << "" << "/";
+        QTest::newRow("no such district") << "110199199001012326" << "1990-01-01" << "2" << "110000/110100/"
+                                          << "北京市/北京/" << "北京市北京市辖区" << "7/10";
+        QTest::newRow("no region at all") << "990101199001012326" << "1990-01-01" << "2" << "//" << "//" << "" << "7/10";
+        QTest::newRow("not 18 characters") << "11010120000229231" << "" << "" << "//" << "//" << "" << "/";
+    }
+    void identityNumber()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, birthday);
+        QFETCH(QString, sex);
+        QFETCH(QString, codes);
+        QFETCH(QString, names);
+        QFETCH(QString, address);
+        QFETCH(QString, signs);
+        db().run(QStringLiteral("INSERT INTO sys_ChengShi (CS_Code, CS_Name, CS_FullName, SF_Code) VALUES ('110100', '北京', '北京市辖区', '110000')"));
+        db().run(QStringLiteral("INSERT INTO sys_QuYu (QY_Code, QY_Name, QY_FullName, CS_Code) VALUES ('110101', '东城区', '东城区', '110100')"));
+        start(QStringLiteral("孙八"), QStringLiteral("CN9"), QStringLiteral("N9"));
+        set({{"IDNumber", number}});
+        w->pnlCard->edtZJHM->setFocus();
+        w->edtZJHMKeyDown();
+        const common::Record r = w->MainData->current();
+        QCOMPARE(r.text(QStringLiteral("Birthday")), birthday);
+        QCOMPARE(r.text(QStringLiteral("Sex")), sex);
+        QCOMPARE(QStringList({r.text(QStringLiteral("SF_Code")), r.text(QStringLiteral("CS_Code")), r.text(QStringLiteral("QY_Code"))}).join(u'/'), codes);
+        QCOMPARE(QStringList({r.text(QStringLiteral("XJSF_Code")), r.text(QStringLiteral("XJCS_Code")), r.text(QStringLiteral("XJQY_Code"))}).join(u'/'), codes);
+        QCOMPARE(QStringList({r.text(QStringLiteral("SF_Name")), r.text(QStringLiteral("Cs_Name")), r.text(QStringLiteral("QY_Name"))}).join(u'/'), names);
+        QCOMPARE(r.text(QStringLiteral("HJAddress")), address);
+        QCOMPARE(r.text(QStringLiteral("XJAddress")), address);
+        QCOMPARE(r.text(QStringLiteral("SX")) + u'/' + r.text(QStringLiteral("XZ")), signs);
+        if (!birthday.isEmpty())
+            QCOMPARE(focusName(), QStringLiteral("edtAddress"));
+        w->actCancelExecute();
+    }
+
+    // The identity-card scan through the scanner's hand-over in UserSet.ini.
+    void scan_data()
+    {
+        QTest::addColumn<bool>("browsing");
+        QTest::addColumn<int>("answerAfter");   // waits until the scanner ends; 0: never
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read, with its photo") << false << 3 << true << true << "";
+        QTest::newRow("read, without a photo") << false << 1 << true << false << "";
+        QTest::newRow("ended without a card") << false << 2 << false << false << "";
+        QTest::newRow("timed out") << false << 0 << true << false << "扫描证件超时!";
+        QTest::newRow("browsing: edited first") << true << 1 << true << false << "";
+    }
+    void scan()
+    {
+        QFETCH(bool, browsing);
+        QFETCH(int, answerAfter);
+        QFETCH(bool, complete);
+        QFETCH(bool, photo);
+        QFETCH(QString, message);
+        QTemporaryDir scanner;
+        qputenv("ZUR_SCANNER_DIR", scanner.path().toUtf8());
+        qputenv("ZUR_SETTINGS_DIR", scanner.path().toUtf8());
+        QDir().mkpath(QFileInfo(idcardscan::scannerProgram()).path());
+        QFile program(idcardscan::scannerProgram());
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        const QString number = QStringLiteral("110101199001012316");
+        if (photo)
+            QVERIFY(picture(Qt::green).save(QFileInfo(program).dir().filePath(number + QStringLiteral(".jpg")), "JPG"));
+        // A previous scan's end is still in the file.
+        common::writeUserSet(QStringLiteral("CardScan"), {{QStringLiteral("vouCode"), QStringLiteral("n")}, {QStringLiteral("isComplete"), QStringLiteral("y")}});
+        QString atStart;
+        idcardscan::setStarter([&](const QString &) {
+            atStart = common::readUserSet(QStringLiteral("CardScan"), QStringLiteral("vouCode"));
+            return true;
+        });
+        int waits = 0;
+        idcardscan::setWaiter([&](int) {
+            QVERIFY(!w->pnlCard->btnSMZJ->isEnabled());
+            if (++waits == answerAfter)
+                common::writeUserSet(QStringLiteral("CardScan"),
+                                     {{QStringLiteral("vouCode"), QStringLiteral("n")}, {QStringLiteral("isComplete"), complete ? QStringLiteral("y") : QStringLiteral("n")},
+                                      {QStringLiteral("ClientName"), QStringLiteral("周九")}, {QStringLiteral("Sex"), QStringLiteral("1")},
+                                      {QStringLiteral("IDNumber"), number}, {QStringLiteral("Birthday"), QStringLiteral("1990-01-01")},
+                                      {QStringLiteral("HJAddress"), QStringLiteral("北京市东城区")}});
+        });
+        QVERIFY(go(QStringLiteral("A001")));
+        if (!browsing)
+            w->actEditExecute();
+        const int logs = count(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG WHERE DO_TH = '4'"));
+        BoxRecorder boxes;
+        w->pnlCard->btnSMZJ->setEnabled(true);
+        w->btnSMZJClick();
+        idcardscan::setStarter({});
+        idcardscan::setWaiter({});
+        qunsetenv("ZUR_SCANNER_DIR");
+        qunsetenv("ZUR_SETTINGS_DIR");
+        QCOMPARE(atStart, QStringLiteral("y")); // the stale "n" was reset before the start
+        QCOMPARE(boxes.lastText(), message);
+        QCOMPARE(waits, answerAfter ? answerAfter : idcardscan::kTimeoutSeconds);
+        QVERIFY(w->pnlCard->btnSMZJ->isEnabled());
+        const bool applied = answerAfter && complete;
+        QCOMPARE(w->MainData->current().text(QStringLiteral("MemberName")), applied ? QStringLiteral("周九") : QStringLiteral("会员A001"));
+        if (applied) {
+            QCOMPARE(w->MainData->current().text(QStringLiteral("Birthday")), QStringLiteral("1990-01-01"));
+            QCOMPARE(w->MainData->current().text(QStringLiteral("MZ_Code")), QStringLiteral("01"));
+        }
+        QCOMPARE(w->pnlCard->hasPendingPicture(QStringLiteral("Photo1")), applied && photo);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG WHERE DO_TH = '4'")), logs + (browsing && applied ? 1 : 0));
+        w->actCancelExecute();
     }
 
     void fingerprints()
