@@ -1,5 +1,6 @@
 #include "MemberCodes.h"
 
+#include "database/Staff.h"
 #include "workstation/shell/Base.h"
 
 namespace workstation::members {
@@ -19,21 +20,9 @@ const QString kNotStopped = QStringLiteral("(isStop = 'n' OR isStop = '' OR isSt
 
 } // namespace
 
-const CodeList &sexCodes()
-{
-    static const CodeList l = numbered({"男", "女"}, 1);
-    return l;
-}
-const CodeList &maritalCodes()
-{
-    static const CodeList l = numbered({"未婚", "已婚", "离婚", "丧偶", "保密"}, 1);
-    return l;
-}
-const CodeList &educationCodes()
-{
-    static const CodeList l = numbered({"小学及以下", "初中", "高中", "大专", "本科", "研究生", "博士及以上"}, 1);
-    return l;
-}
+const CodeList &sexCodes() { return db::staff::sexes(); }
+const CodeList &maritalCodes() { return db::staff::maritalStatuses(); }
+const CodeList &educationCodes() { return db::staff::educations(); }
 const CodeList &zodiacCodes()
 {
     static const CodeList l = numbered({"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"}, 1);
@@ -46,19 +35,8 @@ const CodeList &starSignCodes()
                                        1);
     return l;
 }
-const CodeList &bloodCodes()
-{
-    static const CodeList l = numbered({"A型", "B型", "AB型", "O型", "其他"}, 2);
-    return l;
-}
-const CodeList &politicsCodes()
-{
-    static const CodeList l = numbered({"中共党员", "中共预备党员", "共青团员", "民革会员", "民盟盟员", "民建会员", "民进会员",
-                                        "农工党党员", "致公党党员", "九三学社社员", "台盟盟员", "无党派民主人士", "普通公民",
-                                        "港澳同胞", "其他"},
-                                       2);
-    return l;
-}
+const CodeList &bloodCodes() { return db::staff::bloodGroups(); }
+const CodeList &politicsCodes() { return db::staff::politicsStatuses(); }
 const CodeList &cardStatusCodes()
 {
     static const CodeList l = numbered({"使用", "冻结", "挂失", "预发", "退卡"}, 1);

@@ -11,7 +11,8 @@ namespace workstation {
 class TBase_frm;
 }
 
-// The code lists of a member's details (list boxes show the word and store the code) and the
+// The code lists of a member's details (list boxes show the word and store the code; those a
+// staff record shares are the staff record's, the animals and signs are numbered from 1) and the
 // pick-lists of the code boxes, shared by the member registers, their card panel and their
 // query panel.
 namespace workstation::members {

@@ -153,6 +153,8 @@ private Q_SLOTS:
     {
         dir = std::make_unique<QTemporaryDir>();
         qputenv("ZUR_SETTINGS_DIR", dir->path().toUtf8());
+        // Each run its own scanner folder: the two engines' runs go side by side.
+        qputenv("ZUR_SCANNER_DIR", dir->path().toUtf8());
         qputenv("XDG_DATA_HOME", dir->filePath(QStringLiteral("data")).toUtf8());
         s = std::make_unique<SignedIn>();
         addFixture();
