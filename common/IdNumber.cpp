@@ -61,8 +61,10 @@ std::optional<Reading> read(const db::Database &db, const QString &certificateId
     for (const auto &place : {r.province, r.city, r.district})
         if (place)
             r.address += place->fullName;
-    r.zodiacCode = codeOf(db::staff::zodiacSigns(), GetZodiacAnimal(birthday));
-    r.starSignCode = codeOf(db::staff::starSigns(), GetStarSign(birthday));
+    r.zodiacAnimal = GetZodiacAnimal(birthday);
+    r.starSign = GetStarSign(birthday);
+    r.zodiacCode = codeOf(db::staff::zodiacSigns(), r.zodiacAnimal);
+    r.starSignCode = codeOf(db::staff::starSigns(), r.starSign);
     return r;
 }
 

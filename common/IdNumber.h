@@ -31,6 +31,8 @@ struct Reading {
     QString address;                 // the full names of the places found, in that order
     QString zodiacCode;              // SX "01" 鼠 ... "12" 猪 of the birth year
     QString starSignCode;            // XZ "01" 白羊座 ... "12" 双鱼座 of the birthday
+    QString zodiacAnimal;            // the words themselves (GetZodiacAnimal, GetStarSign), for the
+    QString starSign;                // registers whose code lists number them otherwise
 };
 
 // The reading of a number of document kind "1"; nothing for another kind, another length or a

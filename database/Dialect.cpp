@@ -41,6 +41,12 @@ QString Dialect::dateOf(const QString &dt) const
                                       : QStringLiteral("CAST(%1 AS DATE)").arg(dt);
 }
 
+QString Dialect::monthDay(const QString &d) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("strftime('%m-%d', %1)").arg(d)
+                                      : QStringLiteral("to_char(%1, 'MM-DD')").arg(d);
+}
+
 QString Dialect::forUpdate() const
 {
     return m_engine == Engine::SQLite ? QString() : QStringLiteral(" FOR UPDATE");

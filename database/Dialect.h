@@ -26,6 +26,8 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const;
     // An expression giving the date part of a date-time, as a date value.
     QString dateOf(const QString &dateTimeExpr) const;
+    // An expression giving the month and day of a date as the text "MM-dd" (years ignored).
+    QString monthDay(const QString &dateExpr) const;
     // Appended to a SELECT that reads rows it will update in the same transaction.
     // SQLite needs none: its write transactions are taken with BEGIN IMMEDIATE.
     QString forUpdate() const;

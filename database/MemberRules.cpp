@@ -132,8 +132,11 @@ bool codeTaken(const Database &db, const QString &code, const QString &exceptCar
     const QString c = code.trimmed();
     if (c.isEmpty())
         return false;
-    if (db.hasRows(QStringLiteral("SELECT 1 FROM HY_Member WHERE (CardCode = ? OR ChipCode = ?) AND CardCode <> ?"),
-                   {c, c, exceptCard.trimmed()}))
+    // Without a card to leave out, every card counts (a NULL in "<> ?" would match none).
+    const QString except = exceptCard.trimmed();
+    if (except.isEmpty() ? db.hasRows(QStringLiteral("SELECT 1 FROM HY_Member WHERE CardCode = ? OR ChipCode = ?"), {c, c})
+                         : db.hasRows(QStringLiteral("SELECT 1 FROM HY_Member WHERE (CardCode = ? OR ChipCode = ?) AND CardCode <> ?"),
+                                      {c, c, except}))
         return true;
     return space == CodeSpace::CardsAndPreIssued
         && db.hasRows(QStringLiteral("SELECT 1 FROM HY_PreFaCard WHERE (CardCode = ? OR ChipCode = ?) AND CardStatus = '1'"),

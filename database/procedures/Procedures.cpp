@@ -56,6 +56,8 @@ const QHash<QString, Entry> &registry()
          {3, [](const Database &db, const QVariantList &a) {
               return pro_MonthStock(db, a[0].toString(), a[1].toString(), a[2].toString());
           }}},
+        {QStringLiteral("pro_delmember"),
+         {1, [](const Database &db, const QVariantList &a) { return pro_DelMember(db, a[0].toString()); }}},
     };
     return r;
 }

@@ -1,5 +1,6 @@
 #include "IdCardScan.h"
 
+#include "common/DataSet.h"
 #include "common/IdNumber.h"
 #include "common/IniFile.h"
 #include "common/Pub_MsgBox.h"
@@ -123,6 +124,19 @@ Result scanIdCard(QWidget *window)
             card.photoFile = photo;
     }
     return result;
+}
+
+void applyCard(common::DataSet &record, const Card &card, const QString &nameField)
+{
+    record.setValue(nameField, card.name);
+    record.setValue(QStringLiteral("Sex"), card.sex);
+    record.setValue(QStringLiteral("IDNumber"), card.idNumber);
+    record.setValue(QStringLiteral("MZ_Code"), QStringLiteral("01"));
+    if (!record.setText(QStringLiteral("Birthday"), card.birthday)) {
+        const QDate birthday = QDate::fromString(card.birthday, QStringLiteral("yyyyMMdd"));
+        record.setValue(QStringLiteral("Birthday"), birthday.isValid() ? QVariant(birthday) : QVariant());
+    }
+    record.setValue(QStringLiteral("HJAddress"), card.address);
 }
 
 Starter setStarter(Starter s)

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace common {
+class DataSet;
+}
+
 // The identity-card scanner: an outside program in the program's folder that reads a card and
 // hands the result back through UserSet.ini section CardScan (vouCode "n" when it has ended,
 // isComplete "y" when a card was read, ClientName, Sex, IDNumber, Birthday, HJAddress) and
@@ -53,6 +57,10 @@ Result scanIdCard(QWidget *window);
 
 // True while a scan waits (its button stays disabled).
 bool isScanning();
+
+// Puts a read card into the record in edit: the holder's name into nameField, Sex, IDNumber,
+// MZ_Code "01", Birthday (as the scanner wrote it, or yyyyMMdd) and HJAddress.
+void applyCard(common::DataSet &record, const Card &card, const QString &nameField);
 
 // ---- seams ----
 // Starts the program (without a shell); false when it could not be started.

@@ -154,6 +154,7 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         qputenv("ZUR_SETTINGS_DIR", dir->path().toUtf8());
         qputenv("XDG_DATA_HOME", dir->filePath(QStringLiteral("data")).toUtf8());
+        // Each run its own scanner folder: the two engines' runs go side by side.
         idcardscan::setProgramFolder(dir->path());
         s = std::make_unique<SignedIn>();
         addFixture();

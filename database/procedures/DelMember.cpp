@@ -1,0 +1,19 @@
+#include "Procedures.h"
+
+#include "../Transaction.h"
+
+namespace db::proc {
+
+ResultSet pro_DelMember(const Database &db, const QString &cardCode)
+{
+    const QString card = cardCode.trimmed();
+    if (card.isEmpty())
+        throw ProcedureError(QStringLiteral("pro_DelMember: no card number"));
+    Transaction tx(db);
+    for (const char *table : {"HY_AiHao", "HY_Photo", "HY_Cardleave"})
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE CardCode = ?").arg(QLatin1StringView(table)), {card});
+    tx.commit();
+    return {};
+}
+
+} // namespace db::proc
