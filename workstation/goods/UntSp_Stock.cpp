@@ -152,6 +152,8 @@ void TSp_stockfrm::FormFirstShow()
 {
     TBase_WorkFrm::FormFirstShow();
     MainData->setReportName(QStringLiteral("商品库存"));
+    for (const char *figure : {"kcNumber", "kcMoney", "kcPrice"})
+        MainData->addField(QString::fromLatin1(figure), common::FieldKind::Money);
     actOKExecute();
     if (!MainData->isActive())
         return;
@@ -258,6 +260,8 @@ void TSp_stockWarnfrm::FormFirstShow()
                                           " LEFT JOIN Sp_Unit u ON u.UnitCode = i.UnitCode"
                                           " WHERE i.isJRKC = 'y' AND COALESCE(k.total, 0) < COALESCE(i.WarningKC, 0)"
                                           " ORDER BY i.OrderID, i.ItemCode"));
+        // The total is an expression: its kind is not the engine's to guess from an empty list.
+        MainData->addField(QStringLiteral("kcNumber"), common::FieldKind::Money);
         MainData->setReportName(QStringLiteral("库存预警"));
         MainData->open();
     } catch (const db::DbError &e) {
