@@ -17,6 +17,7 @@ void applyStaffPageTables(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
 void applyPriceRuleMenu(const StepContext &ctx);
 void applyStockTables(const StepContext &ctx);
+void applyStockViewMenus(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
 
@@ -36,6 +37,7 @@ const QList<Step> &steps()
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
         {31, "goods: the menu row of the billing-rule page", applyPriceRuleMenu},
         {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},
+        {33, "stock: the menu rows of the stock levels, warnings, stock-take and month-end pages", applyStockViewMenus},
         {34, "goods: suppliers and supplier price lists", applySupplierTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };

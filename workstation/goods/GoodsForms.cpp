@@ -5,7 +5,9 @@
 #include "UntSP_JCZL.h"
 #include "UntSP_PriceRule.h"
 #include "UntSp_ItemBinding.h"
+#include "UntSp_MonthStock.h"
 #include "UntSp_SpecialPrice.h"
+#include "UntSp_Stock.h"
 #include "UntSp_SupPrice.h"
 #include "UntSp_Supplier.h"
 #include "UntSp_Store.h"
@@ -22,6 +24,9 @@ void registerGoodsForms()
     registerFormClass<TSp_SupPricefrm>(QStringLiteral("TSp_SupPricefrm"), QStringLiteral("供应商报价"));
     registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
     registerFormClass<TSP_PriceRulefrm>(QStringLiteral("TSP_PriceRulefrm"), QStringLiteral("计费规则"));
+    registerFormClass<TSp_stockfrm>(QStringLiteral("TSp_stockfrm"), QStringLiteral("商品库存"));
+    registerFormClass<TSp_stockWarnfrm>(QStringLiteral("TSp_stockWarnfrm"), QStringLiteral("库存预警"));
+    registerFormClass<TSp_MonthStockfrm>(QStringLiteral("TSp_MonthStockfrm"), QStringLiteral("仓库月结"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
     registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));
