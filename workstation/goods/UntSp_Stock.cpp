@@ -21,16 +21,6 @@ namespace stockpick {
 
 namespace {
 
-bool pickInto(TBase_frm &form, const suppliers::PickBox &box, const QString &sql, const QStringList &labels,
-              const db::Params &params = {})
-{
-    if (!form.SelectFromSQL(sql, labels, {0, 1}, params))
-        return false;
-    box.code->setText(db::value::text(form.SelectResult.value(0)));
-    box.name->setText(db::value::text(form.SelectResult.value(1)));
-    return true;
-}
-
 // "WHERE column = ? " when value is filled, with the value bound.
 QString filterOn(const QString &column, const QString &value, db::Params &params, const QString &join = QStringLiteral("WHERE"))
 {
@@ -44,7 +34,7 @@ QString filterOn(const QString &column, const QString &value, db::Params &params
 
 bool pickItemType(TBase_frm &form, const suppliers::PickBox &box)
 {
-    return pickInto(form, box, QStringLiteral("SELECT ItemTypeCode, ItemTypeName FROM Sp_ItemType ORDER BY OrderID, ItemTypeCode"),
+    return suppliers::pickInto(form, box, QStringLiteral("SELECT ItemTypeCode, ItemTypeName FROM Sp_ItemType ORDER BY OrderID, ItemTypeCode"),
                     {QStringLiteral("项目类型编码"), QStringLiteral("项目类型名称")});
 }
 
@@ -52,14 +42,14 @@ bool pickStockItem(TBase_frm &form, const suppliers::PickBox &box, const QString
 {
     db::Params params;
     const QString type = filterOn(QStringLiteral("ItemTypeCode"), typeCode, params, QStringLiteral("AND"));
-    return pickInto(form, box,
+    return suppliers::pickInto(form, box,
                     QStringLiteral("SELECT ItemCode, ItemName FROM Sp_ItemDetail WHERE isJRKC = 'y' %1ORDER BY OrderID, ItemCode").arg(type),
                     {QStringLiteral("项目编码"), QStringLiteral("项目名称")}, params);
 }
 
 bool pickStore(TBase_frm &form, const suppliers::PickBox &box)
 {
-    return pickInto(form, box, QStringLiteral("SELECT storeCode, storeName FROM Sp_store ORDER BY OrderID, storeCode"),
+    return suppliers::pickInto(form, box, QStringLiteral("SELECT storeCode, storeName FROM Sp_store ORDER BY OrderID, storeCode"),
                     {QStringLiteral("仓库编码"), QStringLiteral("仓库名称")});
 }
 
@@ -67,7 +57,7 @@ bool pickStoreSpace(TBase_frm &form, const suppliers::PickBox &box, const QStrin
 {
     db::Params params;
     const QString store = filterOn(QStringLiteral("storeCode"), storeCode, params);
-    return pickInto(form, box,
+    return suppliers::pickInto(form, box,
                     QStringLiteral("SELECT StoreSpaceCode, StoreSpaceName FROM Sp_storeSpace %1ORDER BY OrderID, StoreSpaceCode").arg(store),
                     {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params);
 }

@@ -41,9 +41,7 @@ common::DatePicker *makeDateBox(QWidget *parent, const char *name)
     return d;
 }
 
-namespace {
-
-bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QStringList &labels, const db::Params &params = {})
+bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QStringList &labels, const db::Params &params)
 {
     if (!form.SelectFromSQL(sql, labels, {0, 1}, params))
         return false;
@@ -51,8 +49,6 @@ bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QSt
     box.name->setText(db::value::text(form.SelectResult.value(1)));
     return true;
 }
-
-} // namespace
 
 bool pickUser(TBase_frm &form, const PickBox &box)
 {

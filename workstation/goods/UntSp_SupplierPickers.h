@@ -32,6 +32,10 @@ PickBox makePickBox(QWidget *parent, const char *codeName);
 common::DatePicker *makeDateBox(QWidget *parent, const char *name);
 
 // The pick-lists; true when the user chose: the box gets the code, the name beside it.
+// Shows a pick-list of a statement's first two fields (code, name) under the labels and puts
+// the chosen row into the box; true when the user chose.
+bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QStringList &labels,
+              const db::Params &params = {});
 // Every user of Sys_user ("用户ID", "用户名称").
 bool pickUser(TBase_frm &form, const PickBox &box);
 // The supplier types, stopped ones only when asked ("供应商类别编码", "供应商类别名称").
