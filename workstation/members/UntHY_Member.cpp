@@ -1,5 +1,6 @@
 #include "UntHY_Member.h"
 
+#include "CardWriting.h"
 #include "MemberCondition.h"
 #include "PreIssuedCards.h"
 #include "UntHY_MemberCard.h"
@@ -118,6 +119,20 @@ THY_Memberfrm::THY_Memberfrm(QWidget *owner) : TBase_WorkFrm(owner)
     connect(pnlQuery->btn1, &QPushButton::clicked, this, &THY_Memberfrm::btn1Click, Qt::UniqueConnection);
     connect(pnlCard->btnSMZJ, &QPushButton::clicked, this, &THY_Memberfrm::btnSMZJClick);
     connect(pnlCard, &THY_MemberCardPanel::editRequested, this, &THY_Memberfrm::actEditExecute);
+    connect(pnlCard->btnWriteCard, &QPushButton::clicked, this, &THY_Memberfrm::btnWriteCardClick);
+    members::CardWriteBoxes writeBoxes{
+        [this](const QString &field) {
+            const QLineEdit *box = pnlCard->box(field);
+            return box ? box->text() : QString();
+        },
+        // A box set by a writer reaches the card record as typing would.
+        [this](const QString &field, const QString &value) {
+            if (QLineEdit *box = pnlCard->box(field))
+                box->setText(value);
+            if (MainData->isEditing())
+                MainData->setValue(field, value);
+        }};
+    m_writer = std::make_unique<members::CardWriter>(writeBoxes, members::CardWriteRules::memberRegister());
 
     for (const char *c : kMoneyColumns)
         MainData->addField(QString::fromLatin1(c), common::FieldKind::Money);
@@ -250,6 +265,9 @@ void THY_Memberfrm::MainDataAfterScroll()
     const QString card = MainData->isActive() && MainData->current().isValid()
                              ? MainData->current().text(kCardCode).trimmed()
                              : QString();
+    // Another card shown: the next member's card may be written.
+    if (card != m_issuedCard)
+        m_writer->clearIssued();
     try {
         pnlCard->BuildHobbyTabs(card);
         pnlCard->LoadMemberImages(card);
@@ -281,6 +299,7 @@ void THY_Memberfrm::onStateChanged(DataSet::State state)
     if (state == DataSet::State::Insert) {
         // A new card: the panel on its first tab, its chip code open, no hobbies, its pictures.
         showPanel();
+        m_writer->clearIssued();
         pnlCard->edtChipCode->setEnabled(true);
         pnlCard->edtCardCode->setEnabled(true);
         pnlCard->btnWriteCard->setEnabled(CardMediumSetting != u"0" && !CardMediumSetting.isEmpty());
@@ -312,6 +331,26 @@ void THY_Memberfrm::afterBrowse()
     pnlCard->releasePendingPictures();
     pnlCard->ClearFingerprintAreas();
     MainDataAfterScroll();
+}
+
+void THY_Memberfrm::btnWriteCardClick()
+{
+    if (!pnlCard->btnWriteCard->isEnabled())
+        return;
+    // A device call blocks: the button stays disabled until it returns.
+    pnlCard->btnWriteCard->setEnabled(false);
+    try {
+        if (CardMediumSetting == u"1")
+            m_writer->WriteMagneticCard();
+        else if (CardMediumSetting == u"2")
+            m_writer->WriteICCard(GetIniSet(QStringLiteral("200110")));
+    } catch (const db::DbError &e) {
+        qCWarning(lcMember).noquote() << "card reader setting not read:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+    if (m_writer->issued())
+        m_issuedCard = pnlCard->edtCardCode->text().trimmed();
+    pnlCard->btnWriteCard->setEnabled(true);
 }
 
 void THY_Memberfrm::actInsetExecute()

@@ -5,6 +5,10 @@
 #include <QString>
 #include <memory>
 
+namespace workstation::members {
+class CardWriter;
+}
+
 namespace common {
 class DataGrid;
 }
@@ -71,6 +75,8 @@ public Q_SLOTS:
     virtual void edtZJHMKeyDown();
     // "扫描证件".
     virtual void btnSMZJClick();
+    // "写卡": the card onto the club's medium; only the boxes change until the save.
+    virtual void btnWriteCardClick();
 
 protected:
     bool SaveInTransaction(common::DataSet &ds) override;
@@ -85,6 +91,9 @@ private:
     void afterBrowse();
 
     std::unique_ptr<devices::FingerprintEngine> m_engine;
+    // The writers and their issued mark, which belongs to the card it was written for.
+    std::unique_ptr<members::CardWriter> m_writer;
+    QString m_issuedCard;
     bool m_reloadSuspended = false;
     bool m_wasEditing = false;
 };

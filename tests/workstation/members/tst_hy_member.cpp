@@ -4,6 +4,7 @@
 #include "devices/Fingerprint.h"
 #include "devices/PhotoFiles.h"
 #include "devices/VideoSource.h"
+#include "tests/devices/CardReaderFixture.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
@@ -138,6 +139,37 @@ private Q_SLOTS:
         s.reset();
         devices::setFingerprintEngineFactory({});
         devices::setVideoSourceFactory({});
+    }
+
+    // "写卡" on a contactless card: the serial becomes the card number that the save stores;
+    // the issued mark refuses a second card for the member and is cleared by another card.
+    void writeCardTakesTheSerial()
+    {
+        CardReaderFixture f;
+        setting("200100", QStringLiteral("2"));
+        setting("200110", QStringLiteral("2"));
+        reopen();
+        f.sim({"contactless", "present", "--serial", "80000001", "--key", "3c9a07d51e8b"});
+        start(QStringLiteral("新会员"), QStringLiteral("CX1"), QStringLiteral("TYPED"));
+        QVERIFY(w->pnlCard->btnWriteCard->isEnabled());
+        w->pnlCard->btnWriteCard->click();
+        QCOMPARE(w->pnlCard->edtCardCode->text(), QStringLiteral("-2147483647"));
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("提示信息|发卡成功!")});
+        w->actSaveExecute();
+        QVERIFY(!w->MainData->isEditing());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE CardCode = ? AND ChipCode = 'CX1'"),
+                       {QStringLiteral("-2147483647")}),
+                 1);
+        // The same member once more: refused.
+        f.boxes.clear();
+        QVERIFY(go(QStringLiteral("-2147483647")));
+        w->pnlCard->btnWriteCard->click();
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("提示信息|已经发过卡,不允许重复发卡!")});
+        // Another member's card is shown: its card can be written.
+        f.boxes.clear();
+        QVERIFY(go(QStringLiteral("A001")));
+        w->pnlCard->btnWriteCard->click();
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("提示信息|发卡成功!")});
     }
 
     void listShowsTheKindInCardOrder()

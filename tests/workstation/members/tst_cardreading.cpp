@@ -1,0 +1,119 @@
+#include "tests/devices/CardReaderFixture.h"
+#include "devices/ContactCardDriver.h"
+#include "devices/ContactlessCardDriver.h"
+#include "devices/StripeCardDriver.h"
+#include "workstation/members/CardReading.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace workstation::members;
+
+// Reading a card's code by medium and reader kind on the simulated readers, and the read
+// button and card box of the card dialogs.
+class tst_cardreading : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_data()
+    {
+        QTest::addColumn<QString>("medium");
+        QTest::addColumn<QString>("readerKind");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        const QStringList sle{"contact", "present", "--number", "C0001", "--chip", "21", "--code", "A1B2C3"};
+        QTest::newRow("stripe") << "1" << "" << QStringList{"stripe", "present", "CHIP-77"} << "CHIP-77" << none;
+        QTest::newRow("stripe, no card") << "1" << "" << none << "" << QStringList{"读卡失败!"};
+        QTest::newRow("SLE4442") << "2" << "1" << sle << "C0001" << none;
+        QTest::newRow("other chip type")
+            << "2" << "1" << QStringList{"contact", "present", "--number", "C0001", "--chip", "1"} << ""
+            << QStringList{"提示信息|请插入SLE4442接触式IC卡!"};
+        QTest::newRow("no contact card") << "2" << "1" << none << "" << QStringList{"提示信息|请插入SLE4442接触式IC卡!"};
+        QTest::newRow("contactless, top bit set")
+            << "2" << "2" << QStringList{"contactless", "present", "--serial", "80000001", "--key", "3c9a07d51e8b"}
+            << "-2147483647" << none;
+        QTest::newRow("contactless, no card") << "2" << "2" << none << ""
+                                              << QStringList{"提示信息|请把M1感应IC卡放在感应机上!"};
+        QTest::newRow("contactless, wrong key")
+            << "2" << "2" << QStringList{"contactless", "present", "--serial", "00000010"} << ""
+            << QStringList{"提示信息|效验M1感应IC卡出错!"};
+        QTest::newRow("reader kind not set") << "2" << "0" << sle << ""
+                                             << QStringList{"提示信息|请在系统参数界面配置【200110】参数!"};
+        QTest::newRow("reader kind empty") << "2" << "" << sle << "" << none;
+    }
+    void read()
+    {
+        QFETCH(QString, medium);
+        QFETCH(QString, readerKind);
+        QFETCH(QStringList, present);
+        QFETCH(QString, code);
+        QFETCH(QStringList, messages);
+        CardReaderFixture f;
+        if (!present.isEmpty())
+            f.sim(present);
+        QLineEdit box;
+        box.setText(QStringLiteral("typed"));
+        QPushButton button;
+        QStringList looked;
+        CardReadControl control(&box, &button, [&](const QString &c) { looked << c; }, [&] { return readerKind; });
+        control.setUp(medium, false);
+        QVERIFY(button.isEnabled());
+        button.click();
+        QCOMPARE(box.text(), code);
+        QCOMPARE(looked, QStringList{code});
+        QCOMPARE(f.messages(), messages);
+        QVERIFY(button.isEnabled());
+        // Every device was closed again: a call without opening it fails.
+        QVERIFY(!devices::MwrdGetStatus());
+        QVERIFY(!devices::MwrfReadSerial().ok());
+    }
+
+    void hints_data()
+    {
+        QTest::addColumn<QString>("medium");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("none") << "0" << "读卡" << false;
+        QTest::newRow("stripe") << "1" << "读磁条卡" << true;
+        QTest::newRow("IC") << "2" << "读IC卡" << true;
+        QTest::newRow("visual") << "3" << "读可视卡" << true;
+    }
+    void hints()
+    {
+        QFETCH(QString, medium);
+        QFETCH(QString, hint);
+        QFETCH(bool, enabled);
+        QLineEdit box;
+        QPushButton button;
+        QStringList looked;
+        CardReadControl control(&box, &button, [&](const QString &c) { looked << c; }, [] { return QString(); });
+        control.setUp(medium, false);
+        QCOMPARE(button.toolTip(), hint);
+        QCOMPARE(button.isEnabled(), enabled);
+        QVERIFY(!box.isReadOnly());
+        // Enter in the box looks up what it holds, trimmed, whatever the medium.
+        box.setText(QStringLiteral("  C1 "));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(looked, QStringList{QStringLiteral("C1")});
+    }
+
+    void presetCard()
+    {
+        QLineEdit box;
+        QPushButton button;
+        QStringList looked;
+        CardReadControl control(&box, &button, [&](const QString &c) { looked << c; }, [] { return QString(); });
+        control.setUp(QStringLiteral("2"), true);
+        QVERIFY(!button.isEnabled());
+        QVERIFY(box.isReadOnly());
+        button.click();
+        box.setText(QStringLiteral("C1"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QVERIFY(looked.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_cardreading)
+#include "tst_cardreading.moc"

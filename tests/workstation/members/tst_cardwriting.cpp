@@ -1,0 +1,139 @@
+#include "tests/devices/CardReaderFixture.h"
+#include "workstation/members/CardReading.h"
+#include "workstation/members/CardWriting.h"
+
+using namespace workstation::members;
+
+namespace {
+
+// A dialog's boxes, by field.
+struct Boxes {
+    QHash<QString, QString> values{{QStringLiteral("ChipCode"), QStringLiteral("CHIP01")},
+                                   {QStringLiteral("CardCode"), QStringLiteral("M0001")},
+                                   {QStringLiteral("MemberName"), QStringLiteral("张三")},
+                                   {QStringLiteral("CardTypeCode"), QStringLiteral("T1")}};
+    CardWriteBoxes boxes()
+    {
+        return {[this](const QString &f) { return values.value(f); },
+                [this](const QString &f, const QString &v) { values.insert(f, v); }};
+    }
+};
+
+const QStringList kSle{"contact", "present", "--number", "", "--chip", "21", "--code", "A1B2C3"};
+
+} // namespace
+
+// The writers on the simulated readers: what each medium receives, the issued mark, the
+// required boxes and the visual card's printed text.
+class tst_cardwriting : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stripeWriteAndIssuedMark()
+    {
+        CardReaderFixture f;
+        Boxes b;
+        CardWriter w(b.boxes(), CardWriteRules::memberRegister());
+        // No card: the driver tells the failure, the mark stays clear so the write can be repeated.
+        w.WriteMagneticCard();
+        QCOMPARE(f.messages(), QStringList{"写卡失败!"});
+        QVERIFY(!w.issued());
+        f.sim({"stripe", "present", ""});
+        w.WriteMagneticCard();
+        QVERIFY(w.issued());
+        QCOMPARE(ReadMagneticCard(), QStringLiteral("CHIP01"));
+        w.WriteMagneticCard();
+        QCOMPARE(f.messages().last(), QStringLiteral("提示信息|已经发过卡,不允许重复发卡!"));
+        // Another member: the mark is cleared and the next card can be written.
+        w.clearIssued();
+        b.values.insert(QStringLiteral("ChipCode"), QStringLiteral("CHIP02"));
+        w.WriteMagneticCard();
+        QVERIFY(w.issued());
+        QCOMPARE(ReadMagneticCard(), QStringLiteral("CHIP02"));
+    }
+
+    void ic_data()
+    {
+        QTest::addColumn<QString>("readerKind");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("emptyBox");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cardCode");   // the card-number box afterwards
+        QTest::addColumn<bool>("issued");
+        const QStringList none;
+        QTest::newRow("contact") << "1" << kSle << "" << "发卡成功!" << "M0001" << true;
+        QTest::newRow("contact, other chip")
+            << "1" << QStringList{"contact", "present", "--number", "", "--chip", "1"} << "" << "请插入SLE4442接触式IC卡!"
+            << "M0001" << false;
+        QTest::newRow("contact, no card") << "1" << none << "" << "请插入SLE4442接触式IC卡!" << "M0001" << false;
+        QTest::newRow("contact needs the chip code") << "1" << kSle << "ChipCode" << "请输入卡芯号!" << "M0001" << false;
+        QTest::newRow("contactless does not") << "2"
+            << QStringList{"contactless", "present", "--serial", "80000001", "--key", "3c9a07d51e8b"} << "ChipCode"
+            << "发卡成功!" << "-2147483647" << true;
+        QTest::newRow("name") << "1" << kSle << "MemberName" << "请输入会员姓名!" << "M0001" << false;
+        QTest::newRow("card number") << "2" << none << "CardCode" << "请输入会员卡号!" << "" << false;
+        QTest::newRow("card type") << "2" << none << "CardTypeCode" << "请选择卡类型!" << "M0001" << false;
+        QTest::newRow("contactless, no card") << "2" << none << "" << "请把M1感应IC卡放在感应机上!" << "M0001" << false;
+        QTest::newRow("contactless, wrong key") << "2" << QStringList{"contactless", "present", "--serial", "00000010"}
+                                                << "" << "效验M1感应IC卡密码出错!" << "M0001" << false;
+        QTest::newRow("reader kind not set") << "0" << kSle << "" << "请在系统参数界面配置【200110】参数!" << "M0001" << false;
+    }
+    void ic()
+    {
+        QFETCH(QString, readerKind);
+        QFETCH(QStringList, present);
+        QFETCH(QString, emptyBox);
+        QFETCH(QString, message);
+        QFETCH(QString, cardCode);
+        QFETCH(bool, issued);
+        CardReaderFixture f;
+        if (!present.isEmpty())
+            f.sim(present);
+        Boxes b;
+        if (!emptyBox.isEmpty())
+            b.values.insert(emptyBox, QString());
+        CardWriter w(b.boxes(), CardWriteRules::memberRegister());
+        QCOMPARE(w.WriteICCard(readerKind), issued);
+        QCOMPARE(w.issued(), issued);
+        QCOMPARE(f.messages().value(0), QStringLiteral("提示信息|") + message);
+        QCOMPARE(b.values.value(QStringLiteral("CardCode")), cardCode);
+        // Reading the card gives what issuing wrote; the devices were closed.
+        if (issued) {
+            f.boxes.clear();
+            QCOMPARE(ReadICCard(readerKind), cardCode);
+            // The same member again: refused.
+            QVERIFY(!w.WriteICCard(readerKind));
+            QCOMPARE(f.messages().last(), QStringLiteral("提示信息|已经发过卡,不允许重复发卡!"));
+        }
+    }
+
+    void visualText_data()
+    {
+        QTest::addColumn<QStringList>("heads");
+        QTest::addColumn<QStringList>("foots");
+        QTest::addColumn<QString>("expected");
+        const QString body = QStringLiteral("\n\r卡类型:金卡\n\r会员卡号:CHIP01\n\r原积分:0\n\r现积分:5\n\r累计积分:9\n\r\n\r"
+                                            "***********************\n\r\n\r卡原值:100.00\n\r本次消费:0\n\r卡余额:100.00\n\r"
+                                            "发卡时间:26-03-07 09:05\n\r卡有效期:2027-03-07\n\r\n\r");
+        QTest::newRow("no head or foot") << QStringList(5) << QStringList(5) << body;
+        QTest::newRow("only the third foot")
+            << QStringList(5) << QStringList{"", "", "谢谢惠顾", "", ""}
+            << body + QStringLiteral("**********************\n\r谢谢惠顾\n\r");
+        QTest::newRow("all lines") << QStringList{"H1", "H2", "H3", "H4", "H5"} << QStringList{"F1", "F2", "F3", "F4", "F5"}
+                                   << QStringLiteral("H1\n\rH2\n\rH3\n\rH4\n\rH5\n\r") + body
+                                          + QStringLiteral("**********************\n\rF1\n\rF2\n\rF3\n\rF4\n\rF5\n\r");
+    }
+    void visualText()
+    {
+        QFETCH(QStringList, heads);
+        QFETCH(QStringList, foots);
+        QFETCH(QString, expected);
+        const QString text = visualCardText(heads, foots, QStringLiteral("金卡"), QStringLiteral("CHIP01"),
+                                            QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("100.00"),
+                                            QStringLiteral("2027-03-07"), QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)));
+        QCOMPARE(text.toUtf8(), expected.toUtf8());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_cardwriting)
+#include "tst_cardwriting.moc"

@@ -1,0 +1,147 @@
+#include "CardWriting.h"
+
+#include "common/Pub_MsgBox.h"
+#include "devices/ContactCardDriver.h"
+#include "devices/ContactlessCardDriver.h"
+#include "devices/StripeCardDriver.h"
+
+namespace workstation::members {
+
+CardWriteRules CardWriteRules::memberRegister()
+{
+    CardWriteRules rules;
+    rules.required = {{QStringLiteral("ChipCode"), QStringLiteral("请输入卡芯号!"), true},
+                      {QStringLiteral("MemberName"), QStringLiteral("请输入会员姓名!")},
+                      {QStringLiteral("CardCode"), QStringLiteral("请输入会员卡号!")},
+                      {QStringLiteral("CardTypeCode"), QStringLiteral("请选择卡类型!")}};
+    return rules;
+}
+
+bool CardWriter::refusedAsIssued()
+{
+    if (!m_issued)
+        return false;
+    ShowInfoBox(QStringLiteral("已经发过卡,不允许重复发卡!"));
+    return true;
+}
+
+void CardWriter::WriteMagneticCard()
+{
+    if (refusedAsIssued())
+        return;
+    try {
+        bool written = false;
+        if (devices::JinCardInit(devices::stripeReaderPortSettings()))
+            written = devices::JinCardWrite(m_boxes.text(QStringLiteral("ChipCode")));
+        devices::JinCardClose();
+        // A failed write (told by the driver) leaves the mark clear, so it can be repeated.
+        m_issued = written;
+    } catch (...) {
+        m_issued = false;
+        try {
+            devices::JinCardClose();
+        } catch (...) {
+        }
+    }
+}
+
+bool CardWriter::WriteICCard(const QString &readerKind)
+{
+    if (refusedAsIssued())
+        return false;
+    if (readerKind == QLatin1String("0")) {
+        ShowInfoBox(QStringLiteral("请在系统参数界面配置【200110】参数!"));
+        return false;
+    }
+    const bool contact = readerKind == QLatin1String("1");
+    const bool contactless = readerKind == QLatin1String("2");
+    for (const CardWriteRules::Required &r : m_rules.required) {
+        if ((!r.contactOnly || contact) && m_boxes.text(r.field).trimmed().isEmpty()) {
+            ShowInfoBox(r.message);
+            return false;
+        }
+    }
+    if (!contact && !contactless)
+        return false;
+    const auto close = [&] {
+        try {
+            if (contact)
+                devices::MwrdExit();
+            else
+                devices::MwrfExit();
+        } catch (...) {
+        }
+    };
+    try {
+        if (contact) {
+            if (!devices::MwrdInit()) {
+                ShowInfoBox(QStringLiteral("IC->RD卡读写器初始化失败!"));
+            } else if (devices::MwrdGetStatus() && devices::MwrdCheckCard()
+                       && devices::MwrdWriteField(QStringLiteral("CardCode"), m_boxes.text(m_rules.contactWrites))) {
+                m_issued = true;
+                ShowInfoBox(QStringLiteral("发卡成功!"));
+            } else {
+                ShowInfoBox(QStringLiteral("请插入SLE4442接触式IC卡!"));
+            }
+        } else {
+            if (!devices::MwrfInit()) {
+                ShowInfoBox(QStringLiteral("IC->RF卡读写器初始化失败!"));
+            } else {
+                const devices::MwrfSerial read = devices::MwrfReadSerial();
+                if (read.ok()) {
+                    m_boxes.setText(m_rules.serialGoesTo, read.cardNumber());
+                    m_issued = true;
+                    ShowInfoBox(QStringLiteral("发卡成功!"));
+                } else {
+                    // Issuing names the failed authentication after the key it tried.
+                    ShowInfoBox(read.status == devices::MwrfReadStatus::AuthenticationFailed
+                                    ? QStringLiteral("效验M1感应IC卡密码出错!")
+                                    : devices::MwrfReadErrorText(read.status));
+                }
+            }
+        }
+    } catch (...) {
+        m_issued = false;
+        ShowHintBox(QStringLiteral("发卡失败!"));
+    }
+    close();
+    return m_issued;
+}
+
+QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
+                       const QString &cardNumber, const QString &points, const QString &pointsTotal,
+                       const QString &balance, const QString &endDate, const QDateTime &now)
+{
+    QString text;
+    const auto line = [&](const QString &l) { text += l + QStringLiteral("\n\r"); };
+    for (const QString &h : heads)
+        if (!h.isEmpty())
+            line(h);
+    line(QString());
+    line(QStringLiteral("卡类型:") + cardTypeName);
+    line(QStringLiteral("会员卡号:") + cardNumber);
+    line(QStringLiteral("原积分:0"));
+    line(QStringLiteral("现积分:") + points);
+    line(QStringLiteral("累计积分:") + pointsTotal);
+    line(QString());
+    line(QString(23, u'*'));
+    line(QString());
+    line(QStringLiteral("卡原值:") + balance);
+    line(QStringLiteral("本次消费:0"));
+    line(QStringLiteral("卡余额:") + balance);
+    line(QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")));
+    line(QStringLiteral("卡有效期:") + endDate);
+    line(QString());
+    QStringList shownFoots;
+    for (const QString &f : foots)
+        if (!f.isEmpty())
+            shownFoots << f;
+    if (!shownFoots.isEmpty()) {
+        line(QString(22, u'*'));
+        for (const QString &f : shownFoots)
+            line(f);
+    }
+    return text;
+}
+
+} // namespace workstation::members

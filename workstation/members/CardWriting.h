@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Putting a member card onto the club's card medium: the chip code onto a magnetic stripe,
+// a code into a contact card's field "CardCode", a contactless card's serial into a box.
+// The writers change only the dialog's boxes (the dialog's save writes the card record) and
+// keep the issued mark, which refuses a second card for the same member.
+namespace workstation::members {
+
+// The boxes a writer reads and fills, by the card record's field names ("ChipCode",
+// "CardCode", "MemberName", "CardTypeCode", "CardTypeName", "CardJiFen", "JiFenTotal",
+// "CardYuE", "CardEndDate"), with their texts as shown.
+struct CardWriteBoxes {
+    std::function<QString(const QString &field)> text;
+    std::function<void(const QString &field, const QString &value)> setText;
+};
+
+// Where the dialogs differ: which box the contact card receives, which box takes the
+// contactless serial, and the boxes that must be filled first (tested in order).
+struct CardWriteRules {
+    struct Required {
+        QString field;
+        QString message;
+        bool contactOnly = false;   // only for a contact card ("200110" "1")
+    };
+    QString contactWrites = QStringLiteral("CardCode");
+    QString serialGoesTo = QStringLiteral("CardCode");
+    QList<Required> required;
+
+    // The member register's: the chip code (contact card only), name, card number, card type.
+    static CardWriteRules memberRegister();
+};
+
+class CardWriter {
+public:
+    CardWriter(CardWriteBoxes boxes, CardWriteRules rules) : m_boxes(std::move(boxes)), m_rules(std::move(rules)) {}
+
+    // The issued mark: set by a successful write; the dialog clears it when it shows another
+    // member's card or starts a new one.
+    bool issued() const { return m_issued; }
+    void clearIssued() { m_issued = false; }
+
+    // The chip-code box's text onto the stripe.
+    void WriteMagneticCard();
+    // By the IC reader kind ("200110"): "1" the contact card's field, "2" the serial read.
+    // Returns true when the card was issued.
+    bool WriteICCard(const QString &readerKind);
+
+private:
+    bool refusedAsIssued();
+    CardWriteBoxes m_boxes;
+    CardWriteRules m_rules;
+    bool m_issued = false;
+};
+
+// The visual card's printed text: every line ended by LF then CR. `heads` and `foots` are
+// the five head and foot lines (empty ones left out); `cardNumber` is the number the card is
+// issued with; `now` gives the issue date ("yy-MM-dd") and time ("HH:mm").
+QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
+                       const QString &cardNumber, const QString &points, const QString &pointsTotal,
+                       const QString &balance, const QString &endDate, const QDateTime &now);
+
+} // namespace workstation::members

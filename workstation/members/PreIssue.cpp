@@ -1,0 +1,47 @@
+#include "PreIssue.h"
+
+#include "database/MemberRules.h"
+
+namespace workstation::members {
+
+QString preIssueChipRefusal(const db::Database &db, const QString &chipCode)
+{
+    const QString chip = chipCode.trimmed();
+    if (chip.isEmpty())
+        return {};
+    QSqlQuery holder = db.run(QStringLiteral("SELECT MemberName FROM HY_Member WHERE ChipCode = ? OR CardCode = ? "
+                                             "ORDER BY CardCode"),
+                              {chip, chip});
+    if (holder.next())
+        return QStringLiteral("此卡已发过卡,卡持有者[") + db::value::trimmed(holder.value(0)) + QStringLiteral("],请查证!");
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM HY_PreFaCard WHERE (ChipCode = ? OR CardCode = ?) AND CardStatus = '1'"),
+                   {chip, chip}))
+        return QStringLiteral("此卡已预发,请查证!");
+    return {};
+}
+
+QString preIssueFaceRefusal(const db::Database &db, const QString &faceNumber)
+{
+    if (db::members::codeTaken(db, faceNumber, QString(), db::members::CodeSpace::CardsAndPreIssued))
+        return QStringLiteral("会员卡号已存在,请重新输入!");
+    return {};
+}
+
+bool preIssueCardTypeKnown(const db::Database &db, const QString &cardTypeCode)
+{
+    const QString code = cardTypeCode.trimmed();
+    return code.isEmpty() || db.hasRows(QStringLiteral("SELECT 1 FROM HY_CardType WHERE CardTypeCode = ?"), {code});
+}
+
+void recordPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &faceNumber,
+                         const QString &memberType, const QString &cardTypeCode, const QString &userId)
+{
+    // The required columns take empty text for a value not given, never NULL.
+    const auto given = [](const QString &v) { return QVariant(v.isNull() ? QStringLiteral("") : v.trimmed()); };
+    db.run(QStringLiteral("INSERT INTO HY_PreFaCard (ChipCode, CardCode, CardPwd, MemberType, CardTypeCode, CardStatus, "
+                          "CreateUser, CreateDateTime) VALUES (?, ?, '', ?, ?, '1', ?, %1)")
+               .arg(db.dialect().now()),
+           {given(chipCode), given(faceNumber), given(memberType), given(cardTypeCode), userId});
+}
+
+} // namespace workstation::members

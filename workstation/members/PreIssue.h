@@ -1,0 +1,25 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QString>
+
+// Pre-issuing a card (HY_PreFaCard): the checks of its codes and card type, and the row that
+// records it. Card numbers and chip codes of member cards and of pre-issued cards still in
+// stock are one code space, so a card read later names exactly one card.
+namespace workstation::members {
+
+// "此卡已发过卡,卡持有者[" + holder + "],请查证!" when a member card has the chip code as its
+// chip code or number, "此卡已预发,请查证!" when a pre-issued card in stock has it; else "".
+QString preIssueChipRefusal(const db::Database &db, const QString &chipCode);
+// "会员卡号已存在,请重新输入!" when the face number (not empty) is a code of a member card or
+// of a pre-issued card in stock; else "".
+QString preIssueFaceRefusal(const db::Database &db, const QString &faceNumber);
+// An empty card type is allowed; a typed one must exist (a stopped type counts).
+bool preIssueCardTypeKnown(const db::Database &db, const QString &cardTypeCode);
+// Inserts the pre-issued card ("1", by the user, now). A db::DbError when the database
+// refuses it (a second row for one chip code included).
+void recordPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &faceNumber,
+                         const QString &memberType, const QString &cardTypeCode, const QString &userId);
+
+} // namespace workstation::members
