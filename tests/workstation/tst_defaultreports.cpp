@@ -3,6 +3,8 @@
 #include "common/DataSet.h"
 #include "common/report/Expression.h"
 #include "common/report/Output.h"
+#include "common/report/Report.h"
+#include "common/report/ReportDesigner.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/AdminForms.h"
@@ -102,6 +104,50 @@ private Q_SLOTS:
             }
         }
         QVERIFY(printedLists >= 10);
+    }
+
+    // A list template edited in the designer still previews the list's rows.
+    void theDesignersPreviewKeepsTheListRows()
+    {
+        std::unique_ptr<QWidget> form(createRegisteredForm(QStringLiteral("TSys_BanCiZLfrm")));
+        auto *window = qobject_cast<TBase_WorkFrm *>(form.get());
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->MainData->rowCount() > 0);
+        const QString firstRow = window->MainData->row(0).text(QStringLiteral("BanCiName"));
+
+        QStringList before, after;
+        const common::report::Report::Designer previous = common::report::Report::setDesigner(
+            [&](common::report::Report &report, QWidget *) {
+                common::report::ReportDesigner d(report);
+                d.refreshPreview();
+                before = d.previewed().texts();
+                int master = -1;
+                for (int b = 0; b < report.document().bands.size(); ++b)
+                    if (report.document().bands[b].type == common::report::Band::Type::MasterData)
+                        master = b;
+                QVERIFY(master >= 0);
+                d.select({master, -1});
+                d.insertObject(common::report::ReportObject::Type::Text); // an edit
+                d.refreshPreview();
+                after = d.previewed().texts();
+            });
+        BoxRecorder boxes;
+        common::DataSet templates;
+        templates.setQuery(s->db(),
+                           QStringLiteral("SELECT r.MN_ID, r.RptCode, r.RptFile FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
+                                          "WHERE r.isDefault = 'y' AND m.MN_Name = ?"),
+                           {window->windowTitle()});
+        templates.addField(QStringLiteral("RptFile"), common::FieldKind::Blob);
+        templates.open();
+        {
+            TPub_RptDesignfrm runner(window);
+            runner.RunReport({&templates, QStringLiteral("RptFile")}, window, TPub_RptDesignfrm::Design);
+        }
+        common::report::Report::setDesigner(previous);
+        QVERIFY2(before.join(u'|').contains(firstRow), qPrintable(before.join(u'|')));
+        QVERIFY2(after.join(u'|').contains(firstRow), qPrintable(after.join(u'|')));
     }
 };
 

@@ -1366,15 +1366,7 @@ void THR_Personfrm::btnSMZJClick()
             return;
     }
     const idcardscan::Card &card = result.card;
-    MainData->setValue(QStringLiteral("pname"), card.name);
-    MainData->setValue(QStringLiteral("Sex"), card.sex);
-    MainData->setValue(QStringLiteral("IDNumber"), card.idNumber);
-    MainData->setValue(QStringLiteral("MZ_Code"), QStringLiteral("01"));
-    if (!MainData->setText(QStringLiteral("Birthday"), card.birthday)) {
-        const QDate birthday = QDate::fromString(card.birthday, QStringLiteral("yyyyMMdd"));
-        MainData->setValue(QStringLiteral("Birthday"), birthday.isValid() ? QVariant(birthday) : QVariant());
-    }
-    MainData->setValue(QStringLiteral("HJAddress"), card.address);
+    idcardscan::applyCard(*MainData, card, QStringLiteral("pname"));
     if (!card.photoFile.isEmpty())
         slotPhoto1.take(card.photoFile);
 }

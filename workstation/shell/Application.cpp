@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "common/InterfaceTexts.h"
 #include "common/Pub_MsgBox.h"
 #include "database/Database.h"
 
@@ -80,6 +81,8 @@ TZurApplication::TZurApplication(int &argc, char **argv) : QApplication(argc, ar
         installTranslator(qt);
     else
         qCInfo(lcApp) << "Qt's Chinese translations not found: Qt's dialogs stay in English";
+    // Our own windows' built-in texts, as the club's DevLocal.ini gives them.
+    common::interfacetexts::load(applicationDirPath());
 }
 
 bool TZurApplication::notify(QObject *receiver, QEvent *event)

@@ -178,6 +178,31 @@ private Q_SLOTS:
         QVERIFY(!w->edtVisualCardHead[0]->isEnabled());
     }
 
+    // The tick and the port box start the club row's edit as typing does; the save is logged.
+    void visualCardControlsStartTheEdit()
+    {
+        BoxRecorder boxes;
+        auto w = open<TSys_GSZL>();
+        QVERIFY(onClubRow(*w));
+        QVERIFY(!common::PubDM->qryParameter->isEditing());
+        const int logged = editLogs(QStringLiteral("系统参数"));
+        // A control not yet editable lets the pointer through to its group, as on the screen.
+        QTest::mouseClick(w->grpVisualCard, Qt::LeftButton, {}, w->chbxisVisualCard->geometry().center());
+        QVERIFY(common::PubDM->qryParameter->isEditing());
+        QCOMPARE(common::PubDM->qryParameter->current().text(QStringLiteral("isVisualCard")), QStringLiteral("y"));
+        QVERIFY(w->cbxVisualCardCom->isEnabled());
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(stored(QStringLiteral("sys_Parameter"), QStringLiteral("isVisualCard")), QStringLiteral("y"));
+        QCOMPARE(editLogs(QStringLiteral("系统参数")), logged + 1);
+
+        QVERIFY(!common::PubDM->qryParameter->isEditing());
+        QTest::mouseClick(w->grpVisualCard, Qt::LeftButton, {}, w->cbxVisualCardCom->geometry().center());
+        QVERIFY(common::PubDM->qryParameter->isEditing());
+        w->cbxVisualCardCom->hidePopup();
+        w->actCancel->trigger();
+    }
+
     // ---- workstation settings ----
 
     void editorShowsTheRowInEdit()

@@ -294,6 +294,9 @@ private Q_SLOTS:
         QCOMPARE(flags(QStringLiteral("400103")), QStringLiteral("010000000000"));
         QCOMPARE(flags(QStringLiteral("400105")), QStringLiteral("000000000000"));
         QCOMPARE(flags(QStringLiteral("500101")), QStringLiteral("100000000000")); // another module untouched
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '权限分配' AND DO_TH = '4' "
+                                      "AND Memo = '角色[02]模块[400]'")),
+                 1);
         // The role's users see the goods module.
         s->db().run(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID) VALUES ('u2', '李四', '02')"));
         QVERIFY(common::rights::canOpenModule(s->db(), QStringLiteral("u2"), QStringLiteral("400")));
@@ -320,6 +323,7 @@ private Q_SLOTS:
         d->btnOK->click();
         QCOMPARE(boxes.lastText(), QStringLiteral("保存失败!"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SYS_PRIVILEGES WHERE SR_ID = '02'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '权限分配'")), 0); // rolled back with it
         QCOMPARE(flags(QStringLiteral("400101")), QStringLiteral("100000000000"));
         QVERIFY(d->mtPopedom->row(3).isChecked(QStringLiteral("Pri_Print"))); // the ticks stay
     }

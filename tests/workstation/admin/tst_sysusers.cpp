@@ -206,6 +206,10 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("u2"), QStringLiteral("FACE_IDX")), QStringLiteral("4"));
         QCOMPARE(stored(QStringLiteral("u2"), QStringLiteral("SU_ST")), QStringLiteral("n"));
         QVERIFY(!common::rights::userHasFunctionRight(s->db(), QStringLiteral("u2"), QStringLiteral("isCheckOut")));
+        // The editor's save is logged with the user's number, in the save's transaction.
+        QCOMPARE(db::value::integer(s->db().scalar(
+                     QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '用户资料' AND DO_TH = '3' AND Memo = 'u2'"))),
+                 1);
     }
 
     void theRoleIsPickedOrCleared()
