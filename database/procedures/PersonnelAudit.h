@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Procedures.h"
+
+// The audit of the personnel documents: position changes (HR_perch), rewards and penalties
+// (HR_perrepu), dismissals (HR_perdi) and leave (HR_perleave). Each finds the document by
+// staff number and document date ("yyyy-MM-dd"); flag "1" audits it (shUser := the user,
+// shdate := the server's time), "2" un-audits it (both cleared). Each runs as one
+// transaction (the caller's when one is open), reads the document under lock, and always
+// answers with one row whose first column is the message to show, refusals included:
+// "已审核,不能重复审核!", "未审核,不能反审核!", "单据不存在!". A flag other than "1"/"2"
+// raises ProcedureError.
+namespace db::proc {
+
+// Audit also applies the given after-values (secCode2, pnlTypeCode2, zwCode2) to the staff
+// record; un-audit puts the before-values back, and is refused with "员工资料已变更,不能反审核!"
+// when the record no longer holds the after-values.
+ResultSet pro_perch(const Database &db, const QString &pnl, const QString &date, const QString &user, const QString &flag);
+ResultSet pro_perrepu(const Database &db, const QString &pnl, const QString &date, const QString &user, const QString &flag);
+// Audit records the leaving (HR_Personnel.didate, diCode) from the document; un-audit clears it.
+ResultSet pro_perdi(const Database &db, const QString &pnl, const QString &date, const QString &user, const QString &flag);
+ResultSet pro_perlv(const Database &db, const QString &pnl, const QString &date, const QString &user, const QString &flag);
+
+} // namespace db::proc
