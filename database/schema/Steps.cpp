@@ -19,6 +19,7 @@ void applyPriceRuleMenu(const StepContext &ctx);
 void applyStockTables(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
+void applyPurchaseOrderTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -37,6 +38,7 @@ const QList<Step> &steps()
         {31, "goods: the menu row of the billing-rule page", applyPriceRuleMenu},
         {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},
         {34, "goods: suppliers and supplier price lists", applySupplierTables},
+        {35, "goods: purchase orders, the menu rows of the orders and the payables", applyPurchaseOrderTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };
     return list;

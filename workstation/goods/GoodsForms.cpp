@@ -6,6 +6,7 @@
 #include "UntSP_PriceRule.h"
 #include "UntSp_ItemBinding.h"
 #include "UntSp_SpecialPrice.h"
+#include "UntSp_PurchaseOrder.h"
 #include "UntSp_SupPrice.h"
 #include "UntSp_Supplier.h"
 #include "UntSp_Store.h"
@@ -20,6 +21,7 @@ void registerGoodsForms()
     registerFormClass<TSp_Storefrm>(QStringLiteral("TSp_Storefrm"), QStringLiteral("仓库资料"));
     registerFormClass<TSp_Supplierfrm>(QStringLiteral("TSp_Supplierfrm"), QStringLiteral("供应商资料"));
     registerFormClass<TSp_SupPricefrm>(QStringLiteral("TSp_SupPricefrm"), QStringLiteral("供应商报价"));
+    registerFormClass<TSp_PurchaseOrderfrm>(QStringLiteral("TSp_PurchaseOrderfrm"), QStringLiteral("采购订单"));
     registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
     registerFormClass<TSP_PriceRulefrm>(QStringLiteral("TSP_PriceRulefrm"), QStringLiteral("计费规则"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
