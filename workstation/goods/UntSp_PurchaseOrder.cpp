@@ -35,6 +35,34 @@ QString latestPriceList(const db::Database &db, const QString &supCode)
     return q.next() ? db::value::trimmed(q.value(0)) : QString();
 }
 
+bool pickBuyer(TBase_frm &form)
+{
+    return form.SelectFromSQL(QStringLiteral("SELECT pnl, pname FROM HR_Personnel WHERE isBuyer = 'y' ORDER BY pnl"),
+                              {QStringLiteral("工号"), QStringLiteral("姓名")}, {0, 1});
+}
+
+QString headerQuery()
+{
+    return QStringLiteral(
+        "SELECT h.vouCode, h.PODate, h.supName, h.supTypeName, h.CheckoutTypeName, h.CreateUser, h.CreateDateTime,"
+        " h.shUser, h.shdate, h.Memo, h.supCode, h.CheckoutTypeCode, h.POPnl, h.Pname, h.DeliveryDate, h.DeliveryPoints,"
+        " h.payMoney, h.OrderID FROM (SELECT o.*, s.supName, s.supTypeCode, s.OrderID, t.supTypeName, c.CheckoutTypeName,"
+        " p.pname AS Pname FROM Sp_PO o LEFT JOIN Sp_Supplier s ON s.supCode = o.supCode"
+        " LEFT JOIN Sp_supType t ON t.supTypeCode = s.supTypeCode"
+        " LEFT JOIN Sys_CheckoutType c ON c.CheckoutTypeCode = o.CheckoutTypeCode"
+        " LEFT JOIN HR_Personnel p ON p.pnl = o.POPnl) h");
+}
+
+QString lineQuery()
+{
+    // The item's names are joined only while it is a stock item.
+    return QStringLiteral(
+        "SELECT d.vouCode, d.ItemCode, i.ItemName, u.UnitName, t.ItemTypeName, d.price, d.number, d.payMoney, i.OrderID"
+        " FROM Sp_PODetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode AND i.isJRKC = 'y'"
+        " LEFT JOIN Sp_Unit u ON u.UnitCode = i.UnitCode LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
+        " WHERE d.vouCode = ? ORDER BY i.OrderID, d.ItemCode");
+}
+
 } // namespace purchaseorders
 
 namespace {
@@ -43,16 +71,6 @@ const QString kItemCode = QStringLiteral("ItemCode");
 const QString kPrice = QStringLiteral("price");
 const QString kNumber = QStringLiteral("number");
 const QString kPayMoney = QStringLiteral("payMoney");
-
-// The list's columns first (the grid shows those), then the ones it only keeps.
-const char *const kHeaderQuery =
-    "SELECT h.vouCode, h.PODate, h.supName, h.supTypeName, h.CheckoutTypeName, h.CreateUser, h.CreateDateTime,"
-    " h.shUser, h.shdate, h.Memo, h.supCode, h.CheckoutTypeCode, h.POPnl, h.Pname, h.DeliveryDate, h.DeliveryPoints,"
-    " h.payMoney, h.OrderID FROM (SELECT o.*, s.supName, s.supTypeCode, s.OrderID, t.supTypeName, c.CheckoutTypeName,"
-    " p.pname AS Pname FROM Sp_PO o LEFT JOIN Sp_Supplier s ON s.supCode = o.supCode"
-    " LEFT JOIN Sp_supType t ON t.supTypeCode = s.supTypeCode"
-    " LEFT JOIN Sys_CheckoutType c ON c.CheckoutTypeCode = o.CheckoutTypeCode"
-    " LEFT JOIN HR_Personnel p ON p.pnl = o.POPnl) h";
 
 // A quantity as plain number text: "5", "2.5".
 QString plainNumber(db::Money m)
@@ -276,12 +294,7 @@ void TSp_PurchaseOrderfrm::FormFirstShow()
 
 QString TSp_PurchaseOrderfrm::DetailQuery() const
 {
-    // The item's names are joined only while it is a stock item.
-    return QStringLiteral(
-        "SELECT d.vouCode, d.ItemCode, i.ItemName, u.UnitName, t.ItemTypeName, d.price, d.number, d.payMoney, i.OrderID"
-        " FROM Sp_PODetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode AND i.isJRKC = 'y'"
-        " LEFT JOIN Sp_Unit u ON u.UnitCode = i.UnitCode LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
-        " WHERE d.vouCode = ? ORDER BY i.OrderID, d.ItemCode");
+    return purchaseorders::lineQuery();
 }
 
 void TSp_PurchaseOrderfrm::actOKExecute()
@@ -319,7 +332,7 @@ void TSp_PurchaseOrderfrm::actOKExecute()
     equals(edtGYSLB.code, "h.supTypeCode");
     equals(edtGYSMC.code, "h.supCode");
     equals(edtJZFS.code, "h.CheckoutTypeCode");
-    QString sql = QString::fromLatin1(kHeaderQuery);
+    QString sql = purchaseorders::headerQuery();
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY h.vouCode DESC");
@@ -363,13 +376,6 @@ bool TSp_PurchaseOrderfrm::pickSettlement(const QString &codeLabel)
     return SelectFromSQL(q.sql, {codeLabel, QStringLiteral("结账方式名称")}, {0, 1}, q.params);
 }
 
-bool TSp_PurchaseOrderfrm::pickBuyer()
-{
-    // The staff marked as buyers.
-    return SelectFromSQL(QStringLiteral("SELECT pnl, pname FROM HR_Personnel WHERE isBuyer = 'y' ORDER BY pnl"),
-                         {QStringLiteral("工号"), QStringLiteral("姓名")}, {0, 1});
-}
-
 void TSp_PurchaseOrderfrm::edtsupCodeButtonClick()
 {
     if (!MainData->isEditing())
@@ -399,7 +405,7 @@ void TSp_PurchaseOrderfrm::edtPOPnlButtonClick()
     if (!MainData->isEditing())
         return;
     pick("buyer", [this] {
-        if (pickBuyer()) {
+        if (purchaseorders::pickBuyer(*this)) {
             MainData->setValue(QStringLiteral("POPnl"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("Pname"), SelectResult.value(1));
         }
@@ -451,7 +457,7 @@ void TSp_PurchaseOrderfrm::edtSHYHButtonClick()
 void TSp_PurchaseOrderfrm::edtCGYButtonClick()
 {
     pick("buyer", [this] {
-        if (pickBuyer()) {
+        if (purchaseorders::pickBuyer(*this)) {
             edtCGY.code->setText(db::value::text(SelectResult.value(0)));
             edtCGY.name->setText(db::value::text(SelectResult.value(1)));
         }

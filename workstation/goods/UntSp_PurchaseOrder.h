@@ -13,6 +13,12 @@ namespace purchaseorders {
 // The latest audited price list of a supplier (by quote date, then number, newest first);
 // empty when the supplier has none.
 QString latestPriceList(const db::Database &db, const QString &supCode);
+// The staff marked as buyers ("工号", "姓名"); true when the user chose (SelectResult holds it).
+bool pickBuyer(TBase_frm &form);
+// The orders with their display joins, as the subquery "h" a caller narrows and sorts.
+QString headerQuery();
+// The lines of one order (one bound value, the number), with the stock item's names.
+QString lineQuery();
 
 } // namespace purchaseorders
 
@@ -65,7 +71,6 @@ protected:
 private:
     void pick(const char *what, const std::function<void()> &run);
     bool pickSettlement(const QString &codeLabel);
-    bool pickBuyer();
 };
 
 } // namespace workstation
