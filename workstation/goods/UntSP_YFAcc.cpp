@@ -196,10 +196,8 @@ void TSP_YFAccfrm::pick(const char *what, const std::function<void()> &run)
 void TSP_YFAccfrm::edtCGYButtonClick()
 {
     pick("buyer", [this] {
-        if (purchaseorders::pickBuyer(*this)) {
-            edtCGY.code->setText(db::value::text(SelectResult.value(0)));
-            edtCGY.name->setText(db::value::text(SelectResult.value(1)));
-        }
+        if (purchaseorders::pickBuyer(*this))
+            purchaseorders::showChoice(*this, edtCGY);
     });
 }
 
@@ -211,10 +209,8 @@ void TSP_YFAccfrm::edtGYSLBButtonClick()
 void TSP_YFAccfrm::edtGYSMCButtonClick()
 {
     pick("supplier", [this] {
-        if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed())) {
-            edtGYSMC.code->setText(db::value::text(SelectResult.value(0)));
-            edtGYSMC.name->setText(db::value::text(SelectResult.value(1)));
-        }
+        if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed()))
+            purchaseorders::showChoice(*this, edtGYSMC);
     });
 }
 
@@ -222,10 +218,8 @@ void TSP_YFAccfrm::edtJZFSButtonClick()
 {
     pick("settlement", [this] {
         const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
-        if (SelectFromSQL(q.sql, {QStringLiteral("结账方式编码"), QStringLiteral("结账方式名称")}, {0, 1}, q.params)) {
-            edtJZFS.code->setText(db::value::text(SelectResult.value(0)));
-            edtJZFS.name->setText(db::value::text(SelectResult.value(1)));
-        }
+        if (SelectFromSQL(q.sql, {QStringLiteral("结账方式编码"), QStringLiteral("结账方式名称")}, {0, 1}, q.params))
+            purchaseorders::showChoice(*this, edtJZFS);
     });
 }
 

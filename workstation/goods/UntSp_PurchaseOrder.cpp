@@ -41,6 +41,12 @@ bool pickBuyer(TBase_frm &form)
                               {QStringLiteral("工号"), QStringLiteral("姓名")}, {0, 1});
 }
 
+void showChoice(const TBase_frm &form, const suppliers::PickBox &box)
+{
+    box.code->setText(db::value::text(form.SelectResult.value(0)));
+    box.name->setText(db::value::text(form.SelectResult.value(1)));
+}
+
 QString headerQuery()
 {
     return QStringLiteral(
@@ -457,10 +463,8 @@ void TSp_PurchaseOrderfrm::edtSHYHButtonClick()
 void TSp_PurchaseOrderfrm::edtCGYButtonClick()
 {
     pick("buyer", [this] {
-        if (purchaseorders::pickBuyer(*this)) {
-            edtCGY.code->setText(db::value::text(SelectResult.value(0)));
-            edtCGY.name->setText(db::value::text(SelectResult.value(1)));
-        }
+        if (purchaseorders::pickBuyer(*this))
+            purchaseorders::showChoice(*this, edtCGY);
     });
 }
 
@@ -472,20 +476,16 @@ void TSp_PurchaseOrderfrm::edtGYSLBButtonClick()
 void TSp_PurchaseOrderfrm::edtGYSMCButtonClick()
 {
     pick("supplier", [this] {
-        if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed())) {
-            edtGYSMC.code->setText(db::value::text(SelectResult.value(0)));
-            edtGYSMC.name->setText(db::value::text(SelectResult.value(1)));
-        }
+        if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed()))
+            purchaseorders::showChoice(*this, edtGYSMC);
     });
 }
 
 void TSp_PurchaseOrderfrm::edtJZFSButtonClick()
 {
     pick("settlement", [this] {
-        if (pickSettlement(QStringLiteral("结账方式编码"))) {
-            edtJZFS.code->setText(db::value::text(SelectResult.value(0)));
-            edtJZFS.name->setText(db::value::text(SelectResult.value(1)));
-        }
+        if (pickSettlement(QStringLiteral("结账方式编码")))
+            purchaseorders::showChoice(*this, edtJZFS);
     });
 }
 

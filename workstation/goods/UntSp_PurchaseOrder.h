@@ -15,6 +15,8 @@ namespace purchaseorders {
 QString latestPriceList(const db::Database &db, const QString &supCode);
 // The staff marked as buyers ("工号", "姓名"); true when the user chose (SelectResult holds it).
 bool pickBuyer(TBase_frm &form);
+// Puts the last choice of a pick-list into a query-panel box: the code, the name beside it.
+void showChoice(const TBase_frm &form, const suppliers::PickBox &box);
 // The orders with their display joins, as the subquery "h" a caller narrows and sorts.
 QString headerQuery();
 // The lines of one order (one bound value, the number), with the stock item's names.
