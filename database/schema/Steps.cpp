@@ -20,6 +20,7 @@ void applyStockTables(const StepContext &ctx);
 void applyStockViewMenus(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
+void applyPurchaseOrderTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -39,6 +40,7 @@ const QList<Step> &steps()
         {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},
         {33, "stock: the menu rows of the stock levels, warnings, stock-take and month-end pages", applyStockViewMenus},
         {34, "goods: suppliers and supplier price lists", applySupplierTables},
+        {35, "goods: purchase orders, the menu rows of the orders and the payables", applyPurchaseOrderTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
     };
     return list;

@@ -4,10 +4,12 @@
 #include "UntSP_ItemDetail.h"
 #include "UntSP_JCZL.h"
 #include "UntSP_PriceRule.h"
+#include "UntSP_YFAcc.h"
 #include "UntSp_ItemBinding.h"
 #include "UntSp_MonthStock.h"
 #include "UntSp_SpecialPrice.h"
 #include "UntSp_Stock.h"
+#include "UntSp_PurchaseOrder.h"
 #include "UntSp_SupPrice.h"
 #include "UntSp_Supplier.h"
 #include "UntSp_Store.h"
@@ -22,6 +24,8 @@ void registerGoodsForms()
     registerFormClass<TSp_Storefrm>(QStringLiteral("TSp_Storefrm"), QStringLiteral("仓库资料"));
     registerFormClass<TSp_Supplierfrm>(QStringLiteral("TSp_Supplierfrm"), QStringLiteral("供应商资料"));
     registerFormClass<TSp_SupPricefrm>(QStringLiteral("TSp_SupPricefrm"), QStringLiteral("供应商报价"));
+    registerFormClass<TSp_PurchaseOrderfrm>(QStringLiteral("TSp_PurchaseOrderfrm"), QStringLiteral("采购订单"));
+    registerFormClass<TSP_YFAccfrm>(QStringLiteral("TSP_YFAccfrm"), QStringLiteral("应付账务"));
     registerFormClass<TSP_ItemDetailfrm>(QStringLiteral("TSP_ItemDetailfrm"), QStringLiteral("商品资料"));
     registerFormClass<TSP_PriceRulefrm>(QStringLiteral("TSP_PriceRulefrm"), QStringLiteral("计费规则"));
     registerFormClass<TSp_stockfrm>(QStringLiteral("TSp_stockfrm"), QStringLiteral("商品库存"));

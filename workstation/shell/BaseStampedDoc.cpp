@@ -51,6 +51,9 @@ QString also(const QString &assignments)
 Outcome audit(const db::Database &db, const DocumentTables &t, const QString &number, const QString &userId)
 {
     db::Transaction tx(db);
+    // The row is locked first, so that the update's own statement reads the lines as a line
+    // saved meanwhile on another desk (under the same lock) left them.
+    lockAudited(db, t, number);
     const int changed = db.execute(
         QStringLiteral("UPDATE %1 SET shUser = ?, shdate = %2%3 WHERE %4 = ? AND COALESCE(shUser, '') = '' "
                        "AND EXISTS (SELECT 1 FROM %5 WHERE %5.%4 = %1.%4)")

@@ -1,0 +1,226 @@
+#include "UntSP_YFAcc.h"
+
+#include "UntSp_PurchaseOrder.h"
+#include "common/DataGrid.h"
+#include "common/DatePicker.h"
+#include "common/FieldBinder.h"
+#include "common/Pub_MsgBox.h"
+#include "common/PubDM.h"
+#include "common/ServerClock.h"
+#include "workstation/admin/UntSys_CheckoutType.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcPayables, "zur.goods.payables")
+
+namespace workstation {
+
+TSP_YFAccfrm::TSP_YFAccfrm(QWidget *owner) : TBase_WorkFrm(owner)
+{
+    setObjectName(QStringLiteral("SP_YFAccfrm"));
+    setWindowTitle(QStringLiteral("应付账务"));
+    MainData->setTag(1);
+    qryItemDetail = new common::DataSet(this);
+    qryItemDetail->setObjectName(QStringLiteral("qryItemDetail"));
+    qryItemDetail->setTag(1);
+    qryItemDetail->setReadOnly(true);
+    MainData->setReadOnly(true);
+
+    DataGrid = new common::DataGrid(pnlMain);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    cxgrdDetail = new common::DataGrid(pnlMain);
+    cxgrdDetail->setObjectName(QStringLiteral("cxgrdDetail"));
+    for (common::DataGrid *g : {DataGrid, cxgrdDetail}) {
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    auto *splitter = new QSplitter(Qt::Vertical, pnlMain);
+    splitter->addWidget(DataGrid);
+    splitter->addWidget(cxgrdDetail);
+    auto *layout = new QVBoxLayout(pnlMain);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+    m_orders = new common::FieldBinder(MainData, this);
+    m_lines = new common::FieldBinder(qryItemDetail, this);
+
+    // The query panel.
+    auto *form = new QFormLayout;
+    const auto datePair = [&](common::DatePicker *&from, common::DatePicker *&to, const char *fromName, const char *toName,
+                              const char *text) {
+        from = suppliers::makeDateBox(pnlGongYChaX, fromName);
+        to = suppliers::makeDateBox(pnlGongYChaX, toName);
+        auto *row = new QHBoxLayout;
+        row->addWidget(from);
+        row->addWidget(new QLabel(QStringLiteral("至"), pnlGongYChaX));
+        row->addWidget(to);
+        form->addRow(QString::fromUtf8(text), row);
+    };
+    datePair(dtpCGRQ1, dtpCGRQ2, "dtpCGRQ1", "dtpCGRQ2", "采购日期");
+    datePair(dtpJQ1, dtpJQ2, "dtpJQ1", "dtpJQ2", "采购交期");
+    const QDate today = common::clock::today();
+    dtpCGRQ1->setDate(QDate(today.year(), today.month(), 1));
+    edtCGDH = new QLineEdit(pnlGongYChaX);
+    edtCGDH->setObjectName(QStringLiteral("edtCGDH"));
+    form->addRow(QStringLiteral("采购单号"), edtCGDH);
+    const auto box = [&](suppliers::PickBox &b, const char *name, const char *text) {
+        b = suppliers::makePickBox(pnlGongYChaX, name);
+        form->addRow(QString::fromUtf8(text), b.row);
+    };
+    box(edtCGY, "edtCGY", "采购员");
+    box(edtGYSLB, "edtGYSLB", "供应商类别");
+    box(edtGYSMC, "edtGYSMC", "供应商名称");
+    box(edtJZFS, "edtJZFS", "结账方式");
+    static_cast<QVBoxLayout *>(pnlGongYChaX->layout())->insertLayout(0, form);
+    pnlGongYChaX->resize(pnlGongYChaX->sizeHint().expandedTo(pnlGongYChaX->size()));
+
+    connect(edtCGY.button, &QToolButton::clicked, this, &TSP_YFAccfrm::edtCGYButtonClick);
+    connect(edtGYSLB.button, &QToolButton::clicked, this, &TSP_YFAccfrm::edtGYSLBButtonClick);
+    connect(edtGYSMC.button, &QToolButton::clicked, this, &TSP_YFAccfrm::edtGYSMCButtonClick);
+    connect(edtJZFS.button, &QToolButton::clicked, this, &TSP_YFAccfrm::edtJZFSButtonClick);
+    connect(MainData, &common::DataSet::currentRowChanged, this, [this] {
+        if (!m_scrollDetached)
+            MainDataAfterScroll();
+    });
+}
+
+void TSP_YFAccfrm::FormShow()
+{
+    TBase_WorkFrm::FormShow();
+    HideActions({actInset, actEdit, actDelete, actSave, actCancel, actShenHe, actFanShen});
+}
+
+void TSP_YFAccfrm::FormFirstShow()
+{
+    TBase_WorkFrm::FormFirstShow();
+    for (const char *date : {"PODate", "DeliveryDate"})
+        MainData->addField(QString::fromLatin1(date), common::FieldKind::Date);
+    MainData->addField(QStringLiteral("payMoney"), common::FieldKind::Money);
+    MainData->setReportName(QStringLiteral("应付账务"));
+    for (const char *money : {"price", "number", "payMoney"})
+        qryItemDetail->addField(QString::fromLatin1(money), common::FieldKind::Money);
+    qryItemDetail->setReportName(QStringLiteral("应付账务明细"));
+    actOKExecute();
+    if (!MainData->isActive() || !qryItemDetail->isActive())
+        return;
+    MainData->setLabels({{"vouCode", "采购单号"}, {"PODate", "日期"}, {"supName", "供应商名称"}, {"supTypeName", "供应商类别"},
+                         {"CheckoutTypeName", "结账方式"}, {"payMoney", "金额"}, {"Pname", "采购员"}, {"DeliveryDate", "采购交期"},
+                         {"DeliveryPoints", "交货地点"}, {"Memo", "备注"}});
+    for (const char *hidden : {"CreateUser", "CreateDateTime", "shUser", "shdate", "supCode", "CheckoutTypeCode", "POPnl", "OrderID"})
+        MainData->field(QString::fromLatin1(hidden)).setVisible(false);
+    qryItemDetail->setLabels({{"ItemCode", "项目编码"}, {"ItemName", "项目名称"}, {"UnitName", "单位"}, {"ItemTypeName", "项目类型"},
+                              {"price", "价格"}, {"number", "数量"}, {"payMoney", "金额"}});
+    qryItemDetail->field(QStringLiteral("number")).setMoney(false);
+    for (const char *hidden : {"vouCode", "OrderID"})
+        qryItemDetail->field(QString::fromLatin1(hidden)).setVisible(false);
+    m_orders->bind(DataGrid);
+    DataGrid->addSummary(QStringLiteral("vouCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
+    DataGrid->addSummary(QStringLiteral("payMoney"), common::DataGrid::Summary::Sum, QStringLiteral("#,##0.00"));
+    m_lines->bind(cxgrdDetail);
+    cxgrdDetail->addSummary(QStringLiteral("ItemCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
+    cxgrdDetail->addSummary(QStringLiteral("number"), common::DataGrid::Summary::Sum, QStringLiteral("#,##0.####"));
+    cxgrdDetail->addSummary(QStringLiteral("payMoney"), common::DataGrid::Summary::Sum, QStringLiteral("#,##0.00"));
+    for (common::DataGrid *g : {DataGrid, cxgrdDetail})
+        g->sizeColumnsToContent();
+}
+
+void TSP_YFAccfrm::actOKExecute()
+{
+    TBase_WorkFrm::actOKExecute();
+    const db::Database &db = common::PubDM->AdoConn;
+    db::Params params;
+    QStringList where{QStringLiteral("COALESCE(h.shUser, '') <> ''")};
+    const auto date = [&](common::DatePicker *box, const char *column, bool from) {
+        const QString c = suppliers::dateCondition(db, box, QString::fromLatin1(column), from, params);
+        if (!c.isEmpty())
+            where << c;
+    };
+    date(dtpCGRQ1, "h.PODate", true);
+    date(dtpCGRQ2, "h.PODate", false);
+    date(dtpJQ1, "h.DeliveryDate", true);
+    date(dtpJQ2, "h.DeliveryDate", false);
+    const auto equals = [&](const QLineEdit *box, const char *column) {
+        const QString typed = box->text().trimmed();
+        if (typed.isEmpty())
+            return;
+        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
+        params << typed;
+    };
+    equals(edtCGDH, "h.vouCode");
+    equals(edtCGY.code, "h.POPnl");
+    equals(edtGYSLB.code, "h.supTypeCode");
+    equals(edtGYSMC.code, "h.supCode");
+    equals(edtJZFS.code, "h.CheckoutTypeCode");
+    const QString sql = purchaseorders::headerQuery() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
+                        + QStringLiteral(" ORDER BY h.vouCode DESC");
+    m_scrollDetached = true;
+    try {
+        MainData->setQuery(db, sql, params);
+        MainData->open();
+    } catch (const db::DbError &e) {
+        qCWarning(lcPayables).noquote() << "payables query failed:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+    m_scrollDetached = false;
+    MainDataAfterScroll();
+}
+
+void TSP_YFAccfrm::MainDataAfterScroll()
+{
+    const QString number = MainData->isActive() ? MainData->current().text(QStringLiteral("vouCode")) : QString();
+    try {
+        qryItemDetail->setQuery(common::PubDM->AdoConn, purchaseorders::lineQuery(), {number});
+        qryItemDetail->open();
+    } catch (const db::DbError &e) {
+        qCWarning(lcPayables).noquote() << "payable lines failed:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+}
+
+void TSP_YFAccfrm::pick(const char *what, const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const db::DbError &e) {
+        qCWarning(lcPayables).noquote() << what << "pick-list failed:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+}
+
+void TSP_YFAccfrm::edtCGYButtonClick()
+{
+    pick("buyer", [this] {
+        if (purchaseorders::pickBuyer(*this))
+            purchaseorders::showChoice(*this, edtCGY);
+    });
+}
+
+void TSP_YFAccfrm::edtGYSLBButtonClick()
+{
+    pick("supplier type", [this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
+}
+
+void TSP_YFAccfrm::edtGYSMCButtonClick()
+{
+    pick("supplier", [this] {
+        if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed()))
+            purchaseorders::showChoice(*this, edtGYSMC);
+    });
+}
+
+void TSP_YFAccfrm::edtJZFSButtonClick()
+{
+    pick("settlement", [this] {
+        const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
+        if (SelectFromSQL(q.sql, {QStringLiteral("结账方式编码"), QStringLiteral("结账方式名称")}, {0, 1}, q.params))
+            purchaseorders::showChoice(*this, edtJZFS);
+    });
+}
+
+} // namespace workstation
