@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/ServerClock.h"
 #include "database/Transaction.h"
+#include "database/procedures/Procedures.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_PurchaseOrder.h"
@@ -103,6 +104,16 @@ private Q_SLOTS:
     {
         w.reset();
         s.reset();
+    }
+
+    // Module initialisation clears orders, price lists, suppliers and items whatever order
+    // their schema files declared them in.
+    void clearingTheGoodsModuleTakesOrdersAndSuppliers()
+    {
+        w.reset();
+        db::proc::call(db(), QStringLiteral("Pro_ClearTableData"), {QStringLiteral("SP")});
+        for (const char *table : {"Sp_PODetail", "Sp_PO", "Sp_SupPriceDetail", "Sp_SupPrice", "Sp_Supplier", "Sp_ItemDetail"})
+            QCOMPARE(db::value::integer(db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)))), 0);
     }
 
     void opensWithEveryOrderAndTheLineSums()
