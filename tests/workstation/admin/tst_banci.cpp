@@ -4,6 +4,7 @@
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_BanCiZL.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace testsupport;
@@ -134,6 +135,20 @@ private Q_SLOTS:
         QCOMPARE(w->MainData->current().text(QStringLiteral("BanCiCode")), QStringLiteral("03"));
         QVERIFY(w->MainData->isEditing()); // Enter moves on; it saves nothing
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // Typing on a cell opens its editor with the key typed: no character is lost.
+    void typingOnACellKeepsEveryKey()
+    {
+        BoxRecorder boxes;
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->actInset->trigger();
+        const QModelIndex code = w->cxgrdMain->model()->index(w->MainData->currentRow(), 0);
+        w->cxgrdMain->setFocus();
+        w->cxgrdMain->setCurrentIndex(code);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        QCOMPARE(w->MainData->current().text(QStringLiteral("BanCiCode")), QStringLiteral("03"));
     }
 
     void anEditKeepsItsOwnCodeButNotAnother()
