@@ -457,7 +457,7 @@ QString DataGrid::footerText(const QString &field) const
 void DataGrid::setInPlaceEditing(bool on)
 {
     m_inPlaceEditing = on;
-    setEditTriggers(on ? EditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked) : NoEditTriggers);
+    setEditTriggers(on ? EditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed) : NoEditTriggers);
 }
 
 void DataGrid::sizeColumnsToContent()
