@@ -183,19 +183,9 @@ void TSP_YFAccfrm::MainDataAfterScroll()
     }
 }
 
-void TSP_YFAccfrm::pick(const char *what, const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const db::DbError &e) {
-        qCWarning(lcPayables).noquote() << what << "pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("读取数据失败!"));
-    }
-}
-
 void TSP_YFAccfrm::edtCGYButtonClick()
 {
-    pick("buyer", [this] {
+    suppliers::runPickList([this] {
         if (purchaseorders::pickBuyer(*this))
             purchaseorders::showChoice(*this, edtCGY);
     });
@@ -203,12 +193,12 @@ void TSP_YFAccfrm::edtCGYButtonClick()
 
 void TSP_YFAccfrm::edtGYSLBButtonClick()
 {
-    pick("supplier type", [this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
+    suppliers::runPickList([this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
 }
 
 void TSP_YFAccfrm::edtGYSMCButtonClick()
 {
-    pick("supplier", [this] {
+    suppliers::runPickList([this] {
         if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed()))
             purchaseorders::showChoice(*this, edtGYSMC);
     });
@@ -216,7 +206,7 @@ void TSP_YFAccfrm::edtGYSMCButtonClick()
 
 void TSP_YFAccfrm::edtJZFSButtonClick()
 {
-    pick("settlement", [this] {
+    suppliers::runPickList([this] {
         const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
         if (SelectFromSQL(q.sql, {QStringLiteral("结账方式编码"), QStringLiteral("结账方式名称")}, {0, 1}, q.params))
             purchaseorders::showChoice(*this, edtJZFS);

@@ -34,7 +34,6 @@ public Q_SLOTS:
     virtual void edtJZFSButtonClick();
 
 private:
-    void pick(const char *what, const std::function<void()> &run);
     common::FieldBinder *m_orders, *m_lines;
     bool m_scrollDetached = false;
 };

@@ -155,12 +155,12 @@ void TSp_MonthStockfrm::btnYJClick()
 
 void TSp_MonthStockfrm::edtCKMCButtonClick()
 {
-    stockpick::guarded([this] { return stockpick::pickStore(*this, edtCKMC); });
+    suppliers::runPickList([this] { stockpick::pickStore(*this, edtCKMC); });
 }
 
 void TSp_MonthStockfrm::edtCWMCButtonClick()
 {
-    stockpick::guarded([this] { return stockpick::pickStoreSpace(*this, edtCWMC, edtCKMC.code->text().trimmed()); });
+    suppliers::runPickList([this] { stockpick::pickStoreSpace(*this, edtCWMC, edtCKMC.code->text().trimmed()); });
 }
 
 } // namespace workstation

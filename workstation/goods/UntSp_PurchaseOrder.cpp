@@ -366,27 +366,11 @@ void TSp_PurchaseOrderfrm::qryDetailpriceChange()
         qryDetail->setValue(kPayMoney, QVariant::fromValue(amount));
 }
 
-void TSp_PurchaseOrderfrm::pick(const char *what, const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const db::DbError &e) {
-        qCWarning(lcPurchaseOrder).noquote() << what << "pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("读取数据失败!"));
-    }
-}
-
-bool TSp_PurchaseOrderfrm::pickSettlement(const QString &codeLabel)
-{
-    const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
-    return SelectFromSQL(q.sql, {codeLabel, QStringLiteral("结账方式名称")}, {0, 1}, q.params);
-}
-
 void TSp_PurchaseOrderfrm::edtsupCodeButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    pick("supplier", [this] {
+    suppliers::runPickList([this] {
         if (suppliers::pickSupplier(*this, false)) {
             MainData->setValue(QStringLiteral("supCode"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("supName"), SelectResult.value(1));
@@ -398,8 +382,8 @@ void TSp_PurchaseOrderfrm::edtCheckOutTypeCodeButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    pick("settlement", [this] {
-        if (pickSettlement(QStringLiteral("付结账方式编码"))) {
+    suppliers::runPickList([this] {
+        if (suppliers::pickSettlement(*this, QStringLiteral("付结账方式编码"))) {
             MainData->setValue(QStringLiteral("CheckoutTypeCode"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("CheckoutTypeName"), SelectResult.value(1));
         }
@@ -410,7 +394,7 @@ void TSp_PurchaseOrderfrm::edtPOPnlButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    pick("buyer", [this] {
+    suppliers::runPickList([this] {
         if (purchaseorders::pickBuyer(*this)) {
             MainData->setValue(QStringLiteral("POPnl"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("Pname"), SelectResult.value(1));
@@ -422,7 +406,7 @@ void TSp_PurchaseOrderfrm::edtItemCodeButtonClick()
 {
     if (!qryDetail->isEditing())
         return;
-    pick("item", [this] {
+    suppliers::runPickList([this] {
         // The supplier's latest audited price list at its prices; without one every stock item
         // at its list price.
         const db::Database &db = common::PubDM->AdoConn;
@@ -452,17 +436,17 @@ void TSp_PurchaseOrderfrm::edtItemCodeButtonClick()
 
 void TSp_PurchaseOrderfrm::edtDJYHButtonClick()
 {
-    pick("user", [this] { suppliers::pickUser(*this, edtDJYH); });
+    suppliers::runPickList([this] { suppliers::pickUser(*this, edtDJYH); });
 }
 
 void TSp_PurchaseOrderfrm::edtSHYHButtonClick()
 {
-    pick("user", [this] { suppliers::pickUser(*this, edtSHYH); });
+    suppliers::runPickList([this] { suppliers::pickUser(*this, edtSHYH); });
 }
 
 void TSp_PurchaseOrderfrm::edtCGYButtonClick()
 {
-    pick("buyer", [this] {
+    suppliers::runPickList([this] {
         if (purchaseorders::pickBuyer(*this))
             purchaseorders::showChoice(*this, edtCGY);
     });
@@ -470,12 +454,12 @@ void TSp_PurchaseOrderfrm::edtCGYButtonClick()
 
 void TSp_PurchaseOrderfrm::edtGYSLBButtonClick()
 {
-    pick("supplier type", [this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
+    suppliers::runPickList([this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
 }
 
 void TSp_PurchaseOrderfrm::edtGYSMCButtonClick()
 {
-    pick("supplier", [this] {
+    suppliers::runPickList([this] {
         if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed()))
             purchaseorders::showChoice(*this, edtGYSMC);
     });
@@ -483,8 +467,8 @@ void TSp_PurchaseOrderfrm::edtGYSMCButtonClick()
 
 void TSp_PurchaseOrderfrm::edtJZFSButtonClick()
 {
-    pick("settlement", [this] {
-        if (pickSettlement(QStringLiteral("结账方式编码")))
+    suppliers::runPickList([this] {
+        if (suppliers::pickSettlement(*this, QStringLiteral("结账方式编码")))
             purchaseorders::showChoice(*this, edtJZFS);
     });
 }

@@ -70,9 +70,6 @@ protected:
     bool qryDetailBeforePost(common::DataSet &ds) override;
     bool UnauditAllowed() override;
 
-private:
-    void pick(const char *what, const std::function<void()> &run);
-    bool pickSettlement(const QString &codeLabel);
 };
 
 } // namespace workstation

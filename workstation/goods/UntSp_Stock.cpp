@@ -62,16 +62,6 @@ bool pickStoreSpace(TBase_frm &form, const suppliers::PickBox &box, const QStrin
                     {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params);
 }
 
-void guarded(const std::function<bool()> &choose)
-{
-    try {
-        choose();
-    } catch (const db::DbError &e) {
-        qCWarning(lcStockView).noquote() << "pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("读取数据失败!"));
-    }
-}
-
 } // namespace stockpick
 
 namespace {
@@ -205,22 +195,22 @@ void TSp_stockfrm::actOKExecute()
 
 void TSp_stockfrm::edtXMMCButtonClick()
 {
-    stockpick::guarded([this] { return stockpick::pickStockItem(*this, edtXMMC, edtXMLX.code->text().trimmed()); });
+    suppliers::runPickList([this] { stockpick::pickStockItem(*this, edtXMMC, edtXMLX.code->text().trimmed()); });
 }
 
 void TSp_stockfrm::edtXMLXButtonClick()
 {
-    stockpick::guarded([this] { return stockpick::pickItemType(*this, edtXMLX); });
+    suppliers::runPickList([this] { stockpick::pickItemType(*this, edtXMLX); });
 }
 
 void TSp_stockfrm::edtCKMCButtonClick()
 {
-    stockpick::guarded([this] { return stockpick::pickStore(*this, edtCKMC); });
+    suppliers::runPickList([this] { stockpick::pickStore(*this, edtCKMC); });
 }
 
 void TSp_stockfrm::edtCWMCButtonClick()
 {
-    stockpick::guarded([this] { return stockpick::pickStoreSpace(*this, edtCWMC, edtCKMC.code->text().trimmed()); });
+    suppliers::runPickList([this] { stockpick::pickStoreSpace(*this, edtCWMC, edtCKMC.code->text().trimmed()); });
 }
 
 TSp_stockWarnfrm::TSp_stockWarnfrm(QWidget *owner) : TBase_WorkFrm(owner)

@@ -23,8 +23,6 @@ bool pickStockItem(TBase_frm &form, const suppliers::PickBox &box, const QString
 bool pickStore(TBase_frm &form, const suppliers::PickBox &box);
 // The storage spaces, of one store when storeCode is not empty.
 bool pickStoreSpace(TBase_frm &form, const suppliers::PickBox &box, const QString &storeCode = QString());
-// Runs a pick-list; a database failure shows "读取数据失败!" (the technical text logged).
-void guarded(const std::function<bool()> &choose);
 } // namespace stockpick
 
 // "商品库存": the stock per item, store and storage space, read-only, with its query panel.

@@ -254,27 +254,11 @@ void TSp_SupPricefrm::qryDetailAfterInsert(common::DataSet &ds)
     ds.setValue(QStringLiteral("Minimum"), 0);
 }
 
-void TSp_SupPricefrm::pick(const char *what, const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const db::DbError &e) {
-        qCWarning(lcSupPrice).noquote() << what << "pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("读取数据失败!"));
-    }
-}
-
-bool TSp_SupPricefrm::pickSettlement(const QString &codeLabel)
-{
-    const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
-    return SelectFromSQL(q.sql, {codeLabel, QStringLiteral("结账方式名称")}, {0, 1}, q.params);
-}
-
 void TSp_SupPricefrm::edtsupCodeButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    pick("supplier", [this] {
+    suppliers::runPickList([this] {
         if (suppliers::pickSupplier(*this, false)) {
             MainData->setValue(QStringLiteral("supCode"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("supName"), SelectResult.value(1));
@@ -286,8 +270,8 @@ void TSp_SupPricefrm::edtCheckOutTypeCodeButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    pick("settlement", [this] {
-        if (pickSettlement(QStringLiteral("付结账方式编码"))) {
+    suppliers::runPickList([this] {
+        if (suppliers::pickSettlement(*this, QStringLiteral("付结账方式编码"))) {
             MainData->setValue(QStringLiteral("CheckoutTypeCode"), SelectResult.value(0));
             MainData->setValue(QStringLiteral("CheckoutTypeName"), SelectResult.value(1));
         }
@@ -298,7 +282,7 @@ void TSp_SupPricefrm::edtItemCodeButtonClick()
 {
     if (!qryDetail->isEditing())
         return;
-    pick("item", [this] {
+    suppliers::runPickList([this] {
         if (!SelectFromSQL(QStringLiteral("SELECT d.ItemCode, d.ItemName, u.UnitName, d.price, t.ItemTypeName FROM Sp_ItemDetail d"
                                           " LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode"
                                           " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = d.ItemTypeCode"
@@ -317,22 +301,22 @@ void TSp_SupPricefrm::edtItemCodeButtonClick()
 
 void TSp_SupPricefrm::edtDJYHButtonClick()
 {
-    pick("user", [this] { suppliers::pickUser(*this, edtDJYH); });
+    suppliers::runPickList([this] { suppliers::pickUser(*this, edtDJYH); });
 }
 
 void TSp_SupPricefrm::edtSHYHButtonClick()
 {
-    pick("user", [this] { suppliers::pickUser(*this, edtSHYH); });
+    suppliers::runPickList([this] { suppliers::pickUser(*this, edtSHYH); });
 }
 
 void TSp_SupPricefrm::edtGYSLBButtonClick()
 {
-    pick("supplier type", [this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
+    suppliers::runPickList([this] { suppliers::pickSupplierType(*this, edtGYSLB, true); });
 }
 
 void TSp_SupPricefrm::edtGYSMCButtonClick()
 {
-    pick("supplier", [this] {
+    suppliers::runPickList([this] {
         if (suppliers::pickSupplier(*this, true, edtGYSLB.code->text().trimmed())) {
             edtGYSMC.code->setText(db::value::text(SelectResult.value(0)));
             edtGYSMC.name->setText(db::value::text(SelectResult.value(1)));
@@ -342,8 +326,8 @@ void TSp_SupPricefrm::edtGYSMCButtonClick()
 
 void TSp_SupPricefrm::edtFKFSButtonClick()
 {
-    pick("settlement", [this] {
-        if (pickSettlement(QStringLiteral("结账方式编码"))) {
+    suppliers::runPickList([this] {
+        if (suppliers::pickSettlement(*this, QStringLiteral("结账方式编码"))) {
             edtFKFS.code->setText(db::value::text(SelectResult.value(0)));
             edtFKFS.name->setText(db::value::text(SelectResult.value(1)));
         }

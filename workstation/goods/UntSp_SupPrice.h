@@ -46,11 +46,6 @@ protected:
     bool qryDetailBeforePost(common::DataSet &ds) override;
     void qryDetailAfterInsert(common::DataSet &ds) override;
 
-private:
-    // Runs a pick-list; a database failure is told in a box.
-    void pick(const char *what, const std::function<void()> &run);
-    // The payment methods of purchases, the code column under its label.
-    bool pickSettlement(const QString &codeLabel);
 };
 
 } // namespace workstation

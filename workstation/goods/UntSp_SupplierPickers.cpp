@@ -1,12 +1,17 @@
 #include "UntSp_SupplierPickers.h"
 
 #include "common/DatePicker.h"
+#include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
+#include "workstation/admin/UntSys_CheckoutType.h"
 #include "workstation/shell/Base.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QToolButton>
+
+Q_LOGGING_CATEGORY(lcPickers, "zur.goods.pickers")
 
 namespace workstation::suppliers {
 
@@ -39,6 +44,22 @@ common::DatePicker *makeDateBox(QWidget *parent, const char *name)
     d->setDate(common::clock::today());
     d->setChecked(false);
     return d;
+}
+
+void runPickList(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const db::DbError &e) {
+        qCWarning(lcPickers).noquote() << "pick-list failed:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+}
+
+bool pickSettlement(TBase_frm &form, const QString &codeLabel)
+{
+    const PickerQuery q = checkoutTypePickerQuery(CheckoutTypePicker::Purchase);
+    return form.SelectFromSQL(q.sql, {codeLabel, QStringLiteral("结账方式名称")}, {0, 1}, q.params);
 }
 
 bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QStringList &labels, const db::Params &params)

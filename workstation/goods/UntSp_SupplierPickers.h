@@ -3,6 +3,7 @@
 #include "database/Database.h"
 
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,12 @@ PickBox makePickBox(QWidget *parent, const char *codeName);
 common::DatePicker *makeDateBox(QWidget *parent, const char *name);
 
 // The pick-lists; true when the user chose: the box gets the code, the name beside it.
+// Runs a pick-list: a database failure shows "读取数据失败!" (the technical text logged), and the
+// window goes on.
+void runPickList(const std::function<void()> &run);
+// The settlement methods of purchase documents under a code label and "结账方式名称"; true when
+// the user chose (SelectResult holds it).
+bool pickSettlement(TBase_frm &form, const QString &codeLabel);
 // Shows a pick-list of a statement's first two fields (code, name) under the labels and puts
 // the chosen row into the box; true when the user chose.
 bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QStringList &labels,
