@@ -513,13 +513,11 @@ bool TSp_PurchaseOrderfrm::qryDetailBeforePost(common::DataSet &ds)
         return masterdata::refuse(edtprice, false, QStringLiteral("请输入价格!"));
     if (r.isNull(kNumber))
         return masterdata::refuse(edtnumber, false, QStringLiteral("请输入数量!"));
-    const QString number = r.text(Tables.number);
-    const bool taken = ds.state() == common::DataSet::State::Insert
-                           ? db.hasRows(QStringLiteral("SELECT 1 FROM Sp_PODetail WHERE vouCode = ? AND ItemCode = ?"), {number, item})
-                           : db.hasRows(QStringLiteral("SELECT 1 FROM Sp_PODetail WHERE vouCode = ? AND ItemCode = ? AND ItemCode <> ?"),
-                                        {number, item, db::value::trimmed(ds.oldValue(kItemCode))});
-    if (taken)
-        return masterdata::refuse(edtItemCode.code, true, u'[' + item + QStringLiteral("]不能建立重复数据,请查证!"));
+    // One line per item within the document.
+    if (!masterdata::refuseDuplicateCode(ds, Tables.lines, kItemCode, Tables.number)) {
+        edtItemCode.code->setFocus();
+        return false;
+    }
     // The minimum of the order's own supplier, from its latest audited price list now.
     const QString list = purchaseorders::latestPriceList(db, MainData->current().text(QStringLiteral("supCode")));
     if (!list.isEmpty()) {

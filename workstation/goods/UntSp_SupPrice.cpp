@@ -372,13 +372,11 @@ bool TSp_SupPricefrm::qryDetailBeforePost(common::DataSet &ds)
         return masterdata::refuse(edtItemCode.code, true, QStringLiteral("项目编码[") + item + QStringLiteral("]不存在,请查证!"));
     if (r.isNull(QStringLiteral("price")))
         return masterdata::refuse(edtprice, false, QStringLiteral("请输入价格!"));
-    const QString number = r.text(Tables.number);
-    const bool taken = ds.state() == common::DataSet::State::Insert
-                           ? db.hasRows(QStringLiteral("SELECT 1 FROM Sp_SupPriceDetail WHERE vouCode = ? AND ItemCode = ?"), {number, item})
-                           : db.hasRows(QStringLiteral("SELECT 1 FROM Sp_SupPriceDetail WHERE vouCode = ? AND ItemCode = ? AND ItemCode <> ?"),
-                                        {number, item, db::value::trimmed(ds.oldValue(kItemCode))});
-    if (taken)
-        return masterdata::refuse(edtItemCode.code, true, u'[' + item + QStringLiteral("]不能建立重复数据,请查证!"));
+    // One line per item within the document.
+    if (!masterdata::refuseDuplicateCode(ds, Tables.lines, kItemCode, Tables.number)) {
+        edtItemCode.code->setFocus();
+        return false;
+    }
     return true;
 }
 
