@@ -346,12 +346,8 @@ bool TSp_SupPricefrm::MainDataBeforePost(common::DataSet &ds)
         return masterdata::refuse(edtvouCode, false, QStringLiteral("请输入报价单号!"));
     if (r.isNull(QStringLiteral("quoteDate")))
         return masterdata::refuse(dtpquoteDate, false, QStringLiteral("请输入日期!"));
-    const QString supplier = r.text(QStringLiteral("supCode"));
-    if (supplier.isEmpty())
-        return masterdata::refuse(edtsupCode.code, false, QStringLiteral("请输入供应商!"));
-    // Locked, so that the supplier cannot go before the price list is written.
-    if (!goods::lockCode(ds.database(), QStringLiteral("Sp_Supplier"), QStringLiteral("supCode"), supplier))
-        return masterdata::refuse(edtsupCode.code, true, QStringLiteral("供应商编码[") + supplier + QStringLiteral("]不存在,请查证!"));
+    if (!suppliers::requireSupplier(ds, edtsupCode.code))
+        return false;
     if (!masterdata::refuseDuplicateCode(ds, Tables.header, Tables.number)) {
         edtvouCode->setFocus();
         return false;

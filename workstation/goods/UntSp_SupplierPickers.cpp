@@ -1,10 +1,14 @@
 #include "UntSp_SupplierPickers.h"
 
+#include "GoodsCodes.h"
+
+#include "common/DataSet.h"
 #include "common/DatePicker.h"
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
 #include "workstation/admin/UntSys_CheckoutType.h"
 #include "workstation/shell/Base.h"
+#include "workstation/shell/MasterData.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -44,6 +48,16 @@ common::DatePicker *makeDateBox(QWidget *parent, const char *name)
     d->setDate(common::clock::today());
     d->setChecked(false);
     return d;
+}
+
+bool requireSupplier(common::DataSet &header, QWidget *box)
+{
+    const QString supplier = header.current().text(QStringLiteral("supCode"));
+    if (supplier.isEmpty())
+        return masterdata::refuse(box, false, QStringLiteral("请输入供应商!"));
+    if (!goods::lockCode(header.database(), QStringLiteral("Sp_Supplier"), QStringLiteral("supCode"), supplier))
+        return masterdata::refuse(box, true, QStringLiteral("供应商编码[") + supplier + QStringLiteral("]不存在,请查证!"));
+    return true;
 }
 
 void runPickList(const std::function<void()> &run)

@@ -11,6 +11,7 @@ class QToolButton;
 class QWidget;
 
 namespace common {
+class DataSet;
 class DatePicker;
 }
 
@@ -33,6 +34,10 @@ PickBox makePickBox(QWidget *parent, const char *codeName);
 common::DatePicker *makeDateBox(QWidget *parent, const char *name);
 
 // The pick-lists; true when the user chose: the box gets the code, the name beside it.
+// The supplier of a document header in edit (supCode): filled in, and a supplier that exists,
+// locked until the caller's transaction ends so that it cannot go before the header is
+// written; otherwise the message and the focus in the box, false.
+bool requireSupplier(common::DataSet &header, QWidget *box);
 // Runs a pick-list: a database failure shows "读取数据失败!" (the technical text logged), and the
 // window goes on.
 void runPickList(const std::function<void()> &run);
