@@ -1,6 +1,5 @@
 #include "UntSp_PurchaseOrder.h"
 
-#include "GoodsCodes.h"
 #include "common/DataGrid.h"
 #include "common/DatePicker.h"
 #include "common/FieldBinder.h"
