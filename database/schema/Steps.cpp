@@ -14,6 +14,7 @@ void applyAdminHubTables(const StepContext &ctx);
 void applyAdminDictionaryTables(const StepContext &ctx);
 void applyPersonnelTables(const StepContext &ctx);
 void applyStaffPageTables(const StepContext &ctx);
+void applyPersonnelDocumentMenus(const StepContext &ctx);
 void applyGoodsMasterTables(const StepContext &ctx);
 void applyPriceRuleMenu(const StepContext &ctx);
 void applyStockTables(const StepContext &ctx);
@@ -35,6 +36,7 @@ const QList<Step> &steps()
         {14, "administration: venues, lockers and wristbands with their types; the items they bill", applyAdminResourceTables},
         {20, "personnel: departments, personnel dictionaries, the staff record, the personnel documents", applyPersonnelTables},
         {21, "personnel: the staff page's menu row and list report", applyStaffPageTables},
+        {22, "personnel: the menu rows and list reports of the four document pages", applyPersonnelDocumentMenus},
         {30, "goods master data: dictionaries, items, special prices, bound items, billing rules, stores", applyGoodsMasterTables},
         {31, "goods: the menu row of the billing-rule page", applyPriceRuleMenu},
         {32, "stock: stock levels and their journal, month-end, stock documents, stock-take, sales number rules", applyStockTables},

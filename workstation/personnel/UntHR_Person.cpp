@@ -1,5 +1,6 @@
 #include "UntHR_Person.h"
 
+#include "DepartmentTree.h"
 #include "UntHR_PersonSearch.h"
 #include "common/DataGrid.h"
 #include "common/DatePicker.h"
@@ -781,41 +782,13 @@ void THR_Personfrm::FormFirstShow()
 
 void THR_Personfrm::buildTree()
 {
-    QSignalBlocker block(tvSec);
-    tvSec->clear();
-    // A department under its parent; one whose parent is missing at the top.
-    QHash<QString, QTreeWidgetItem *> items;
-    for (int i = 0; i < qrySec->rowCount(); ++i) {
-        const common::Record r = qrySec->row(i);
-        auto *item = new QTreeWidgetItem({r.text(QStringLiteral("secName"))});
-        item->setData(0, Qt::UserRole, r.text(QStringLiteral("secCode")).trimmed());
-        item->setData(0, Qt::UserRole + 1, r.text(QStringLiteral("parentSecCode")).trimmed());
-        items.insert(r.text(QStringLiteral("secCode")).trimmed(), item);
-    }
-    for (int i = 0; i < qrySec->rowCount(); ++i) {
-        QTreeWidgetItem *item = items.value(qrySec->row(i).text(QStringLiteral("secCode")).trimmed());
-        QTreeWidgetItem *parent = items.value(item->data(0, Qt::UserRole + 1).toString());
-        // A parent chain that comes back to the item itself puts it at the top.
-        QTreeWidgetItem *up = parent;
-        for (int steps = 0; up && up != item && steps <= items.size(); ++steps)
-            up = items.value(up->data(0, Qt::UserRole + 1).toString());
-        if (parent && up != item)
-            parent->addChild(item);
-        else
-            tvSec->addTopLevelItem(item);
-    }
-    tvSec->expandAll();
-    if (tvSec->topLevelItemCount() > 0)
-        tvSec->setCurrentItem(tvSec->topLevelItem(0));
+    departmenttree::fill(tvSec, *qrySec);
 }
 
 QString THR_Personfrm::chosenSecCode() const
 {
-    const QTreeWidgetItem *item = tvSec->currentItem();
     // The root (no parent) lists every department.
-    if (!item || item->data(0, Qt::UserRole + 1).toString().isEmpty())
-        return {};
-    return item->data(0, Qt::UserRole).toString();
+    return departmenttree::chosenCode(tvSec);
 }
 
 bool THR_Personfrm::RunSearch(bool quiet)

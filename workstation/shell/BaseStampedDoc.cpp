@@ -86,12 +86,6 @@ std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &t,
     return !q.value(0).toString().trimmed().isEmpty();
 }
 
-} // namespace stamping
-
-namespace {
-
-const QString kshUser = QStringLiteral("shUser");
-
 // A small red round stamp.
 QPixmap sealPicture()
 {
@@ -111,6 +105,12 @@ QPixmap sealPicture()
     p.drawText(QRectF(4, 4, 64, 64), Qt::AlignCenter, QStringLiteral("已审核"));
     return pm;
 }
+
+} // namespace stamping
+
+namespace {
+
+const QString kshUser = QStringLiteral("shUser");
 
 QLabel *stampLabel(QWidget *parent, const char *name)
 {
@@ -158,7 +158,7 @@ TBase_StampedDocfrm::TBase_StampedDocfrm(QWidget *owner) : TBase_WorkFrm(owner)
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setAutoDefault(false);
     GImg = stampLabel(G3, "GImg");
-    GImg->setPixmap(sealPicture());
+    GImg->setPixmap(stamping::sealPicture());
     GImg->hide();
     edtvouCode = new QLineEdit(G3);
     edtvouCode->setObjectName(QStringLiteral("edtvouCode"));

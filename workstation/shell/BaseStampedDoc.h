@@ -2,6 +2,7 @@
 
 #include "BaseWorkFrm.h"
 
+#include <QPixmap>
 #include <optional>
 
 class QFrame;
@@ -48,6 +49,9 @@ Outcome unaudit(const db::Database &db, const DocumentTables &tables, const QStr
 // Inside the caller's transaction: locks the header row and tells whether it is audited;
 // nothing when the document does not exist.
 std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &tables, const QString &number);
+
+// The picture of the seal an audited document shows.
+QPixmap sealPicture();
 
 } // namespace stamping
 

@@ -292,7 +292,8 @@ void TBase_WorkFrm::actSaveExecute()
     } catch (const std::exception &e) {
         // Every other failure of the write: the row stays in edit with what was typed.
         qCWarning(lcList).noquote() << windowTitle() << "save failed:" << e.what();
-        ShowErrorBox(QStringLiteral("保存失败!"));
+        if (!SaveFailed(*ds))
+            ShowErrorBox(QStringLiteral("保存失败!"));
         return;
     }
     ds->setReadOnly(true);
@@ -309,6 +310,8 @@ struct HookRefused {};
 bool TBase_WorkFrm::SaveInTransaction(common::DataSet &) { return true; }
 
 bool TBase_WorkFrm::DeleteInTransaction(common::DataSet &) { return true; }
+
+bool TBase_WorkFrm::SaveFailed(common::DataSet &) { return false; }
 
 bool TBase_WorkFrm::postInTransaction(common::DataSet &ds)
 {
@@ -417,7 +420,7 @@ void TBase_WorkFrm::actExportExecute()
 {
     TBasePage_frm::actExportExecute();
     common::DataSet *ds = GetActiveDataSet();
-    if (!ds || !ds->isActive() || ds->isEmpty())
+    if (!ds || !ds->isActive() || (ds->isEmpty() && !ExportEmptyList))
         return;
     try {
         TListExportDlg dialog(this);

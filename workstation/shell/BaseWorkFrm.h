@@ -94,6 +94,11 @@ protected:
     // write, DeleteInTransaction before the row's delete (dependent rows go first).
     virtual bool SaveInTransaction(common::DataSet &ds);
     virtual bool DeleteInTransaction(common::DataSet &ds);
+    // After a write the database refused (rolled back, the row still in edit): true when the
+    // window has told the user why in its own words; otherwise "保存失败!" is shown.
+    virtual bool SaveFailed(common::DataSet &ds);
+    // Whether 导出 also offers a list without rows (the export dialog opens either way).
+    bool ExportEmptyList = false;
 
 private:
     void follow(common::DataSet *ds);

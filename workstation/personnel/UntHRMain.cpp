@@ -1,0 +1,82 @@
+#include "UntHRMain.h"
+
+#include "UntHR_Documents.h"
+#include "UntHR_JCZL.h"
+#include "UntHR_Person.h"
+#include "UntHR_Sec.h"
+#include "common/Pub_MsgBox.h"
+
+#include <QAbstractButton>
+#include <QLoggingCategory>
+#include <QTabWidget>
+#include <QToolBox>
+
+Q_LOGGING_CATEGORY(lcHRMain, "zur.personnel.hub")
+
+namespace workstation {
+
+THRMain_frm::THRMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
+{
+    setObjectName(QStringLiteral("HRMain_frm"));
+    setWindowTitle(QStringLiteral("人事管理"));
+    // Closing the module frees it with its tabs; the main window's reference goes with it.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    grpHR = addNavGroup(QStringLiteral("人事管理"));
+    grpHR->setObjectName(QStringLiteral("grpHR"));
+    int image = 0;
+    const auto entry = [this, &image](const char *name, const char *caption, PageFactory create) {
+        QAction *a = addFunction(QString::fromLatin1(name), QString::fromUtf8(caption));
+        a->setProperty("category", QStringLiteral("人事管理"));
+        const int imageIndex = image++;
+        connect(a, &QAction::triggered, this, [this, a, create, imageIndex] {
+            try {
+                OpenPage(create, imageIndex, a->text().trimmed());
+            } catch (const std::exception &e) {
+                qCWarning(lcHRMain) << "opening" << a->text() << "failed:" << e.what();
+                ShowErrorBox(QStringLiteral("打开窗口失败!"));
+            }
+        });
+        addNavItem(grpHR, a);
+        return a;
+    };
+    const auto page = []<class Page>() -> PageFactory { return [] { return static_cast<TBasePage_frm *>(createForm<Page>()); }; };
+    actRSDA = entry("actRSDA", "人事档案", page.operator()<THR_Personfrm>());
+    actYGQJ = entry("actYGQJ", "员工请假", page.operator()<THR_leavefrm>());
+    actYGLZ = entry("actYGLZ", "员工离职", page.operator()<THR_dimissfrm>());
+    actYGJC = entry("actYGJC", "员工奖惩", page.operator()<THR_repufrm>());
+    actRSYD = entry("actRSYD", "人事异动", page.operator()<THR_perchfrm>());
+    actBMZL = entry("actBMZL", "部门资料", page.operator()<THR_Secfrm>());
+    actRSZD = entry("actRSZD", "人事字典", page.operator()<THR_JCZLfrm>());
+
+    grpClose = addNavGroup(QStringLiteral("关闭"));
+    grpClose->setObjectName(QStringLiteral("grpClose"));
+    // A click on the group's title closes the hub, also when it is the open group already.
+    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
+        if (title->text() == u"关闭")
+            connect(title, &QAbstractButton::clicked, this, &THRMain_frm::grpCloseClick);
+}
+
+THRMain_frm::~THRMain_frm()
+{
+    // The tabs go first, while the page control still stands.
+    while (cxPCMain->count() > 0) {
+        QWidget *sheet = cxPCMain->widget(0);
+        cxPCMain->removeTab(0);
+        delete sheet;
+    }
+}
+
+void THRMain_frm::FormShow()
+{
+    TBaseMdiMain_frm::FormShow(); // each action visible exactly when the user may open it
+    // "人事管理" shows when one of its actions does; "关闭" always.
+    hideEmptyNavGroups();
+}
+
+void THRMain_frm::grpCloseClick()
+{
+    close();
+}
+
+} // namespace workstation
