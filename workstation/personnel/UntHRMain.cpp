@@ -57,16 +57,6 @@ THRMain_frm::THRMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
             connect(title, &QAbstractButton::clicked, this, &THRMain_frm::grpCloseClick);
 }
 
-THRMain_frm::~THRMain_frm()
-{
-    // The tabs go first, while the page control still stands.
-    while (cxPCMain->count() > 0) {
-        QWidget *sheet = cxPCMain->widget(0);
-        cxPCMain->removeTab(0);
-        delete sheet;
-    }
-}
-
 void THRMain_frm::FormShow()
 {
     TBaseMdiMain_frm::FormShow(); // each action visible exactly when the user may open it

@@ -12,7 +12,6 @@ class THRMain_frm : public TBaseMdiMain_frm {
     Q_OBJECT
 public:
     explicit THRMain_frm(QWidget *owner = nullptr);
-    ~THRMain_frm() override;
 
     QWidget *grpHR;     // "人事管理"
     QWidget *grpClose;  // "关闭"

@@ -21,7 +21,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 
 Q_LOGGING_CATEGORY(lcHRDocs, "zur.personnel.documents")
 
@@ -96,12 +95,7 @@ THR_Documentfrm::THR_Documentfrm(const HRDocumentKind &kind, QWidget *owner) : T
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // An audited document: every cell red on the tooltip colour.
-    const auto audited = [](const common::Record &r) { return !r.text(kshUser).trimmed().isEmpty(); };
-    DataGrid->setRowColour([audited](const common::Record &r) { return audited(r) ? QColor(Qt::red) : QColor(); },
-                           [audited](const common::Record &r) {
-                               return audited(r) ? QToolTip::palette().color(QPalette::ToolTipBase) : QColor();
-                           });
+    stamping::colourAuditedRows(DataGrid);
 
     // ---- the editor G3: its header, then the document's fields ----
     G3 = new QFrame(pnlMain);
@@ -109,10 +103,7 @@ THR_Documentfrm::THR_Documentfrm(const HRDocumentKind &kind, QWidget *owner) : T
     G3->setFrameShape(QFrame::StyledPanel);
     lblTitle = new QLabel(u8(kind.title), G3);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont big = lblTitle->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    lblTitle->setFont(big);
+    stamping::styleTitle(lblTitle);
     edtCreateDateTime = readOnlyBox(G3, QStringLiteral("edtCreateDateTime"));
     edtCreateUser = readOnlyBox(G3, QStringLiteral("edtCreateUser"));
     edtshUser = readOnlyBox(G3, QStringLiteral("edtshUser"));

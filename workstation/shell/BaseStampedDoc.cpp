@@ -106,6 +106,23 @@ QPixmap sealPicture()
     return pm;
 }
 
+void colourAuditedRows(common::DataGrid *grid)
+{
+    const auto audited = [](const common::Record &r) { return !r.text(QStringLiteral("shUser")).trimmed().isEmpty(); };
+    grid->setRowColour([audited](const common::Record &r) { return audited(r) ? QColor(Qt::red) : QColor(); },
+                       [audited](const common::Record &r) {
+                           return audited(r) ? QToolTip::palette().color(QPalette::ToolTipBase) : QColor();
+                       });
+}
+
+void styleTitle(QLabel *title)
+{
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    title->setFont(big);
+}
+
 } // namespace stamping
 
 namespace {
@@ -135,21 +152,13 @@ TBase_StampedDocfrm::TBase_StampedDocfrm(QWidget *owner) : TBase_WorkFrm(owner)
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
-    // Audited documents: every cell red on the tooltip colour.
-    const auto audited = [](const common::Record &r) { return !r.text(kshUser).trimmed().isEmpty(); };
-    DataGrid->setRowColour([audited](const common::Record &r) { return audited(r) ? QColor(Qt::red) : QColor(); },
-                           [audited](const common::Record &r) {
-                               return audited(r) ? QToolTip::palette().color(QPalette::ToolTipBase) : QColor();
-                           });
+    stamping::colourAuditedRows(DataGrid);
 
     G3 = new QFrame(pnlMain);
     G3->setObjectName(QStringLiteral("G3"));
     G3->setFrameShape(QFrame::StyledPanel);
     lblTitle = stampLabel(G3, "lblTitle");
-    QFont big = lblTitle->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    lblTitle->setFont(big);
+    stamping::styleTitle(lblTitle);
     lblCreateDateTime = stampLabel(G3, "lblCreateDateTime");
     lblCreateUser = stampLabel(G3, "lblCreateUser");
     lblshUser = stampLabel(G3, "lblshUser");

@@ -52,6 +52,10 @@ std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &ta
 
 // The picture of the seal an audited document shows.
 QPixmap sealPicture();
+// Draws every cell of an audited row (shUser not empty) red on the tooltip colour.
+void colourAuditedRows(common::DataGrid *grid);
+// The large bold title of a document editor.
+void styleTitle(QLabel *title);
 
 } // namespace stamping
 

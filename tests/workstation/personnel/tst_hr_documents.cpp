@@ -227,6 +227,16 @@ private Q_SLOTS:
         chooseNode(QStringLiteral("01"));
         QCOMPARE(listed(), (QStringList{"E1", "E2"}));
         QVERIFY(w->lblStatus->isHidden());
+        // A search that fails after a department change is told in the status line, not in a box.
+        db().run(QStringLiteral("DROP TABLE HR_perdi"));
+        BoxRecorder boxes;
+        chooseNode(QStringLiteral("0101"));
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(!w->lblStatus->isHidden());
+        QCOMPARE(w->lblStatus->text(), QStringLiteral("查询失败!"));
+        // The query panel's "确定" tells it in a box.
+        w->btnGongYOK->click();
+        QCOMPARE(boxes.lastText(), QStringLiteral("查询失败!"));
     }
 
     void queryBoxesFilterByBoundValues()
