@@ -30,6 +30,8 @@ namespace {
 
 const QString kPnl = QStringLiteral("pnl");
 const QString kshUser = QStringLiteral("shUser");
+// The memo's row in the editor, below every kind's own fields.
+constexpr int kMemoRow = 20;
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 QString l1(const char *s) { return QString::fromLatin1(s); }
@@ -40,6 +42,7 @@ common::DatePicker *tickedDate(QWidget *parent, const char *name)
     box->setObjectName(l1(name));
     box->setShowCheckBox(true);
     box->setChecked(false);
+    box->setMinimumWidth(130);
     return box;
 }
 
@@ -141,10 +144,10 @@ THR_Documentfrm::THR_Documentfrm(const HRDocumentKind &kind, QWidget *owner) : T
     G3Fields->addWidget(edtDate, 0, 5);
     edtType = addPickBox(G3Fields, 1, 0, word + QStringLiteral("类别*"), kind.typeEdit, &edtTypeName);
     btnType = pickerButton(l1(kind.typeEdit));
-    G3Fields->addWidget(new QLabel(QStringLiteral("备注"), G3), 9, 0);
+    G3Fields->addWidget(new QLabel(QStringLiteral("备注"), G3), kMemoRow, 0);
     edtMemo = new QLineEdit(G3);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
-    G3Fields->addWidget(edtMemo, 9, 1, 1, 5);
+    G3Fields->addWidget(edtMemo, kMemoRow, 1, 1, 5);
     auto *g3Layout = new QVBoxLayout(G3);
     g3Layout->addLayout(top);
     g3Layout->addLayout(G3Fields);
