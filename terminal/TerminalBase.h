@@ -59,7 +59,7 @@ private:
 };
 
 // Shows a page modally through the modal-dialog seam and frees it afterwards. An error
-// raised while the page is made or shown frees it and is not reported: the caller goes on.
+// raised while the page is made or shown frees it and is logged, never shown: the caller goes on.
 template <typename Page, typename Prepare>
 int showPage(QWidget *owner, Prepare &&prepare)
 {
@@ -67,7 +67,8 @@ int showPage(QWidget *owner, Prepare &&prepare)
         Page page(owner);
         prepare(page);
         return common::execModal(page);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning("terminal page: %s", e.what());
         return QDialog::Rejected;
     }
 }

@@ -1,7 +1,7 @@
 #include "Main.h"
 
 #include "Application.h"
-#include "KeyboardState.h"
+#include "common/KeyboardState.h"
 
 #include "BaseMdiMain.h"
 #include "BasePage.h"
@@ -445,7 +445,7 @@ void TMain_frm::tmr1Timer()
 
 void TMain_frm::updateKeyboardPanel()
 {
-    statusPanels[7]->setText(keyboardPanelText(readLockKeys().value_or(LockKeys{}), m_overwrite));
+    statusPanels[7]->setText(common::keyboardPanelText(common::readLockKeys().value_or(common::LockKeys{}), m_overwrite));
 }
 
 bool TMain_frm::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,7 @@
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BasePage.h"
 #include "workstation/shell/FormRegistry.h"
-#include "workstation/shell/KeyboardState.h"
+#include "common/KeyboardState.h"
 #include "workstation/shell/Main.h"
 
 #include <QLabel>
@@ -289,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("OVR"));
         QTest::keyClick(box, Qt::Key_Insert);
         QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("INS"));
-        QCOMPARE(keyboardPanelText({true, false, true}, true), QStringLiteral("CAPS SCRL OVR"));
-        QCOMPARE(keyboardPanelText({false, true, false}, false), QStringLiteral("NUM INS"));
+        QCOMPARE(common::keyboardPanelText({true, false, true}, true), QStringLiteral("CAPS SCRL OVR"));
+        QCOMPARE(common::keyboardPanelText({false, true, false}, false), QStringLiteral("NUM INS"));
     }
 };
 
