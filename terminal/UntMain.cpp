@@ -106,17 +106,12 @@ void TMain_frm::InitTerminalWindow()
                        ? common::PubDM->qryParameter->current().text(QStringLiteral("cm_name"))
                        : QString());
     const QString background = QDir(pictureFolder()).filePath(QStringLiteral("系统底图.jpg"));
-    if (QFileInfo::exists(background))
-        m_background.load(background);
-    if (!m_background.isNull())
-        imgMain->setPixmap(m_background.scaled(imgMain->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-void TMain_frm::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!m_background.isNull())
-        imgMain->setPixmap(m_background.scaled(imgMain->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap picture;
+    if (QFileInfo::exists(background) && picture.load(background)) {
+        // Stretched over the whole area below the buttons.
+        imgMain->setScaledContents(true);
+        imgMain->setPixmap(picture);
+    }
 }
 
 bool TMain_frm::openPageFor(int digit)

@@ -40,13 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void leave();
     // Set once a verified exit ends the program: the closing that follows asks nothing.
     bool m_leaving = false;
-    QPixmap m_background;
 };
 
 } // namespace terminal

@@ -5,6 +5,7 @@
 #include "common/PubDM.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
 
@@ -44,6 +45,8 @@ int main(int argc, char **argv)
         return 1;
     }
     terminal::TMain_frm window;
+    // The whole screen, also where no window manager makes a full-screen window so.
+    window.setGeometry(window.screen()->geometry());
     window.showFullScreen();
     return QApplication::exec();
 }

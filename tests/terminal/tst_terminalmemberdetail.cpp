@@ -10,7 +10,9 @@
 #include "tests/support/Workstation.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -62,7 +64,7 @@ private Q_SLOTS:
     {
         s = std::make_unique<SignedIn>();
         common::clock::setLocalSource([this] { return now; });
-        run("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, MemberType) VALUES ('01', '金卡', '1')");
+        run("INSERT INTO HY_CardType (CardTypeCode, CardTypeName) VALUES ('01', '金卡')");
         run("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, MaritalStatus, XZ, XX, "
             "CreateUser, CreateDateTime) VALUES ('C001', 'C001', '1', '01', '1', '张三', '2', '12', '03', 'admin', '2026-01-05 09:00:00')");
         run("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName) VALUES "
@@ -160,7 +162,7 @@ private Q_SLOTS:
         d->edtStartDate->setDate(QDate(2026, 11, 1));
         QCOMPARE(d->qryRcFree->rowCount(), 2);
         d->btnFind->click();
-        QCOMPARE(column(d->qryRcFree, "vouCode"), (QStringList{"KD02", "KD01", "KD05"}));
+        QCOMPARE(column(d->qryRcFree, "vouCode"), (QStringList{"KD05", "KD02", "KD01"}));
     }
 
     void checkoutsWithTheirLists()

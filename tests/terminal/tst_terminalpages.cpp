@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace testsupport;
@@ -28,6 +29,7 @@ class TstTerminalPages : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignedIn> s;
+    QTemporaryDir settings;
 
     void items(const QString &type, int count)
     {
@@ -52,7 +54,11 @@ class TstTerminalPages : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { ZUR_INIT_ENGINE(); }
+    void initTestCase()
+    {
+        ZUR_INIT_ENGINE();
+        qputenv("ZUR_SETTINGS_DIR", settings.path().toUtf8());
+    }
     void init()
     {
         s = std::make_unique<SignedIn>();
