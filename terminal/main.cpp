@@ -1,11 +1,9 @@
 // The members' self-service terminal: no login; leaving it needs a staff member.
-#include "UntMain.h"
+#include "Startup.h"
 
 #include "common/InterfaceTexts.h"
-#include "common/PubDM.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace {
 
@@ -31,22 +29,6 @@ public:
 int main(int argc, char **argv)
 {
     TerminalApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("客人自助"));
     common::interfacetexts::installQtTranslations(app);
-
-    common::TPubDM dm;
-    dm.DataModuleCreate();
-    if (!dm.Connected)
-        return 0;
-    try {
-        dm.OpenParameter();
-    } catch (const db::DbError &e) {
-        qWarning("terminal start-up: %s", qPrintable(e.technical()));
-        return 1;
-    }
-    terminal::TMain_frm window;
-    // The whole screen, also where no window manager makes a full-screen window so.
-    window.setGeometry(window.screen()->geometry());
-    window.showFullScreen();
-    return QApplication::exec();
+    return terminal::RunTerminal();
 }
