@@ -41,6 +41,8 @@ TPagedBrowser::TPagedBrowser(const QString &caption, const char *objectName, QLi
     }
     grdItem = new common::DataGrid(this);
     grdItem->setObjectName(QStringLiteral("grdItem"));
+    // Touched, never typed into: the digit keys stay with the page's numbered buttons.
+    grdItem->setFocusPolicy(Qt::NoFocus);
     (new common::FieldBinder(qryItemDetail, this))->bind(grdItem);
 
     auto button = [this](const char *name, const char *text) {

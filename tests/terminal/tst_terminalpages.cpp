@@ -13,6 +13,7 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -147,15 +148,22 @@ private Q_SLOTS:
         items(QStringLiteral("02"), 3);
         TSys_SpDetailfrm page;
         page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        // Keys go where a member's key would: to the widget with the focus.
+        const auto key = [&page](Qt::Key k) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &page, k);
+        };
         QCOMPARE(page.ItemTypeCode, QStringLiteral("01"));
         QCOMPARE(page.lblPage->text(), QStringLiteral("第1页"));
         QCOMPARE(page.lblPageCount->text(), QStringLiteral("共3页"));
         QCOMPARE(page.qryItemDetail->rowCount(), 20);
         // "1.上一页" on page 1 does nothing; the keys act as the buttons.
-        QTest::keyClick(&page, Qt::Key_1);
+        key(Qt::Key_1);
         QCOMPARE(page.PageIndex, 1);
-        QTest::keyClick(&page, Qt::Key_2);
-        QTest::keyClick(&page, Qt::Key_2);
+        key(Qt::Key_2);
+        key(Qt::Key_2);
         QCOMPARE(page.PageIndex, 3);
         QCOMPARE(page.qryItemDetail->rowCount(), 5);
         QCOMPARE(page.lblPage->text(), QStringLiteral("第3页"));
@@ -174,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(page.PageIndex, 1);
         QCOMPARE(page.qryItemDetail->rowCount(), 3);
         QCOMPARE(page.lblPageCount->text(), QStringLiteral("共1页"));
-        QTest::keyClick(&page, Qt::Key_9);
+        key(Qt::Key_9);
         QVERIFY(!page.isVisible());
     }
 
