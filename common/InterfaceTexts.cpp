@@ -1,5 +1,9 @@
 #include "InterfaceTexts.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -110,6 +114,18 @@ void load(const QString &folder)
 int count()
 {
     return int(texts().size());
+}
+
+bool installQtTranslations(QCoreApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    app.installTranslator(qt);
+    return true;
 }
 
 } // namespace common::interfacetexts

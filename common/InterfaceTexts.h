@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QCoreApplication;
+
 // The interface translation file DevLocal.ini beside a program: it retranslates the built-in
 // texts of our own windows and components (the previews' toolbars, the designer, the ribbon,
 // the date picker's tick ...). Its section [2052] (the locale) holds one line per text:
@@ -20,5 +22,9 @@ namespace common::interfacetexts {
 void load(const QString &folder);
 // How many texts are loaded.
 int count();
+
+// Qt's own texts (the file, print and colour dialogs, the edit boxes' menu) in Simplified
+// Chinese, from Qt's translations; false when they are not installed (they stay English).
+bool installQtTranslations(QCoreApplication &app);
 
 } // namespace common::interfacetexts

@@ -1,5 +1,6 @@
 #include "Procedures.h"
 #include "PersonnelAudit.h"
+#include "TerminalPages.h"
 
 #include "../Transaction.h"
 #include "../stock/Stock.h"
@@ -62,6 +63,10 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("pro_perch"), {4, [](const Database &db, const QVariantList &a) { return pro_perch(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perrepu"), {4, [](const Database &db, const QVariantList &a) { return pro_perrepu(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perdi"), {4, [](const Database &db, const QVariantList &a) { return pro_perdi(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
+        {QStringLiteral("mulpagerows_pro"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return mulPageRows_pro(db, a[0].toString(), a[1].toString(), a[2].toInt(), a[3].toInt());
+          }}},
         {QStringLiteral("pro_perlv"), {4, [](const Database &db, const QVariantList &a) { return pro_perlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
     };
     return r;

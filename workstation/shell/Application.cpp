@@ -75,11 +75,7 @@ TZurApplication::TZurApplication(int &argc, char **argv) : QApplication(argc, ar
 {
     installConnectionLossNotice();
     // Qt's own dialogs and menus (file, print, colour, the edit boxes' menu) in Chinese.
-    auto *qt = new QTranslator(this);
-    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qt);
-    else
+    if (!common::interfacetexts::installQtTranslations(*this))
         qCInfo(lcApp) << "Qt's Chinese translations not found: Qt's dialogs stay in English";
     // Our own windows' built-in texts, as the club's DevLocal.ini gives them.
     common::interfacetexts::load(applicationDirPath());

@@ -67,21 +67,6 @@ QString shiftAt(const QString &t, const QList<ShiftTimes> &shifts)
     return found;
 }
 
-std::optional<QString> findLoginUser(const db::Database &db, const QString &name, const QString &password)
-{
-    QSqlQuery q = db.run(QStringLiteral(
-        "SELECT u.SU_ID, u.SU_PS FROM Sys_user u LEFT JOIN Sys_Roles r ON r.SR_ID = u.SR_ID "
-        "WHERE (u.SU_ID = ? OR u.SU_CardNo = ?) AND COALESCE(u.isDisabled, 'n') <> 'y' "
-        "AND COALESCE(r.isDisabled, 'n') <> 'y' ORDER BY u.SU_ID"), {name, name});
-    QList<std::pair<QString, QString>> rows;
-    while (q.next())
-        rows.append({db::value::text(q.value(0)), db::value::text(q.value(1))});
-    for (const auto &[id, stored] : rows)
-        if (common::checkUserPassword(db, id, stored, password))
-            return id;
-    return std::nullopt;
-}
-
 // ---------------------------------------------------------------- login
 
 TEnter_frm::TEnter_frm(QWidget *owner) : QDialog(owner)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/UserPasswords.h"
 #include "database/Database.h"
 
 #include <QDialog>
@@ -19,10 +20,8 @@ struct ShiftTimes {
 // (the table's code order) wins. "" when none matches.
 QString shiftAt(const QString &time, const QList<ShiftTimes> &shifts);
 
-// The user a typed name and password sign in: Sys_user rows whose SU_ID or SU_CardNo equals
-// the name (as stored), neither the user nor his role disabled, the first whose password
-// verifies (a legacy clear password is replaced by its hash on a match).
-std::optional<QString> findLoginUser(const db::Database &db, const QString &name, const QString &password);
+// The user a typed name and password sign in (common/UserPasswords.h).
+using common::findLoginUser;
 
 // The login: name or staff card number and password. Accepted: the data module holds the
 // user, the shift is remembered in UserSet.ini and the login logged. Three failed presses of

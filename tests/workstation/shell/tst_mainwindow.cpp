@@ -3,7 +3,7 @@
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BasePage.h"
 #include "workstation/shell/FormRegistry.h"
-#include "workstation/shell/KeyboardState.h"
+#include "common/KeyboardState.h"
 #include "workstation/shell/Main.h"
 
 #include <QLabel>
@@ -204,8 +204,6 @@ private Q_SLOTS:
     {
         BoxRecorder boxes;
         ModalScript script;
-        exec(QStringLiteral("CREATE TABLE SY_OpenOrder (vouCode VARCHAR(16) PRIMARY KEY, vouType VARCHAR(2), isCheckOut VARCHAR(1))"));
-        exec(QStringLiteral("CREATE TABLE SY_OrderDetail (kvouCode VARCHAR(16) PRIMARY KEY, vouCode VARCHAR(16))"));
         registerFormClass<FakeCounterSale>(QStringLiteral("TSY_ItemXDDlg"), QStringLiteral("超市销售"));
         TMain_frm w;
         w.show();
@@ -289,8 +287,8 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("OVR"));
         QTest::keyClick(box, Qt::Key_Insert);
         QCOMPARE(w.statusPanels[7]->text(), QStringLiteral("INS"));
-        QCOMPARE(keyboardPanelText({true, false, true}, true), QStringLiteral("CAPS SCRL OVR"));
-        QCOMPARE(keyboardPanelText({false, true, false}, false), QStringLiteral("NUM INS"));
+        QCOMPARE(common::keyboardPanelText({true, false, true}, true), QStringLiteral("CAPS SCRL OVR"));
+        QCOMPARE(common::keyboardPanelText({false, true, false}, false), QStringLiteral("NUM INS"));
     }
 };
 

@@ -9,7 +9,7 @@
 #include <X11/XKBlib.h>
 #endif
 
-namespace workstation {
+namespace common {
 
 std::optional<LockKeys> readLockKeys()
 {
@@ -42,4 +42,4 @@ QString keyboardPanelText(const LockKeys &locks, bool overwrite)
     return parts.join(u' ');
 }
 
-} // namespace workstation
+} // namespace common

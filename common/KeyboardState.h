@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace workstation {
+namespace common {
 
 // The lock keys as the keyboard's lights show them.
 struct LockKeys {
@@ -20,4 +20,4 @@ std::optional<LockKeys> readLockKeys();
 // "OVR" in overwrite mode or "INS".
 QString keyboardPanelText(const LockKeys &locks, bool overwrite);
 
-} // namespace workstation
+} // namespace common

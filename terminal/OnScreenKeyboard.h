@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+namespace terminal {
+
+// The touch keyboard along the bottom of a terminal page: its keys type into the input box
+// that has the focus, exactly as the same keys of a real keyboard would. The keys never take
+// the focus themselves.
+class OnScreenKeyboard : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnScreenKeyboard(QWidget *parent = nullptr);
+
+    // Sends one key to the widget with the focus (a character key, Backspace or Enter).
+    static void sendKey(int key, const QString &text);
+};
+
+} // namespace terminal
