@@ -3,11 +3,13 @@
 #include "UntPub_ChangDiChoiceDlg.h"
 
 #include "common/Pub_MsgBox.h"
+#include "common/PubDM.h"
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
+#include "workstation/shell/Base.h"
 
 namespace workstation {
 
@@ -30,6 +32,22 @@ std::optional<VenuePick> pickWithDialog(const QDateTime &begin, const QDateTime 
 }
 
 } // namespace
+
+OrderLineContext OrderLineContext::forForm(const TBase_frm &form, const QString &billCode)
+{
+    OrderLineContext ctx;
+    ctx.db = common::PubDM->AdoConn;
+    ctx.billCode = billCode;
+    ctx.machine = form.MachineName;
+    ctx.shift = form.ShiftCodeToWrite();
+    ctx.user = common::PubDM->LoginUserId();
+    const common::Record desk = common::PubDM->qrySys_LocalConfig->current();
+    if (desk.isValid()) {
+        ctx.storeCode = desk.text(QStringLiteral("storeCode")).trimmed();
+        ctx.storeSpaceCode = desk.text(QStringLiteral("StoreSpaceCode")).trimmed();
+    }
+    return ctx;
+}
 
 TOrderLineBuilder::TOrderLineBuilder(OrderLineContext context) : m_ctx(std::move(context))
 {

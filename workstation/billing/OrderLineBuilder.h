@@ -9,6 +9,8 @@
 
 namespace workstation {
 
+class TBase_frm;
+
 // The venue a line takes, as the venue picker (TPub_ChangDiChoiceDlg) returns it.
 struct VenuePick {
     QString code, name;
@@ -29,13 +31,18 @@ struct OrderLineContext {
     std::function<std::optional<VenuePick>(const QDateTime &begin, const QDateTime &end, int minutes)> pickVenue;
     // The moment a line is built at (the business clock unless a caller sets another).
     std::function<QDateTime()> now;
+
+    // The context of a window of this desk: its workstation name and shift (InitBusinessDay),
+    // the signed-in user and this workstation's store and storage space.
+    static OrderLineContext forForm(const TBase_frm &form, const QString &billCode);
 };
 
 // The AddOrderLine family: builds the lines of one bill, pricing each from the item's list
 // price, its special price and commission, and taking a venue when the item needs one.
 // Each builder writes in a db::Transaction that joins the caller's, so a caller that wraps
 // several lines gets all of them or none, venues and bookings included. A database error
-// propagates (the caller reports it); the item-not-found cases return false.
+// propagates (the caller reports it); the item-not-found cases return false. The lines are
+// written to the database: a window showing the bill's lines refreshes its list afterwards.
 //
 // Every builder notes its item as the pending one; the caller runs AddBoundItems() after
 // every builder that returned true, or calls AddLine(), which chooses the builder by the

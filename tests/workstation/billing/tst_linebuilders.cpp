@@ -3,6 +3,7 @@
 #include "workstation/billing/OrderLineBuilder.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
+#include "workstation/shell/Base.h"
 
 using namespace testsupport;
 using namespace workstation;
@@ -129,6 +130,22 @@ private Q_SLOTS:
     }
 
     // The special price replaces the charged price only; commission stays on the list price.
+    // A window's context: its desk, shift, user and this workstation's store.
+    void aWindowGivesItsDesk()
+    {
+        f->exec(QStringLiteral("UPDATE Sys_LocalConfig SET storeCode = 'S7', StoreSpaceCode = 'P7'"));
+        f->dm.qrySys_LocalConfig->refresh();
+        TBase_frm form;
+        form.MachineName = QStringLiteral("DESK-9");
+        form.ShiftCode = QStringLiteral("n");
+        const OrderLineContext ctx = OrderLineContext::forForm(form, QStringLiteral("KD1"));
+        QCOMPARE(ctx.billCode, QStringLiteral("KD1"));
+        QCOMPARE(ctx.machine, QStringLiteral("DESK-9"));
+        QCOMPARE(ctx.shift, QString()); // no shift known: written empty
+        QCOMPARE(ctx.user, QStringLiteral("admin"));
+        QCOMPARE(ctx.storeCode + u'/' + ctx.storeSpaceCode, QStringLiteral("S7/P7"));
+    }
+
     void aSpecialPriceIsCharged()
     {
         BoxRecorder boxes;
