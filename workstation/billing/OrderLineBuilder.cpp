@@ -128,20 +128,20 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
         venue = m_ctx.pickVenue(line.begin, line.begin.addSecs(3600), 60);
 
     db::Transaction tx(db);
-    if (venue) {
-        if (ol::takeVenue(db, venue->code, m_ctx.billCode, venue->bookingCode)) {
-            line.venueCode = venue->code;
-            line.begin = venue->begin;
-            line.end = venue->end;
-            line.minutes = venue->minutes;
-        } else {
-            ShowInfoBox(QStringLiteral("场地[") + venue->code + QStringLiteral("]已被占用,此项目未分配场地!"));
-        }
+    const bool venueTaken = venue && ol::takeVenue(db, venue->code, m_ctx.billCode, venue->bookingCode);
+    if (venueTaken) {
+        line.venueCode = venue->code;
+        line.begin = venue->begin;
+        line.end = venue->end;
+        line.minutes = venue->minutes;
     }
     line.lineCode = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("XD"));
     ol::insertLine(db, line);
     tx.commit();
     LastLineCode = line.lineCode;
+    // Another desk took the venue since the list was read: the line stands without it.
+    if (venue && !venueTaken)
+        ShowInfoBox(QStringLiteral("场地[") + venue->code + QStringLiteral("]已被占用,此项目未分配场地!"));
     return true;
 }
 
