@@ -297,6 +297,15 @@ protected:
         }
         if (const QColor background = m_grid->rowBackground(index.row()); background.isValid())
             option->backgroundBrush = background;
+        if (const DataSetModel *model = modelOf(index)) {
+            const auto [text, background] = m_grid->columnColour(model->dataSet()->field(model->fieldAt(index.column())).name());
+            if (text.isValid()) {
+                option->palette.setColor(QPalette::Text, text);
+                option->palette.setColor(QPalette::HighlightedText, text);
+            }
+            if (background.isValid())
+                option->backgroundBrush = background;
+        }
         // A combo column shows the name of the stored code.
         if (const DataSetModel *model = modelOf(index)) {
             const ColumnEditor *column = m_grid->columnEditor(model->dataSet()->field(model->fieldAt(index.column())).name());
@@ -521,6 +530,17 @@ QColor DataGrid::rowTextColour(int row) const
     if (!m_rowText || !ds || row < 0 || row >= ds->rowCount())
         return {};
     return m_rowText(ds->row(row));
+}
+
+void DataGrid::setColumnColour(const QString &field, const QColor &text, const QColor &background)
+{
+    m_columnColours.insert(field.toLower(), {text, background});
+    viewport()->update();
+}
+
+std::pair<QColor, QColor> DataGrid::columnColour(const QString &field) const
+{
+    return m_columnColours.value(field.toLower());
 }
 
 QColor DataGrid::rowBackground(int row) const

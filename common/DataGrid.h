@@ -91,6 +91,11 @@ public:
     void setRowColour(RowColourRule text, RowColourRule background = {});
     QColor rowTextColour(int row) const;
     QColor rowBackground(int row) const;
+    // One column painted in its own colours (text, background), over any row colour; an
+    // invalid colour keeps the usual one. A second call for the field replaces the first.
+    void setColumnColour(const QString &field, const QColor &text, const QColor &background);
+    // The colours declared for a field's column (invalid when none).
+    std::pair<QColor, QColor> columnColour(const QString &field) const;
     // Enter, in a cell or its editor, moves to the next cell of the row, keeping what was typed.
     void setEnterMovesToNextCell(bool on) { m_enterMovesToNextCell = on; }
     bool enterMovesToNextCell() const { return m_enterMovesToNextCell; }
@@ -144,6 +149,7 @@ private:
     QHash<QString, ColumnEditor> m_editors; // lower-case field name -> editor
     RowColourRule m_rowText;
     RowColourRule m_rowBackground;
+    QHash<QString, std::pair<QColor, QColor>> m_columnColours; // lower-case field name -> text, background
 };
 
 } // namespace common

@@ -1,5 +1,6 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
+#include "workstation/billing/BillingForms.h"
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
     workstation::registerPersonnelForms();
     workstation::registerGoodsForms();
     workstation::registerMemberForms();
+    workstation::registerBillingForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

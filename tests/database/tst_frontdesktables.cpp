@@ -2,7 +2,6 @@
 #include "database/ModuleTables.h"
 #include "database/Schema.h"
 #include "database/TableColumns.h"
-#include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace testsupport;
@@ -38,19 +37,7 @@ private Q_SLOTS:
 
     void anUpgradeAddsEveryTable()
     {
-        t = TestDatabase::createEmpty();
-        const db::schema::CreationSettings settings{QStringLiteral("not-a-real-hash")};
-        db().run(QStringLiteral("CREATE TABLE Sys_SchemaVersion (Version INTEGER PRIMARY KEY, StepName VARCHAR(100) NOT NULL, "
-                                "AppliedAt ") + db().dialect().dateTimeType() + u')');
-        for (const db::schema::Step &step : db::schema::steps()) {
-            if (step.version >= kFrontDeskStep)
-                break;
-            db::Transaction tx(db());
-            step.apply(db::schema::StepContext{db(), &settings});
-            db().run(QStringLiteral("INSERT INTO Sys_SchemaVersion (Version, StepName) VALUES (?, ?)"),
-                     {step.version, QString::fromUtf8(step.name)});
-            tx.commit();
-        }
+        t = TestDatabase::createBefore(kFrontDeskStep);
         QVERIFY(db::tableColumns(db(), QStringLiteral("SY_OpenOrder")).isEmpty());
         db::schema::upgrade(db());
         QCOMPARE(db::schema::currentVersion(db()), db::schema::latestVersion());

@@ -2,6 +2,7 @@
 
 #include "common/PasswordScheme.h"
 #include "database/Schema.h"
+#include "database/Transaction.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -150,6 +151,25 @@ std::unique_ptr<TestDatabase> TestDatabase::create()
         t->m_settings = serverSettings(t->m_pgName);
     }
     t->m_main = t->connect(QStringLiteral("test_main_%1").arg(n));
+    return t;
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::createBefore(int version)
+{
+    std::unique_ptr<TestDatabase> t = createEmpty();
+    const db::Database &db = t->db();
+    const db::schema::CreationSettings settings{QStringLiteral("not-a-real-hash")};
+    db.run(QStringLiteral("CREATE TABLE Sys_SchemaVersion (Version INTEGER PRIMARY KEY, StepName VARCHAR(100) NOT NULL, "
+                          "AppliedAt ") + db.dialect().dateTimeType() + u')');
+    for (const db::schema::Step &step : db::schema::steps()) {
+        if (step.version >= version)
+            break;
+        db::Transaction tx(db);
+        step.apply(db::schema::StepContext{db, &settings});
+        db.run(QStringLiteral("INSERT INTO Sys_SchemaVersion (Version, StepName) VALUES (?, ?)"),
+               {step.version, QString::fromUtf8(step.name)});
+        tx.commit();
+    }
     return t;
 }
 

@@ -28,6 +28,8 @@ public:
     static std::unique_ptr<TestDatabase> createEmpty();
     // A database with the whole schema and the initial data.
     static std::unique_ptr<TestDatabase> create();
+    // A database as the schema steps before a version made it (to test an upgrade).
+    static std::unique_ptr<TestDatabase> createBefore(int version);
     ~TestDatabase();
 
     const db::Database &db() const { return m_main; }
