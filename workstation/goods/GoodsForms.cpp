@@ -13,6 +13,7 @@
 #include "UntSp_SupPrice.h"
 #include "UntSp_Supplier.h"
 #include "UntSp_Store.h"
+#include "UntSp_TakeStock.h"
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
@@ -31,6 +32,8 @@ void registerGoodsForms()
     registerFormClass<TSp_stockfrm>(QStringLiteral("TSp_stockfrm"), QStringLiteral("商品库存"));
     registerFormClass<TSp_stockWarnfrm>(QStringLiteral("TSp_stockWarnfrm"), QStringLiteral("库存预警"));
     registerFormClass<TSp_MonthStockfrm>(QStringLiteral("TSp_MonthStockfrm"), QStringLiteral("仓库月结"));
+    registerFormClass<TSp_TakeStockfrm>(QStringLiteral("TSp_TakeStockfrm"), QStringLiteral("商品盘点"));
+    registerFormClass<TSp_StorePdDlg>(QStringLiteral("TSp_StorePdDlg"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
     registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));

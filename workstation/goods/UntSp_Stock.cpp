@@ -62,6 +62,40 @@ bool pickStoreSpace(TBase_frm &form, const suppliers::PickBox &box, const QStrin
                     {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params);
 }
 
+namespace {
+
+bool pickIntoRow(TBase_frm &form, common::DataSet &row, const QString &sql, const QStringList &labels, const db::Params &params,
+                 const QString &codeField, const QString &nameField)
+{
+    if (!row.isEditing() || !form.SelectFromSQL(sql, labels, {0, 1}, params))
+        return false;
+    row.setValue(codeField, db::value::text(form.SelectResult.value(0)));
+    row.setValue(nameField, db::value::text(form.SelectResult.value(1)));
+    return true;
+}
+
+} // namespace
+
+bool pickStoreInto(TBase_frm &form, common::DataSet &row, const QString &codeField, const QString &nameField)
+{
+    return pickIntoRow(form, row,
+                       QStringLiteral("SELECT storeCode, storeName FROM Sp_store WHERE COALESCE(isStop, 'n') IN ('n', '')"
+                                      " ORDER BY OrderID, storeCode"),
+                       {QStringLiteral("仓库编码"), QStringLiteral("仓库名称")}, {}, codeField, nameField);
+}
+
+bool pickStoreSpaceInto(TBase_frm &form, common::DataSet &row, const QString &storeCode, const QString &codeField,
+                        const QString &nameField)
+{
+    db::Params params;
+    const QString store = filterOn(QStringLiteral("storeCode"), storeCode, params, QStringLiteral("AND"));
+    return pickIntoRow(form, row,
+                       QStringLiteral("SELECT StoreSpaceCode, StoreSpaceName FROM Sp_storeSpace WHERE COALESCE(isStop, 'n')"
+                                      " IN ('n', '') %1ORDER BY OrderID, StoreSpaceCode")
+                           .arg(store),
+                       {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params, codeField, nameField);
+}
+
 } // namespace stockpick
 
 namespace {
