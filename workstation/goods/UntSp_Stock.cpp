@@ -1,12 +1,15 @@
 #include "UntSp_Stock.h"
 
 #include "common/DataGrid.h"
+#include "common/DatePicker.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -94,6 +97,26 @@ bool pickStoreSpaceInto(TBase_frm &form, common::DataSet &row, const QString &st
                                       " IN ('n', '') %1ORDER BY OrderID, StoreSpaceCode")
                            .arg(store),
                        {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params, codeField, nameField);
+}
+
+MonthFilter makeMonthFilter(QWidget *parent)
+{
+    MonthFilter f;
+    f.panel = new QFrame(parent);
+    f.panel->setObjectName(QStringLiteral("pnlFilter"));
+    f.bar = new QHBoxLayout(f.panel);
+    f.bar->addWidget(new QLabel(QStringLiteral("月份"), f.panel));
+    f.month = new common::DatePicker(f.panel);
+    f.month->setObjectName(QStringLiteral("dtpYF"));
+    f.month->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    f.bar->addWidget(f.month);
+    f.bar->addWidget(new QLabel(QStringLiteral("仓库名称"), f.panel));
+    f.store = suppliers::makePickBox(f.panel, "edtCKMC");
+    f.bar->addWidget(f.store.row, 1);
+    f.bar->addWidget(new QLabel(QStringLiteral("仓位名称"), f.panel));
+    f.space = suppliers::makePickBox(f.panel, "edtCWMC");
+    f.bar->addWidget(f.space.row, 1);
+    return f;
 }
 
 } // namespace stockpick

@@ -6,10 +6,13 @@
 #include <functional>
 
 class QDoubleSpinBox;
+class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 
 namespace common {
 class DataGrid;
+class DatePicker;
 }
 
 namespace workstation {
@@ -29,6 +32,16 @@ bool pickStoreSpace(TBase_frm &form, const suppliers::PickBox &box, const QStrin
 bool pickStoreInto(TBase_frm &form, common::DataSet &row, const QString &codeField, const QString &nameField);
 bool pickStoreSpaceInto(TBase_frm &form, common::DataSet &row, const QString &storeCode, const QString &codeField,
                         const QString &nameField);
+
+// The filter bar of the month pages: "月份" ("yyyy-MM"), "仓库名称" and "仓位名称" with their
+// pick buttons; the page adds its buttons to bar.
+struct MonthFilter {
+    QFrame *panel = nullptr; // "pnlFilter"
+    common::DatePicker *month = nullptr; // "dtpYF"
+    suppliers::PickBox store, space; // "edtCKMC", "edtCWMC"
+    QHBoxLayout *bar = nullptr;
+};
+MonthFilter makeMonthFilter(QWidget *parent);
 } // namespace stockpick
 
 // "商品库存": the stock per item, store and storage space, read-only, with its query panel.

@@ -277,20 +277,12 @@ TSp_TakeStockfrm::TSp_TakeStockfrm(QWidget *owner) : TBase_WorkFrm(owner)
     setObjectName(QStringLiteral("Sp_TakeStockfrm"));
     setWindowTitle(QStringLiteral("盘点作业"));
 
-    pnlFilter = new QFrame(pnlMain);
-    pnlFilter->setObjectName(QStringLiteral("pnlFilter"));
-    auto *bar = new QHBoxLayout(pnlFilter);
-    bar->addWidget(new QLabel(QStringLiteral("月份"), pnlFilter));
-    dtpYF = new common::DatePicker(pnlFilter);
-    dtpYF->setObjectName(QStringLiteral("dtpYF"));
-    dtpYF->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    bar->addWidget(dtpYF);
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称"), pnlFilter));
-    edtCKMC = suppliers::makePickBox(pnlFilter, "edtCKMC");
-    bar->addWidget(edtCKMC.row, 1);
-    bar->addWidget(new QLabel(QStringLiteral("仓位名称"), pnlFilter));
-    edtCWMC = suppliers::makePickBox(pnlFilter, "edtCWMC");
-    bar->addWidget(edtCWMC.row, 1);
+    const stockpick::MonthFilter filter = stockpick::makeMonthFilter(pnlMain);
+    pnlFilter = filter.panel;
+    dtpYF = filter.month;
+    edtCKMC = filter.store;
+    edtCWMC = filter.space;
+    QHBoxLayout *bar = filter.bar;
     btnQD = button(pnlFilter, "btnQD", "确定");
     btnPD = button(pnlFilter, "btnPD", "盘点");
     bar->addWidget(btnQD);
@@ -322,29 +314,18 @@ TSp_TakeStockfrm::TSp_TakeStockfrm(QWidget *owner) : TBase_WorkFrm(owner)
     top->addLayout(stamps);
     top->addWidget(btnBack, 0, Qt::AlignTop);
 
-    dtptkDate = new QDateEdit(G3);
-    dtptkDate->setObjectName(QStringLiteral("dtptkDate"));
-    dtptkDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtptkDate->setCalendarPopup(true);
-    const auto tool = [this](const char *name, const char *text) {
-        auto *b = new QToolButton(G3);
-        b->setObjectName(QLatin1StringView(name));
-        b->setText(QString::fromUtf8(text));
-        return b;
-    };
-    btnDateClear = tool("btnDateClear", "清除");
-    btnDateToday = tool("btnDateToday", "今天");
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(dtptkDate, 1);
-    dateRow->addWidget(btnDateClear);
-    dateRow->addWidget(btnDateToday);
+    const suppliers::HeaderDate date = suppliers::makeHeaderDate(G3, MainData, ktkDate, "dtptkDate", "btnDateClear",
+                                                                 "btnDateToday");
+    dtptkDate = date.box;
+    btnDateClear = date.clear;
+    btnDateToday = date.today;
     edtstoreCode = suppliers::makePickBox(G3, "edtstoreCode");
     edtStoreSpaceCode = suppliers::makePickBox(G3, "edtStoreSpaceCode");
     edtMemo = new QLineEdit(G3);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("盘点日期*"), G3), 0, 0);
-    fields->addLayout(dateRow, 0, 1);
+    fields->addLayout(date.row, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("仓库名称*"), G3), 0, 2);
     fields->addWidget(edtstoreCode.row, 0, 3);
     fields->addWidget(new QLabel(QStringLiteral("仓位名称"), G3), 1, 0);
@@ -376,15 +357,6 @@ TSp_TakeStockfrm::TSp_TakeStockfrm(QWidget *owner) : TBase_WorkFrm(owner)
     connect(edtCWMC.button, &QToolButton::clicked, this, &TSp_TakeStockfrm::edtCWMCButtonClick);
     connect(edtstoreCode.button, &QToolButton::clicked, this, &TSp_TakeStockfrm::edtstoreCodeButtonClick);
     connect(edtStoreSpaceCode.button, &QToolButton::clicked, this, &TSp_TakeStockfrm::edtStoreSpaceCodeButtonClick);
-    connect(btnDateClear, &QToolButton::clicked, this, [this] {
-        if (MainData->isEditing())
-            MainData->setValue(ktkDate, QVariant());
-    });
-    connect(btnDateToday, &QToolButton::clicked, this, [this] {
-        if (MainData->isEditing())
-            MainData->setValue(ktkDate, common::clock::today());
-    });
-
     MainData->setOnNewRow([this](common::DataSet &ds) { MainDataAfterInsert(ds); });
     MainData->setBeforePost([this](common::DataSet &ds) { return MainDataBeforePost(ds); });
     MainData->setBeforeDelete([](common::DataSet &ds) {

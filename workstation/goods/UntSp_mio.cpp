@@ -113,20 +113,11 @@ TSp_miofrm::TSp_miofrm(const QString &billNo, QWidget *owner) : TBase_StampedDoc
         stamp->setStyleSheet(QStringLiteral("color: red"));
 
     // The header editor.
-    const auto tool = [this](QToolButton *&b, const char *name, const char *text) {
-        b = new QToolButton(G3);
-        b->setObjectName(QLatin1StringView(name));
-        b->setText(QString::fromUtf8(text));
-        return b;
-    };
-    dtpvouDate = new QDateEdit(G3);
-    dtpvouDate->setObjectName(QStringLiteral("dtpvouDate"));
-    dtpvouDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpvouDate->setCalendarPopup(true);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(dtpvouDate, 1);
-    dateRow->addWidget(tool(btnvouDateClear, "btnvouDateClear", "清除"));
-    dateRow->addWidget(tool(btnvouDateToday, "btnvouDateToday", "今天"));
+    const suppliers::HeaderDate date = suppliers::makeHeaderDate(G3, MainData, QStringLiteral("vouDate"), "dtpvouDate",
+                                                                 "btnvouDateClear", "btnvouDateToday");
+    dtpvouDate = date.box;
+    btnvouDateClear = date.clear;
+    btnvouDateToday = date.today;
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(edtvouCode, 1);
     numberRow->addWidget(btnvouCode);
@@ -144,7 +135,7 @@ TSp_miofrm::TSp_miofrm(const QString &billNo, QWidget *owner) : TBase_StampedDoc
     G3Fields->addWidget(caption(m_kind.numberCaption, true), 0, 0);
     G3Fields->addLayout(numberRow, 0, 1);
     G3Fields->addWidget(caption(QStringLiteral("日期"), true), 0, 2);
-    G3Fields->addLayout(dateRow, 0, 3);
+    G3Fields->addLayout(date.row, 0, 3);
     G3Fields->addWidget(caption(QStringLiteral("仓库名称"), true), 1, 0);
     G3Fields->addWidget(edtstoreCode.row, 1, 1);
     G3Fields->addWidget(caption(QStringLiteral("仓位名称"), false), 1, 2);
@@ -182,19 +173,9 @@ TSp_miofrm::TSp_miofrm(const QString &billNo, QWidget *owner) : TBase_StampedDoc
 
     // The query panel.
     QueryForm = new QFormLayout;
-    const auto datePair = [&](common::DatePicker *&from, common::DatePicker *&to, const char *fromName, const char *toName,
-                              const QString &text) {
-        from = suppliers::makeDateBox(pnlGongYChaX, fromName);
-        to = suppliers::makeDateBox(pnlGongYChaX, toName);
-        auto *row = new QHBoxLayout;
-        row->addWidget(from);
-        row->addWidget(new QLabel(QStringLiteral("至"), pnlGongYChaX));
-        row->addWidget(to);
-        QueryForm->addRow(text, row);
-    };
-    datePair(dtpDJRQ1, dtpDJRQ2, "dtpDJRQ1", "dtpDJRQ2", QStringLiteral("登记日期"));
-    datePair(dtpRQ1, dtpRQ2, "dtpRQ1", "dtpRQ2", m_kind.dateCaption);
-    datePair(dtpSHRQ1, dtpSHRQ2, "dtpSHRQ1", "dtpSHRQ2", QStringLiteral("审核日期"));
+    suppliers::addDatePair(QueryForm, pnlGongYChaX, dtpDJRQ1, dtpDJRQ2, "dtpDJRQ1", "dtpDJRQ2", QStringLiteral("登记日期"));
+    suppliers::addDatePair(QueryForm, pnlGongYChaX, dtpRQ1, dtpRQ2, "dtpRQ1", "dtpRQ2", m_kind.dateCaption);
+    suppliers::addDatePair(QueryForm, pnlGongYChaX, dtpSHRQ1, dtpSHRQ2, "dtpSHRQ1", "dtpSHRQ2", QStringLiteral("审核日期"));
     edtDH = new QLineEdit(pnlGongYChaX);
     edtDH->setObjectName(QStringLiteral("edtDH"));
     QueryForm->addRow(m_kind.numberCaption, edtDH);
@@ -216,14 +197,6 @@ TSp_miofrm::TSp_miofrm(const QString &billNo, QWidget *owner) : TBase_StampedDoc
     connect(edtSHYH.button, &QToolButton::clicked, this, &TSp_miofrm::edtSHYHButtonClick);
     connect(edtCKMC.button, &QToolButton::clicked, this, &TSp_miofrm::edtCKMCButtonClick);
     connect(edtCWMC.button, &QToolButton::clicked, this, &TSp_miofrm::edtCWMCButtonClick);
-    const auto dateButton = [this](QToolButton *button, bool today) {
-        connect(button, &QToolButton::clicked, this, [this, today] {
-            if (MainData->isEditing())
-                MainData->setValue(QStringLiteral("vouDate"), today ? QVariant(common::clock::today()) : QVariant());
-        });
-    };
-    dateButton(btnvouDateClear, false);
-    dateButton(btnvouDateToday, true);
     // Every change of the line in edit passes here; the amount is set only when it differs.
     connect(qryDetail, &common::DataSet::dataChanged, this, &TSp_miofrm::qryDetailpriceChange);
     // Typing into the shown header of an open document starts editing it.
@@ -343,33 +316,21 @@ void TSp_miofrm::actOKExecute()
     TBase_StampedDocfrm::actOKExecute();
     if (MainData->isEditing() || qryDetail->isEditing())
         return;
-    const db::Database &db = common::PubDM->AdoConn;
-    db::Params params{m_kind.billNo};
-    QStringList where{QStringLiteral("h.bill_no = ?")};
-    const auto date = [&](common::DatePicker *box, const char *column, bool from) {
-        const QString c = suppliers::dateCondition(db, box, QString::fromLatin1(column), from, params);
-        if (!c.isEmpty())
-            where << c;
-    };
-    date(dtpDJRQ1, "h.CreateDateTime", true);
-    date(dtpDJRQ2, "h.CreateDateTime", false);
-    date(dtpRQ1, "h.vouDate", true);
-    date(dtpRQ2, "h.vouDate", false);
-    date(dtpSHRQ1, "h.shdate", true);
-    date(dtpSHRQ2, "h.shdate", false);
-    const auto equals = [&](const QLineEdit *box, const char *column) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
-        params << typed;
-    };
-    equals(edtDH, "h.vouCode");
-    equals(edtDJYH.code, "h.CreateUser");
-    equals(edtSHYH.code, "h.shUser");
-    equals(edtCKMC.code, "h.storeCode");
-    equals(edtCWMC.code, "h.StoreSpaceCode");
-    KindFilters(where, params);
+    suppliers::QueryConditions c(common::PubDM->AdoConn);
+    c.where << QStringLiteral("h.bill_no = ?");
+    c.params << m_kind.billNo;
+    c.date(dtpDJRQ1, "h.CreateDateTime", true);
+    c.date(dtpDJRQ2, "h.CreateDateTime", false);
+    c.date(dtpRQ1, "h.vouDate", true);
+    c.date(dtpRQ2, "h.vouDate", false);
+    c.date(dtpSHRQ1, "h.shdate", true);
+    c.date(dtpSHRQ2, "h.shdate", false);
+    c.equals(edtDH, "h.vouCode");
+    c.equals(edtDJYH.code, "h.CreateUser");
+    c.equals(edtSHYH.code, "h.shUser");
+    c.equals(edtCKMC.code, "h.storeCode");
+    c.equals(edtCWMC.code, "h.StoreSpaceCode");
+    KindFilters(c);
     QString columns;
     for (const char *f : {"vouCode", "vouDate", "storeName", "StoreSpaceName", "storeName1", "StoreSpaceName1", "supName",
                           "supTypeName", "secName", "Pname", "PayMoney", "CreateUser", "CreateDateTime", "shUser", "shdate", "Memo",
@@ -377,9 +338,9 @@ void TSp_miofrm::actOKExecute()
                           "POvouCode", "Pnl", "SecCode"})
         columns += (columns.isEmpty() ? QStringLiteral("h.") : QStringLiteral(", h.")) + QString::fromLatin1(f);
     try {
-        OpenHeaders(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY h.vouCode DESC")
-                        .arg(columns, stockdocs::headerQuery(), where.join(QStringLiteral(" AND "))),
-                    params);
+        OpenHeaders(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY h.vouCode DESC")
+                        .arg(columns, stockdocs::headerQuery(), c.whereClause()),
+                    c.params);
     } catch (const db::DbError &e) {
         qCWarning(lcStockDocs).noquote() << windowTitle() << "list failed:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));

@@ -55,7 +55,7 @@ QString lineQuery();
 // - its header boxes into G3Fields from row KindRow (bound to HeaderBinder in
 //   BindKindFields), its list columns through the kind table (kindColumns, labelled in
 //   LabelKindFields), its query-panel boxes into QueryForm with their conditions in
-//   KindFilters;
+//   KindFilters (suppliers::QueryConditions);
 // - its header check step (CounterpartCheck, between the space and the duplicate number),
 //   or the whole place check (PlaceCheck, the transfer's store pairs);
 // - its start values (MainDataAfterInsert, calling the base first) and its item pick-list
@@ -114,7 +114,7 @@ protected:
     // ---- the kinds' hooks ----
     virtual void BindKindFields() {}
     virtual void LabelKindFields() {}
-    virtual void KindFilters(QStringList &where, db::Params &params) { Q_UNUSED(where) Q_UNUSED(params) }
+    virtual void KindFilters(suppliers::QueryConditions &conditions) { Q_UNUSED(conditions) }
     // Steps 3 and 4: the store and the space (of that store); false after the message.
     virtual bool PlaceCheck(common::DataSet &ds);
     // Step 5; false after the message.
