@@ -147,26 +147,11 @@ TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm
     G3Fields->addWidget(edtMemo, 4, 1, 1, 3);
 
     // The line editor.
-    edtItemCode = suppliers::makePickBox(pnlDetailEdit, "edtItemCode");
-    const auto lineBox = [this](QLineEdit *&box, const char *name) {
-        box = new QLineEdit(pnlDetailEdit);
-        box->setObjectName(QLatin1StringView(name));
-    };
-    lineBox(edtprice, "edtprice");
-    lineBox(edtnumber, "edtnumber");
-    lineBox(edtpayMoney, "edtpayMoney");
-    edtpayMoney->setReadOnly(true);
-    edtpayMoney->setFocusPolicy(Qt::NoFocus);
-    auto *lineRow = new QHBoxLayout(pnlDetailEdit);
-    lineRow->setContentsMargins(0, 0, 0, 0);
-    lineRow->addWidget(new QLabel(QStringLiteral("项目名称*"), pnlDetailEdit));
-    lineRow->addWidget(edtItemCode.row, 3);
-    lineRow->addWidget(new QLabel(QStringLiteral("采购价格*"), pnlDetailEdit));
-    lineRow->addWidget(edtprice, 1);
-    lineRow->addWidget(new QLabel(QStringLiteral("采购数量*"), pnlDetailEdit));
-    lineRow->addWidget(edtnumber, 1);
-    lineRow->addWidget(new QLabel(QStringLiteral("金额"), pnlDetailEdit));
-    lineRow->addWidget(edtpayMoney, 1);
+    const suppliers::LineStrip strip = suppliers::makeLineStrip(pnlDetailEdit, QStringLiteral("采购价格*"), QStringLiteral("采购数量*"));
+    edtItemCode = strip.item;
+    edtprice = strip.price;
+    edtnumber = strip.number;
+    edtpayMoney = strip.amount;
 
     // The query panel.
     auto *form = new QFormLayout;
@@ -310,12 +295,7 @@ void TSp_PurchaseOrderfrm::MainDataAfterInsert(common::DataSet &ds)
 
 void TSp_PurchaseOrderfrm::qryDetailpriceChange()
 {
-    if (!qryDetail->isEditing())
-        return;
-    const common::Record r = qryDetail->current();
-    const db::Money amount = r.money(kPrice).times(r.money(kNumber)); // an empty value counts as 0
-    if (r.isNull(kPayMoney) || r.money(kPayMoney) != amount)
-        qryDetail->setValue(kPayMoney, QVariant::fromValue(amount));
+    suppliers::followAmount(*qryDetail, kPrice, kNumber, kPayMoney);
 }
 
 void TSp_PurchaseOrderfrm::edtsupCodeButtonClick()

@@ -165,6 +165,43 @@ QString QueryConditions::whereClause() const
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
 }
 
+LineStrip makeLineStrip(QWidget *panel, const QString &priceCaption, const QString &numberCaption)
+{
+    LineStrip l;
+    l.item = makePickBox(panel, "edtItemCode");
+    const auto box = [panel](const char *name) {
+        auto *b = new QLineEdit(panel);
+        b->setObjectName(QLatin1StringView(name));
+        return b;
+    };
+    l.price = box("edtprice");
+    l.number = box("edtnumber");
+    l.amount = box("edtpayMoney");
+    l.amount->setReadOnly(true);
+    l.amount->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("项目名称*"), panel));
+    row->addWidget(l.item.row, 3);
+    row->addWidget(new QLabel(priceCaption, panel));
+    row->addWidget(l.price, 1);
+    row->addWidget(new QLabel(numberCaption, panel));
+    row->addWidget(l.number, 1);
+    row->addWidget(new QLabel(QStringLiteral("金额"), panel));
+    row->addWidget(l.amount, 1);
+    return l;
+}
+
+void followAmount(common::DataSet &lines, const QString &price, const QString &number, const QString &amount)
+{
+    if (!lines.isEditing())
+        return;
+    const common::Record r = lines.current();
+    const db::Money value = r.money(price).times(r.money(number));
+    if (r.isNull(amount) || r.money(amount) != value)
+        lines.setValue(amount, QVariant::fromValue(value));
+}
+
 HeaderDate makeHeaderDate(QWidget *parent, common::DataSet *rows, const QString &field, const char *name,
                           const char *clearName, const char *todayName)
 {

@@ -96,6 +96,17 @@ struct HeaderDate {
     QToolButton *clear = nullptr, *today = nullptr;
     QHBoxLayout *row = nullptr;
 };
+// The line strip of a document window: "项目名称*" (item box with its picker and name), the
+// price, the quantity under the given captions, and the read-only "金额".
+struct LineStrip {
+    PickBox item;
+    QLineEdit *price = nullptr, *number = nullptr, *amount = nullptr;
+};
+LineStrip makeLineStrip(QWidget *panel, const QString &priceCaption, const QString &numberCaption);
+// The amount of the line in edit as price x quantity (an empty value counts as 0), set only
+// when it differs, so that setting it does not come round again.
+void followAmount(common::DataSet &lines, const QString &price, const QString &number, const QString &amount);
+
 HeaderDate makeHeaderDate(QWidget *parent, common::DataSet *rows, const QString &field, const char *name,
                           const char *clearName, const char *todayName);
 

@@ -165,8 +165,11 @@ void TSp_StorePdDlg::openLines()
                                                 && name.compare(ktkMoney, Qt::CaseInsensitive) != 0);
             }
             (new common::FieldBinder(qryDetail, this))->bind(cxgrdMain);
-            cxgrdMain->setColumnEditor(ktkNumber, {common::ColumnEditor::Kind::Number});
-            cxgrdMain->setColumnEditor(ktkMoney, {common::ColumnEditor::Kind::Money});
+            common::ColumnEditor counted;
+            counted.kind = common::ColumnEditor::Kind::Number;
+            cxgrdMain->setColumnEditor(ktkNumber, counted);
+            counted.kind = common::ColumnEditor::Kind::Money;
+            cxgrdMain->setColumnEditor(ktkMoney, counted);
             cxgrdMain->setEnterMovesToNextCell(true);
         }
         qryDetail->setReadOnly(m_taken);

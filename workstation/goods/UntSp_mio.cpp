@@ -150,26 +150,11 @@ TSp_miofrm::TSp_miofrm(const QString &billNo, QWidget *owner) : TBase_StampedDoc
     G3Fields->addWidget(edtMemo, 9, 1, 1, 3);
 
     // The line strip.
-    edtItemCode = suppliers::makePickBox(pnlDetailEdit, "edtItemCode");
-    const auto lineBox = [this](QLineEdit *&box, const char *name) {
-        box = new QLineEdit(pnlDetailEdit);
-        box->setObjectName(QLatin1StringView(name));
-    };
-    lineBox(edtprice, "edtprice");
-    lineBox(edtnumber, "edtnumber");
-    lineBox(edtpayMoney, "edtpayMoney");
-    edtpayMoney->setReadOnly(true);
-    edtpayMoney->setFocusPolicy(Qt::NoFocus);
-    auto *lineRow = new QHBoxLayout(pnlDetailEdit);
-    lineRow->setContentsMargins(0, 0, 0, 0);
-    lineRow->addWidget(new QLabel(QStringLiteral("项目名称*"), pnlDetailEdit));
-    lineRow->addWidget(edtItemCode.row, 3);
-    lineRow->addWidget(new QLabel(QStringLiteral("价格"), pnlDetailEdit));
-    lineRow->addWidget(edtprice, 1);
-    lineRow->addWidget(new QLabel(QStringLiteral("数量"), pnlDetailEdit));
-    lineRow->addWidget(edtnumber, 1);
-    lineRow->addWidget(new QLabel(QStringLiteral("金额"), pnlDetailEdit));
-    lineRow->addWidget(edtpayMoney, 1);
+    const suppliers::LineStrip strip = suppliers::makeLineStrip(pnlDetailEdit, QStringLiteral("价格"), QStringLiteral("数量"));
+    edtItemCode = strip.item;
+    edtprice = strip.price;
+    edtnumber = strip.number;
+    edtpayMoney = strip.amount;
 
     // The query panel.
     QueryForm = new QFormLayout;
@@ -444,12 +429,7 @@ void TSp_miofrm::edtItemCodeButtonClick()
 
 void TSp_miofrm::qryDetailpriceChange()
 {
-    if (!qryDetail->isEditing())
-        return;
-    const common::Record r = qryDetail->current();
-    const db::Money amount = r.money(kPrice).times(r.money(kNumber)); // an empty value counts as 0
-    if (r.isNull(kpayMoney) || r.money(kpayMoney) != amount)
-        qryDetail->setValue(kpayMoney, QVariant::fromValue(amount));
+    suppliers::followAmount(*qryDetail, kPrice, kNumber, kpayMoney);
 }
 
 bool TSp_miofrm::qryDetailBeforePost(common::DataSet &ds)

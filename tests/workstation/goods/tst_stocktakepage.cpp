@@ -54,18 +54,18 @@ class tst_stocktakepage : public QObject {
     {
         db().run(QStringLiteral("UPDATE Sp_TakeStock SET shUser = 'other' WHERE tkDate = ? AND storeCode = 'S1'"), {date});
     }
-    bool select(const QDate &date)
+    bool focusList()
     {
         w->DataGrid->setFocus();
-        QTest::qWaitFor([&] { return w->ActiveDataSet == w->MainData; });
-        return w->MainData->locate({QStringLiteral("tkDate")}, {date});
+        return QTest::qWaitFor([&] { return w->ActiveDataSet == w->MainData; });
     }
+    bool select(const QDate &date) { return focusList() && w->MainData->locate({QStringLiteral("tkDate")}, {date}); }
     // Adds (or, with edit, changes the current) header and saves it; the last box's text.
     QString save(bool edit, const QVariant &date, const QString &store, const QString &space)
     {
         BoxRecorder boxes;
-        w->DataGrid->setFocus();
-        QTest::qWaitFor([&] { return w->ActiveDataSet == w->MainData; });
+        if (!focusList())
+            return QStringLiteral("no focus");
         (edit ? w->actEdit : w->actInset)->trigger();
         if (!w->MainData->isEditing())
             return boxes.lastText();
@@ -185,8 +185,7 @@ private Q_SLOTS:
     {
         w->edtCKMC.code->setText(QStringLiteral("S1"));
         w->edtCWMC.code->setText(QStringLiteral("P2"));
-        w->DataGrid->setFocus();
-        QTest::qWaitFor([&] { return w->ActiveDataSet == w->MainData; });
+        QVERIFY(focusList());
         w->actInset->trigger();
         QVERIFY(w->G3->isVisible());
         const common::Record r = w->MainData->current();
