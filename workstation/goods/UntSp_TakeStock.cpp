@@ -2,6 +2,7 @@
 
 #include "UntSp_Stock.h"
 #include "common/DataGrid.h"
+#include "common/DataSetModel.h"
 #include "common/DatePicker.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
@@ -170,7 +171,6 @@ void TSp_StorePdDlg::openLines()
             cxgrdMain->setColumnEditor(ktkNumber, counted);
             counted.kind = common::ColumnEditor::Kind::Money;
             cxgrdMain->setColumnEditor(ktkMoney, counted);
-            cxgrdMain->setEnterMovesToNextCell(true);
         }
         qryDetail->setReadOnly(m_taken);
     } catch (const db::DbError &e) {
@@ -186,9 +186,9 @@ bool TSp_StorePdDlg::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) {
             const QModelIndex index = cxgrdMain->currentIndex();
-            if (index.isValid() && (index.flags() & Qt::ItemIsEditable)) {
+            if (index.isValid()) {
                 editCell(index);
-                return true;
+                return qryDetail->isEditing();
             }
         }
     }
@@ -198,6 +198,10 @@ bool TSp_StorePdDlg::eventFilter(QObject *watched, QEvent *event)
 void TSp_StorePdDlg::editCell(const QModelIndex &index)
 {
     if (m_taken || !index.isValid() || qryDetail->isReadOnly())
+        return;
+    // Only the counted figures are typed.
+    const int field = qryDetail->model()->fieldAt(index.column());
+    if (field < 0 || qryDetail->field(field).isReadOnly())
         return;
     if (!qryDetail->isEditing()) {
         if (!qryDetail->setCurrentRow(index.row()))

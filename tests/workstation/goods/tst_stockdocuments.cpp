@@ -400,6 +400,29 @@ private Q_SLOTS:
         QCOMPARE(payMoney("PK001").toString(2), QStringLiteral("10.00"));
     }
 
+    // Typing into the shown header of an open document starts its edit; an audited one takes none.
+    void typingIntoTheHeaderStartsAnEdit()
+    {
+        open<TSp_PKCKfrm>();
+        QVERIFY(select("PK001"));
+        w->DataGridDBTableView1DblClick();
+        QVERIFY(w->G3->isVisible());
+        w->edtMemo->setFocus();
+        QTest::keyClicks(w->edtMemo, QStringLiteral("x"));
+        QVERIFY(w->MainData->isEditing());
+        QCOMPARE(w->edtMemo->text(), QStringLiteral("x"));
+        w->btnBack->click();
+        QVERIFY(!w->MainData->isEditing());
+        db().run(QStringLiteral("UPDATE Sp_mio SET shUser = 'admin' WHERE vouCode = 'PK001'"));
+        w->actOKExecute();
+        QVERIFY(select("PK001"));
+        w->DataGridDBTableView1DblClick();
+        w->edtMemo->setFocus();
+        QTest::keyClicks(w->edtMemo, QStringLiteral("y"));
+        QVERIFY(!w->MainData->isEditing());
+        QCOMPARE(w->edtMemo->text(), QString());
+    }
+
     void salesListsAreReadOnly_data()
     {
         QTest::addColumn<QString>("kind");

@@ -7,11 +7,14 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_TakeStock.h"
+#include "workstation/shell/UntDoHelp.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace testsupport;
 using namespace workstation;
@@ -300,6 +303,77 @@ private Q_SLOTS:
         // The list was reloaded: the header shows taken.
         QCOMPARE(w->MainData->current().text(QStringLiteral("shUser")), QStringLiteral("admin"));
         QCOMPARE(w->DataGrid->rowTextColour(0), QColor(Qt::red));
+    }
+
+    // The counted quantity typed into its cell is saved when the cell edit ends.
+    void typingACountSavesTheLine()
+    {
+        QVERIFY(select(day1));
+        inDialog([&](TSp_StorePdDlg &d) {
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.btnGetBookStock->click();
+            int column = -1;
+            for (int c = 0; c < d.cxgrdMain->model()->columnCount(); ++c)
+                if (d.cxgrdMain->model()->headerData(c, Qt::Horizontal).toString() == u"实盘数量")
+                    column = c;
+            QVERIFY(column >= 0);
+            const QModelIndex cell = d.cxgrdMain->model()->index(0, column);
+            const auto doubleClick = [&](const QModelIndex &index) {
+                const QPoint at = d.cxgrdMain->visualRect(index).center();
+                QTest::mouseClick(d.cxgrdMain->viewport(), Qt::LeftButton, {}, at); // the double click's first press
+                QTest::mouseDClick(d.cxgrdMain->viewport(), Qt::LeftButton, {}, at);
+            };
+            doubleClick(cell);
+            QVERIFY(d.qryDetail->isEditing());
+            auto *editor = d.cxgrdMain->viewport()->findChild<QLineEdit *>();
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("5"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!d.qryDetail->isEditing());
+            // A figure column that is not counted opens nothing.
+            doubleClick(d.cxgrdMain->model()->index(0, column - 1));
+            QVERIFY(!d.qryDetail->isEditing());
+        });
+        QCOMPARE(db::value::money(db().scalar(QStringLiteral("SELECT tkNumber FROM Sp_TakeStockDetail WHERE ItemCode = 'A1'"))).toString(0),
+                 QStringLiteral("5"));
+    }
+
+    // The editor offers the stores and spaces in use, the filter bar all of them.
+    void pickListsOfEditorAndFilter()
+    {
+        const auto offered = [](ModalScript &dialogs, QStringList &codes) {
+            dialogs.then([&codes](QDialog &d) {
+                auto &help = dynamic_cast<TDoHelp_frm &>(d);
+                for (int r = 0; r < help.MainSource->rowCount(); ++r)
+                    codes << help.MainSource->row(r).text(0);
+                return int(QDialog::Rejected);
+            });
+        };
+        ModalScript dialogs;
+        QStringList filterStores, filterSpaces, editorStores, editorSpaces;
+        offered(dialogs, filterStores);
+        w->edtCKMC.button->click();
+        w->edtCKMC.code->setText(QStringLiteral("S2"));
+        offered(dialogs, filterSpaces);
+        w->edtCWMC.button->click();
+        w->edtCKMC.code->clear();
+        QVERIFY(focusList());
+        w->actInset->trigger();
+        offered(dialogs, editorStores);
+        w->edtstoreCode.button->click();
+        w->MainData->setValue(QStringLiteral("storeCode"), QStringLiteral("S1"));
+        offered(dialogs, editorSpaces);
+        w->edtStoreSpaceCode.button->click();
+        w->actCancel->trigger();
+        QCOMPARE(filterStores, (QStringList{"S1", "S2", "S3"}));
+        QCOMPARE(filterSpaces, QStringList{"P3"});
+        QCOMPARE(editorStores, (QStringList{"S1", "S2"}));
+        QCOMPARE(editorSpaces, (QStringList{"P1", "P2"}));
+        // Outside an edit the editor's pickers offer nothing.
+        w->edtstoreCode.button->click();
+        QCOMPARE(dialogs.shown(), 4);
     }
 
     void nothingTypedBooksNothing()
