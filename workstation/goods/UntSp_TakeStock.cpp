@@ -237,8 +237,12 @@ void TSp_StorePdDlg::btnGetBookStockClick()
     try {
         const db::Database &db = common::PubDM->AdoConn;
         db::Transaction tx(db);
+        // A taken stock-take keeps the figures it was booked with.
+        db::stock::requireEditable(db, date(), StoreCode, db::stock::Change::Edit);
         db::proc::pro_GetBookStock(db, TkDate, StoreCode, StoreSpaceCode, edtXMMC.code->text().trimmed());
         tx.commit();
+    } catch (const db::stock::StockRefusal &refusal) {
+        ShowWarningBox(refusal.userMessage());
     } catch (const db::DbError &e) {
         qCWarning(lcTakeStock).noquote() << "book stock not copied:" << e.technical();
         ShowErrorBox(QStringLiteral("转帐面库存失败!"));

@@ -501,7 +501,6 @@ bool TSp_miofrm::eventFilter(QObject *watched, QEvent *event)
         && MainData->current().isValid() && !CurrentAudited() && actEdit->isVisible() && actEdit->isEnabled()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
-            MainData->setCurrentRow(MainData->currentRow());
             ActiveDataSet = MainData;
             actEditExecute();
         }

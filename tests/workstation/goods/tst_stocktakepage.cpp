@@ -292,6 +292,12 @@ private Q_SLOTS:
             QVERIFY(d.qryDetail->isReadOnly());
             d.btnPD->click();
             QCOMPARE(boxes.lastText(), QStringLiteral("已作盘点"));
+            // The booked figures stay as they were booked.
+            db().run(QStringLiteral("UPDATE Sp_stock SET kcNumber = 99 WHERE ItemCode = 'A1'"));
+            d.btnGetBookStock->click();
+            QCOMPARE(boxes.lastText(), QStringLiteral("已盘点不能编辑"));
+            QCOMPARE(lines(d), (QStringList{"A1=5/5", "A2=4/4"}));
+            db().run(QStringLiteral("UPDATE Sp_stock SET kcNumber = 5 WHERE ItemCode = 'A1'"));
         });
         QCOMPARE(stockOf("A1"), QStringLiteral("5.00|16.00"));
         QCOMPARE(stockOf("A2"), QStringLiteral("4.00|20.00"));
