@@ -5,6 +5,7 @@
 #include "database/procedures/Procedures.h"
 #include "database/stock/Ledger.h"
 #include "database/stock/Stock.h"
+#include "RowWriting.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_PKCK.h"
@@ -66,9 +67,7 @@ class tst_stockdocuments : public QObject {
     }
     bool use(common::DataGrid *grid)
     {
-        grid->setFocus();
-        common::DataSet *ds = grid == w->DataGrid ? w->MainData : w->qryDetail;
-        return QTest::qWaitFor([&] { return w->ActiveDataSet == ds; });
+        return goodstest::focusGrid(*w, grid, grid == w->DataGrid ? w->MainData : w->qryDetail);
     }
     bool select(const char *number)
     {
@@ -80,37 +79,14 @@ class tst_stockdocuments : public QObject {
     // Adds a header with the given values and saves it; the last box's text.
     QString addHeader(const QString &number, const QVariant &date, const QString &store, const QString &space)
     {
-        BoxRecorder boxes;
-        if (!use(w->DataGrid))
-            return QStringLiteral("no focus");
-        w->actInset->trigger();
-        w->MainData->setValue(QStringLiteral("vouCode"), number);
-        w->MainData->setValue(QStringLiteral("vouDate"), date);
-        w->MainData->setValue(QStringLiteral("storeCode"), store);
-        w->MainData->setValue(QStringLiteral("StoreSpaceCode"), space);
-        w->actSave->trigger();
-        const QString text = boxes.lastText();
-        if (w->MainData->isEditing())
-            w->actCancel->trigger();
-        return text;
+        return goodstest::writeRow(*w, w->DataGrid, w->MainData, w->actInset,
+                                   {{"vouCode", number}, {"vouDate", date}, {"storeCode", store}, {"StoreSpaceCode", space}});
     }
     // Adds (or edits the current) line of the current document and saves it; the last box.
     QString line(bool edit, const QString &item, const QVariant &price, const QVariant &quantity)
     {
-        BoxRecorder boxes;
-        if (!use(w->cxgrdDetail))
-            return QStringLiteral("no focus");
-        (edit ? w->actEdit : w->actInset)->trigger();
-        if (!w->qryDetail->isEditing())
-            return boxes.lastText();
-        w->qryDetail->setValue(QStringLiteral("ItemCode"), item);
-        w->qryDetail->setValue(QStringLiteral("price"), price);
-        w->qryDetail->setValue(QStringLiteral("number"), quantity);
-        w->actSave->trigger();
-        const QString text = boxes.lastText();
-        if (w->qryDetail->isEditing())
-            w->actCancel->trigger();
-        return text;
+        return goodstest::writeRow(*w, w->cxgrdDetail, w->qryDetail, edit ? w->actEdit : w->actInset,
+                                   {{"ItemCode", item}, {"price", price}, {"number", quantity}});
     }
     QString audit(QAction *action)
     {

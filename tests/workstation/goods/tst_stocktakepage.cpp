@@ -4,6 +4,7 @@
 #include "database/Transaction.h"
 #include "database/stock/Ledger.h"
 #include "database/stock/Stock.h"
+#include "RowWriting.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_TakeStock.h"
@@ -57,29 +58,13 @@ class tst_stocktakepage : public QObject {
     {
         db().run(QStringLiteral("UPDATE Sp_TakeStock SET shUser = 'other' WHERE tkDate = ? AND storeCode = 'S1'"), {date});
     }
-    bool focusList()
-    {
-        w->DataGrid->setFocus();
-        return QTest::qWaitFor([&] { return w->ActiveDataSet == w->MainData; });
-    }
+    bool focusList() { return goodstest::focusGrid(*w, w->DataGrid, w->MainData); }
     bool select(const QDate &date) { return focusList() && w->MainData->locate({QStringLiteral("tkDate")}, {date}); }
     // Adds (or, with edit, changes the current) header and saves it; the last box's text.
     QString save(bool edit, const QVariant &date, const QString &store, const QString &space)
     {
-        BoxRecorder boxes;
-        if (!focusList())
-            return QStringLiteral("no focus");
-        (edit ? w->actEdit : w->actInset)->trigger();
-        if (!w->MainData->isEditing())
-            return boxes.lastText();
-        w->MainData->setValue(QStringLiteral("tkDate"), date);
-        w->MainData->setValue(QStringLiteral("storeCode"), store);
-        w->MainData->setValue(QStringLiteral("StoreSpaceCode"), space);
-        w->actSave->trigger();
-        const QString text = boxes.lastText();
-        if (w->MainData->isEditing())
-            w->actCancel->trigger();
-        return text;
+        return goodstest::writeRow(*w, w->DataGrid, w->MainData, edit ? w->actEdit : w->actInset,
+                                   {{"tkDate", date}, {"storeCode", store}, {"StoreSpaceCode", space}});
     }
     // Opens the dialog of the current header through "盘点" and runs the steps in it.
     void inDialog(const std::function<void(TSp_StorePdDlg &)> &steps)
