@@ -27,12 +27,7 @@ TSp_MonthStockfrm::TSp_MonthStockfrm(QWidget *owner) : TBase_WorkFrm(owner)
 {
     setObjectName(QStringLiteral("Sp_MonthStockfrm"));
     setWindowTitle(QStringLiteral("库存月结"));
-    const stockpick::MonthFilter filter = stockpick::makeMonthFilter(pnlMain);
-    pnlFilter = filter.panel;
-    dtpYF = filter.month;
-    edtCKMC = filter.store;
-    edtCWMC = filter.space;
-    QHBoxLayout *bar = filter.bar;
+    QHBoxLayout *bar = stockpick::makeMonthFilter(pnlMain, pnlFilter, dtpYF, edtCKMC, edtCWMC);
     btnQD = new QPushButton(QStringLiteral("确定"), pnlFilter);
     btnQD->setObjectName(QStringLiteral("btnQD"));
     btnYJ = new QPushButton(QStringLiteral("月结"), pnlFilter);

@@ -99,24 +99,24 @@ bool pickStoreSpaceInto(TBase_frm &form, common::DataSet &row, const QString &st
                        {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params, codeField, nameField);
 }
 
-MonthFilter makeMonthFilter(QWidget *parent)
+QHBoxLayout *makeMonthFilter(QWidget *parent, QFrame *&panel, common::DatePicker *&month, suppliers::PickBox &store,
+                             suppliers::PickBox &space)
 {
-    MonthFilter f;
-    f.panel = new QFrame(parent);
-    f.panel->setObjectName(QStringLiteral("pnlFilter"));
-    f.bar = new QHBoxLayout(f.panel);
-    f.bar->addWidget(new QLabel(QStringLiteral("月份"), f.panel));
-    f.month = new common::DatePicker(f.panel);
-    f.month->setObjectName(QStringLiteral("dtpYF"));
-    f.month->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    f.bar->addWidget(f.month);
-    f.bar->addWidget(new QLabel(QStringLiteral("仓库名称"), f.panel));
-    f.store = suppliers::makePickBox(f.panel, "edtCKMC");
-    f.bar->addWidget(f.store.row, 1);
-    f.bar->addWidget(new QLabel(QStringLiteral("仓位名称"), f.panel));
-    f.space = suppliers::makePickBox(f.panel, "edtCWMC");
-    f.bar->addWidget(f.space.row, 1);
-    return f;
+    panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("pnlFilter"));
+    auto *bar = new QHBoxLayout(panel);
+    bar->addWidget(new QLabel(QStringLiteral("月份"), panel));
+    month = new common::DatePicker(panel);
+    month->setObjectName(QStringLiteral("dtpYF"));
+    month->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    bar->addWidget(month);
+    bar->addWidget(new QLabel(QStringLiteral("仓库名称"), panel));
+    store = suppliers::makePickBox(panel, "edtCKMC");
+    bar->addWidget(store.row, 1);
+    bar->addWidget(new QLabel(QStringLiteral("仓位名称"), panel));
+    space = suppliers::makePickBox(panel, "edtCWMC");
+    bar->addWidget(space.row, 1);
+    return bar;
 }
 
 } // namespace stockpick

@@ -33,15 +33,11 @@ bool pickStoreInto(TBase_frm &form, common::DataSet &row, const QString &codeFie
 bool pickStoreSpaceInto(TBase_frm &form, common::DataSet &row, const QString &storeCode, const QString &codeField,
                         const QString &nameField);
 
-// The filter bar of the month pages: "月份" ("yyyy-MM"), "仓库名称" and "仓位名称" with their
-// pick buttons; the page adds its buttons to bar.
-struct MonthFilter {
-    QFrame *panel = nullptr; // "pnlFilter"
-    common::DatePicker *month = nullptr; // "dtpYF"
-    suppliers::PickBox store, space; // "edtCKMC", "edtCWMC"
-    QHBoxLayout *bar = nullptr;
-};
-MonthFilter makeMonthFilter(QWidget *parent);
+// The filter bar of the month pages: "月份" ("yyyy-MM", dtpYF), "仓库名称" and "仓位名称" with
+// their pick buttons (edtCKMC, edtCWMC) in the panel pnlFilter; the page adds its buttons to
+// the bar returned.
+QHBoxLayout *makeMonthFilter(QWidget *parent, QFrame *&panel, common::DatePicker *&month, suppliers::PickBox &store,
+                             suppliers::PickBox &space);
 } // namespace stockpick
 
 // "商品库存": the stock per item, store and storage space, read-only, with its query panel.

@@ -288,12 +288,7 @@ TSp_TakeStockfrm::TSp_TakeStockfrm(QWidget *owner) : TBase_WorkFrm(owner)
     setObjectName(QStringLiteral("Sp_TakeStockfrm"));
     setWindowTitle(QStringLiteral("盘点作业"));
 
-    const stockpick::MonthFilter filter = stockpick::makeMonthFilter(pnlMain);
-    pnlFilter = filter.panel;
-    dtpYF = filter.month;
-    edtCKMC = filter.store;
-    edtCWMC = filter.space;
-    QHBoxLayout *bar = filter.bar;
+    QHBoxLayout *bar = stockpick::makeMonthFilter(pnlMain, pnlFilter, dtpYF, edtCKMC, edtCWMC);
     btnQD = button(pnlFilter, "btnQD", "确定");
     btnPD = button(pnlFilter, "btnPD", "盘点");
     bar->addWidget(btnQD);
