@@ -18,4 +18,19 @@ void applyStockViewMenus(const StepContext &ctx)
         insertListWindowMenu(ctx, r.id, r.name, r.form);
 }
 
+// The stock document windows of the goods hub: the stock-take loss and gain documents and
+// the two sales lists.
+void applyStockDocumentMenus(const StepContext &ctx)
+{
+    struct Row { int id; const char *name, *form; };
+    const Row rows[] = {
+        {400190, "销售退货", "Sp_XSTHfrm"},
+        {400200, "盘盈入库", "Sp_PYRKfrm"},
+        {400230, "销售出库", "Sp_XSCKfrm"},
+        {400240, "盘亏出库", "Sp_PKCKfrm"},
+    };
+    for (const Row &r : rows)
+        insertListWindowMenu(ctx, r.id, r.name, r.form);
+}
+
 } // namespace db::schema

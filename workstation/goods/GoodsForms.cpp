@@ -6,6 +6,8 @@
 #include "UntSP_PriceRule.h"
 #include "UntSP_YFAcc.h"
 #include "UntSp_ItemBinding.h"
+#include "UntSp_PKCK.h"
+#include "UntSp_PYRK.h"
 #include "UntSp_MonthStock.h"
 #include "UntSp_SpecialPrice.h"
 #include "UntSp_Stock.h"
@@ -13,6 +15,9 @@
 #include "UntSp_SupPrice.h"
 #include "UntSp_Supplier.h"
 #include "UntSp_Store.h"
+#include "UntSp_TakeStock.h"
+#include "UntSp_XSCK.h"
+#include "UntSp_XSTH.h"
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
@@ -31,6 +36,12 @@ void registerGoodsForms()
     registerFormClass<TSp_stockfrm>(QStringLiteral("TSp_stockfrm"), QStringLiteral("商品库存"));
     registerFormClass<TSp_stockWarnfrm>(QStringLiteral("TSp_stockWarnfrm"), QStringLiteral("库存预警"));
     registerFormClass<TSp_MonthStockfrm>(QStringLiteral("TSp_MonthStockfrm"), QStringLiteral("仓库月结"));
+    registerFormClass<TSp_TakeStockfrm>(QStringLiteral("TSp_TakeStockfrm"), QStringLiteral("商品盘点"));
+    registerFormClass<TSp_StorePdDlg>(QStringLiteral("TSp_StorePdDlg"));
+    registerFormClass<TSp_PKCKfrm>(QStringLiteral("TSp_PKCKfrm"), QStringLiteral("盘亏出库"));
+    registerFormClass<TSp_PYRKfrm>(QStringLiteral("TSp_PYRKfrm"), QStringLiteral("盘盈入库"));
+    registerFormClass<TSp_XSCKfrm>(QStringLiteral("TSp_XSCKfrm"), QStringLiteral("销售出库"));
+    registerFormClass<TSp_XSTHfrm>(QStringLiteral("TSp_XSTHfrm"), QStringLiteral("销售退货"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
     registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));

@@ -52,18 +52,8 @@ TSP_YFAccfrm::TSP_YFAccfrm(QWidget *owner) : TBase_WorkFrm(owner)
 
     // The query panel.
     auto *form = new QFormLayout;
-    const auto datePair = [&](common::DatePicker *&from, common::DatePicker *&to, const char *fromName, const char *toName,
-                              const char *text) {
-        from = suppliers::makeDateBox(pnlGongYChaX, fromName);
-        to = suppliers::makeDateBox(pnlGongYChaX, toName);
-        auto *row = new QHBoxLayout;
-        row->addWidget(from);
-        row->addWidget(new QLabel(QStringLiteral("至"), pnlGongYChaX));
-        row->addWidget(to);
-        form->addRow(QString::fromUtf8(text), row);
-    };
-    datePair(dtpCGRQ1, dtpCGRQ2, "dtpCGRQ1", "dtpCGRQ2", "采购日期");
-    datePair(dtpJQ1, dtpJQ2, "dtpJQ1", "dtpJQ2", "采购交期");
+    suppliers::addDatePair(form, pnlGongYChaX, dtpCGRQ1, dtpCGRQ2, "dtpCGRQ1", "dtpCGRQ2", QStringLiteral("采购日期"));
+    suppliers::addDatePair(form, pnlGongYChaX, dtpJQ1, dtpJQ2, "dtpJQ1", "dtpJQ2", QStringLiteral("采购交期"));
     const QDate today = common::clock::today();
     dtpCGRQ1->setDate(QDate(today.year(), today.month(), 1));
     edtCGDH = new QLineEdit(pnlGongYChaX);
@@ -134,34 +124,21 @@ void TSP_YFAccfrm::actOKExecute()
 {
     TBase_WorkFrm::actOKExecute();
     const db::Database &db = common::PubDM->AdoConn;
-    db::Params params;
-    QStringList where{QStringLiteral("COALESCE(h.shUser, '') <> ''")};
-    const auto date = [&](common::DatePicker *box, const char *column, bool from) {
-        const QString c = suppliers::dateCondition(db, box, QString::fromLatin1(column), from, params);
-        if (!c.isEmpty())
-            where << c;
-    };
-    date(dtpCGRQ1, "h.PODate", true);
-    date(dtpCGRQ2, "h.PODate", false);
-    date(dtpJQ1, "h.DeliveryDate", true);
-    date(dtpJQ2, "h.DeliveryDate", false);
-    const auto equals = [&](const QLineEdit *box, const char *column) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
-        params << typed;
-    };
-    equals(edtCGDH, "h.vouCode");
-    equals(edtCGY.code, "h.POPnl");
-    equals(edtGYSLB.code, "h.supTypeCode");
-    equals(edtGYSMC.code, "h.supCode");
-    equals(edtJZFS.code, "h.CheckoutTypeCode");
-    const QString sql = purchaseorders::headerQuery() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
-                        + QStringLiteral(" ORDER BY h.vouCode DESC");
+    suppliers::QueryConditions c(db);
+    c.where << QStringLiteral("COALESCE(h.shUser, '') <> ''");
+    c.date(dtpCGRQ1, "h.PODate", true);
+    c.date(dtpCGRQ2, "h.PODate", false);
+    c.date(dtpJQ1, "h.DeliveryDate", true);
+    c.date(dtpJQ2, "h.DeliveryDate", false);
+    c.equals(edtCGDH, "h.vouCode");
+    c.equals(edtCGY.code, "h.POPnl");
+    c.equals(edtGYSLB.code, "h.supTypeCode");
+    c.equals(edtGYSMC.code, "h.supCode");
+    c.equals(edtJZFS.code, "h.CheckoutTypeCode");
+    const QString sql = purchaseorders::headerQuery() + c.whereClause() + QStringLiteral(" ORDER BY h.vouCode DESC");
     m_scrollDetached = true;
     try {
-        MainData->setQuery(db, sql, params);
+        MainData->setQuery(db, sql, c.params);
         MainData->open();
     } catch (const db::DbError &e) {
         qCWarning(lcPayables).noquote() << "payables query failed:" << e.technical();

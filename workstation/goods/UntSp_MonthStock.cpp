@@ -27,20 +27,7 @@ TSp_MonthStockfrm::TSp_MonthStockfrm(QWidget *owner) : TBase_WorkFrm(owner)
 {
     setObjectName(QStringLiteral("Sp_MonthStockfrm"));
     setWindowTitle(QStringLiteral("库存月结"));
-    pnlFilter = new QFrame(pnlMain);
-    pnlFilter->setObjectName(QStringLiteral("pnlFilter"));
-    auto *bar = new QHBoxLayout(pnlFilter);
-    bar->addWidget(new QLabel(QStringLiteral("月份"), pnlFilter));
-    dtpYF = new common::DatePicker(pnlFilter);
-    dtpYF->setObjectName(QStringLiteral("dtpYF"));
-    dtpYF->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    bar->addWidget(dtpYF);
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称"), pnlFilter));
-    edtCKMC = suppliers::makePickBox(pnlFilter, "edtCKMC");
-    bar->addWidget(edtCKMC.row, 1);
-    bar->addWidget(new QLabel(QStringLiteral("仓位名称"), pnlFilter));
-    edtCWMC = suppliers::makePickBox(pnlFilter, "edtCWMC");
-    bar->addWidget(edtCWMC.row, 1);
+    QHBoxLayout *bar = stockpick::makeMonthFilter(pnlMain, pnlFilter, dtpYF, edtCKMC, edtCWMC);
     btnQD = new QPushButton(QStringLiteral("确定"), pnlFilter);
     btnQD->setObjectName(QStringLiteral("btnQD"));
     btnYJ = new QPushButton(QStringLiteral("月结"), pnlFilter);

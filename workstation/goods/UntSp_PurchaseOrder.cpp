@@ -107,27 +107,17 @@ TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm
     edtsupCode = suppliers::makePickBox(G3, "edtsupCode");
     edtCheckOutTypeCode = suppliers::makePickBox(G3, "edtCheckOutTypeCode");
     edtPOPnl = suppliers::makePickBox(G3, "edtPOPnl");
-    const auto tool = [this](QToolButton *&b, const char *name, const char *text) {
-        b = new QToolButton(G3);
-        b->setObjectName(QLatin1StringView(name));
-        b->setText(QString::fromUtf8(text));
-        return b;
-    };
-    const auto dateBox = [&](QDateEdit *&box, QToolButton *&clear, QToolButton *&today, const char *name,
-                             const char *clearName, const char *todayName) {
-        box = new QDateEdit(G3);
-        box->setObjectName(QLatin1StringView(name));
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        box->setCalendarPopup(true);
-        auto *row = new QHBoxLayout;
-        row->addWidget(box, 1);
-        row->addWidget(tool(clear, clearName, "清除"));
-        row->addWidget(tool(today, todayName, "今天"));
-        return row;
-    };
-    QHBoxLayout *poDateRow = dateBox(dtpPODate, btnPODateClear, btnPODateToday, "dtpPODate", "btnPODateClear", "btnPODateToday");
-    QHBoxLayout *deliveryRow = dateBox(dtpDeliveryDate, btnDeliveryDateClear, btnDeliveryDateToday, "dtpDeliveryDate",
-                                       "btnDeliveryDateClear", "btnDeliveryDateToday");
+    const suppliers::HeaderDate poDate = suppliers::makeHeaderDate(G3, MainData, QStringLiteral("PODate"), "dtpPODate",
+                                                                   "btnPODateClear", "btnPODateToday");
+    dtpPODate = poDate.box;
+    btnPODateClear = poDate.clear;
+    btnPODateToday = poDate.today;
+    const suppliers::HeaderDate delivery = suppliers::makeHeaderDate(G3, MainData, QStringLiteral("DeliveryDate"),
+                                                                     "dtpDeliveryDate", "btnDeliveryDateClear",
+                                                                     "btnDeliveryDateToday");
+    dtpDeliveryDate = delivery.box;
+    btnDeliveryDateClear = delivery.clear;
+    btnDeliveryDateToday = delivery.today;
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(edtvouCode, 1);
     numberRow->addWidget(btnvouCode);
@@ -142,7 +132,7 @@ TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm
     G3Fields->addWidget(caption("供应商", true), 0, 0);
     G3Fields->addWidget(edtsupCode.row, 0, 1);
     G3Fields->addWidget(caption("日期", true), 0, 2);
-    G3Fields->addLayout(poDateRow, 0, 3);
+    G3Fields->addLayout(poDate.row, 0, 3);
     G3Fields->addWidget(caption("结账方式", false), 1, 0);
     G3Fields->addWidget(edtCheckOutTypeCode.row, 1, 1);
     G3Fields->addWidget(caption("采购单号", true), 1, 2);
@@ -150,50 +140,25 @@ TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm
     G3Fields->addWidget(caption("采购员", false), 2, 0);
     G3Fields->addWidget(edtPOPnl.row, 2, 1);
     G3Fields->addWidget(caption("采购交期", false), 2, 2);
-    G3Fields->addLayout(deliveryRow, 2, 3);
+    G3Fields->addLayout(delivery.row, 2, 3);
     G3Fields->addWidget(caption("交货地点", false), 3, 0);
     G3Fields->addWidget(edtDeliveryPoints, 3, 1, 1, 3);
     G3Fields->addWidget(caption("备注", false), 4, 0);
     G3Fields->addWidget(edtMemo, 4, 1, 1, 3);
 
     // The line editor.
-    edtItemCode = suppliers::makePickBox(pnlDetailEdit, "edtItemCode");
-    const auto lineBox = [this](QLineEdit *&box, const char *name) {
-        box = new QLineEdit(pnlDetailEdit);
-        box->setObjectName(QLatin1StringView(name));
-    };
-    lineBox(edtprice, "edtprice");
-    lineBox(edtnumber, "edtnumber");
-    lineBox(edtpayMoney, "edtpayMoney");
-    edtpayMoney->setReadOnly(true);
-    edtpayMoney->setFocusPolicy(Qt::NoFocus);
-    auto *lineRow = new QHBoxLayout(pnlDetailEdit);
-    lineRow->setContentsMargins(0, 0, 0, 0);
-    lineRow->addWidget(new QLabel(QStringLiteral("项目名称*"), pnlDetailEdit));
-    lineRow->addWidget(edtItemCode.row, 3);
-    lineRow->addWidget(new QLabel(QStringLiteral("采购价格*"), pnlDetailEdit));
-    lineRow->addWidget(edtprice, 1);
-    lineRow->addWidget(new QLabel(QStringLiteral("采购数量*"), pnlDetailEdit));
-    lineRow->addWidget(edtnumber, 1);
-    lineRow->addWidget(new QLabel(QStringLiteral("金额"), pnlDetailEdit));
-    lineRow->addWidget(edtpayMoney, 1);
+    const suppliers::LineStrip strip = suppliers::makeLineStrip(pnlDetailEdit, QStringLiteral("采购价格*"), QStringLiteral("采购数量*"));
+    edtItemCode = strip.item;
+    edtprice = strip.price;
+    edtnumber = strip.number;
+    edtpayMoney = strip.amount;
 
     // The query panel.
     auto *form = new QFormLayout;
-    const auto datePair = [&](common::DatePicker *&from, common::DatePicker *&to, const char *fromName, const char *toName,
-                              const char *text) {
-        from = suppliers::makeDateBox(pnlGongYChaX, fromName);
-        to = suppliers::makeDateBox(pnlGongYChaX, toName);
-        auto *row = new QHBoxLayout;
-        row->addWidget(from);
-        row->addWidget(new QLabel(QStringLiteral("至"), pnlGongYChaX));
-        row->addWidget(to);
-        form->addRow(QString::fromUtf8(text), row);
-    };
-    datePair(dtpDJRQ1, dtpDJRQ2, "dtpDJRQ1", "dtpDJRQ2", "登记日期");
-    datePair(dtpCGRQ1, dtpCGRQ2, "dtpCGRQ1", "dtpCGRQ2", "采购日期");
-    datePair(dtpJQ1, dtpJQ2, "dtpJQ1", "dtpJQ2", "采购交期");
-    datePair(dtpSHRQ1, dtpSHRQ2, "dtpSHRQ1", "dtpSHRQ2", "审核日期");
+    suppliers::addDatePair(form, pnlGongYChaX, dtpDJRQ1, dtpDJRQ2, "dtpDJRQ1", "dtpDJRQ2", QStringLiteral("登记日期"));
+    suppliers::addDatePair(form, pnlGongYChaX, dtpCGRQ1, dtpCGRQ2, "dtpCGRQ1", "dtpCGRQ2", QStringLiteral("采购日期"));
+    suppliers::addDatePair(form, pnlGongYChaX, dtpJQ1, dtpJQ2, "dtpJQ1", "dtpJQ2", QStringLiteral("采购交期"));
+    suppliers::addDatePair(form, pnlGongYChaX, dtpSHRQ1, dtpSHRQ2, "dtpSHRQ1", "dtpSHRQ2", QStringLiteral("审核日期"));
     edtCGDH = new QLineEdit(pnlGongYChaX);
     edtCGDH->setObjectName(QStringLiteral("edtCGDH"));
     form->addRow(QStringLiteral("采购单号"), edtCGDH);
@@ -220,16 +185,6 @@ TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm
     connect(edtGYSLB.button, &QToolButton::clicked, this, &TSp_PurchaseOrderfrm::edtGYSLBButtonClick);
     connect(edtGYSMC.button, &QToolButton::clicked, this, &TSp_PurchaseOrderfrm::edtGYSMCButtonClick);
     connect(edtJZFS.button, &QToolButton::clicked, this, &TSp_PurchaseOrderfrm::edtJZFSButtonClick);
-    const auto dateButton = [this](QToolButton *button, const char *field, bool today) {
-        connect(button, &QToolButton::clicked, this, [this, field, today] {
-            if (MainData->isEditing())
-                MainData->setValue(QString::fromLatin1(field), today ? QVariant(common::clock::today()) : QVariant());
-        });
-    };
-    dateButton(btnPODateClear, "PODate", false);
-    dateButton(btnPODateToday, "PODate", true);
-    dateButton(btnDeliveryDateClear, "DeliveryDate", false);
-    dateButton(btnDeliveryDateToday, "DeliveryDate", true);
     // Every change of the line in edit passes here; the amount is set only when it differs,
     // so that setting it does not come round again.
     connect(qryDetail, &common::DataSet::dataChanged, this, &TSp_PurchaseOrderfrm::qryDetailpriceChange);
@@ -307,42 +262,25 @@ void TSp_PurchaseOrderfrm::actOKExecute()
     TBase_StampedDocfrm::actOKExecute();
     if (MainData->isEditing() || qryDetail->isEditing())
         return;
-    const db::Database &db = common::PubDM->AdoConn;
-    db::Params params;
-    QStringList where;
-    const auto date = [&](common::DatePicker *box, const char *column, bool from) {
-        const QString c = suppliers::dateCondition(db, box, QString::fromLatin1(column), from, params);
-        if (!c.isEmpty())
-            where << c;
-    };
-    date(dtpDJRQ1, "h.CreateDateTime", true);
-    date(dtpDJRQ2, "h.CreateDateTime", false);
-    date(dtpCGRQ1, "h.PODate", true);
-    date(dtpCGRQ2, "h.PODate", false);
-    date(dtpJQ1, "h.DeliveryDate", true);
-    date(dtpJQ2, "h.DeliveryDate", false);
-    date(dtpSHRQ1, "h.shdate", true);
-    date(dtpSHRQ2, "h.shdate", false);
-    const auto equals = [&](const QLineEdit *box, const char *column) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
-        params << typed;
-    };
-    equals(edtCGDH, "h.vouCode");
-    equals(edtDJYH.code, "h.CreateUser");
-    equals(edtSHYH.code, "h.shUser");
-    equals(edtCGY.code, "h.POPnl");
-    equals(edtGYSLB.code, "h.supTypeCode");
-    equals(edtGYSMC.code, "h.supCode");
-    equals(edtJZFS.code, "h.CheckoutTypeCode");
-    QString sql = purchaseorders::headerQuery();
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY h.vouCode DESC");
+    suppliers::QueryConditions c(common::PubDM->AdoConn);
+    c.date(dtpDJRQ1, "h.CreateDateTime", true);
+    c.date(dtpDJRQ2, "h.CreateDateTime", false);
+    c.date(dtpCGRQ1, "h.PODate", true);
+    c.date(dtpCGRQ2, "h.PODate", false);
+    c.date(dtpJQ1, "h.DeliveryDate", true);
+    c.date(dtpJQ2, "h.DeliveryDate", false);
+    c.date(dtpSHRQ1, "h.shdate", true);
+    c.date(dtpSHRQ2, "h.shdate", false);
+    c.equals(edtCGDH, "h.vouCode");
+    c.equals(edtDJYH.code, "h.CreateUser");
+    c.equals(edtSHYH.code, "h.shUser");
+    c.equals(edtCGY.code, "h.POPnl");
+    c.equals(edtGYSLB.code, "h.supTypeCode");
+    c.equals(edtGYSMC.code, "h.supCode");
+    c.equals(edtJZFS.code, "h.CheckoutTypeCode");
+    const QString sql = purchaseorders::headerQuery() + c.whereClause() + QStringLiteral(" ORDER BY h.vouCode DESC");
     try {
-        OpenHeaders(sql, params);
+        OpenHeaders(sql, c.params);
     } catch (const db::DbError &e) {
         qCWarning(lcPurchaseOrder).noquote() << "order query failed:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));
@@ -357,12 +295,7 @@ void TSp_PurchaseOrderfrm::MainDataAfterInsert(common::DataSet &ds)
 
 void TSp_PurchaseOrderfrm::qryDetailpriceChange()
 {
-    if (!qryDetail->isEditing())
-        return;
-    const common::Record r = qryDetail->current();
-    const db::Money amount = r.money(kPrice).times(r.money(kNumber)); // an empty value counts as 0
-    if (r.isNull(kPayMoney) || r.money(kPayMoney) != amount)
-        qryDetail->setValue(kPayMoney, QVariant::fromValue(amount));
+    suppliers::followAmount(*qryDetail, kPrice, kNumber, kPayMoney);
 }
 
 void TSp_PurchaseOrderfrm::edtsupCodeButtonClick()

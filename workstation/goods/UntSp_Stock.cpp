@@ -1,12 +1,15 @@
 #include "UntSp_Stock.h"
 
 #include "common/DataGrid.h"
+#include "common/DatePicker.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -60,6 +63,60 @@ bool pickStoreSpace(TBase_frm &form, const suppliers::PickBox &box, const QStrin
     return suppliers::pickInto(form, box,
                     QStringLiteral("SELECT StoreSpaceCode, StoreSpaceName FROM Sp_storeSpace %1ORDER BY OrderID, StoreSpaceCode").arg(store),
                     {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params);
+}
+
+namespace {
+
+bool pickIntoRow(TBase_frm &form, common::DataSet &row, const QString &sql, const QStringList &labels, const db::Params &params,
+                 const QString &codeField, const QString &nameField)
+{
+    if (!row.isEditing() || !form.SelectFromSQL(sql, labels, {0, 1}, params))
+        return false;
+    row.setValue(codeField, db::value::text(form.SelectResult.value(0)));
+    row.setValue(nameField, db::value::text(form.SelectResult.value(1)));
+    return true;
+}
+
+} // namespace
+
+bool pickStoreInto(TBase_frm &form, common::DataSet &row, const QString &codeField, const QString &nameField)
+{
+    return pickIntoRow(form, row,
+                       QStringLiteral("SELECT storeCode, storeName FROM Sp_store WHERE COALESCE(isStop, 'n') IN ('n', '')"
+                                      " ORDER BY OrderID, storeCode"),
+                       {QStringLiteral("仓库编码"), QStringLiteral("仓库名称")}, {}, codeField, nameField);
+}
+
+bool pickStoreSpaceInto(TBase_frm &form, common::DataSet &row, const QString &storeCode, const QString &codeField,
+                        const QString &nameField)
+{
+    db::Params params;
+    const QString store = filterOn(QStringLiteral("storeCode"), storeCode, params, QStringLiteral("AND"));
+    return pickIntoRow(form, row,
+                       QStringLiteral("SELECT StoreSpaceCode, StoreSpaceName FROM Sp_storeSpace WHERE COALESCE(isStop, 'n')"
+                                      " IN ('n', '') %1ORDER BY OrderID, StoreSpaceCode")
+                           .arg(store),
+                       {QStringLiteral("仓位编码"), QStringLiteral("仓位名称")}, params, codeField, nameField);
+}
+
+QHBoxLayout *makeMonthFilter(QWidget *parent, QFrame *&panel, common::DatePicker *&month, suppliers::PickBox &store,
+                             suppliers::PickBox &space)
+{
+    panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("pnlFilter"));
+    auto *bar = new QHBoxLayout(panel);
+    bar->addWidget(new QLabel(QStringLiteral("月份"), panel));
+    month = new common::DatePicker(panel);
+    month->setObjectName(QStringLiteral("dtpYF"));
+    month->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    bar->addWidget(month);
+    bar->addWidget(new QLabel(QStringLiteral("仓库名称"), panel));
+    store = suppliers::makePickBox(panel, "edtCKMC");
+    bar->addWidget(store.row, 1);
+    bar->addWidget(new QLabel(QStringLiteral("仓位名称"), panel));
+    space = suppliers::makePickBox(panel, "edtCWMC");
+    bar->addWidget(space.row, 1);
+    return bar;
 }
 
 } // namespace stockpick

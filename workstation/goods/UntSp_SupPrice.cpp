@@ -51,20 +51,11 @@ TSp_SupPricefrm::TSp_SupPricefrm(QWidget *owner) : TBase_StampedDocfrm(owner)
     // The header editor.
     edtsupCode = suppliers::makePickBox(G3, "edtsupCode");
     edtCheckOutTypeCode = suppliers::makePickBox(G3, "edtCheckOutTypeCode");
-    dtpquoteDate = new QDateEdit(G3);
-    dtpquoteDate->setObjectName(QStringLiteral("dtpquoteDate"));
-    dtpquoteDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpquoteDate->setCalendarPopup(true);
-    const auto tool = [this](QToolButton *&b, const char *name, const char *text) {
-        b = new QToolButton(G3);
-        b->setObjectName(QLatin1StringView(name));
-        b->setText(QString::fromUtf8(text));
-        return b;
-    };
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(dtpquoteDate, 1);
-    dateRow->addWidget(tool(btnquoteDateClear, "btnquoteDateClear", "清除"));
-    dateRow->addWidget(tool(btnquoteDateToday, "btnquoteDateToday", "今天"));
+    const suppliers::HeaderDate quoteDate = suppliers::makeHeaderDate(G3, MainData, QStringLiteral("quoteDate"), "dtpquoteDate",
+                                                                      "btnquoteDateClear", "btnquoteDateToday");
+    dtpquoteDate = quoteDate.box;
+    btnquoteDateClear = quoteDate.clear;
+    btnquoteDateToday = quoteDate.today;
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(edtvouCode, 1);
     numberRow->addWidget(btnvouCode);
@@ -77,7 +68,7 @@ TSp_SupPricefrm::TSp_SupPricefrm(QWidget *owner) : TBase_StampedDocfrm(owner)
     G3Fields->addWidget(caption("供应商", true), 0, 0);
     G3Fields->addWidget(edtsupCode.row, 0, 1);
     G3Fields->addWidget(caption("日期", true), 0, 2);
-    G3Fields->addLayout(dateRow, 0, 3);
+    G3Fields->addLayout(quoteDate.row, 0, 3);
     G3Fields->addWidget(caption("结账方式", false), 1, 0);
     G3Fields->addWidget(edtCheckOutTypeCode.row, 1, 1);
     G3Fields->addWidget(caption("报价单号", true), 1, 2);
@@ -102,19 +93,9 @@ TSp_SupPricefrm::TSp_SupPricefrm(QWidget *owner) : TBase_StampedDocfrm(owner)
 
     // The query panel.
     auto *form = new QFormLayout;
-    const auto datePair = [&](common::DatePicker *&from, common::DatePicker *&to, const char *fromName, const char *toName,
-                              const char *text) {
-        from = suppliers::makeDateBox(pnlGongYChaX, fromName);
-        to = suppliers::makeDateBox(pnlGongYChaX, toName);
-        auto *row = new QHBoxLayout;
-        row->addWidget(from);
-        row->addWidget(new QLabel(QStringLiteral("至"), pnlGongYChaX));
-        row->addWidget(to);
-        form->addRow(QString::fromUtf8(text), row);
-    };
-    datePair(dtpDJRQ1, dtpDJRQ2, "dtpDJRQ1", "dtpDJRQ2", "登记日期");
-    datePair(dtpBJRQ1, dtpBJRQ2, "dtpBJRQ1", "dtpBJRQ2", "报价日期");
-    datePair(dtpSHRQ1, dtpSHRQ2, "dtpSHRQ1", "dtpSHRQ2", "审核日期");
+    suppliers::addDatePair(form, pnlGongYChaX, dtpDJRQ1, dtpDJRQ2, "dtpDJRQ1", "dtpDJRQ2", QStringLiteral("登记日期"));
+    suppliers::addDatePair(form, pnlGongYChaX, dtpBJRQ1, dtpBJRQ2, "dtpBJRQ1", "dtpBJRQ2", QStringLiteral("报价日期"));
+    suppliers::addDatePair(form, pnlGongYChaX, dtpSHRQ1, dtpSHRQ2, "dtpSHRQ1", "dtpSHRQ2", QStringLiteral("审核日期"));
     const auto box = [&](suppliers::PickBox &b, const char *name, const char *text) {
         b = suppliers::makePickBox(pnlGongYChaX, name);
         form->addRow(QString::fromUtf8(text), b.row);
@@ -135,14 +116,6 @@ TSp_SupPricefrm::TSp_SupPricefrm(QWidget *owner) : TBase_StampedDocfrm(owner)
     connect(edtGYSLB.button, &QToolButton::clicked, this, &TSp_SupPricefrm::edtGYSLBButtonClick);
     connect(edtGYSMC.button, &QToolButton::clicked, this, &TSp_SupPricefrm::edtGYSMCButtonClick);
     connect(edtFKFS.button, &QToolButton::clicked, this, &TSp_SupPricefrm::edtFKFSButtonClick);
-    connect(btnquoteDateClear, &QToolButton::clicked, this, [this] {
-        if (MainData->isEditing())
-            MainData->setValue(QStringLiteral("quoteDate"), QVariant());
-    });
-    connect(btnquoteDateToday, &QToolButton::clicked, this, [this] {
-        if (MainData->isEditing())
-            MainData->setValue(QStringLiteral("quoteDate"), common::clock::today());
-    });
 }
 
 void TSp_SupPricefrm::FormFirstShow()
@@ -203,38 +176,21 @@ void TSp_SupPricefrm::actOKExecute()
     TBase_StampedDocfrm::actOKExecute();
     if (MainData->isEditing() || qryDetail->isEditing())
         return;
-    const db::Database &db = common::PubDM->AdoConn;
-    db::Params params;
-    QStringList where;
-    const auto date = [&](common::DatePicker *box, const char *column, bool from) {
-        const QString c = suppliers::dateCondition(db, box, QString::fromLatin1(column), from, params);
-        if (!c.isEmpty())
-            where << c;
-    };
-    date(dtpDJRQ1, "h.CreateDateTime", true);
-    date(dtpDJRQ2, "h.CreateDateTime", false);
-    date(dtpBJRQ1, "h.quoteDate", true);
-    date(dtpBJRQ2, "h.quoteDate", false);
-    date(dtpSHRQ1, "h.shdate", true);
-    date(dtpSHRQ2, "h.shdate", false);
-    const auto equals = [&](const suppliers::PickBox &box, const char *column) {
-        const QString typed = box.code->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
-        params << typed;
-    };
-    equals(edtDJYH, "h.CreateUser");
-    equals(edtSHYH, "h.shUser");
-    equals(edtGYSLB, "s.supTypeCode");
-    equals(edtGYSMC, "h.supCode");
-    equals(edtFKFS, "h.CheckoutTypeCode");
-    QString sql = QString::fromLatin1(kHeaderQuery);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY h.vouCode DESC");
+    suppliers::QueryConditions c(common::PubDM->AdoConn);
+    c.date(dtpDJRQ1, "h.CreateDateTime", true);
+    c.date(dtpDJRQ2, "h.CreateDateTime", false);
+    c.date(dtpBJRQ1, "h.quoteDate", true);
+    c.date(dtpBJRQ2, "h.quoteDate", false);
+    c.date(dtpSHRQ1, "h.shdate", true);
+    c.date(dtpSHRQ2, "h.shdate", false);
+    c.equals(edtDJYH.code, "h.CreateUser");
+    c.equals(edtSHYH.code, "h.shUser");
+    c.equals(edtGYSLB.code, "s.supTypeCode");
+    c.equals(edtGYSMC.code, "h.supCode");
+    c.equals(edtFKFS.code, "h.CheckoutTypeCode");
+    const QString sql = QString::fromLatin1(kHeaderQuery) + c.whereClause() + QStringLiteral(" ORDER BY h.vouCode DESC");
     try {
-        OpenHeaders(sql, params);
+        OpenHeaders(sql, c.params);
     } catch (const db::DbError &e) {
         qCWarning(lcSupPrice).noquote() << "price-list query failed:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));

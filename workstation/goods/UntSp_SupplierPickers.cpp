@@ -10,7 +10,10 @@
 #include "workstation/shell/Base.h"
 #include "workstation/shell/MasterData.h"
 
+#include <QDateEdit>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QToolButton>
@@ -127,6 +130,103 @@ QString dateCondition(const db::Database &db, const common::DatePicker *box, con
         return {};
     params << box->date();
     return db.dialect().dateOf(column) + (from ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
+}
+
+void addDatePair(QFormLayout *form, QWidget *parent, common::DatePicker *&from, common::DatePicker *&to,
+                 const char *fromName, const char *toName, const QString &caption)
+{
+    from = makeDateBox(parent, fromName);
+    to = makeDateBox(parent, toName);
+    auto *row = new QHBoxLayout;
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至"), parent));
+    row->addWidget(to);
+    form->addRow(caption, row);
+}
+
+void QueryConditions::date(const common::DatePicker *box, const char *column, bool from)
+{
+    const QString c = dateCondition(db, box, QString::fromLatin1(column), from, params);
+    if (!c.isEmpty())
+        where << c;
+}
+
+void QueryConditions::equals(const QLineEdit *box, const char *column)
+{
+    const QString typed = box->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    where << QString::fromLatin1(column) + QStringLiteral(" = ?");
+    params << typed;
+}
+
+QString QueryConditions::whereClause() const
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+}
+
+LineStrip makeLineStrip(QWidget *panel, const QString &priceCaption, const QString &numberCaption)
+{
+    LineStrip l;
+    l.item = makePickBox(panel, "edtItemCode");
+    const auto box = [panel](const char *name) {
+        auto *b = new QLineEdit(panel);
+        b->setObjectName(QLatin1StringView(name));
+        return b;
+    };
+    l.price = box("edtprice");
+    l.number = box("edtnumber");
+    l.amount = box("edtpayMoney");
+    l.amount->setReadOnly(true);
+    l.amount->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("项目名称*"), panel));
+    row->addWidget(l.item.row, 3);
+    row->addWidget(new QLabel(priceCaption, panel));
+    row->addWidget(l.price, 1);
+    row->addWidget(new QLabel(numberCaption, panel));
+    row->addWidget(l.number, 1);
+    row->addWidget(new QLabel(QStringLiteral("金额"), panel));
+    row->addWidget(l.amount, 1);
+    return l;
+}
+
+void followAmount(common::DataSet &lines, const QString &price, const QString &number, const QString &amount)
+{
+    if (!lines.isEditing())
+        return;
+    const common::Record r = lines.current();
+    const db::Money value = r.money(price).times(r.money(number));
+    if (r.isNull(amount) || r.money(amount) != value)
+        lines.setValue(amount, QVariant::fromValue(value));
+}
+
+HeaderDate makeHeaderDate(QWidget *parent, common::DataSet *rows, const QString &field, const char *name,
+                          const char *clearName, const char *todayName)
+{
+    HeaderDate d;
+    d.box = new QDateEdit(parent);
+    d.box->setObjectName(QLatin1StringView(name));
+    d.box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d.box->setCalendarPopup(true);
+    const auto tool = [&](const char *toolName, const char *text, bool today) {
+        auto *b = new QToolButton(parent);
+        b->setObjectName(QLatin1StringView(toolName));
+        b->setText(QString::fromUtf8(text));
+        QObject::connect(b, &QToolButton::clicked, rows, [rows, field, today] {
+            if (rows->isEditing())
+                rows->setValue(field, today ? QVariant(common::clock::today()) : QVariant());
+        });
+        return b;
+    };
+    d.clear = tool(clearName, "清除", false);
+    d.today = tool(todayName, "今天", true);
+    d.row = new QHBoxLayout;
+    d.row->addWidget(d.box, 1);
+    d.row->addWidget(d.clear);
+    d.row->addWidget(d.today);
+    return d;
 }
 
 } // namespace workstation::suppliers

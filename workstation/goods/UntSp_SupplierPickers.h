@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 
+class QDateEdit;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -67,6 +70,45 @@ bool pickSupplier(TBase_frm &form, bool withStopped, const QString &typeCode = Q
 // its bound value.
 QString dateCondition(const db::Database &db, const common::DatePicker *box, const QString &column, bool from,
                       db::Params &params);
+
+// A query panel's date pair: the caption, the from box, "至", the to box, as one row of its form.
+void addDatePair(QFormLayout *form, QWidget *parent, common::DatePicker *&from, common::DatePicker *&to,
+                 const char *fromName, const char *toName, const QString &caption);
+
+// The conditions of a query panel: a date box counts when ticked, a text box when its trimmed
+// text is not empty; every value is bound.
+struct QueryConditions {
+    explicit QueryConditions(const db::Database &database) : db(database) {}
+    const db::Database &db;
+    QStringList where;
+    db::Params params;
+    // The date part of the column from (or up to) the box's date.
+    void date(const common::DatePicker *box, const char *column, bool from);
+    void equals(const QLineEdit *box, const char *column);
+    // " WHERE ..." or "" without a condition.
+    QString whereClause() const;
+};
+
+// A header's date editor ("yyyy-MM-dd", calendar) with its "清除" and "今天" buttons, which set
+// the field of the row in edit (and do nothing otherwise).
+struct HeaderDate {
+    QDateEdit *box = nullptr;
+    QToolButton *clear = nullptr, *today = nullptr;
+    QHBoxLayout *row = nullptr;
+};
+// The line strip of a document window: "项目名称*" (item box with its picker and name), the
+// price, the quantity under the given captions, and the read-only "金额".
+struct LineStrip {
+    PickBox item;
+    QLineEdit *price = nullptr, *number = nullptr, *amount = nullptr;
+};
+LineStrip makeLineStrip(QWidget *panel, const QString &priceCaption, const QString &numberCaption);
+// The amount of the line in edit as price x quantity (an empty value counts as 0), set only
+// when it differs, so that setting it does not come round again.
+void followAmount(common::DataSet &lines, const QString &price, const QString &number, const QString &amount);
+
+HeaderDate makeHeaderDate(QWidget *parent, common::DataSet *rows, const QString &field, const char *name,
+                          const char *clearName, const char *todayName);
 
 } // namespace suppliers
 

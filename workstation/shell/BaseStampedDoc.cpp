@@ -223,7 +223,7 @@ TBase_StampedDocfrm::TBase_StampedDocfrm(QWidget *owner) : TBase_WorkFrm(owner)
     MainData->setOnNewRow([this](common::DataSet &ds) { MainDataAfterInsert(ds); });
     MainData->setBeforePost([this](common::DataSet &ds) { return headerWriteAllowed(ds) && MainDataBeforePost(ds); });
     MainData->setBeforeDelete([this](common::DataSet &ds) {
-        const auto audited = stamping::lockAudited(ds.database(), Tables, ds.current().text(Tables.number).trimmed());
+        const auto audited = LockDocument(ds.database(), ds.current().text(Tables.number).trimmed());
         if (audited.value_or(false)) {
             ShowWarningBox(QStringLiteral("已审核不能删除"));
             return false;
@@ -437,13 +437,18 @@ bool TBase_StampedDocfrm::UnauditAllowed()
     return true;
 }
 
+std::optional<bool> TBase_StampedDocfrm::LockDocument(const db::Database &db, const QString &number)
+{
+    return stamping::lockAudited(db, Tables, number);
+}
+
 bool TBase_StampedDocfrm::headerWriteAllowed(common::DataSet &ds)
 {
     if (ds.state() != common::DataSet::State::Edit)
         return true;
     // Another desk may have audited the document since it was read.
     const QString old = db::value::trimmed(ds.oldValue(Tables.number));
-    const auto audited = stamping::lockAudited(ds.database(), Tables, old);
+    const auto audited = LockDocument(ds.database(), old);
     if (audited.value_or(false)) {
         ShowWarningBox(QStringLiteral("已审核不能编辑"));
         return false;
@@ -461,7 +466,7 @@ bool TBase_StampedDocfrm::headerWriteAllowed(common::DataSet &ds)
 bool TBase_StampedDocfrm::lineWriteAllowed(common::DataSet &ds, bool deleting)
 {
     const QString number = ds.current().text(Tables.number).trimmed(); // a line keeps its header
-    const auto audited = stamping::lockAudited(ds.database(), Tables, number);
+    const auto audited = LockDocument(ds.database(), number);
     if (!audited) {
         ShowErrorBox(QStringLiteral("[") + number + QStringLiteral("]不存在,请查证!"));
         return false;

@@ -125,6 +125,10 @@ protected:
     virtual void qryDetailAfterInsert(common::DataSet &ds);
     // Before the un-audit's question: false (with its own box) stops it.
     virtual bool UnauditAllowed();
+    // Inside the write's transaction: locks the header and tells whether it is audited;
+    // nothing when the document does not exist. The stamping lock unless a kind of document
+    // keeps its own.
+    virtual std::optional<bool> LockDocument(const db::Database &db, const QString &number);
 
     // Reopens the header list with the query, the row-change handler detached meanwhile,
     // then loads the lines of the current row once.
