@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QLoggingCategory>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -104,7 +105,10 @@ void THY_CardQuery::FormShow()
     // Both only read: shown whatever the rights text says.
     actShenHe->setVisible(true);
     actQuery->setVisible(true);
-    pnlQuery->setDates(QDate::currentDate());
+    // The registration dates to today, unticked; the other dates keep what they hold.
+    for (int end : {0, 1})
+        if (QDateEdit *date = pnlQuery->date(QStringLiteral("CreateDateTime"), end))
+            date->setDate(QDate::currentDate());
     const QSignalBlocker quiet(pgc);
     pgc->setCurrentIndex(0);
     MemberType = QStringLiteral("1");

@@ -12,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -84,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(q->MainData->reportName(), QStringLiteral("会员资料"));
         QCOMPARE(q->pgc->currentIndex(), 0);
         QCOMPARE(cards(q->MainData), QStringList{"S1"});
+        QCOMPARE(q->pnlQuery->date(QStringLiteral("CreateDateTime"), 1)->date(), QDate::currentDate());
+        QVERIFY(!q->pnlQuery->tick(QStringLiteral("CreateDateTime"), 0)->isChecked());
         q->pgc->setCurrentIndex(1);
         QCOMPARE(q->MemberType, QStringLiteral("2"));
         QCOMPARE(cards(q->MainData), (QStringList{"J1", "J10"}));

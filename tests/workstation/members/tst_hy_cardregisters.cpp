@@ -6,6 +6,7 @@
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_Member.h"
 #include "workstation/members/UntHY_MemberCard.h"
+#include "workstation/members/UntHY_MemberDlg.h"
 #include "workstation/members/UntHY_MemberQuery.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_VideoCapDlg.h"
@@ -412,6 +413,32 @@ private Q_SLOTS:
         // Cancelled: the slot is empty again and no file is left behind.
         w->actCancelExecute();
         QVERIFY(photoFiles().isEmpty());
+    }
+
+    // "介绍人卡号" takes the card chosen in the member picker, only while the card is edited.
+    void introducerFromThePicker()
+    {
+        open(QStringLiteral("2"));
+        QVERIFY(go(QStringLiteral("J001")));
+        auto *button = w->pnlCard->findChild<QAbstractButton *>(QStringLiteral("btnJSRCardNumber"));
+        QVERIFY(button);
+        ModalScript script;
+        script.then([](QDialog &d) {
+            auto *picker = qobject_cast<THY_MemberDlg *>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show(); // lists every card
+            picker->qryMember->locate({QStringLiteral("CardCode")}, {QStringLiteral("K001")});
+            picker->btnOKClick();
+            return picker->result();
+        });
+        button->click(); // browsing: nothing
+        QCOMPARE(script.shown(), 0);
+        w->actEditExecute();
+        button->click();
+        QCOMPARE(script.shown(), 1);
+        QCOMPARE(w->MainData->current().text(QStringLiteral("JSRCardNumber")), QStringLiteral("K001"));
+        w->actCancelExecute();
     }
 
     // A cancelled capture leaves the slot as it was.
