@@ -61,24 +61,6 @@ THY_MemDetailDlg::THY_MemDetailDlg(QWidget *owner) : TBaseDialog_frm(owner)
     resize(1100, 720);
     btnOK->hide();
 
-    lblMemberType = new QLabel(QStringLiteral("会员信息"), pnlMain);
-    lblMemberType->setObjectName(QStringLiteral("lblMemberType"));
-    QFont big = lblMemberType->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    lblMemberType->setFont(big);
-    lblCreateDateTime = new QLabel(pnlMain);
-    lblCreateDateTime->setObjectName(QStringLiteral("lblCreateDateTime"));
-    lblCreateUser = new QLabel(pnlMain);
-    lblCreateUser->setObjectName(QStringLiteral("lblCreateUser"));
-    auto *head = new QHBoxLayout;
-    head->addWidget(lblMemberType);
-    head->addStretch();
-    head->addWidget(new QLabel(QStringLiteral("登记日期:"), pnlMain));
-    head->addWidget(lblCreateDateTime);
-    head->addWidget(new QLabel(QStringLiteral("登记用户:"), pnlMain));
-    head->addWidget(lblCreateUser);
-
     pnlDate = new QWidget(pnlMain);
     pnlDate->setObjectName(QStringLiteral("pnlDate"));
     edtStartDate = new QDateEdit(pnlDate);
@@ -106,13 +88,19 @@ THY_MemDetailDlg::THY_MemDetailDlg(QWidget *owner) : TBaseDialog_frm(owner)
     pgc->setObjectName(QStringLiteral("pgc"));
     auto *tsMember = new QWidget;
     tsMember->setObjectName(QStringLiteral("tsMember"));
-    pnlCard = new THY_MemberCardPanel(this, QString(), QString(), true, tsMember);
+    pnlCard = new THY_MemberCardPanel(this, QString(), QStringLiteral("会员信息"), true, tsMember);
     (new QVBoxLayout(tsMember))->addWidget(pnlCard);
     pgc->addTab(tsMember, QStringLiteral("会员资料"));
+    // The card panel's head stands above the tabs: the kind's title and the registration.
+    lblMemberType = pnlCard->lblTitle;
+    lblMemberType->setObjectName(QStringLiteral("lblMemberType"));
+    lblCreateDateTime = pnlCard->lblCreateDateTime;
+    lblCreateUser = pnlCard->lblCreateUser;
 
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(head);
+    pnlCard->layout()->removeWidget(pnlCard->pnlHead);
+    layout->addWidget(pnlCard->pnlHead);
     layout->addWidget(pnlDate);
     layout->addWidget(pgc, 1);
 
@@ -411,16 +399,10 @@ void THY_MemDetailDlg::qryMemberAfterScroll()
 
 void THY_MemDetailDlg::showKind(const QString &memberType)
 {
-    struct Header { const char *type, *caption; };
-    const Header headers[] = {{"1", "储值卡会员"}, {"2", "计次卡会员"}, {"3", "时段卡会员"}, {"4", "课时卡会员"}};
-    bool known = false;
-    for (const Header &h : headers)
-        if (memberType == QLatin1StringView(h.type)) {
-            lblMemberType->setText(QString::fromUtf8(h.caption));
-            known = true;
-        }
-    if (!known)
-        return; // another value: the layout as designed
+    // The header names the kind as its register does; another value leaves the layout as designed.
+    if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}.contains(memberType))
+        return;
+    lblMemberType->setText(memberRegisterKind(memberType).caption);
     pnlCard->setMemberType(memberType);
     if (!qryCzXf->isActive())
         return; // the journal's columns follow when it is first opened

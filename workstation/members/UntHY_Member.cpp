@@ -135,6 +135,9 @@ void declareMemberCardFields(DataSet &cards)
 {
     for (const char *c : kMoneyColumns)
         cards.addField(QString::fromLatin1(c), common::FieldKind::Money);
+    // Points, counts and minutes are numbers, not amounts.
+    for (const char *c : {"CardJiFen", "JiFenTotal", "CardTime", "CZTimeTotal", "XFTimeTotal"})
+        cards.field(QString::fromLatin1(c)).setMoney(false);
     for (const char *c : kDateColumns)
         cards.addField(QString::fromLatin1(c), common::FieldKind::Date);
     for (const char *c : kDateTimeColumns)
@@ -317,8 +320,6 @@ void THY_Memberfrm::setUpList()
     for (const GridColumn &c : hiddenLabels(MemberType))
         MainData->field(c.field).setLabel(c.label);
     MainData->field(QStringLiteral("isOverdraft")).setShowAsCheck(true);
-    for (const char *points : {"CardJiFen", "JiFenTotal", "CardTime", "CZTimeTotal", "XFTimeTotal"})
-        MainData->field(QString::fromLatin1(points)).setMoney(false);
     (new common::FieldBinder(MainData, this))->bind(DataGridDBTableView2);
     DataGridDBTableView2->addSummary(kCardCode, common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
     for (const char *sum : {"CardYuE", "CardJiFen", "CZMoneyTotal", "XFMoneyTotal", "JiFenTotal"})

@@ -122,11 +122,10 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     lblCreateDateTime->setObjectName(QStringLiteral("lblCreateDateTime"));
     lblCreateUser = new QLabel(this);
     lblCreateUser->setObjectName(QStringLiteral("lblCreateUser"));
-    // The head row; the detail view shows its own above its tabs.
-    auto *headRow = new QWidget(this);
-    headRow->setObjectName(QStringLiteral("pnlHead"));
-    headRow->setVisible(!m_readOnly);
-    auto *head = new QHBoxLayout(headRow);
+    pnlHead = new QWidget(this);
+    pnlHead->setObjectName(QStringLiteral("pnlHead"));
+    btnBack->setVisible(!m_readOnly);
+    auto *head = new QHBoxLayout(pnlHead);
     head->setContentsMargins(0, 0, 0, 0);
     head->addWidget(btnBack);
     head->addWidget(lblTitle);
@@ -152,7 +151,7 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     pgcCard->addTab(tsFinger, QStringLiteral("指纹登记"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(headRow);
+    layout->addWidget(pnlHead);
     layout->addWidget(pgcCard, 1);
 
     // ---- 基本信息 ----

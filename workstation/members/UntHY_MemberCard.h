@@ -59,6 +59,8 @@ public:
     // The lists of the two drop-down boxes: document types and ethnic groups.
     void loadLists();
 
+    // The head row: "返回" (not read-only), the title and "登记日期:", "登记用户:" of the card.
+    QWidget *pnlHead;
     QPushButton *btnBack;
     QLabel *lblTitle, *lblCreateDateTime, *lblCreateUser;
     QTabWidget *pgcCard;  // "基本信息", "详细信息", "生活彩照", "指纹登记" (not read-only), "家庭成员" (time period)
