@@ -694,15 +694,20 @@ void THY_MemberCardPanel::BuildHobbyTabs(const QString &cardCode)
         while (q.next())
             ticked.insert(db::value::trimmed(q.value(0)) + u'\x1f' + db::value::trimmed(q.value(1)));
     }
-    QSqlQuery types = db.run(QStringLiteral("SELECT AiHaoTypeCode, AiHaoTypeName FROM Sys_AiHaoType WHERE isStop = 'n' "
-                                            "ORDER BY OrderID, AiHaoTypeCode"));
-    while (types.next()) {
-        const QString type = db::value::trimmed(types.value(0));
+    // The types are read whole first: each tab reads its hobbies on the same connection, which
+    // would end a list still being read.
+    QList<std::pair<QString, QString>> types;
+    QSqlQuery q = db.run(QStringLiteral("SELECT AiHaoTypeCode, AiHaoTypeName FROM Sys_AiHaoType WHERE isStop = 'n' "
+                                        "ORDER BY OrderID, AiHaoTypeCode"));
+    while (q.next())
+        types.append({db::value::trimmed(q.value(0)), db::value::text(q.value(1))});
+    q.finish();
+    for (const auto &[type, name] : types) {
         QStringList codes;
         for (const QString &t : ticked)
             if (t.startsWith(type + u'\x1f'))
                 codes << t.mid(type.size() + 1);
-        LoadMemberHobbies(type, db::value::text(types.value(1)), codes);
+        LoadMemberHobbies(type, name, codes);
     }
     if (pgcHobby->count() > 0)
         pgcHobby->setCurrentIndex(0);

@@ -121,10 +121,13 @@ private Q_SLOTS:
                      {card, QString(QStringLiteral("C") + card), QString::fromLatin1(kind), QString(QStringLiteral("会员") + card),
                       QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))});
         }
-        db().run(QStringLiteral("INSERT INTO Sys_AiHaoType (AiHaoTypeCode, AiHaoTypeName, isStop, OrderID) VALUES ('01', '运动', 'n', 1)"));
+        db().run(QStringLiteral("INSERT INTO Sys_AiHaoType (AiHaoTypeCode, AiHaoTypeName, isStop, OrderID) VALUES ('01', '运动', 'n', 1), "
+                                "('02', '音乐', 'n', 2)"));
         db().run(QStringLiteral("INSERT INTO Sys_AiHao (AiHaoCode, AiHaoTypeCode, AiHaoName, isStop, OrderID) VALUES "
                                 "('001', '01', '游泳', 'n', 1), ('002', '01', '瑜伽', 'n', 2)"));
-        db().run(QStringLiteral("INSERT INTO HY_AiHao (CardCode, AiHaoTypeCode, AiHaoCode) VALUES ('S1', '01', '001')"));
+        db().run(QStringLiteral("INSERT INTO Sys_AiHao (AiHaoCode, AiHaoTypeCode, AiHaoName, isStop, OrderID) VALUES "
+                                "('003', '02', '钢琴', 'n', 1)"));
+        db().run(QStringLiteral("INSERT INTO HY_AiHao (CardCode, AiHaoTypeCode, AiHaoCode) VALUES ('S1', '01', '001'), ('S1', '02', '003')"));
         const QVariant now = QDateTime(today, QTime(10, 0));
         db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, AddMoney, AddTime, CreateUser, CreateDateTime) "
                                 "VALUES ('V1', ?, 'CZ', 'S1', 100, 0, 'admin', ?), ('V2', ?, 'XF', 'S1', -30, 0, 'admin', ?), "
@@ -311,6 +314,10 @@ private Q_SLOTS:
     void hobbiesReadOnly()
     {
         open(QStringLiteral("S1"));
+        // Every hobby type has its tab, with the holder's ticks.
+        QCOMPARE(d->pnlCard->pgcHobby->count(), 2);
+        QCOMPARE(d->pnlCard->pgcHobby->tabText(1), QStringLiteral("音乐"));
+        QVERIFY(d->pnlCard->pgcHobby->widget(1)->findChild<QCheckBox *>(QStringLiteral("ckHobby003"))->isChecked());
         QWidget *hobbies = d->pnlCard->pgcHobby->widget(0);
         auto *swim = hobbies->findChild<QCheckBox *>(QStringLiteral("ckHobby001"));
         auto *yoga = hobbies->findChild<QCheckBox *>(QStringLiteral("ckHobby002"));
