@@ -274,6 +274,9 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     edtCardPwd->setObjectName(QStringLiteral("edtCardPwd"));
     edtCardPwd->setEchoMode(QLineEdit::Password);
     place(QStringLiteral("会员密码"), edtCardPwd);
+    // The detail view shows no password box, nor its label.
+    if (QLayoutItem *label = grid->itemAtPosition(row, col - 2); label && label->widget() && m_readOnly)
+        label->widget()->hide();
     newline();
     text("卡状态", "CardStatusName");
     text("卡余额", "CardYuE");

@@ -182,7 +182,10 @@ private Q_SLOTS:
                 if (l->isVisible())
                     labels << l->text();
         QCOMPARE(labels, counters);
-        // Three inner tabs; no fingerprints.
+        // No password, three inner tabs, no fingerprints.
+        QVERIFY(!d->pnlCard->edtCardPwd->isVisible());
+        for (QLabel *l : d->pnlCard->tsBase->findChildren<QLabel *>())
+            QVERIFY2(!l->isVisible() || l->text() != QStringLiteral("会员密码"), "password label shown");
         QCOMPARE(d->pnlCard->pgcCard->count(), 3);
         QVERIFY(!d->pnlDate->isVisible());
         tab("充值消费");
