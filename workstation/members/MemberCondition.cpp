@@ -87,6 +87,20 @@ const QList<ConditionField> &registerConditionFields()
     return fields;
 }
 
+const QList<ConditionField> &queryConditionFields()
+{
+    static const QList<ConditionField> fields = [] {
+        QList<ConditionField> out = registerConditionFields();
+        for (ConditionField &f : out)
+            if (f.column == u"CardTypeCode" && f.pickList) {
+                f.pickList->where.clear();
+                f.pickList->orderBy = QStringLiteral("OrderID");
+            }
+        return out;
+    }();
+    return fields;
+}
+
 Condition buildCondition(const db::Dialect &dialect, const QString &memberType, const QString &cardStatus,
                          const QList<ConditionField> &fields, const QList<ConditionValue> &values)
 {

@@ -36,6 +36,10 @@ struct ConditionField {
 // The fields of the registers' query panel, in the order their terms are added.
 const QList<ConditionField> &registerConditionFields();
 
+// The member query's fields: the registers', with every card type on the 卡类型 pick-list
+// (stopped types too, in OrderID order).
+const QList<ConditionField> &queryConditionFields();
+
 // What one field holds on the panel.
 struct ConditionValue {
     std::optional<QDate> from, to;   // ranges of dates: the ticked ones

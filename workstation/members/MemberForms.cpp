@@ -1,7 +1,10 @@
 #include "MemberForms.h"
 
+#include "UntHY_CardQuery.h"
 #include "UntHY_JiChuZL.h"
+#include "UntHY_MemDetailDlg.h"
 #include "UntHY_Member.h"
+#include "UntHY_MemberDlg.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -22,7 +25,8 @@ void registerMemberForms()
 {
     // The stand-ins first: the registration of each real dialog replaces its stand-in.
     const std::pair<const char *, const char *> standIns[] = {
-        {"THY_MemCzDlg", "会员卡充值"}, {"THY_YuFaKaDlg", "预售卡选择"}, {"THY_MemberDlg", "会员选择"}};
+        {"THY_MemCzDlg", "会员卡充值"}, {"THY_YuFaKaDlg", "预售卡选择"},
+        {"THY_JCKCzDlg", "计次卡充值"}, {"THY_SDKCzDlg", "时段卡充值"}, {"THY_KSKCzDlg", "课时卡充值"}};
     for (const auto &[cls, caption] : standIns)
         if (!findFormClass(QString::fromLatin1(cls)))
             registerForm({QString::fromLatin1(cls), QString(), [c = QString::fromUtf8(caption)]() -> QWidget * {
@@ -30,6 +34,12 @@ void registerMemberForms()
                           }});
     registerFormClass<THY_JiChuZLfrm>(QStringLiteral("THY_JiChuZLfrm"), QStringLiteral("会员基础资料"));
     registerFormClass<THY_Memberfrm>(QStringLiteral("THY_Memberfrm"), QStringLiteral("储值卡会员"));
+    registerFormClass<THY_JiCiCardfrm>(QStringLiteral("THY_JiCiCardfrm"), QStringLiteral("计次卡会员"));
+    registerFormClass<THY_ShiDuanCardfrm>(QStringLiteral("THY_ShiDuanCardfrm"), QStringLiteral("时段卡会员"));
+    registerFormClass<THY_KeShiCardfrm>(QStringLiteral("THY_KeShiCardfrm"), QStringLiteral("课时卡会员"));
+    registerFormClass<THY_MemDetailDlg>(QStringLiteral("THY_MemDetailDlg"), QStringLiteral("会员信息"));
+    registerFormClass<THY_MemberDlg>(QStringLiteral("THY_MemberDlg"), QStringLiteral("会员资料"));
+    registerFormClass<THY_CardQuery>(QStringLiteral("THY_CardQuery"), QStringLiteral("会员查询"));
 }
 
 } // namespace workstation

@@ -19,7 +19,9 @@
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/IdCardScan.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,7 +41,8 @@ namespace {
 
 const QString kCardCode = QStringLiteral("CardCode");
 
-// The list's columns: the grid's, in its order, then what the card panel shows and edits.
+// The list's columns: the grid's of the stored-value register, in its order (the other kinds
+// insert their counters and fees, see gridColumns), then what the card panel shows and edits.
 // The stored card password is not among them: it never leaves the database.
 const char *const kGridColumns[] = {
     "CardCode", "CardStatusName", "MemberName", "SexName", "CardTypeName", "CardYuE", "CardJiFen", "CZMoneyTotal",
@@ -49,6 +52,57 @@ const char *const kGridLabels[] = {
     "会员卡号", "卡状态", "姓名", "性别", "卡类型", "卡余额", "卡积分", "累计充值金额", "累计消费金额", "积分总额",
     "允许透支", "移动号码", "私人教练", "会籍顾问", "证件号码", "证件类型", "出生日期", "户籍地址", "现居地址",
     "登记时间", "登记用户"};
+
+struct GridColumn {
+    QString field, label;
+};
+
+// The grid of a kind: the stored-value columns with the kind's insertions and labels.
+QList<GridColumn> gridColumns(const QString &kind)
+{
+    QList<GridColumn> out;
+    for (size_t i = 0; i < std::size(kGridColumns); ++i)
+        out.append({QString::fromLatin1(kGridColumns[i]), QString::fromUtf8(kGridLabels[i])});
+    if (kind == u"1")
+        return out;
+    const bool lesson = kind == u"4", period = kind == u"3";
+    const auto at = [&out](const char *field) {
+        for (int i = 0; i < out.size(); ++i)
+            if (out[i].field == QLatin1StringView(field))
+                return i;
+        return int(out.size());
+    };
+    const auto label = [&](const char *field, const char *text) { out[at(field)].label = QString::fromUtf8(text); };
+    label("CZMoneyTotal", "充值总额");
+    label("XFMoneyTotal", "消费总额");
+    label("JiFenTotal", period ? "积分总额" : "累计积分");
+    if (period) {
+        const int after = at("XFMoneyTotal") + 1;
+        out.insert(after, {QStringLiteral("CardShipFree"), QStringLiteral("本期会费")});
+        out.insert(after + 1, {QStringLiteral("ShipFreeTotal"), QStringLiteral("累计会费")});
+    } else {
+        out.insert(at("CardYuE") + 1, {QStringLiteral("CardTime"), lesson ? QStringLiteral("卡余时") : QStringLiteral("卡余次")});
+        const int after = at("XFMoneyTotal") + 1;
+        out.insert(after, {QStringLiteral("CZTimeTotal"), lesson ? QStringLiteral("充值分钟") : QStringLiteral("充值次数")});
+        out.insert(after + 1, {QStringLiteral("XFTimeTotal"), lesson ? QStringLiteral("消费分钟") : QStringLiteral("消费次数")});
+    }
+    return out;
+}
+
+// Labels of the list's fields the grid does not show, as report templates see them.
+QList<GridColumn> hiddenLabels(const QString &kind)
+{
+    if (kind == u"1")
+        return {};
+    QList<GridColumn> out{{QStringLiteral("QXDateTime"), QStringLiteral("起效日期")},
+                          {QStringLiteral("SXDateTime"), QStringLiteral("失效日期")}};
+    if (kind == u"3")
+        out += QList<GridColumn>{{QStringLiteral("CardTime"), QStringLiteral("卡次数")},
+                                 {QStringLiteral("CZTimeTotal"), QStringLiteral("CZTimeTotal")},
+                                 {QStringLiteral("XFTimeTotal"), QStringLiteral("XFTimeTotal")}};
+    return out;
+}
+
 const char *const kPanelColumns[] = {
     "ChipCode", "MemberType", "CardTypeCode", "CardStatus", "FkDate", "CardStartDate", "CardEndDate", "Overdraft",
     "QXDateTime", "SXDateTime", "CZTimeTotal", "XFTimeTotal", "CardTime", "CardShipFree", "ShipFreeTotal",
@@ -64,15 +118,46 @@ const char *const kMoneyColumns[] = {"CardYuE", "CardJiFen", "CZMoneyTotal", "XF
 const char *const kDateColumns[] = {"Birthday", "FkDate", "CardStartDate", "CardEndDate", "QXDateTime", "SXDateTime"};
 const char *const kDateTimeColumns[] = {"CreateDateTime", "LastXFDateTime"};
 
-QStringList listColumns()
+} // namespace
+
+QStringList memberCardColumns(const QString &memberType)
 {
     QStringList out;
-    for (const char *c : kGridColumns)
-        out << QString::fromLatin1(c);
+    for (const GridColumn &c : gridColumns(memberType))
+        out << c.field;
     for (const char *c : kPanelColumns)
-        out << QString::fromLatin1(c);
+        if (!out.contains(QLatin1StringView(c)))
+            out << QString::fromLatin1(c);
     return out;
 }
+
+void declareMemberCardFields(DataSet &cards)
+{
+    for (const char *c : kMoneyColumns)
+        cards.addField(QString::fromLatin1(c), common::FieldKind::Money);
+    // Points, counts and minutes are numbers, not amounts.
+    for (const char *c : {"CardJiFen", "JiFenTotal", "CardTime", "CZTimeTotal", "XFTimeTotal"})
+        cards.field(QString::fromLatin1(c)).setMoney(false);
+    for (const char *c : kDateColumns)
+        cards.addField(QString::fromLatin1(c), common::FieldKind::Date);
+    for (const char *c : kDateTimeColumns)
+        cards.addField(QString::fromLatin1(c), common::FieldKind::DateTime);
+}
+
+namespace {
+
+const MemberRegisterKind kKinds[] = {
+    {QStringLiteral("1"), QStringLiteral("HY_Memberfrm"), QStringLiteral("储值卡会员"), QStringLiteral("储值卡会员资料"),
+     QStringLiteral("THY_MemCzDlg"), QStringLiteral("冻结"), true},
+    {QStringLiteral("2"), QStringLiteral("HY_JiCiCardfrm"), QStringLiteral("计次卡会员"), QStringLiteral("计次卡会员资料"),
+     QStringLiteral("THY_JCKCzDlg"), QStringLiteral("禁用"), true},
+    // A time-period card takes its validity from its top-ups.
+    {QStringLiteral("3"), QStringLiteral("HY_ShiDuanCardfrm"), QStringLiteral("时段卡会员"), QStringLiteral("时段卡会员资料"),
+     QStringLiteral("THY_SDKCzDlg"), QStringLiteral("禁用"), false},
+    // The lesson register's templates share the count register's data set name.
+    {QStringLiteral("4"), QStringLiteral("HY_KeShiCardfrm"), QStringLiteral("课时卡会员"), QStringLiteral("计次卡会员资料"),
+     QStringLiteral("THY_KSKCzDlg"), QStringLiteral("禁用"), true},
+};
 
 // A dialog of another issue's window, made by class name; null when none is registered.
 std::unique_ptr<QDialog> dialogByName(const QString &className)
@@ -87,13 +172,28 @@ std::unique_ptr<QDialog> dialogByName(const QString &className)
 
 } // namespace
 
-THY_Memberfrm::THY_Memberfrm(QWidget *owner) : TBase_WorkFrm(owner)
+const MemberRegisterKind &memberRegisterKind(const QString &memberType)
 {
-    setObjectName(QStringLiteral("HY_Memberfrm"));
-    setWindowTitle(QStringLiteral("储值卡会员"));
+    for (const MemberRegisterKind &k : kKinds)
+        if (k.memberType == memberType)
+            return k;
+    return kKinds[0];
+}
+
+THY_Memberfrm::THY_Memberfrm(QWidget *owner) : THY_Memberfrm(owner, memberRegisterKind(QStringLiteral("1"))) {}
+
+THY_JiCiCardfrm::THY_JiCiCardfrm(QWidget *owner) : THY_Memberfrm(owner, memberRegisterKind(QStringLiteral("2"))) {}
+THY_ShiDuanCardfrm::THY_ShiDuanCardfrm(QWidget *owner) : THY_Memberfrm(owner, memberRegisterKind(QStringLiteral("3"))) {}
+THY_KeShiCardfrm::THY_KeShiCardfrm(QWidget *owner) : THY_Memberfrm(owner, memberRegisterKind(QStringLiteral("4"))) {}
+
+THY_Memberfrm::THY_Memberfrm(QWidget *owner, const MemberRegisterKind &kind)
+    : TBase_WorkFrm(owner), MemberType(kind.memberType), m_kind(kind)
+{
+    setObjectName(kind.objectName);
+    setWindowTitle(kind.caption);
     actShenHe->setText(QStringLiteral("充值"));
     actFanShen->setText(QStringLiteral("预售发卡"));
-    MainData->setReportName(QStringLiteral("储值卡会员资料"));
+    MainData->setReportName(kind.reportName);
 
     DataGridDBTableView2 = new common::DataGrid(pnlMain);
     DataGridDBTableView2->setObjectName(QStringLiteral("DataGridDBTableView2"));
@@ -106,13 +206,8 @@ THY_Memberfrm::THY_Memberfrm(QWidget *owner) : TBase_WorkFrm(owner)
     layout->addWidget(DataGridDBTableView2, 2);
 
     pnlQuery = new THY_MemberQueryPanel(this, members::registerConditionFields(), pnlGongYChaX);
-    if (auto *queryLayout = qobject_cast<QVBoxLayout *>(pnlGongYChaX->layout())) {
-        queryLayout->insertWidget(0, pnlQuery);
-        if (QLayoutItem *buttons = queryLayout->itemAt(queryLayout->count() - 1); buttons && buttons->layout())
-            if (auto *row = qobject_cast<QBoxLayout *>(buttons->layout()))
-                row->insertWidget(0, pnlQuery->btn1);
-    }
-    pnlGongYChaX->resize(pnlGongYChaX->sizeHint());
+    pnlQuery->rgCardStatus->button(2)->setText(kind.frozenWord);
+    pnlQuery->attachTo(pnlGongYChaX);
 
     connect(pnlCard->btnBack, &QPushButton::clicked, this, &THY_Memberfrm::btnBackClick);
     connect(DataGridDBTableView2, &QAbstractItemView::doubleClicked, this, &THY_Memberfrm::DataGridDBTableView2DblClick);
@@ -134,12 +229,7 @@ THY_Memberfrm::THY_Memberfrm(QWidget *owner) : TBase_WorkFrm(owner)
         }};
     m_writer = std::make_unique<members::CardWriter>(writeBoxes, members::CardWriteRules::memberRegister());
 
-    for (const char *c : kMoneyColumns)
-        MainData->addField(QString::fromLatin1(c), common::FieldKind::Money);
-    for (const char *c : kDateColumns)
-        MainData->addField(QString::fromLatin1(c), common::FieldKind::Date);
-    for (const char *c : kDateTimeColumns)
-        MainData->addField(QString::fromLatin1(c), common::FieldKind::DateTime);
+    declareMemberCardFields(*MainData);
     MainData->setBeforePost([this](DataSet &ds) { return MainDataBeforePost(ds); });
     // The defaults of a new card (and the pending pre-issued card's codes).
     MainData->setOnNewRow([this](DataSet &ds) {
@@ -225,11 +315,11 @@ void THY_Memberfrm::setUpList()
         return;
     for (int i = 0; i < MainData->fieldCount(); ++i)
         MainData->field(i).setVisible(false);
-    for (size_t i = 0; i < std::size(kGridColumns); ++i)
-        MainData->field(QString::fromLatin1(kGridColumns[i])).setVisible(true).setLabel(QString::fromUtf8(kGridLabels[i]));
+    for (const GridColumn &c : gridColumns(MemberType))
+        MainData->field(c.field).setVisible(true).setLabel(c.label);
+    for (const GridColumn &c : hiddenLabels(MemberType))
+        MainData->field(c.field).setLabel(c.label);
     MainData->field(QStringLiteral("isOverdraft")).setShowAsCheck(true);
-    for (const char *points : {"CardJiFen", "JiFenTotal"})
-        MainData->field(QString::fromLatin1(points)).setMoney(false);
     (new common::FieldBinder(MainData, this))->bind(DataGridDBTableView2);
     DataGridDBTableView2->addSummary(kCardCode, common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
     for (const char *sum : {"CardYuE", "CardJiFen", "CZMoneyTotal", "XFMoneyTotal", "JiFenTotal"})
@@ -247,7 +337,7 @@ void THY_Memberfrm::RunQuery()
     try {
         const members::Condition condition = pnlQuery->condition(db.dialect(), MemberType);
         MainData->close();
-        MainData->setQuery(db, members::memberListSql(listColumns(), condition), condition.params);
+        MainData->setQuery(db, members::memberListSql(memberCardColumns(MemberType), condition), condition.params);
         MainData->setUpdateTable(QStringLiteral("HY_Member"), {kCardCode});
         MainData->open();
     } catch (const db::DbError &e) {
@@ -403,7 +493,7 @@ bool THY_Memberfrm::MainDataBeforePost(DataSet &ds)
     const QString mobile = r.text(QStringLiteral("Mobile")).trimmed();
     if (!mobile.isEmpty() && mobile.size() != 11)
         return refuse(pnlCard->edtMobile, QStringLiteral("请输入正确的手机号!"), true);
-    if (StartDateSetting == u"0") {
+    if (StartDateSetting == u"0" && m_kind.fillsValidity) {
         // Validity from the issue date (today when it was emptied), the card type's months on.
         QDate start = r.date(QStringLiteral("CardStartDate"));
         if (!start.isValid()) {
@@ -522,6 +612,11 @@ void THY_Memberfrm::actDeleteExecute()
     }
     MainData->setReadOnly(true);
     m_reloadSuspended = false;
+    if (MemberType != u"1") {
+        // The next card may be written as after a save.
+        pnlCard->edtChipCode->setEnabled(true);
+        pnlCard->btnWriteCard->setEnabled(CardMediumSetting != u"0" && !CardMediumSetting.isEmpty());
+    }
     MainDataAfterScroll();
 }
 
@@ -540,13 +635,16 @@ void THY_Memberfrm::actShenHeExecute()
             ShowInfoBox(QStringLiteral("会员卡号[") + card + QString::fromUtf8(text));
             return;
         }
-    std::unique_ptr<QDialog> dialog = dialogByName(QStringLiteral("THY_MemCzDlg"));
+    std::unique_ptr<QDialog> dialog = dialogByName(m_kind.topUpDialog);
     if (!dialog)
         return;
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     dialog->setProperty("CardCode", card);
-    if (common::execModal(*dialog) == QDialog::Accepted)
-        RunQuery();
+    if (common::execModal(*dialog) != QDialog::Accepted)
+        return;
+    // The list again with the new balance, counters, fees and dates, on the same card.
+    RunQuery();
+    MainData->locate({kCardCode}, {card});
 }
 
 void THY_Memberfrm::actFanShenExecute()

@@ -11,6 +11,7 @@ class CardWriter;
 
 namespace common {
 class DataGrid;
+class DataSet;
 }
 
 namespace devices {
@@ -22,6 +23,25 @@ namespace workstation {
 class THY_MemberCardPanel;
 class THY_MemberQueryPanel;
 
+// What sets the four card registers apart: one row per card kind.
+struct MemberRegisterKind {
+    QString memberType;     // "1" stored value, "2" count, "3" time period, "4" lesson minutes
+    QString objectName;     // "HY_Memberfrm"
+    QString caption;        // window caption and title label: the rights, templates and log key
+    QString reportName;     // the list's data set in report templates
+    QString topUpDialog;    // the class "充值" opens, preset through its CardCode field
+    QString frozenWord;     // the query panel's third card state
+    bool fillsValidity;     // the save fills empty validity dates when "200170" is "0"
+};
+// The kind of a register by its MemberType ("1" to "4").
+const MemberRegisterKind &memberRegisterKind(const QString &memberType);
+
+// The columns of HY_MemberView a card data set reads for the card panel (never the stored
+// password), and the kinds of its money, date and date-time fields, declared before it opens.
+// The grid's columns of the kind come first, in the grid's order.
+QStringList memberCardColumns(const QString &memberType = QStringLiteral("1"));
+void declareMemberCardFields(common::DataSet &cards);
+
 // "储值卡会员": the register of stored-value cards. The list of the kind's cards under the
 // query panel's condition, the card panel above it for adding, editing and reading a card,
 // "充值" (the top-up dialog) and "预售发卡" (a card started from a pre-issued one).
@@ -31,8 +51,9 @@ public:
     explicit THY_Memberfrm(QWidget *owner = nullptr);
     ~THY_Memberfrm() override;
 
+    const MemberRegisterKind &kind() const { return m_kind; }
     // The card kind of this register ("1" stored value).
-    QString MemberType = QStringLiteral("1");
+    QString MemberType;
 
     common::DataGrid *DataGridDBTableView2;
     THY_MemberCardPanel *pnlCard;
@@ -79,11 +100,13 @@ public Q_SLOTS:
     virtual void btnWriteCardClick();
 
 protected:
+    THY_Memberfrm(QWidget *owner, const MemberRegisterKind &kind);
     bool SaveInTransaction(common::DataSet &ds) override;
     bool DeleteInTransaction(common::DataSet &ds) override;
     bool FormKeyPress(QKeyEvent *event) override;
 
 private:
+    const MemberRegisterKind &m_kind;
     void setUpList();
     void onStateChanged(common::DataSet::State state);
     void showPanel();
@@ -96,6 +119,23 @@ private:
     QString m_issuedCard;
     bool m_reloadSuspended = false;
     bool m_wasEditing = false;
+};
+
+// The count, time-period and lesson-minute registers: the register above with their kind.
+class THY_JiCiCardfrm : public THY_Memberfrm {
+    Q_OBJECT
+public:
+    explicit THY_JiCiCardfrm(QWidget *owner = nullptr);
+};
+class THY_ShiDuanCardfrm : public THY_Memberfrm {
+    Q_OBJECT
+public:
+    explicit THY_ShiDuanCardfrm(QWidget *owner = nullptr);
+};
+class THY_KeShiCardfrm : public THY_Memberfrm {
+    Q_OBJECT
+public:
+    explicit THY_KeShiCardfrm(QWidget *owner = nullptr);
 };
 
 } // namespace workstation

@@ -51,12 +51,15 @@ struct THY_MemberCardPanel::Picture {
     bool ownedFile = false;
     bool removed = false;
     bool shown = false;
+    bool stretch = false;  // a family photo fills its frame
 
     bool hasChange() const { return removed || !file.isEmpty(); }
     void show(const QImage &image)
     {
         shown = !image.isNull();
-        box->setPixmap(shown ? QPixmap::fromImage(image).scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        box->setPixmap(shown ? QPixmap::fromImage(image).scaled(box->size(),
+                                                                stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation)
                              : QPixmap());
     }
     void drop()
@@ -98,7 +101,8 @@ const char *const kPickOnly[] = {"CardTypeCode", "Country_ID", "SF_Code", "CS_Co
 
 // Read-only on the panel: the card's balances, totals, state and validity.
 const char *const kShownOnly[] = {"CardStatusName", "CardYuE", "CardJiFen", "CZMoneyTotal", "XFMoneyTotal", "JiFenTotal",
-                                  "CardStartDate", "CardEndDate", "LastXFDateTime", "CardTime"};
+                                  "CardStartDate", "CardEndDate", "LastXFDateTime", "CardTime", "CardShipFree",
+                                  "ShipFreeTotal", "CZTimeTotal", "XFTimeTotal"};
 
 } // namespace
 
@@ -118,7 +122,11 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     lblCreateDateTime->setObjectName(QStringLiteral("lblCreateDateTime"));
     lblCreateUser = new QLabel(this);
     lblCreateUser->setObjectName(QStringLiteral("lblCreateUser"));
-    auto *head = new QHBoxLayout;
+    pnlHead = new QWidget(this);
+    pnlHead->setObjectName(QStringLiteral("pnlHead"));
+    btnBack->setVisible(!m_readOnly);
+    auto *head = new QHBoxLayout(pnlHead);
+    head->setContentsMargins(0, 0, 0, 0);
     head->addWidget(btnBack);
     head->addWidget(lblTitle);
     head->addStretch();
@@ -143,7 +151,7 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     pgcCard->addTab(tsFinger, QStringLiteral("指纹登记"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(head);
+    layout->addWidget(pnlHead);
     layout->addWidget(pgcCard, 1);
 
     // ---- 基本信息 ----
@@ -266,12 +274,35 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     edtCardPwd->setObjectName(QStringLiteral("edtCardPwd"));
     edtCardPwd->setEchoMode(QLineEdit::Password);
     place(QStringLiteral("会员密码"), edtCardPwd);
+    // The detail view shows no password box, nor its label.
+    if (QLayoutItem *label = grid->itemAtPosition(row, col - 2); label && label->widget() && m_readOnly)
+        label->widget()->hide();
     newline();
     text("卡状态", "CardStatusName");
     text("卡余额", "CardYuE");
     text("卡积分", "CardJiFen");
     text("累计充值", "CZMoneyTotal");
     newline();
+    {
+        // The second row of read-only numbers, for the kinds with counters or fees.
+        GJiCi = new QWidget(page);
+        GJiCi->setObjectName(QStringLiteral("GJiCi"));
+        auto *h = new QHBoxLayout(GJiCi);
+        h->setContentsMargins(0, 0, 0, 0);
+        const auto counter = [&](QLabel *&label, const char *field) {
+            label = new QLabel(GJiCi);
+            label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(field));
+            h->addWidget(label);
+            h->addWidget(addBox(GJiCi, QString::fromLatin1(field)), 1);
+        };
+        counter(lblCardTime, "CardTime");
+        counter(lblCardShipFree, "CardShipFree");
+        counter(lblCZTimeTotal, "CZTimeTotal");
+        counter(lblXFTimeTotal, "XFTimeTotal");
+        counter(lblShipFreeTotal, "ShipFreeTotal");
+        grid->addWidget(GJiCi, row, 0, 1, 8);
+        ++row;
+    }
     text("累计消费", "XFMoneyTotal");
     text("累计积分", "JiFenTotal");
     dtpFkDate = date("发卡日期", "dtpFkDate");
@@ -458,6 +489,13 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     }
 
     if (m_readOnly) {
+        // The detail view shows no fingerprints.
+        pgcCard->removeTab(pgcCard->indexOf(tsFinger));
+    } else if (m_memberType == u"3") {
+        buildFamilyTab();
+    }
+    setMemberType(m_memberType);
+    if (m_readOnly) {
         for (QWidget *w : std::initializer_list<QWidget *>{btnLoadPhoto1, btnDelPhoto1, btnSFZPZ, btnSMZJ, btnLoadPhoto2,
                                                             btnDelPhoto2, btnPSZP, btnTwoCode, btnDelTwoCode, btnZWAdd,
                                                             btnWriteCard, edtCardPwd})
@@ -474,6 +512,64 @@ THY_MemberCardPanel::THY_MemberCardPanel(TBase_frm *form, QString memberType, co
     connect(btnZWAdd, &QPushButton::clicked, this, &THY_MemberCardPanel::btnZWAddClick);
     connect(EdtZhiWenType, &QButtonGroup::idClicked, this, &THY_MemberCardPanel::EdtZhiWenTypeClick);
 }
+
+void THY_MemberCardPanel::setMemberType(const QString &memberType)
+{
+    m_memberType = memberType;
+    const bool lesson = memberType == u"4", period = memberType == u"3";
+    GJiCi->setVisible(memberType == u"2" || period || lesson);
+    lblCardTime->setText(lesson ? QStringLiteral("卡余时") : QStringLiteral("卡余次"));
+    lblCZTimeTotal->setText(lesson ? QStringLiteral("充值分钟") : QStringLiteral("充值次数"));
+    lblXFTimeTotal->setText(lesson ? QStringLiteral("消费分钟") : QStringLiteral("消费次数"));
+    lblCardShipFree->setText(QStringLiteral("本期会费"));
+    lblShipFreeTotal->setText(QStringLiteral("累计会费"));
+    // A time-period card counts nothing: only its fees.
+    for (const char *field : {"CardTime", "CZTimeTotal", "XFTimeTotal"}) {
+        box(QString::fromLatin1(field))->setVisible(!period);
+        findChild<QLabel *>(QStringLiteral("lbl") + QString::fromLatin1(field))->setVisible(!period);
+    }
+}
+
+void THY_MemberCardPanel::buildFamilyTab()
+{
+    tsFamily = new QWidget;
+    tsFamily->setObjectName(QStringLiteral("tsFamily"));
+    pgcCard->addTab(tsFamily, QStringLiteral("家庭成员"));
+    auto *grid = new QGridLayout(tsFamily);
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        imgSub[i] = pictureBox(tsFamily, qPrintable(QStringLiteral("imgSub") + n), QSize(240, 180));
+        btnSubPZ[i] = button(tsFamily, qPrintable(QStringLiteral("btnSubPZ") + n), "拍摄照片");
+        btnSubDel[i] = button(tsFamily, qPrintable(QStringLiteral("btnSubDel") + n), "删除照片");
+        auto *buttons = new QVBoxLayout;
+        buttons->addWidget(btnSubPZ[i]);
+        buttons->addWidget(btnSubDel[i]);
+        buttons->addStretch();
+        auto *slot = new QHBoxLayout;
+        slot->addWidget(imgSub[i]);
+        slot->addLayout(buttons);
+        grid->addLayout(slot, i / 2, i % 2);
+        auto p = std::make_unique<Picture>();
+        p->column = QStringLiteral("SubPhoto") + n;
+        p->box = imgSub[i];
+        p->stretch = true;
+        m_pictures.push_back(std::move(p));
+        const QString column = QStringLiteral("SubPhoto") + n;
+        connect(btnSubPZ[i], &QPushButton::clicked, this, [this, column] { takePhoto(column, QStringLiteral("ZJ")); });
+        connect(btnSubDel[i], &QPushButton::clicked, this, [this, column] { clearPicture(column); });
+    }
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+}
+
+void THY_MemberCardPanel::btnSubPZ1Click() { btnSubPZ[0]->click(); }
+void THY_MemberCardPanel::btnSubPZ2Click() { btnSubPZ[1]->click(); }
+void THY_MemberCardPanel::btnSubPZ3Click() { btnSubPZ[2]->click(); }
+void THY_MemberCardPanel::btnSubPZ4Click() { btnSubPZ[3]->click(); }
+void THY_MemberCardPanel::btnSubDel1Click() { btnSubDel[0]->click(); }
+void THY_MemberCardPanel::btnSubDel2Click() { btnSubDel[1]->click(); }
+void THY_MemberCardPanel::btnSubDel3Click() { btnSubDel[2]->click(); }
+void THY_MemberCardPanel::btnSubDel4Click() { btnSubDel[3]->click(); }
 
 THY_MemberCardPanel::~THY_MemberCardPanel()
 {
@@ -601,15 +697,20 @@ void THY_MemberCardPanel::BuildHobbyTabs(const QString &cardCode)
         while (q.next())
             ticked.insert(db::value::trimmed(q.value(0)) + u'\x1f' + db::value::trimmed(q.value(1)));
     }
-    QSqlQuery types = db.run(QStringLiteral("SELECT AiHaoTypeCode, AiHaoTypeName FROM Sys_AiHaoType WHERE isStop = 'n' "
-                                            "ORDER BY OrderID, AiHaoTypeCode"));
-    while (types.next()) {
-        const QString type = db::value::trimmed(types.value(0));
+    // The types are read whole first: each tab reads its hobbies on the same connection, which
+    // would end a list still being read.
+    QList<std::pair<QString, QString>> types;
+    QSqlQuery q = db.run(QStringLiteral("SELECT AiHaoTypeCode, AiHaoTypeName FROM Sys_AiHaoType WHERE isStop = 'n' "
+                                        "ORDER BY OrderID, AiHaoTypeCode"));
+    while (q.next())
+        types.append({db::value::trimmed(q.value(0)), db::value::text(q.value(1))});
+    q.finish();
+    for (const auto &[type, name] : types) {
         QStringList codes;
         for (const QString &t : ticked)
             if (t.startsWith(type + u'\x1f'))
                 codes << t.mid(type.size() + 1);
-        LoadMemberHobbies(type, db::value::text(types.value(1)), codes);
+        LoadMemberHobbies(type, name, codes);
     }
     if (pgcHobby->count() > 0)
         pgcHobby->setCurrentIndex(0);
@@ -668,7 +769,7 @@ void THY_MemberCardPanel::N2Click()
 
 bool THY_MemberCardPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pgcHobby->tabBar() && event->type() == QEvent::ContextMenu) {
+    if (watched == pgcHobby->tabBar() && event->type() == QEvent::ContextMenu && !m_readOnly) {
         pmHobby->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
@@ -697,15 +798,20 @@ void THY_MemberCardPanel::releasePendingPictures()
         p->drop();
 }
 
-void THY_MemberCardPanel::LoadMemberImages(const QString &cardCode)
+bool THY_MemberCardPanel::LoadMemberImages(const QString &cardCode)
 {
     releasePendingPictures();
+    QStringList columns{QStringLiteral("Photo1"), QStringLiteral("Photo2"), QStringLiteral("TwoCode")};
+    if (!m_readOnly)
+        columns << QStringLiteral("ZhiWen1") << QStringLiteral("ZhiWen2");
+    if (tsFamily)
+        for (int i = 1; i <= 4; ++i)
+            columns << QStringLiteral("SubPhoto%1").arg(i);
     QSqlQuery q = common::PubDM->AdoConn.run(
-        QStringLiteral("SELECT Photo1, Photo2, TwoCode, ZhiWen1, ZhiWen2 FROM HY_Photo WHERE CardCode = ?"), {cardCode.trimmed()});
+        QStringLiteral("SELECT %1 FROM HY_Photo WHERE CardCode = ?").arg(columns.join(u", ")), {cardCode.trimmed()});
     const bool found = q.next();
-    for (int i = 0; i < 5; ++i) {
-        Picture *p = picture(QStringList{QStringLiteral("Photo1"), QStringLiteral("Photo2"), QStringLiteral("TwoCode"),
-                                         QStringLiteral("ZhiWen1"), QStringLiteral("ZhiWen2")}[i]);
+    for (int i = 0; i < columns.size(); ++i) {
+        Picture *p = picture(columns[i]);
         const QByteArray data = found ? q.value(i).toByteArray() : QByteArray();
         if (data.isEmpty()) {
             p->show(QImage());
@@ -716,6 +822,7 @@ void THY_MemberCardPanel::LoadMemberImages(const QString &cardCode)
         if (image.loadFromData(data, "JPG") || image.loadFromData(data))
             p->show(image);
     }
+    return found;
 }
 
 void THY_MemberCardPanel::savePhotoRow(const QString &cardCode)

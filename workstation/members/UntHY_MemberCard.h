@@ -48,6 +48,9 @@ public:
     ~THY_MemberCardPanel() override;
 
     const QString &memberType() const { return m_memberType; }
+    // The counters and fees of a kind on the basic tab (the detail view learns the kind from
+    // the card it shows): none for "1", the fees for "3", counts or minutes and fees else.
+    void setMemberType(const QString &memberType);
     bool isReadOnlyMode() const { return m_readOnly; }
 
     // Binds the boxes to the card data set (once its fields are known).
@@ -56,10 +59,22 @@ public:
     // The lists of the two drop-down boxes: document types and ethnic groups.
     void loadLists();
 
+    // The head row: "返回" (not read-only), the title and "登记日期:", "登记用户:" of the card.
+    QWidget *pnlHead;
     QPushButton *btnBack;
     QLabel *lblTitle, *lblCreateDateTime, *lblCreateUser;
-    QTabWidget *pgcCard;  // "基本信息", "详细信息", "生活彩照", "指纹登记"
+    QTabWidget *pgcCard;  // "基本信息", "详细信息", "生活彩照", "指纹登记" (not read-only), "家庭成员" (time period)
     QWidget *tsBase, *tsDetail, *tsLife, *tsFinger;
+    QWidget *tsFamily = nullptr;
+
+    // The counters and fees of the other kinds: "卡余次"/"卡余时", "本期会费", "充值次数"/"充值分钟",
+    // "消费次数"/"消费分钟", "累计会费".
+    QWidget *GJiCi;
+    QLabel *lblCardTime, *lblCardShipFree, *lblCZTimeTotal, *lblXFTimeTotal, *lblShipFreeTotal;
+
+    // Family photos of a time-period card (slot 1 top left to 4 bottom right), camera only.
+    QLabel *imgSub[4] = {};
+    QPushButton *btnSubPZ[4] = {}, *btnSubDel[4] = {};
 
     // The boxes by the field they show ("MemberName" is edtMember, "IDNumber" edtZJHM,
     // "HJAddress" edtAddress; every other box is "edt" + field).
@@ -102,8 +117,9 @@ public:
     QList<std::pair<QString, QString>> tickedHobbies() const;
 
     // ---- pictures ----
-    // Shows the pictures of a card's photo row and forgets the pictures chosen since.
-    void LoadMemberImages(const QString &cardCode);
+    // Shows the pictures of a card's photo row and forgets the pictures chosen since; false
+    // when the card has no photo row. The read-only panel shows no fingerprint images.
+    bool LoadMemberImages(const QString &cardCode);
     // Writes the photo row of a card with the pictures chosen or removed since they were
     // loaded (in the caller's transaction); a database error propagates.
     void savePhotoRow(const QString &cardCode);
@@ -129,6 +145,15 @@ public Q_SLOTS:
     virtual void btnPSZPClick();
     virtual void btnTwoCodeClick();
     virtual void btnDelTwoCodeClick();
+    // Family photos: take one with the camera's large layout, or delete it (while editing).
+    void btnSubPZ1Click();
+    void btnSubPZ2Click();
+    void btnSubPZ3Click();
+    void btnSubPZ4Click();
+    void btnSubDel1Click();
+    void btnSubDel2Click();
+    void btnSubDel3Click();
+    void btnSubDel4Click();
     virtual void btnZWAddClick();
     virtual void EdtZhiWenTypeClick();
     virtual void ZKFpEngFeatureInfo(int quality);
@@ -155,6 +180,7 @@ private:
     Picture *picture(const QString &column) const;
     void loadPictureFile(const QString &column, const QString &title);
     void takePhoto(const QString &column, const QString &mode);
+    void buildFamilyTab();
     void clearPicture(const QString &column);
     void drawPress(QLabel *panel);
     void updateEnabled();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,6 +128,18 @@ THY_MemberQueryPanel::THY_MemberQueryPanel(TBase_frm *form, QList<members::Condi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(statusRow);
     layout->addLayout(grid);
+}
+
+void THY_MemberQueryPanel::attachTo(QFrame *queryFrame)
+{
+    setParent(queryFrame);
+    if (auto *queryLayout = qobject_cast<QVBoxLayout *>(queryFrame->layout())) {
+        queryLayout->insertWidget(0, this);
+        if (QLayoutItem *buttons = queryLayout->itemAt(queryLayout->count() - 1); buttons && buttons->layout())
+            if (auto *row = qobject_cast<QBoxLayout *>(buttons->layout()))
+                row->insertWidget(0, btn1);
+    }
+    queryFrame->resize(queryFrame->sizeHint());
 }
 
 QString THY_MemberQueryPanel::cardStatus() const

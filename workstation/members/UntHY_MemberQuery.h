@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,8 @@ public:
     THY_MemberQueryPanel(TBase_frm *form, QList<members::ConditionField> fields, QWidget *parent = nullptr);
 
     const QList<members::ConditionField> &fields() const { return m_fields; }
+    // Puts the panel into a page's query frame, "清空条件" beside its "确定" and "取消".
+    void attachTo(QFrame *queryFrame);
     // "全部", "使用", "冻结", "挂失", "预发", "退卡"; "使用" chosen as designed.
     QButtonGroup *rgCardStatus;
     QPushButton *btn1;  // "清空条件"
