@@ -1,5 +1,6 @@
 #include "Procedures.h"
 #include "PersonnelAudit.h"
+#include "PointsGiftStock.h"
 
 #include "../Transaction.h"
 #include "../stock/Stock.h"
@@ -62,6 +63,11 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("pro_perch"), {4, [](const Database &db, const QVariantList &a) { return pro_perch(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perrepu"), {4, [](const Database &db, const QVariantList &a) { return pro_perrepu(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perdi"), {4, [](const Database &db, const QVariantList &a) { return pro_perdi(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
+        {QStringLiteral("pro_jftakestock"),
+         {7, [](const Database &db, const QVariantList &a) {
+              return pro_JFTakeStock(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(), a[4], a[5],
+                                     a[6].toString());
+          }}},
         {QStringLiteral("pro_perlv"), {4, [](const Database &db, const QVariantList &a) { return pro_perlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
     };
     return r;

@@ -1,7 +1,12 @@
 #include "MemberForms.h"
 
+#include "UntHY_JFDH.h"
 #include "UntHY_JiChuZL.h"
+#include "UntHY_JiFenZJ.h"
+#include "UntHY_MemJfDlg.h"
+#include "UntHY_MemJiFenZJDlg.h"
 #include "UntHY_Member.h"
+#include "UntHY_Points.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -30,6 +35,11 @@ void registerMemberForms()
                           }});
     registerFormClass<THY_JiChuZLfrm>(QStringLiteral("THY_JiChuZLfrm"), QStringLiteral("会员基础资料"));
     registerFormClass<THY_Memberfrm>(QStringLiteral("THY_Memberfrm"), QStringLiteral("储值卡会员"));
+    registerFormClass<THY_Pointsfrm>(QStringLiteral("THY_Pointsfrm"), QStringLiteral("积分礼品"));
+    registerFormClass<THY_JFDHfrm>(QStringLiteral("THY_JFDHfrm"), QStringLiteral("积分兑换"));
+    registerFormClass<THY_MemJfDlg>(QStringLiteral("THY_MemJfDlg"), QStringLiteral("积分兑换"));
+    registerFormClass<THY_JiFenZJ>(QStringLiteral("THY_JiFenZJ"), QStringLiteral("积分增减"));
+    registerFormClass<THY_MemJiFenZJDlg>(QStringLiteral("THY_MemJiFenZJDlg"), QStringLiteral("积分增减"));
 }
 
 } // namespace workstation
