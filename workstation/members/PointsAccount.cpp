@@ -12,6 +12,15 @@ namespace {
 
 const QString kJournalKind = QStringLiteral("JF");
 
+PointsOutcome saved(const QString &number, db::Money points)
+{
+    PointsOutcome out;
+    out.result = PointsOutcome::Result::Saved;
+    out.number = number;
+    out.points = points;
+    return out;
+}
+
 PointsOutcome refusal(const QString &message, bool warning = false)
 {
     PointsOutcome out;
@@ -124,10 +133,7 @@ PointsOutcome redeemPoints(const db::Database &db, const Redemption &r)
     db::cards::post(db, m, r.userId);
     tx.commit();
 
-    PointsOutcome out;
-    out.result = PointsOutcome::Result::Saved;
-    out.number = number;
-    out.points = taken;
+    PointsOutcome out = saved(number, taken);
     out.cashBack = cashBack;
     return out;
 }
@@ -162,11 +168,8 @@ PointsOutcome adjustPoints(const db::Database &db, const Adjustment &a)
         QStringLiteral("SELECT vouCode FROM HY_Cardio WHERE lvouCode = ? AND bill_no = ?"), {source, kJournalKind}));
     tx.commit();
 
-    PointsOutcome out;
-    out.result = PointsOutcome::Result::Saved;
-    out.number = number;
+    PointsOutcome out = saved(number, change);
     out.sourceNumber = source;
-    out.points = change;
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "common/ServerClock.h"
 #include "workstation/shell/Base.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -73,6 +74,34 @@ bool PointsCardBox::boxShowsCard() const
     const common::Record row = card();
     return !typed.isEmpty()
            && (typed == row.text(QStringLiteral("CardCode")).trimmed() || typed == row.text(QStringLiteral("ChipCode")).trimmed());
+}
+
+bool PointsCardBox::requireUnchangedCard()
+{
+    if (!hasCard() || m_box->text().trimmed().isEmpty())
+        return refuseInput(m_box, QStringLiteral("请输入会员卡号!"));
+    if (!boxShowsCard())
+        return refuseInput(m_box, QStringLiteral("会员卡号[") + pointsCard().cardCode + QStringLiteral("]已更改,请查证!"), true);
+    return true;
+}
+
+void savePoints(QDialog &dialog, const std::function<PointsOutcome()> &write, const QString &failure, const QString &success,
+                QWidget *pointsBox)
+{
+    PointsOutcome out;
+    try {
+        out = write();
+    } catch (const db::DbError &e) {
+        qCWarning(lcPointsCard).noquote() << dialog.windowTitle() << "failed:" << e.technical();
+        ShowErrorBox(failure);
+        return;
+    }
+    if (!out.saved()) {
+        refuseInput(out.refusedOnPoints ? pointsBox : nullptr, out.message, out.warning);
+        return;
+    }
+    ShowInfoBox(success);
+    dialog.accept();
 }
 
 bool refuseInput(QWidget *focus, const QString &text, bool warning)

@@ -37,6 +37,9 @@ public:
     PointsCard pointsCard() const;
     // The box still shows the card's number or chip code.
     bool boxShowsCard() const;
+    // OK's checks of the card: one found ("请输入会员卡号!") and the box still showing it
+    // ("会员卡号[card]已更改,请查证!", warning box); the focus to the box when refused.
+    bool requireUnchangedCard();
     CardReadControl *reader() const { return m_reader; }
 
     std::function<void()> onAccepted;  // the card's values to the boxes, the focus onwards
@@ -54,5 +57,11 @@ private:
 // A refused input: the information box (or the warning box), then the focus to the control.
 // Always false.
 bool refuseInput(QWidget *focus, const QString &text, bool warning = false);
+
+// Runs the write of a points dialog's OK: a database error is logged and shows `failure`, a
+// refusal its message (the focus to pointsBox when the points did not suffice); either way the
+// dialog stays open. Saved: `success`, and the dialog closes with OK.
+void savePoints(QDialog &dialog, const std::function<PointsOutcome()> &write, const QString &failure, const QString &success,
+                QWidget *pointsBox);
 
 } // namespace workstation::members

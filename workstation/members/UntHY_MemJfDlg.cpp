@@ -7,17 +7,15 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "workstation/goods/UntSp_SupplierPickers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcRedemption, "zur.members.redemption")
 
 namespace workstation {
 
@@ -166,20 +164,18 @@ void THY_MemJfDlg::edtDHLPButtonClick()
         return;
     }
     const QDate today = common::clock::today();
-    try {
-        // The gifts valid today and not stopped.
-        if (!SelectFromSQL(QStringLiteral("SELECT ItemCode, ItemName, COALESCE(JiFen, 0) AS JiFen FROM HY_Points"
+    bool chosen = false;
+    // The gifts valid today and not stopped.
+    suppliers::runPickList([&] {
+        chosen = SelectFromSQL(QStringLiteral("SELECT ItemCode, ItemName, COALESCE(JiFen, 0) AS JiFen FROM HY_Points"
                                           " WHERE COALESCE(isStop, 'n') <> 'y'"
                                           " AND ((StartDate IS NULL AND EndDate IS NULL) OR (StartDate <= ? AND EndDate >= ?))"
                                           " ORDER BY OrderID, ItemCode"),
                            {QStringLiteral("礼品编码"), QStringLiteral("礼品名称"), QStringLiteral("积分")}, {0, 1, 2},
-                           {today, today}))
-            return;
-    } catch (const db::DbError &e) {
-        qCWarning(lcRedemption).noquote() << "gift pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("查询失败!"));
+                               {today, today});
+    });
+    if (!chosen)
         return;
-    }
     edtDHLP->setText(SelectResult.value(0).toString().trimmed());
     edtDHLPM->setText(SelectResult.value(1).toString());
     edtDHJF->setText(members::pointsText(db::Money::fromVariantOrZero(SelectResult.value(2))));
@@ -233,15 +229,8 @@ void THY_MemJfDlg::btnDelClick()
 
 void THY_MemJfDlg::btnOKClick()
 {
-    if (!cardBox->hasCard()) {
-        refuseInput(edtCardCode, QStringLiteral("请输入会员卡号!"));
+    if (!cardBox->requireUnchangedCard())
         return;
-    }
-    const members::PointsCard card = cardBox->pointsCard();
-    if (!cardBox->boxShowsCard()) {
-        refuseInput(edtCardCode, QStringLiteral("会员卡号[") + card.cardCode + QStringLiteral("]已更改,请查证!"), true);
-        return;
-    }
     if (mtDetail->isEmpty()) {
         if (edtDHLP->text().trimmed().isEmpty())
             refuseInput(edtDHLP, QStringLiteral("请输入兑换礼品!"));
@@ -252,7 +241,7 @@ void THY_MemJfDlg::btnOKClick()
     InitBusinessDay(); // the shift to write; a failure has told its message and does not stop us
 
     members::Redemption redemption;
-    redemption.card = card;
+    redemption.card = cardBox->pointsCard();
     for (int r = 0; r < mtDetail->rowCount(); ++r) {
         const common::Record line = mtDetail->row(r);
         redemption.lines << members::GiftLine{line.text(QStringLiteral("ItemCode")), line.text(QStringLiteral("ItemName")),
@@ -264,20 +253,9 @@ void THY_MemJfDlg::btnOKClick()
     redemption.date = common::clock::today();
     redemption.userId = common::PubDM->LoginUserId();
     redemption.shiftCode = ShiftCodeToWrite();
-    members::PointsOutcome out;
-    try {
-        out = members::redeemPoints(common::PubDM->AdoConn, redemption);
-    } catch (const db::DbError &e) {
-        qCWarning(lcRedemption).noquote() << "redemption failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("兑换失败!"));
-        return;
-    }
-    if (!out.saved()) {
-        refuseInput(out.refusedOnPoints ? edtNumber : nullptr, out.message);
-        return;
-    }
-    ShowInfoBox(QStringLiteral("兑换成功!"));
-    accept();
+    members::savePoints(
+        *this, [&] { return members::redeemPoints(common::PubDM->AdoConn, redemption); }, QStringLiteral("兑换失败!"),
+        QStringLiteral("兑换成功!"), edtNumber);
 }
 
 } // namespace workstation

@@ -12,12 +12,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcAdjustment, "zur.members.pointsadjustment")
 
 namespace workstation {
 
@@ -107,15 +104,8 @@ bool THY_MemJiFenZJDlg::FormKeyDown(QKeyEvent *event)
 
 void THY_MemJiFenZJDlg::btnOKClick()
 {
-    if (edtCardCode->text().trimmed().isEmpty() || !cardBox->hasCard()) {
-        refuseInput(edtCardCode, QStringLiteral("请输入会员卡号!"));
+    if (!cardBox->requireUnchangedCard())
         return;
-    }
-    const members::PointsCard card = cardBox->pointsCard();
-    if (!cardBox->boxShowsCard()) {
-        refuseInput(edtCardCode, QStringLiteral("会员卡号[") + card.cardCode + QStringLiteral("]已更改,请查证!"), true);
-        return;
-    }
     // Whole points only: a value that is empty, not a number, or not whole is refused.
     const QString typed = edtAddJiFen->text().trimmed();
     const std::optional<db::Money> value = db::Money::parse(typed);
@@ -126,25 +116,14 @@ void THY_MemJiFenZJDlg::btnOKClick()
     InitBusinessDay(); // the shift to write; a failure has told its message and does not stop us
 
     members::Adjustment adjustment;
-    adjustment.card = card;
+    adjustment.card = cardBox->pointsCard();
     adjustment.points = int(value->units() / db::Money::Scale);
     adjustment.typed = typed;
     adjustment.userId = common::PubDM->LoginUserId();
     adjustment.shiftCode = ShiftCodeToWrite();
-    members::PointsOutcome out;
-    try {
-        out = members::adjustPoints(common::PubDM->AdoConn, adjustment);
-    } catch (const db::DbError &e) {
-        qCWarning(lcAdjustment).noquote() << "points adjustment failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("操作失败!"));
-        return;
-    }
-    if (!out.saved()) {
-        refuseInput(edtAddJiFen, out.message, out.warning);
-        return;
-    }
-    ShowInfoBox(QStringLiteral("操作成功!"));
-    accept();
+    members::savePoints(
+        *this, [&] { return members::adjustPoints(common::PubDM->AdoConn, adjustment); }, QStringLiteral("操作失败!"),
+        QStringLiteral("操作成功!"), edtAddJiFen);
 }
 
 } // namespace workstation

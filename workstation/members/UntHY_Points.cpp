@@ -4,6 +4,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "workstation/goods/UntSp_SupplierPickers.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QLoggingCategory>
@@ -100,20 +101,18 @@ void THY_Pointsfrm::cxgrdMainItemCodeButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    try {
-        if (!SelectFromSQL(QStringLiteral("SELECT d.ItemCode, d.ItemName, d.UnitCode, u.UnitName, d.price FROM Sp_ItemDetail d"
+    bool chosen = false;
+    suppliers::runPickList([&] {
+        chosen = SelectFromSQL(QStringLiteral("SELECT d.ItemCode, d.ItemName, d.UnitCode, u.UnitName, d.price FROM Sp_ItemDetail d"
                                           " LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode"
                                           " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = d.ItemTypeCode"
                                           " ORDER BY d.OrderID, d.ItemCode"),
                            {QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("单位编码"), QStringLiteral("单位名称"),
                             QStringLiteral("单价")},
-                           {0, 1, 2, 3, 4}))
-            return;
-    } catch (const db::DbError &e) {
-        qCWarning(lcGifts).noquote() << "item pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("读取数据失败!"));
+                               {0, 1, 2, 3, 4});
+    });
+    if (!chosen)
         return;
-    }
     const char *fields[] = {"ItemCode", "ItemName", "UnitCode", "UnitName", "price"};
     for (int i = 0; i < 5; ++i)
         MainData->setValue(QString::fromLatin1(fields[i]), SelectResult.value(i));
@@ -123,16 +122,14 @@ void THY_Pointsfrm::cxgrdMainUnitCodeButtonClick()
 {
     if (!MainData->isEditing())
         return;
-    try {
-        if (!SelectFromSQL(QStringLiteral("SELECT UnitCode, UnitName FROM Sp_Unit WHERE COALESCE(isStop, 'n') <> 'y'"
+    bool chosen = false;
+    suppliers::runPickList([&] {
+        chosen = SelectFromSQL(QStringLiteral("SELECT UnitCode, UnitName FROM Sp_Unit WHERE COALESCE(isStop, 'n') <> 'y'"
                                           " ORDER BY OrderID, UnitCode"),
-                           {QStringLiteral("单位编码"), QStringLiteral("单位名称")}, {0, 1}))
-            return;
-    } catch (const db::DbError &e) {
-        qCWarning(lcGifts).noquote() << "unit pick-list failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("读取数据失败!"));
+                               {QStringLiteral("单位编码"), QStringLiteral("单位名称")}, {0, 1});
+    });
+    if (!chosen)
         return;
-    }
     MainData->setValue(kUnitCode, SelectResult.value(0));
     MainData->setValue(QStringLiteral("UnitName"), SelectResult.value(1));
 }
