@@ -144,6 +144,10 @@ void THY_JFDHfrm::actOKExecute()
     }
     m_scrollDetached = false;
     MainDataAfterScroll();
+    for (common::DataGrid *g : {cxgrdMain, cxgrdDetail}) {
+        if (g->dataSet())
+            g->sizeColumnsToContent();
+    }
 }
 
 void THY_JFDHfrm::MainDataAfterScroll()

@@ -98,6 +98,8 @@ void THY_JiFenZJ::actOKExecute()
     try {
         MainData->setQuery(db, sql, filter.params());
         MainData->open();
+        if (cxgrdMain->dataSet())
+            cxgrdMain->sizeColumnsToContent();
     } catch (const db::DbError &e) {
         qCWarning(lcPointsMoves).noquote() << "points movements failed:" << e.technical();
         ShowErrorBox(QStringLiteral("查询失败!"));

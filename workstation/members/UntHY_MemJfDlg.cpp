@@ -214,6 +214,7 @@ void THY_MemJfDlg::btnAddClick()
     mtDetail->setValue(QStringLiteral("JiFenTotal"), QVariant::fromValue(points * number));
     mtDetail->post();
     mtDetail->setReadOnly(true);
+    cxgrdDetail->sizeColumnsToContent();
     clearGift();
     edtDHLP->setFocus();
 }
