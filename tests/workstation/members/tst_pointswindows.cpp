@@ -129,6 +129,35 @@ private Q_SLOTS:
         }
     }
 
+    // "兑换" and "增减积分" are the lists' audit action: shown only when the rights grant it.
+    void openingActionFollowsAuditRight_data()
+    {
+        QTest::addColumn<QString>("audit");
+        QTest::newRow("granted") << "1";
+        QTest::newRow("not granted") << "0";
+    }
+    void openingActionFollowsAuditRight()
+    {
+        QFETCH(QString, audit);
+        db().run(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '前台')"));
+        db().run(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID, SU_ST) VALUES ('u1', '张三', '01', 'n')"));
+        db().run(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open, Pri_Add, Pri_Edit, Pri_Del, Pri_Cancel,"
+                                " Pri_Save, Pri_Query, Pri_SH, Pri_FSH, Pri_Design, Pri_Export, Pri_Print)"
+                                " SELECT '01', '200', MN_ID, '1', '1', '1', '1', '1', '1', '1', ?, '1', '1', '1', '1' FROM Sys_Menu"
+                                " WHERE MN_Name IN ('积分兑换', '积分增减')"),
+                 {audit});
+        s->dm.OpenLogin(QStringLiteral("u1"));
+        std::unique_ptr<TBase_WorkFrm> redemptions(createForm<THY_JFDHfrm>());
+        std::unique_ptr<TBase_WorkFrm> moves(createForm<THY_JiFenZJ>());
+        for (TBase_WorkFrm *w : {redemptions.get(), moves.get()}) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QCOMPARE(w->actShenHe->isVisible(), audit == u"1");
+            QVERIFY(w->actQuery->isVisible());
+            QVERIFY(!w->actFanShen->isVisible() && !w->actInset->isVisible());
+        }
+    }
+
     // ---- the gift catalogue ----
 
     void catalogueSaveChecks_data()
