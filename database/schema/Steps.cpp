@@ -24,6 +24,7 @@ void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
 void applyPurchaseOrderTables(const StepContext &ctx);
 void applyFrontDeskTables(const StepContext &ctx);
+void applyPointsGiftStock(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -47,6 +48,7 @@ const QList<Step> &steps()
         {35, "goods: purchase orders, the menu rows of the orders and the payables", applyPurchaseOrderTables},
         {36, "stock: the menu rows of the stock-take loss and gain documents and of the sales lists", applyStockDocumentMenus},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
+        {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
     };
     return list;

@@ -5,6 +5,13 @@
 #include "UntHY_MemDetailDlg.h"
 #include "UntHY_Member.h"
 #include "UntHY_MemberDlg.h"
+#include "UntHY_JFDH.h"
+#include "UntHY_JiChuZL.h"
+#include "UntHY_JiFenZJ.h"
+#include "UntHY_MemJfDlg.h"
+#include "UntHY_MemJiFenZJDlg.h"
+#include "UntHY_Member.h"
+#include "UntHY_Points.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -40,6 +47,11 @@ void registerMemberForms()
     registerFormClass<THY_MemDetailDlg>(QStringLiteral("THY_MemDetailDlg"), QStringLiteral("会员信息"));
     registerFormClass<THY_MemberDlg>(QStringLiteral("THY_MemberDlg"), QStringLiteral("会员资料"));
     registerFormClass<THY_CardQuery>(QStringLiteral("THY_CardQuery"), QStringLiteral("会员查询"));
+    registerFormClass<THY_Pointsfrm>(QStringLiteral("THY_Pointsfrm"), QStringLiteral("积分礼品"));
+    registerFormClass<THY_JFDHfrm>(QStringLiteral("THY_JFDHfrm"), QStringLiteral("积分兑换"));
+    registerFormClass<THY_MemJfDlg>(QStringLiteral("THY_MemJfDlg"), QStringLiteral("积分兑换"));
+    registerFormClass<THY_JiFenZJ>(QStringLiteral("THY_JiFenZJ"), QStringLiteral("积分增减"));
+    registerFormClass<THY_MemJiFenZJDlg>(QStringLiteral("THY_MemJiFenZJDlg"), QStringLiteral("积分增减"));
 }
 
 } // namespace workstation
