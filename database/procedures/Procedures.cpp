@@ -1,4 +1,5 @@
 #include "Procedures.h"
+#include "MemberLeave.h"
 #include "PersonnelAudit.h"
 
 #include "../Transaction.h"
@@ -63,6 +64,10 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("pro_perrepu"), {4, [](const Database &db, const QVariantList &a) { return pro_perrepu(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perdi"), {4, [](const Database &db, const QVariantList &a) { return pro_perdi(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perlv"), {4, [](const Database &db, const QVariantList &a) { return pro_perlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
+        {QStringLiteral("pro_memberlv"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_Memberlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
+          }}},
     };
     return r;
 }

@@ -1,7 +1,10 @@
 #include "MemberForms.h"
 
 #include "UntHY_JiChuZL.h"
+#include "UntHY_Main.h"
 #include "UntHY_Member.h"
+#include "UntHY_leave.h"
+#include "UntSys_EarlyWarningDlg.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -30,6 +33,9 @@ void registerMemberForms()
                           }});
     registerFormClass<THY_JiChuZLfrm>(QStringLiteral("THY_JiChuZLfrm"), QStringLiteral("会员基础资料"));
     registerFormClass<THY_Memberfrm>(QStringLiteral("THY_Memberfrm"), QStringLiteral("储值卡会员"));
+    registerFormClass<THY_leavefrm>(QStringLiteral("THY_leavefrm"), QStringLiteral("会员请假"));
+    registerFormClass<TSys_EarlyWarningDlg>(QStringLiteral("TSys_EarlyWarningDlg"));
+    registerFormClass<THYMain_frm>(QStringLiteral("THYMain_frm"));
 }
 
 } // namespace workstation

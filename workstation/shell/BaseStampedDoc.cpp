@@ -93,7 +93,17 @@ namespace {
 const QString kshUser = QStringLiteral("shUser");
 
 // A small red round stamp.
-QPixmap sealPicture()
+
+QLabel *stampLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1StringView(name));
+    return l;
+}
+
+} // namespace
+
+QPixmap stamping::sealPicture()
 {
     QPixmap pm(72, 72);
     pm.fill(Qt::transparent);
@@ -111,15 +121,6 @@ QPixmap sealPicture()
     p.drawText(QRectF(4, 4, 64, 64), Qt::AlignCenter, QStringLiteral("已审核"));
     return pm;
 }
-
-QLabel *stampLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1StringView(name));
-    return l;
-}
-
-} // namespace
 
 TBase_StampedDocfrm::TBase_StampedDocfrm(QWidget *owner) : TBase_WorkFrm(owner)
 {
@@ -158,7 +159,7 @@ TBase_StampedDocfrm::TBase_StampedDocfrm(QWidget *owner) : TBase_WorkFrm(owner)
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setAutoDefault(false);
     GImg = stampLabel(G3, "GImg");
-    GImg->setPixmap(sealPicture());
+    GImg->setPixmap(stamping::sealPicture());
     GImg->hide();
     edtvouCode = new QLineEdit(G3);
     edtvouCode->setObjectName(QStringLiteral("edtvouCode"));

@@ -2,6 +2,7 @@
 
 #include "BaseWorkFrm.h"
 
+#include <QPixmap>
 #include <optional>
 
 class QFrame;
@@ -48,6 +49,8 @@ Outcome unaudit(const db::Database &db, const DocumentTables &tables, const QStr
 // Inside the caller's transaction: locks the header row and tells whether it is audited;
 // nothing when the document does not exist.
 std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &tables, const QString &number);
+// The seal an audited record's editor shows ("已审核" in a red ring).
+QPixmap sealPicture();
 
 } // namespace stamping
 
