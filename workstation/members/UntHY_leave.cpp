@@ -442,10 +442,7 @@ void THY_leavefrm::MainDataAfterEdit()
 void THY_leavefrm::MainDataAfterScroll()
 {
     const common::Record r = MainData->current();
-    lblCreateDateTime->setText(db::value::dateTimeText(r.value(QStringLiteral("CreateDateTime"))));
-    lblCreateUser->setText(r.text(QStringLiteral("CreateUser")));
-    lblshUser->setText(r.text(kshUser));
-    lblshdate->setText(db::value::dateTimeText(r.value(QStringLiteral("shdate"))));
+    stamping::showStamps(r, lblCreateDateTime, lblCreateUser, lblshUser, lblshdate);
     GImg->setVisible(!r.text(kshUser).trimmed().isEmpty());
 }
 

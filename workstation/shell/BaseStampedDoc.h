@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace common {
 class DataGrid;
+class Record;
 class FieldBinder;
 }
 
@@ -51,6 +52,8 @@ Outcome unaudit(const db::Database &db, const DocumentTables &tables, const QStr
 std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &tables, const QString &number);
 // The seal an audited record's editor shows ("已审核" in a red ring).
 QPixmap sealPicture();
+// An editor's stamps of a row: registration time and user, auditor and audit time.
+void showStamps(const common::Record &row, QLabel *createDateTime, QLabel *createUser, QLabel *shUser, QLabel *shdate);
 
 } // namespace stamping
 
