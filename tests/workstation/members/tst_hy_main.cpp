@@ -56,7 +56,7 @@ class tst_hy_main : public QObject {
         return out;
     }
     // A role that may open the listed captions of the members module only (with every
-    // toolbar right but "新增" for "会员查询").
+    // toolbar right but "新增" for the designed captions "会员查询" and "会员基础资料").
     void signInWithRights(const QStringList &open)
     {
         exec(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '前台')"));
@@ -64,7 +64,7 @@ class tst_hy_main : public QObject {
         for (const QString &caption : open)
             s->db().run(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open, Pri_Add) "
                                        "SELECT '01', '200', MN_ID, '1', ? FROM Sys_Menu WHERE MN_Name = ?"),
-                        {caption == u"会员查询" ? QStringLiteral("0") : QStringLiteral("1"), caption});
+                        {caption == u"会员查询" || caption == u"会员基础资料" ? QStringLiteral("0") : QStringLiteral("1"), caption});
         s->dm.OpenLogin(QStringLiteral("0001"));
     }
 
@@ -144,7 +144,8 @@ private Q_SLOTS:
     // the page's rights come from its designed caption; a class not built yet is told.
     void pages()
     {
-        signInWithRights({QStringLiteral("会卡查询"), QStringLiteral("会员查询"), QStringLiteral("会员请假")});
+        signInWithRights({QStringLiteral("会卡查询"), QStringLiteral("会员查询"), QStringLiteral("会员请假"), QStringLiteral("会员字典"),
+                          QStringLiteral("会员基础资料")});
         registerFormClass<QueryPage>(QStringLiteral("THY_CardQuery"), QStringLiteral("会员查询"));
         BoxRecorder boxes;
         THYMain_frm hub;
@@ -160,6 +161,12 @@ private Q_SLOTS:
         QVERIFY(!query->RightsAllow(query->actInset));
         QVERIFY(qobject_cast<THY_leavefrm *>(hub.cxPCMain->widget(1)->findChild<TBasePage_frm *>()));
         QCOMPARE(hub.cxPCMain->widget(1)->findChild<TBasePage_frm *>()->windowTitle(), QStringLiteral("会员请假"));
+        hub.actHYJCZL->trigger();
+        QCOMPARE(tabs(hub), (QStringList{"会卡查询", "会员请假", "会员字典"}));
+        auto *dictionary = hub.cxPCMain->widget(2)->findChild<TBasePage_frm *>();
+        QVERIFY(dictionary);
+        QCOMPARE(dictionary->windowTitle(), QStringLiteral("会员字典"));
+        QVERIFY(!dictionary->RightsAllow(dictionary->actInset));
         QCOMPARE(boxes.count(), 0);
 
         // Not built yet: told, and no tab is left.
@@ -167,7 +174,7 @@ private Q_SLOTS:
             hub.actJFZJ->setVisible(true);
             hub.actJFZJ->trigger();
             QCOMPARE(boxes.lastText(), QStringLiteral("打开窗口失败!"));
-            QCOMPARE(tabs(hub), (QStringList{"会卡查询", "会员请假"}));
+            QCOMPARE(tabs(hub), (QStringList{"会卡查询", "会员请假", "会员字典"}));
         }
     }
 
