@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -469,9 +470,17 @@ bool THY_leavefrm::MainDataBeforePost(common::DataSet &ds)
     const QString card = r.text(kCardCode);
     if (card.isEmpty())
         return masterdata::refuse(edtCardCode, false, QStringLiteral("请输入会员卡号!"));
-    const QVariant memberType = ds.database().scalar(QStringLiteral("SELECT MemberType FROM HY_Member WHERE CardCode = ?"), {card});
-    if (!memberType.isValid())
+    QSqlQuery member = ds.database().run(QStringLiteral("SELECT m.MemberType, m.MemberName, t.CardTypeName FROM HY_Member m "
+                                                        "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
+                                                        "WHERE m.CardCode = ?"),
+                                         {card});
+    if (!member.next())
         return masterdata::refuse(edtCardCode, true, QStringLiteral("会员卡号[") + card + QStringLiteral("]不存在,请查证!"));
+    const QString memberType = db::value::text(member.value(0));
+    // The list shows the card's holder and type at once, also for a code typed in.
+    ds.setValue(QStringLiteral("MemberName"), db::value::text(member.value(1)));
+    ds.setValue(QStringLiteral("CardTypeName"), db::value::text(member.value(2)));
+    member.finish();
     if (r.isNull(QStringLiteral("lvBegDate")))
         return masterdata::refuse(edtlvBegDate, false, QStringLiteral("请输入开始日期!"));
     if (r.isNull(QStringLiteral("lvEndDate")))
@@ -490,7 +499,7 @@ bool THY_leavefrm::MainDataBeforePost(common::DataSet &ds)
                      + QStringLiteral("]不能建立重复数据,请查证!"));
         return false;
     }
-    ds.setValue(QStringLiteral("MemberType"), db::value::text(memberType));
+    ds.setValue(QStringLiteral("MemberType"), memberType);
     return true;
 }
 

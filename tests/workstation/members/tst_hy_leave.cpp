@@ -202,6 +202,9 @@ private Q_SLOTS:
         // The card's kind is written with the leave, so that the kind filter finds it.
         QCOMPARE(db::value::text(q.value(0)), card == u"C1" ? QStringLiteral("1") : QStringLiteral("2"));
         QCOMPARE(db::value::date(q.value(1)), std::optional<QDate>(today.addDays(begin.toInt())));
+        // The typed card's holder and type show without a new query.
+        QCOMPARE(w->MainData->current().text(QStringLiteral("MemberName")), card == u"C1" ? QStringLiteral("张三") : QStringLiteral("李四"));
+        QCOMPARE(w->MainData->current().text(QStringLiteral("CardTypeName")), card == u"C1" ? QStringLiteral("金卡") : QStringLiteral("次卡"));
     }
 
     // The picker fills the card, name and card type while a row is added; otherwise it is not shown.
