@@ -1,4 +1,5 @@
 #include "Procedures.h"
+#include "MemberLeave.h"
 #include "PersonnelAudit.h"
 #include "TerminalPages.h"
 #include "PointsGiftStock.h"
@@ -73,6 +74,10 @@ const QHash<QString, Entry> &registry()
                                      a[6].toString());
           }}},
         {QStringLiteral("pro_perlv"), {4, [](const Database &db, const QVariantList &a) { return pro_perlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
+        {QStringLiteral("pro_memberlv"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_Memberlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
+          }}},
     };
     return r;
 }

@@ -113,40 +113,6 @@ void TSysMain_frm::grpCloseClick()
     close();
 }
 
-void TSysMain_frm::OpenPageByName(const QString &className, int imageIndex, const QString &caption)
-{
-    if (!findFormClass(className)) {
-        qCWarning(lcSysMain) << "no form class" << className;
-        ShowErrorBox(QStringLiteral("打开窗口失败!"));
-        return;
-    }
-    try {
-        OpenPage(
-            [&className]() -> TBasePage_frm * {
-                std::unique_ptr<QWidget> form(createRegisteredForm(className));
-                auto *page = qobject_cast<TBasePage_frm *>(form.get());
-                if (!page)
-                    throw std::runtime_error(className.toStdString() + " is no page");
-                form.release();
-                return page;
-            },
-            imageIndex, caption);
-    } catch (const std::exception &e) {
-        qCWarning(lcSysMain) << "opening" << className << "failed:" << e.what();
-        // The tab made for the page goes again.
-        for (int i = cxPCMain->count() - 1; i >= 0; --i) {
-            QWidget *sheet = cxPCMain->widget(i);
-            if (cxPCMain->tabText(i).trimmed() == caption && !sheet->findChild<TBasePage_frm *>()) {
-                cxPCMain->removeTab(i);
-                sheet->deleteLater();
-            }
-        }
-        if (cxPCMain->count() == 0)
-            cxPCMain->hide();
-        ShowErrorBox(QStringLiteral("打开窗口失败!"));
-    }
-}
-
 void TSysMain_frm::actLocalConfigExecute()
 {
     std::unique_ptr<QWidget> form(createRegisteredForm(QStringLiteral("TSys_LocalConfigfrm")));

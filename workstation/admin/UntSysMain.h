@@ -19,9 +19,6 @@ public:
     QAction *actLocalConfig;
     QAction *actChangePassword;
 
-    // Opens a page entry in its tab (its class by name); "打开窗口失败!" when it cannot.
-    void OpenPageByName(const QString &className, int imageIndex, const QString &caption);
-
 public Q_SLOTS:
     void FormShow() override;
     void actLocalConfigExecute();

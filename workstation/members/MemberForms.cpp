@@ -12,6 +12,10 @@
 #include "UntHY_MemJiFenZJDlg.h"
 #include "UntHY_Member.h"
 #include "UntHY_Points.h"
+#include "UntHY_Main.h"
+#include "UntHY_Member.h"
+#include "UntHY_leave.h"
+#include "UntSys_EarlyWarningDlg.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -52,6 +56,9 @@ void registerMemberForms()
     registerFormClass<THY_MemJfDlg>(QStringLiteral("THY_MemJfDlg"), QStringLiteral("积分兑换"));
     registerFormClass<THY_JiFenZJ>(QStringLiteral("THY_JiFenZJ"), QStringLiteral("积分增减"));
     registerFormClass<THY_MemJiFenZJDlg>(QStringLiteral("THY_MemJiFenZJDlg"), QStringLiteral("积分增减"));
+    registerFormClass<THY_leavefrm>(QStringLiteral("THY_leavefrm"), QStringLiteral("会员请假"));
+    registerFormClass<TSys_EarlyWarningDlg>(QStringLiteral("TSys_EarlyWarningDlg"));
+    registerFormClass<THYMain_frm>(QStringLiteral("THYMain_frm"));
 }
 
 } // namespace workstation

@@ -1,10 +1,13 @@
 #include "BaseMdiMain.h"
 
 #include "BasePage.h"
+#include "FormRegistry.h"
+#include "common/Pub_MsgBox.h"
 #include "common/Pub_Function.h"
 #include "common/Rights.h"
 
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QSplitter>
@@ -13,6 +16,9 @@
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcHub, "zur.hub")
 
 namespace workstation {
 
@@ -155,6 +161,40 @@ TBasePage_frm *TBaseMdiMain_frm::OpenPage(const PageFactory &createPage, int ima
     connect(page, &QObject::destroyed, sheet, [this, sheet] { closeTab(cxPCMain->indexOf(sheet)); });
     page->show();
     return page;
+}
+
+void TBaseMdiMain_frm::OpenPageByName(const QString &className, int imageIndex, const QString &caption)
+{
+    if (!findFormClass(className)) {
+        qCWarning(lcHub) << "no form class" << className;
+        ShowErrorBox(QStringLiteral("打开窗口失败!"));
+        return;
+    }
+    try {
+        OpenPage(
+            [&className]() -> TBasePage_frm * {
+                std::unique_ptr<QWidget> form(createRegisteredForm(className));
+                auto *page = qobject_cast<TBasePage_frm *>(form.get());
+                if (!page)
+                    throw std::runtime_error(className.toStdString() + " is no page");
+                form.release();
+                return page;
+            },
+            imageIndex, caption);
+    } catch (const std::exception &e) {
+        qCWarning(lcHub) << "opening" << className << "failed:" << e.what();
+        // The tab made for the page goes again.
+        for (int i = cxPCMain->count() - 1; i >= 0; --i) {
+            QWidget *sheet = cxPCMain->widget(i);
+            if (cxPCMain->tabText(i).trimmed() == caption && !sheet->findChild<TBasePage_frm *>()) {
+                cxPCMain->removeTab(i);
+                sheet->deleteLater();
+            }
+        }
+        if (cxPCMain->count() == 0)
+            cxPCMain->hide();
+        ShowErrorBox(QStringLiteral("打开窗口失败!"));
+    }
 }
 
 void TBaseMdiMain_frm::closeTab(int index)

@@ -45,6 +45,9 @@ public:
     {
         return OpenPage([] { return createPage<Page>(); }, imageIndex, caption);
     }
+    // Opens a page entry in its tab (its class by name); "打开窗口失败!" when it cannot (no
+    // such class registered, or no page).
+    void OpenPageByName(const QString &className, int imageIndex, const QString &caption);
     // Shows each function exactly when position 1 of its rights text is "1".
     void ApplyActionRights();
 

@@ -248,13 +248,17 @@ TBase_StampedDocfrm::TBase_StampedDocfrm(QWidget *owner) : TBase_WorkFrm(owner)
     connect(MainData, &common::DataSet::currentRowChanged, this, &TBase_StampedDocfrm::showStamps);
 }
 
+void stamping::showStamps(const common::Record &r, QLabel *createDateTime, QLabel *createUser, QLabel *shUser, QLabel *shdate)
+{
+    createDateTime->setText(db::value::dateTimeText(r.value(QStringLiteral("CreateDateTime"))));
+    createUser->setText(r.text(QStringLiteral("CreateUser")));
+    shUser->setText(r.text(kshUser));
+    shdate->setText(db::value::dateTimeText(r.value(QStringLiteral("shdate"))));
+}
+
 void TBase_StampedDocfrm::showStamps()
 {
-    const common::Record r = MainData->current();
-    lblCreateDateTime->setText(db::value::dateTimeText(r.value(QStringLiteral("CreateDateTime"))));
-    lblCreateUser->setText(r.text(QStringLiteral("CreateUser")));
-    lblshUser->setText(r.text(kshUser));
-    lblshdate->setText(db::value::dateTimeText(r.value(QStringLiteral("shdate"))));
+    stamping::showStamps(MainData->current(), lblCreateDateTime, lblCreateUser, lblshUser, lblshdate);
 }
 
 void TBase_StampedDocfrm::FormShow()

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace common {
 class DataGrid;
+class Record;
 class FieldBinder;
 }
 
@@ -49,9 +50,11 @@ Outcome unaudit(const db::Database &db, const DocumentTables &tables, const QStr
 // Inside the caller's transaction: locks the header row and tells whether it is audited;
 // nothing when the document does not exist.
 std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &tables, const QString &number);
-
-// The picture of the seal an audited document shows.
+// The seal an audited record's editor shows ("已审核" in a red ring).
 QPixmap sealPicture();
+// An editor's stamps of a row: registration time and user, auditor and audit time.
+void showStamps(const common::Record &row, QLabel *createDateTime, QLabel *createUser, QLabel *shUser, QLabel *shdate);
+
 // Draws every cell of an audited row (shUser not empty) red on the tooltip colour.
 void colourAuditedRows(common::DataGrid *grid);
 // The large bold title of a document editor.

@@ -1,5 +1,6 @@
 #include "FormRegistry.h"
 
+#include <QDialog>
 #include <QHash>
 
 namespace workstation {
@@ -30,6 +31,18 @@ QWidget *createRegisteredForm(const QString &className)
 {
     const FormClass *c = findFormClass(className);
     return c ? c->create() : nullptr;
+}
+
+std::unique_ptr<QDialog> createRegisteredDialog(const QString &className, QWidget *owner)
+{
+    std::unique_ptr<QWidget> form(createRegisteredForm(className));
+    auto *dialog = qobject_cast<QDialog *>(form.get());
+    if (!dialog)
+        return nullptr;
+    form.release();
+    if (owner)
+        dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
+    return std::unique_ptr<QDialog>(dialog);
 }
 
 QList<FormClass> registeredForms()

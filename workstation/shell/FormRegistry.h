@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace workstation {
@@ -29,6 +31,9 @@ template <class Form>
 void registerFormClass(const QString &className, const QString &caption = QString());
 // A new instance of a registered class; nullptr when no class of that name is registered.
 QWidget *createRegisteredForm(const QString &className);
+// A new instance of a registered dialog class, owned by the window that shows it modally;
+// nullptr when no such class is registered or it is no dialog.
+std::unique_ptr<QDialog> createRegisteredDialog(const QString &className, QWidget *owner);
 
 } // namespace workstation
 
