@@ -76,20 +76,9 @@ TStatusBoard::TStatusBoard(const Design &design, QWidget *owner) : TBase_frm(own
         board->addWidget(cell, i / design.columns, i % design.columns);
     }
 
-    auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-        b->setMinimumHeight(48);
-        return b;
-    };
-    btnSYY = button("btnSYY", "1.上一页");
-    btnXYY = button("btnXYY", "2.下一页");
-    btnExit = button("btnExit", "9.返回");
-    setNumberedButton(1, btnSYY);
-    setNumberedButton(2, btnXYY);
-    setNumberedButton(9, btnExit);
+    btnSYY = touchButton(this, "btnSYY", "1.上一页", 1);
+    btnXYY = touchButton(this, "btnXYY", "2.下一页", 2);
+    btnExit = touchButton(this, "btnExit", "9.返回", 9);
     connect(btnSYY, &QPushButton::clicked, this, &TStatusBoard::btnSYYClick);
     connect(btnXYY, &QPushButton::clicked, this, &TStatusBoard::btnXYYClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -23,6 +23,18 @@ void TBase_frm::setNumberedButton(int digit, QAbstractButton *button)
     m_numbered.insert(digit, button);
 }
 
+QPushButton *TBase_frm::touchButton(QWidget *parent, const char *name, const char *caption, int digit)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(48);
+    if (digit >= 0)
+        setNumberedButton(digit, b);
+    return b;
+}
+
 bool TBase_frm::pressNumber(int digit)
 {
     QAbstractButton *button = m_numbered.value(digit);

@@ -31,6 +31,9 @@ public Q_SLOTS:
     virtual void FormShow() {}
 
 protected:
+    // A large button for touch that never takes the focus (so the digit keys stay with the
+    // page); with a digit from 0 to 9 it is also the numbered button of that key.
+    QPushButton *touchButton(QWidget *parent, const char *name, const char *caption, int digit = -1);
     // Esc closes the page; a digit presses its button. True when the key was handled.
     virtual bool FormKeyDown(QKeyEvent *event);
     void keyPressEvent(QKeyEvent *event) override;

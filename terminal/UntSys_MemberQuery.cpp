@@ -94,21 +94,13 @@ TSys_MemberQueryfrm::TSys_MemberQueryfrm(QWidget *owner) : TBase_frm(owner)
     lblHint->setWordWrap(true);
     (new QVBoxLayout(hintPanel))->addWidget(lblHint);
 
-    auto button = [this](const char *name, const char *caption, QWidget *parent) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(48);
-        return b;
-    };
-    btnHYCX = button("btnHYCX", "0.会员查询", this);
-    btnXGMM = button("btnXGMM", "1.修改密码", this);
-    btnExit = button("btnExit", "9.返回", this);
+    btnHYCX = touchButton(this, "btnHYCX", "0.会员查询", 0);
+    btnXGMM = touchButton(this, "btnXGMM", "1.修改密码", 1);
+    btnExit = touchButton(this, "btnExit", "9.返回", 9);
 
     grp3 = new QGroupBox(QStringLiteral("会员信息"), this);
     grp3->setObjectName(QStringLiteral("grp3"));
-    btnHYMX = button("btnHYMX", "2.查看明细", grp3);
+    btnHYMX = touchButton(grp3, "btnHYMX", "2.查看明细", 2);
     auto *fields = new QGridLayout(grp3);
     int slot = 0;
     auto show = [&](const char *label, const char *field, QGridLayout *into, int &at, int columns) -> QLineEdit * {
@@ -179,10 +171,6 @@ TSys_MemberQueryfrm::TSys_MemberQueryfrm(QWidget *owner) : TBase_frm(owner)
     layout->addLayout(top, 1);
     layout->addWidget(keyboard);
 
-    setNumberedButton(0, btnHYCX);
-    setNumberedButton(1, btnXGMM);
-    setNumberedButton(2, btnHYMX);
-    setNumberedButton(9, btnExit);
     connect(btnHYCX, &QPushButton::clicked, this, &TSys_MemberQueryfrm::QueryMember);
     connect(btnXGMM, &QPushButton::clicked, this, &TSys_MemberQueryfrm::btnXGMMClick);
     connect(btnHYMX, &QPushButton::clicked, this, &TSys_MemberQueryfrm::btnHYMXClick);
