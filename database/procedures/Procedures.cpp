@@ -68,6 +68,7 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("mulpagerows_pro"),
          {4, [](const Database &db, const QVariantList &a) {
               return mulPageRows_pro(db, a[0].toString(), a[1].toString(), a[2].toInt(), a[3].toInt());
+          }}},
         {QStringLiteral("pro_jftakestock"),
          {7, [](const Database &db, const QVariantList &a) {
               return pro_JFTakeStock(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(), a[4], a[5],
