@@ -1,9 +1,11 @@
 #include "CardReading.h"
 
+#include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "devices/ContactCardDriver.h"
 #include "devices/ContactlessCardDriver.h"
 #include "devices/StripeCardDriver.h"
+#include "devices/VisualCard.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -72,10 +74,65 @@ QString ReadICCard(const QString &readerKind)
     return code;
 }
 
+QString ReadVisualCard(const QString &visualCardCom)
+{
+    QString code;
+    devices::TVisualCard *device = nullptr;
+    try {
+        device = &devices::boundVisualCard();
+        device->Open(devices::visualCardPort(visualCardCom), 2, 1, 1);
+        device->Start(0);
+        const auto command = [&](int number, const QString &text) {
+            device->SendCommand(number, text, 0, true);
+            devices::waitForVisualCard(*device);
+        };
+        command(devices::TVisualCard::CmdReset, QString());
+        command(devices::TVisualCard::CmdRead, QString());
+        code = device->RxString();
+        command(devices::TVisualCard::CmdEjectRead, QStringLiteral("1"));
+        device->Stop();
+        device->Close();
+        return code;
+    } catch (const devices::VisualCardTimeout &) {
+        ShowInfoBox(QStringLiteral("可视卡读写器无响应!"));
+    } catch (...) {
+    }
+    // The device is not left open after a failed read.
+    if (device) {
+        try {
+            device->Stop();
+            device->Close();
+        } catch (...) {
+        }
+    }
+    return code;
+}
+
+namespace {
+
+QString visualCardPortSetting()
+{
+    if (!common::PubDM)
+        return {};
+    return db::value::trimmed(common::PubDM->AdoConn.scalar(QStringLiteral("SELECT VisualCardCom FROM sys_Parameter")));
+}
+
+} // namespace
+
+QString CardReadControl::readVisualCardPort() const
+{
+    // A setting that cannot be read leaves the default port.
+    try {
+        return m_visualCardCom ? m_visualCardCom() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
 CardReadControl::CardReadControl(QLineEdit *cardBox, QPushButton *readButton, Lookup lookup, Setting icReaderKind,
                                  QObject *parent)
     : QObject(parent), m_box(cardBox), m_button(readButton), m_lookup(std::move(lookup)),
-      m_icReaderKind(std::move(icReaderKind))
+      m_icReaderKind(std::move(icReaderKind)), m_visualCardCom(visualCardPortSetting)
 {
     m_button->setToolTip(QStringLiteral("读卡"));
     connect(m_button, &QPushButton::clicked, this, &CardReadControl::ReadMemberCardCode);
@@ -115,6 +172,8 @@ void CardReadControl::ReadMemberCardCode()
         code = ReadMagneticCard();
     else if (m_medium == QLatin1String("2"))
         code = ReadICCard(m_icReaderKind ? m_icReaderKind() : QString());
+    else if (m_medium == QLatin1String("3"))
+        code = ReadVisualCard(readVisualCardPort());
     m_box->setText(code);
     m_button->setEnabled(true);
     m_reading = false;

@@ -18,6 +18,10 @@ QString ReadMagneticCard();
 // contactless serial as signed decimal text; "0" asks for the setting; any other value reads
 // nothing. Failures are shown and give "".
 QString ReadICCard(const QString &readerKind);
+// The number on the visual card in the device on the port of `visualCardCom` (sys_Parameter
+// VisualCardCom, "COM3" → 3, else 1), or "". Device failures give "" without a message; a
+// device that stays busy past the wait limit shows "可视卡读写器无响应!".
+QString ReadVisualCard(const QString &visualCardCom);
 
 // The read button and card box of a card dialog. The dialog gives its lookup (run with the
 // box's trimmed text on Enter and after a read) and how to read the IC kind setting at each
@@ -31,6 +35,10 @@ public:
     CardReadControl(QLineEdit *cardBox, QPushButton *readButton, Lookup lookup, Setting icReaderKind,
                     QObject *parent = nullptr);
 
+    // The visual-card port setting, read at each visual-card read; sys_Parameter's
+    // VisualCardCom on the workstation's connection unless set.
+    void setVisualCardPortSetting(Setting visualCardCom) { m_visualCardCom = std::move(visualCardCom); }
+
     // When the dialog is shown: the medium fixes the button's hint, or disables it ("0").
     // With a preset card the button is disabled and the box read-only.
     void setUp(const QString &medium, bool presetCard);
@@ -43,10 +51,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString readVisualCardPort() const;
     QLineEdit *m_box;
     QPushButton *m_button;
     Lookup m_lookup;
     Setting m_icReaderKind;
+    Setting m_visualCardCom;
     QString m_medium;
     bool m_reading = false;
 };

@@ -4,6 +4,7 @@
 #include "devices/ContactCardDriver.h"
 #include "devices/ContactlessCardDriver.h"
 #include "devices/StripeCardDriver.h"
+#include "devices/VisualCard.h"
 
 namespace workstation::members {
 
@@ -23,6 +24,85 @@ bool CardWriter::refusedAsIssued()
         return false;
     ShowInfoBox(QStringLiteral("已经发过卡,不允许重复发卡!"));
     return true;
+}
+
+bool CardWriter::refusedAsMissing(bool contact)
+{
+    for (const CardWriteRules::Required &r : m_rules.required) {
+        if ((!r.contactOnly || contact) && m_boxes.text(r.field).trimmed().isEmpty()) {
+            ShowInfoBox(r.message);
+            return true;
+        }
+    }
+    return false;
+}
+
+VisualCardSettings VisualCardSettings::read(const db::Database &db)
+{
+    VisualCardSettings settings;
+    QStringList columns{QStringLiteral("isVisualCard"), QStringLiteral("VisualCardCom")};
+    for (int i = 1; i <= 5; ++i)
+        columns << QStringLiteral("VisualCardHead%1").arg(i);
+    for (int i = 1; i <= 5; ++i)
+        columns << QStringLiteral("VisualCardFoot%1").arg(i);
+    QSqlQuery q = db.run(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM sys_Parameter"));
+    if (!q.next())
+        return settings;
+    settings.enabled = db::value::trimmed(q.value(0)) == QLatin1String("y");
+    settings.port = db::value::trimmed(q.value(1));
+    for (int i = 0; i < 5; ++i) {
+        settings.heads << db::value::text(q.value(2 + i));
+        settings.foots << db::value::text(q.value(7 + i));
+    }
+    return settings;
+}
+
+void CardWriter::BuildVisualCardText(const VisualCardSettings &settings, const QDateTime &now)
+{
+    if (refusedAsIssued() || refusedAsMissing(true) || !settings.enabled)
+        return;
+    // The face shows the number the card is issued with: the chip code.
+    m_boxes.setText(QStringLiteral("CardCode"), m_boxes.text(QStringLiteral("ChipCode")));
+    const auto box = [&](const char *field) { return m_boxes.text(QString::fromLatin1(field)); };
+    const QString text = visualCardText(settings.heads, settings.foots, box("CardTypeName"), box("CardCode"),
+                                        box("CardJiFen"), box("JiFenTotal"), box("CardYuE"), box("CardEndDate"), now);
+    if (!text.isEmpty())
+        WriteVisualCard(text, settings.port);
+}
+
+void CardWriter::WriteVisualCard(const QString &text, const QString &port)
+{
+    m_boxes.setText(QStringLiteral("CardCode"), m_boxes.text(QStringLiteral("ChipCode")));
+    devices::TVisualCard *device = nullptr;
+    try {
+        device = &devices::boundVisualCard();
+        device->Open(devices::visualCardPort(port), 2, 1, 1);
+        device->Start(0);
+        const auto command = [&](int number, const QString &argument) {
+            device->SendCommand(number, argument, 0, true);
+            devices::waitForVisualCard(*device);
+        };
+        command(devices::TVisualCard::CmdReset, QString());
+        command(devices::TVisualCard::CmdNumber, m_boxes.text(QStringLiteral("CardCode")).trimmed());
+        command(devices::TVisualCard::CmdMode, QStringLiteral("2"));
+        command(devices::TVisualCard::CmdPrint, text);
+        command(devices::TVisualCard::CmdEjectWrite, QStringLiteral("1"));
+        device->Stop();
+        device->Close();
+        m_issued = true;
+        return;
+    } catch (const devices::VisualCardTimeout &) {
+        ShowInfoBox(QStringLiteral("可视卡读写器无响应!"));
+    } catch (...) {
+    }
+    m_issued = false;
+    if (device) {
+        try {
+            device->Stop();
+            device->Close();
+        } catch (...) {
+        }
+    }
 }
 
 void CardWriter::WriteMagneticCard()
@@ -55,12 +135,8 @@ bool CardWriter::WriteICCard(const QString &readerKind)
     }
     const bool contact = readerKind == QLatin1String("1");
     const bool contactless = readerKind == QLatin1String("2");
-    for (const CardWriteRules::Required &r : m_rules.required) {
-        if ((!r.contactOnly || contact) && m_boxes.text(r.field).trimmed().isEmpty()) {
-            ShowInfoBox(r.message);
-            return false;
-        }
-    }
+    if (refusedAsMissing(contact))
+        return false;
     if (!contact && !contactless)
         return false;
     const auto close = [&] {
