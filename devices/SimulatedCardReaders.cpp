@@ -408,7 +408,8 @@ void show(const QString &dir, QTextStream &out)
 {
     for (const char *kind : {"stripe", "contact", "contactless", "visual"}) {
         const SimulatedReaderFile file(dir, QString::fromLatin1(kind));
-        out << kind << ": " << (file.pluggedIn() ? "" : "unplugged, ");
+        out << kind << ": " << (file.pluggedIn() ? "" : "unplugged, ")
+            << (file.load().value(key("stalled")).toBool() ? "stalled, " : "");
         if (!file.hasCard()) {
             out << "no card\n";
             continue;
