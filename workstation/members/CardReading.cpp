@@ -181,6 +181,21 @@ void CardReadControl::ReadMemberCardCode()
         m_lookup(m_box->text().trimmed());
 }
 
+void CardReadControl::showLookup(const CardLookupResult &result, const QList<QLineEdit *> &filledBoxes)
+{
+    if (result.accepted()) {
+        m_box->setText(result.cardCode);
+        return;
+    }
+    for (QLineEdit *box : filledBoxes)
+        box->clear();
+    if (result.outcome != CardLookupResult::Outcome::Refused)
+        return;
+    ShowInfoBox(result.message);
+    m_box->setFocus();
+    m_box->selectAll();
+}
+
 bool CardReadControl::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_box && event->type() == QEvent::KeyPress) {

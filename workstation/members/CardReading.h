@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CardLookup.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -46,6 +49,12 @@ public:
 
     // The read button's press: read by the medium, put the code into the box, look it up.
     void ReadMemberCardCode();
+
+    // Shows a lookup's outcome, as every card dialog does: a refusal shows its message,
+    // empties the boxes the lookup fills and puts the focus into the card box with its text
+    // selected; an accepted card's number replaces what the box holds (a chip code typed).
+    // The dialog's own boxes bound to the looked-up card follow it by themselves.
+    void showLookup(const CardLookupResult &result, const QList<QLineEdit *> &filledBoxes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

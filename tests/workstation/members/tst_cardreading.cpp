@@ -134,6 +134,43 @@ private Q_SLOTS:
         QCOMPARE(looked, QStringList{QStringLiteral("C1")});
     }
 
+    void showLookup()
+    {
+        testsupport::BoxRecorder boxes;
+        QWidget dialog;
+        auto *box = new QLineEdit(&dialog);
+        auto *name = new QLineEdit(&dialog);
+        auto *button = new QPushButton(&dialog);
+        CardReadControl control(box, button, {}, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Accepted by its chip code: the box shows the card number.
+        box->setText(QStringLiteral("CHIP-1"));
+        CardLookupResult accepted;
+        accepted.outcome = CardLookupResult::Outcome::Accepted;
+        accepted.cardCode = QStringLiteral("M1");
+        name->setText(QStringLiteral("张三"));
+        control.showLookup(accepted, {name});
+        QCOMPARE(box->text(), QStringLiteral("M1"));
+        QCOMPARE(name->text(), QStringLiteral("张三"));
+        QVERIFY(boxes.boxes().isEmpty());
+        // Refused: message, boxes emptied, the card box focused with its text selected.
+        name->setFocus();
+        CardLookupResult refused;
+        refused.outcome = CardLookupResult::Outcome::Refused;
+        refused.message = QStringLiteral("会员卡号[M1]已冻结,暂不能使用!");
+        control.showLookup(refused, {name});
+        QCOMPARE(boxes.lastText(), refused.message);
+        QVERIFY(name->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), QStringLiteral("M1"));
+        // An empty box: nothing looked up, nothing said, nothing shown.
+        name->setText(QStringLiteral("x"));
+        control.showLookup(CardLookupResult{}, {name});
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY(name->text().isEmpty());
+    }
+
     void presetCard()
     {
         QLineEdit box;
