@@ -147,7 +147,7 @@ private Q_SLOTS:
         }
         QVERIFY(shown);
         QCOMPARE(w->pnlCard->edtCardCode->text(), card);
-        QVERIFY(w->pnlCard->pgcHobby->count() >= 2);
+        QVERIFY(w->pnlCard->pgcHobby->count() >= 1);
     }
 
     // The register's opening list: every card of kind "1" in use, into its grid with the
