@@ -50,4 +50,27 @@ TVisualCard &boundVisualCard()
     return *card;
 }
 
+void useVisualCard(int port, const std::function<void(TVisualCard &card, const VisualCardCommand &send)> &body)
+{
+    TVisualCard &card = boundVisualCard();
+    card.Open(port, 2, 1, 1);
+    try {
+        card.Start(0);
+        body(card, [&](int command, const QString &text) {
+            card.SendCommand(command, text, 0, true);
+            waitForVisualCard(card);
+        });
+        card.Stop();
+        card.Close();
+    } catch (...) {
+        // The device is not left open after a failed use.
+        try {
+            card.Stop();
+            card.Close();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 } // namespace devices

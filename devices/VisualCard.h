@@ -6,6 +6,7 @@
 // device's business. A call the device cannot carry out throws.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -61,5 +62,11 @@ int setVisualCardWaitLimit(int milliseconds);
 
 // The bound device (see bindCardReaderLibraries); throws when there is none.
 TVisualCard &boundVisualCard();
+
+// One use of the bound device on a port: opened (12 with the port and 2, 1, 1, then 14 with
+// 0), the body's commands (16, each waited for), closed (15, then 13). A failure closes the
+// device again and is rethrown.
+using VisualCardCommand = std::function<void(int command, const QString &text)>;
+void useVisualCard(int port, const std::function<void(TVisualCard &card, const VisualCardCommand &send)> &body);
 
 } // namespace devices

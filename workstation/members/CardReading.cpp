@@ -76,34 +76,20 @@ QString ReadICCard(const QString &readerKind)
 
 QString ReadVisualCard(const QString &visualCardCom)
 {
+    using devices::TVisualCard;
     QString code;
-    devices::TVisualCard *device = nullptr;
     try {
-        device = &devices::boundVisualCard();
-        device->Open(devices::visualCardPort(visualCardCom), 2, 1, 1);
-        device->Start(0);
-        const auto command = [&](int number, const QString &text) {
-            device->SendCommand(number, text, 0, true);
-            devices::waitForVisualCard(*device);
-        };
-        command(devices::TVisualCard::CmdReset, QString());
-        command(devices::TVisualCard::CmdRead, QString());
-        code = device->RxString();
-        command(devices::TVisualCard::CmdEjectRead, QStringLiteral("1"));
-        device->Stop();
-        device->Close();
-        return code;
+        devices::useVisualCard(devices::visualCardPort(visualCardCom),
+                               [&](TVisualCard &card, const devices::VisualCardCommand &send) {
+                                   send(TVisualCard::CmdReset, QString());
+                                   send(TVisualCard::CmdRead, QString());
+                                   code = card.RxString();
+                                   send(TVisualCard::CmdEjectRead, QStringLiteral("1"));
+                               });
     } catch (const devices::VisualCardTimeout &) {
         ShowInfoBox(QStringLiteral("可视卡读写器无响应!"));
     } catch (...) {
-    }
-    // The device is not left open after a failed read.
-    if (device) {
-        try {
-            device->Stop();
-            device->Close();
-        } catch (...) {
-        }
+        // The device's own failures end the read without a message.
     }
     return code;
 }

@@ -72,37 +72,25 @@ void CardWriter::BuildVisualCardText(const VisualCardSettings &settings, const Q
 
 void CardWriter::WriteVisualCard(const QString &text, const QString &port)
 {
+    using devices::TVisualCard;
     m_boxes.setText(QStringLiteral("CardCode"), m_boxes.text(QStringLiteral("ChipCode")));
-    devices::TVisualCard *device = nullptr;
+    const QString number = m_boxes.text(QStringLiteral("CardCode")).trimmed();
     try {
-        device = &devices::boundVisualCard();
-        device->Open(devices::visualCardPort(port), 2, 1, 1);
-        device->Start(0);
-        const auto command = [&](int number, const QString &argument) {
-            device->SendCommand(number, argument, 0, true);
-            devices::waitForVisualCard(*device);
-        };
-        command(devices::TVisualCard::CmdReset, QString());
-        command(devices::TVisualCard::CmdNumber, m_boxes.text(QStringLiteral("CardCode")).trimmed());
-        command(devices::TVisualCard::CmdMode, QStringLiteral("2"));
-        command(devices::TVisualCard::CmdPrint, text);
-        command(devices::TVisualCard::CmdEjectWrite, QStringLiteral("1"));
-        device->Stop();
-        device->Close();
+        devices::useVisualCard(devices::visualCardPort(port), [&](TVisualCard &, const devices::VisualCardCommand &send) {
+            send(TVisualCard::CmdReset, QString());
+            send(TVisualCard::CmdNumber, number);
+            send(TVisualCard::CmdMode, QStringLiteral("2"));
+            send(TVisualCard::CmdPrint, text);
+            send(TVisualCard::CmdEjectWrite, QStringLiteral("1"));
+        });
         m_issued = true;
         return;
     } catch (const devices::VisualCardTimeout &) {
         ShowInfoBox(QStringLiteral("可视卡读写器无响应!"));
     } catch (...) {
+        // The device's own failures show only in the mark staying clear.
     }
     m_issued = false;
-    if (device) {
-        try {
-            device->Stop();
-            device->Close();
-        } catch (...) {
-        }
-    }
 }
 
 void CardWriter::WriteMagneticCard()

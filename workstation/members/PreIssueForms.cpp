@@ -11,16 +11,17 @@
 
 namespace workstation::members {
 
-QWidget *cardTypeRow(QWidget *parent, QLineEdit *&code, QToolButton *&button, QLineEdit *&name)
+QWidget *codeRow(QWidget *parent, QLineEdit *&code, QToolButton *&button, QLineEdit *&name, const char *codeName,
+                 const char *buttonName, const char *nameName)
 {
     auto *row = new QWidget(parent);
     code = new QLineEdit(row);
-    code->setObjectName(QStringLiteral("edtCardType"));
+    code->setObjectName(QString::fromLatin1(codeName));
     button = new QToolButton(row);
-    button->setObjectName(QStringLiteral("btnCardType"));
+    button->setObjectName(QString::fromLatin1(buttonName));
     button->setText(QStringLiteral("..."));
     name = new QLineEdit(row);
-    name->setObjectName(QStringLiteral("edtCardTypeM"));
+    name->setObjectName(QString::fromLatin1(nameName));
     name->setEnabled(false);
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);

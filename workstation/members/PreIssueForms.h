@@ -12,9 +12,14 @@ class TBase_frm;
 
 namespace workstation::members {
 
-// The row "卡类型": the code box edtCardType, its pick button btnCardType and the disabled
-// name box edtCardTypeM beside it.
-QWidget *cardTypeRow(QWidget *parent, QLineEdit *&code, QToolButton *&button, QLineEdit *&name);
+// A code box with its pick button and the disabled name box beside it, by their names.
+QWidget *codeRow(QWidget *parent, QLineEdit *&code, QToolButton *&button, QLineEdit *&name, const char *codeName,
+                 const char *buttonName, const char *nameName);
+// The row "卡类型": edtCardType, btnCardType and edtCardTypeM.
+inline QWidget *cardTypeRow(QWidget *parent, QLineEdit *&code, QToolButton *&button, QLineEdit *&name)
+{
+    return codeRow(parent, code, button, name, "edtCardType", "btnCardType", "edtCardTypeM");
+}
 // The card type pick-list in OrderID order ("卡类型编码", "卡类型名称"), only the types in use
 // when `inUseOnly`; on OK the code and name boxes take the chosen row. A database error is
 // shown and changes nothing.

@@ -72,28 +72,14 @@ THY_YuFaKa::THY_YuFaKa(QWidget *owner) : TBase_WorkFrm(owner)
     cbxCardStatus->setCurrentIndex(1);
     edtCardCode = new QLineEdit(pnlGongYChaX);
     edtCardCode->setObjectName(QStringLiteral("edtCardCode"));
-    auto *userRow = new QWidget(pnlGongYChaX);
-    edtDJYH = new QLineEdit(userRow);
-    edtDJYH->setObjectName(QStringLiteral("edtDJYH"));
-    btnDJYH = new QToolButton(userRow);
-    btnDJYH->setObjectName(QStringLiteral("btnDJYH"));
-    btnDJYH->setText(QStringLiteral("..."));
-    edtDJYHM = new QLineEdit(userRow);
-    edtDJYHM->setObjectName(QStringLiteral("edtDJYHM"));
-    edtDJYHM->setEnabled(false);
-    auto *userLayout = new QHBoxLayout(userRow);
-    userLayout->setContentsMargins(0, 0, 0, 0);
-    userLayout->addWidget(edtDJYH, 1);
-    userLayout->addWidget(btnDJYH);
-    userLayout->addWidget(edtDJYHM, 2);
-
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("会员类型"), cbxMemberType);
     form->addRow(QStringLiteral("卡状态"), cbxCardStatus);
     form->addRow(QStringLiteral("预发日期"), datedRow(pnlGongYChaX, chbxBeginDate, dtpBeginDate, "chbxBeginDate", "dtpBeginDate"));
     form->addRow(QStringLiteral("至"), datedRow(pnlGongYChaX, chbxEndDate, dtpEndDate, "chbxEndDate", "dtpEndDate"));
     form->addRow(QStringLiteral("预发卡号"), edtCardCode);
-    form->addRow(QStringLiteral("预发用户"), userRow);
+    form->addRow(QStringLiteral("预发用户"),
+                 members::codeRow(pnlGongYChaX, edtDJYH, btnDJYH, edtDJYHM, "edtDJYH", "btnDJYH", "edtDJYHM"));
     form->addRow(QStringLiteral("卡类型"), members::cardTypeRow(pnlGongYChaX, edtCardType, btnCardType, edtCardTypeM));
     static_cast<QVBoxLayout *>(pnlGongYChaX->layout())->insertLayout(0, form);
     pnlGongYChaX->resize(pnlGongYChaX->sizeHint().expandedTo(pnlGongYChaX->size()));
