@@ -1,5 +1,11 @@
 #include "PreIssueForms.h"
 
+#include "PreIssuedCards.h"
+
+#include "common/DataGrid.h"
+#include "common/DataSet.h"
+#include "common/FieldBinder.h"
+#include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "database/Errors.h"
 #include "workstation/shell/Base.h"
@@ -44,6 +50,24 @@ void pickCardType(TBase_frm &form, bool inUseOnly, QLineEdit *code, QLineEdit *n
     } catch (const db::DbError &e) {
         qWarning().noquote() << "card types not read:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+}
+
+void listPreIssuedCards(common::DataSet &cards, common::DataGrid &grid, const QStringList &where, const db::Params &params,
+                        bool withIssue)
+{
+    try {
+        cards.close();
+        cards.setQuery(common::PubDM->AdoConn, preIssuedCardsSql(where), params);
+        cards.open();
+        labelPreIssuedCards(cards, withIssue);
+        if (!grid.dataSet()) {
+            (new common::FieldBinder(&cards, &grid))->bind(&grid);
+            grid.addSummary(QStringLiteral("ChipCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
+        }
+    } catch (const db::DbError &e) {
+        qWarning().noquote() << "pre-issued cards not read:" << e.technical();
+        ShowErrorBox(QStringLiteral("查询失败!"));
     }
 }
 

@@ -2,9 +2,18 @@
 
 // What the pre-issue dialog, the list of pre-issued cards and their picker share: the card
 // type box with its pick button and name box, and its pick-list.
+#include "database/Database.h"
+
+#include <QStringList>
+
 class QLineEdit;
 class QToolButton;
 class QWidget;
+
+namespace common {
+class DataGrid;
+class DataSet;
+}
 
 namespace workstation {
 class TBase_frm;
@@ -24,5 +33,10 @@ inline QWidget *cardTypeRow(QWidget *parent, QLineEdit *&code, QToolButton *&but
 // when `inUseOnly`; on OK the code and name boxes take the chosen row. A database error is
 // shown and changes nothing.
 void pickCardType(TBase_frm &form, bool inUseOnly, QLineEdit *code, QLineEdit *name);
+// Lists the pre-issued cards under `where` (terms over p, values in `params`) into the data
+// set and its grid, with the row count in the footer under the chip code; unless
+// `withIssue` without the issuing user and time. A database error is shown as "查询失败!".
+void listPreIssuedCards(common::DataSet &cards, common::DataGrid &grid, const QStringList &where, const db::Params &params,
+                        bool withIssue);
 
 } // namespace workstation::members

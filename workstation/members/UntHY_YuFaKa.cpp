@@ -5,7 +5,6 @@
 #include "UntHY_MemYFKDlg.h"
 
 #include "common/DataGrid.h"
-#include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
@@ -141,19 +140,7 @@ void THY_YuFaKa::RunQuery()
             params << text;
         }
     }
-    try {
-        MainData->close();
-        MainData->setQuery(common::PubDM->AdoConn, members::preIssuedCardsSql(where), params);
-        MainData->open();
-        members::labelPreIssuedCards(*MainData, true);
-        if (!cxgrdMain->dataSet()) {
-            (new common::FieldBinder(MainData, this))->bind(cxgrdMain);
-            cxgrdMain->addSummary(QStringLiteral("ChipCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
-        }
-    } catch (const db::DbError &e) {
-        qWarning().noquote() << "pre-issued cards not read:" << e.technical();
-        ShowErrorBox(QStringLiteral("查询失败!"));
-    }
+    members::listPreIssuedCards(*MainData, *cxgrdMain, where, params, true);
     pnlGongYChaX->hide();
 }
 

@@ -5,17 +5,14 @@
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
-#include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
-#include "database/Errors.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,19 +78,7 @@ void THY_YuFaKaDlg::btnFindClick()
         where << QStringLiteral("p.CardTypeCode = ?");
         params << type;
     }
-    try {
-        qryPreCard->close();
-        qryPreCard->setQuery(common::PubDM->AdoConn, members::preIssuedCardsSql(where), params);
-        qryPreCard->open();
-        members::labelPreIssuedCards(*qryPreCard, false);
-        if (!cxgrdMain->dataSet()) {
-            (new common::FieldBinder(qryPreCard, this))->bind(cxgrdMain);
-            cxgrdMain->addSummary(QStringLiteral("ChipCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
-        }
-    } catch (const db::DbError &e) {
-        qWarning().noquote() << "pre-issued cards not read:" << e.technical();
-        ShowErrorBox(QStringLiteral("查询失败!"));
-    }
+    members::listPreIssuedCards(*qryPreCard, *cxgrdMain, where, params, false);
 }
 
 void THY_YuFaKaDlg::btnOKClick()
