@@ -81,6 +81,13 @@ Field &Field::setShowAsCheck(bool show)
     return *this;
 }
 
+Field &Field::setMasked(bool masked)
+{
+    m_masked = masked;
+    m_owner->fieldChanged(false);
+    return *this;
+}
+
 // ---- Record ----
 
 QVariant Record::value(int fieldIndex) const

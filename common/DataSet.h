@@ -111,6 +111,9 @@ public:
     // Whether the grid shows the field as a check mark.
     bool showsAsCheck() const { return m_showAsCheck; }
     Field &setShowAsCheck(bool show);
+    // Whether the grid shows a "*" for every character (a card's chip code).
+    bool isMasked() const { return m_masked; }
+    Field &setMasked(bool masked);
     // Whether a user may sort by it: every kind but Memo and Blob.
     bool isSortable() const { return m_kind != FieldKind::Memo && m_kind != FieldKind::Blob; }
     // Whether a Money field holds an amount of money (exports show it with "¥"). Quantities,
@@ -135,6 +138,7 @@ private:
     bool m_visible = true;
     bool m_readOnly = false;
     bool m_showAsCheck = false;
+    bool m_masked = false;
     bool m_money = true;
     bool m_autoIncrement = false;
     int m_maxLength = 0;

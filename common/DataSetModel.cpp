@@ -36,6 +36,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const Record r = m_ds->row(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        if (f.isMasked())
+            return QString(r.text(fieldIndex).size(), u'*');
+        [[fallthrough]];
     case Qt::EditRole:
         return f.showsAsCheck() ? QVariant() : QVariant(r.text(fieldIndex));
     case Qt::CheckStateRole:

@@ -339,6 +339,51 @@ QString trimmed(const QVariant &v)
     return text(v).trimmed();
 }
 
+namespace {
+
+// The canonical texts "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (as SQLite keeps dates), read
+// without the general parser: a list of many rows reads thousands of them.
+int digits(const QString &s, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+std::optional<QDate> canonicalDatePart(const QString &s)
+{
+    if (s.size() < 10 || s.at(4) != u'-' || s.at(7) != u'-')
+        return std::nullopt;
+    const int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    const QDate d(year, month, day);
+    return d.isValid() ? std::optional(d) : std::nullopt;
+}
+
+std::optional<QDateTime> fromCanonicalText(const QString &s)
+{
+    const std::optional<QDate> d = canonicalDatePart(s);
+    if (!d)
+        return std::nullopt;
+    if (s.size() == 10)
+        return QDateTime(*d, QTime(0, 0));
+    if (s.size() != 19 || (s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return std::nullopt;
+    const QTime t(digits(s, 11, 2), digits(s, 14, 2), digits(s, 17, 2));
+    if (!t.isValid())
+        return std::nullopt;
+    const QDateTime dt(*d, t);
+    return dt.isValid() ? std::optional(dt) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<QDateTime> dateTime(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -352,6 +397,8 @@ std::optional<QDateTime> dateTime(const QVariant &v)
         return d.isValid() ? std::optional(QDateTime(d, QTime(0, 0))) : std::nullopt;
     }
     const QString s = v.toString().trimmed();
+    if (const std::optional<QDateTime> fast = fromCanonicalText(s))
+        return fast;
     for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                                "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(format));
@@ -363,6 +410,12 @@ std::optional<QDateTime> dateTime(const QVariant &v)
 
 std::optional<QDate> date(const QVariant &v)
 {
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.size() == 10)
+            if (const std::optional<QDate> d = canonicalDatePart(s))
+                return d;
+    }
     const auto dt = dateTime(v);
     return dt ? std::optional(dt->date()) : std::nullopt;
 }

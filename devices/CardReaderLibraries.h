@@ -86,18 +86,21 @@ private:
     QString m_workstation;
 };
 
+class TVisualCard;
+
 // A library left empty is missing: its calls fail as a library that cannot be loaded.
 struct CardReaderLibraries {
     std::shared_ptr<StripeReaderLibrary> stripe;
     std::shared_ptr<ContactReaderLibrary> contact;
     std::shared_ptr<ContactlessReaderLibrary> contactless;
+    std::shared_ptr<TVisualCard> visual;   // the visual-card device (VisualCard.h)
 };
 
 // Binds the drivers to these libraries and settings and forgets every open device.
 void bindCardReaderLibraries(CardReaderLibraries libraries, std::shared_ptr<const CardReaderSettings> settings);
 // What the workstation binds when it loads: by its Sys_LocalConfig CardReaderMode, "1" the
 // simulated readers, otherwise its devices (the contactless reader over PC/SC where the
-// program was built with it).
+// program was built with it; no visual-card device, which has no backend of its own yet).
 void bindWorkstationCardReaders(const db::Database &db, const QString &workstation);
 const CardReaderLibraries &boundCardReaderLibraries();
 

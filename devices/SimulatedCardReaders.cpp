@@ -231,10 +231,95 @@ qint16 SimulatedContactlessReader::rf_exit(int icdev)
     return 0;
 }
 
+// Visual card -----------------------------------------------------------------------------
+
+namespace {
+// Each command keeps the device busy for a few polls, as a real one is while it moves the card.
+constexpr int kVisualBusyPolls = 2;
+} // namespace
+
+void SimulatedVisualCard::setOpen(bool open, int port)
+{
+    QJsonObject state = m_file.load();
+    state.insert(key("open"), open);
+    if (open)
+        state.insert(key("port"), port);
+    m_file.save(state);
+    m_open = open;
+}
+
+void SimulatedVisualCard::Open(int port, int, int, int)
+{
+    if (m_open || !m_file.pluggedIn())
+        throw std::runtime_error("visual-card device not available");
+    setOpen(true, port);
+    m_started = false;
+    m_rx.clear();
+}
+
+void SimulatedVisualCard::Start(int)
+{
+    if (!m_open)
+        throw std::runtime_error("visual-card device not open");
+    m_started = true;
+}
+
+void SimulatedVisualCard::SendCommand(int command, const QString &text, int, bool)
+{
+    if (!m_open || !m_started)
+        throw std::runtime_error("visual-card device not ready");
+    m_busyPolls = kVisualBusyPolls;
+    switch (command) {
+    case CmdReset:
+        m_number.clear();
+        m_text.clear();
+        break;
+    case CmdRead:
+        m_rx = m_file.hasCard() ? m_file.card().value(key("number")).toString() : QString();
+        break;
+    case CmdNumber:
+        m_number = text;
+        break;
+    case CmdPrint:
+        m_text = text;
+        break;
+    case CmdEjectWrite:
+        if (!m_file.hasCard())
+            throw std::runtime_error("no visual card in the device");
+        if (!m_file.saveCard(QJsonObject{{key("number"), m_number}, {key("text"), m_text}}))
+            throw std::runtime_error("visual card not written");
+        break;
+    default: // CmdEjectRead, CmdMode: nothing to keep
+        break;
+    }
+}
+
+void SimulatedVisualCard::Stop()
+{
+    m_started = false;
+}
+
+void SimulatedVisualCard::Close()
+{
+    if (m_open)
+        setOpen(false);
+}
+
+int SimulatedVisualCard::State()
+{
+    if (m_file.load().value(key("stalled")).toBool())
+        return Busy;
+    if (m_busyPolls > 0) {
+        --m_busyPolls;
+        return Busy;
+    }
+    return 0;
+}
+
 CardReaderLibraries simulatedCardReaderLibraries(const QString &dir)
 {
     return {std::make_shared<SimulatedStripeReader>(dir), std::make_shared<SimulatedContactReader>(dir),
-            std::make_shared<SimulatedContactlessReader>(dir)};
+            std::make_shared<SimulatedContactlessReader>(dir), std::make_shared<SimulatedVisualCard>(dir)};
 }
 
 // The tool -------------------------------------------------------------------------------
@@ -245,10 +330,13 @@ const char *const kUsage =
     "usage: zur-cardsim stripe present [TEXT]\n"
     "       zur-cardsim contact present [--number N] [--chip CODE] [--code HEX6] [--memory HEX]\n"
     "       zur-cardsim contactless present --serial HEX8 [--key HEX12]\n"
-    "       zur-cardsim stripe|contact|contactless remove|unplug|plug\n"
+    "       zur-cardsim visual present [NUMBER]\n"
+    "       zur-cardsim stripe|contact|contactless|visual remove|unplug|plug\n"
+    "       zur-cardsim visual stall|resume\n"
     "       zur-cardsim show\n"
     "A contact card is an SLE4442 card (chip code 21) with the code FFFFFF unless told;\n"
-    "a contactless card has the key ffffffffffff unless told. The readers' folder is\n"
+    "a contactless card has the key ffffffffffff unless told; a visual card is blank\n"
+    "unless given a number, and a stalled visual-card device stays busy. The readers' folder is\n"
     "$ZUR_CARDSIM_DIR, else CardSim beside the program.\n";
 
 // "--name value" pairs after the command; false for an unknown or incomplete option.
@@ -318,9 +406,10 @@ QJsonObject contactlessCard(const QHash<QString, QString> &options, QString &err
 
 void show(const QString &dir, QTextStream &out)
 {
-    for (const char *kind : {"stripe", "contact", "contactless"}) {
+    for (const char *kind : {"stripe", "contact", "contactless", "visual"}) {
         const SimulatedReaderFile file(dir, QString::fromLatin1(kind));
-        out << kind << ": " << (file.pluggedIn() ? "" : "unplugged, ");
+        out << kind << ": " << (file.pluggedIn() ? "" : "unplugged, ")
+            << (file.load().value(key("stalled")).toBool() ? "stalled, " : "");
         if (!file.hasCard()) {
             out << "no card\n";
             continue;
@@ -328,6 +417,15 @@ void show(const QString &dir, QTextStream &out)
         const QJsonObject card = file.card();
         if (QLatin1String(kind) == QLatin1String("stripe")) {
             out << "track \"" << card.value(key("track")).toString() << "\"\n";
+        } else if (QLatin1String(kind) == QLatin1String("visual")) {
+            // The printed face line by line (each line ends in LF then CR).
+            out << "number \"" << card.value(key("number")).toString() << "\"\n";
+            QString face = card.value(key("text")).toString();
+            if (face.endsWith(QLatin1String("\n\r")))
+                face.chop(2);
+            if (!face.isEmpty())
+                for (const QString &line : face.split(QStringLiteral("\n\r")))
+                    out << "  | " << line << '\n';
         } else if (QLatin1String(kind) == QLatin1String("contact")) {
             const QByteArray memory = QByteArray::fromHex(card.value(key("memory")).toString().toLatin1());
             const Sle4442Field field = sle4442Field(QStringLiteral("CardCode"));
@@ -349,7 +447,8 @@ int runCardSimCommand(const QStringList &arguments, const QString &dir, QTextStr
         show(dir, out);
         return 0;
     }
-    static const QStringList kinds{QStringLiteral("stripe"), QStringLiteral("contact"), QStringLiteral("contactless")};
+    static const QStringList kinds{QStringLiteral("stripe"), QStringLiteral("contact"), QStringLiteral("contactless"),
+                                   QStringLiteral("visual")};
     const QString kind = arguments.value(0);
     const QString command = arguments.value(1);
     if (!kinds.contains(kind) || command.isEmpty()) {
@@ -368,6 +467,12 @@ int runCardSimCommand(const QStringList &arguments, const QString &dir, QTextStr
             state.remove(key("card"));
         else
             state.insert(key("unplugged"), command == QLatin1String("unplug"));
+    } else if (kind == QLatin1String("visual") && (command == QLatin1String("stall") || command == QLatin1String("resume"))) {
+        if (!rest.isEmpty()) {
+            out << kUsage;
+            return 2;
+        }
+        state.insert(key("stalled"), command == QLatin1String("stall"));
     } else if (command == QLatin1String("present")) {
         QJsonObject card;
         QString error;
@@ -378,6 +483,12 @@ int runCardSimCommand(const QStringList &arguments, const QString &dir, QTextStr
                 return 2;
             }
             card.insert(key("track"), rest.value(0));
+        } else if (kind == QLatin1String("visual")) {
+            if (rest.size() > 1) {
+                out << kUsage;
+                return 2;
+            }
+            card = {{key("number"), rest.value(0)}, {key("text"), QString()}};
         } else if (kind == QLatin1String("contact")) {
             if (!parseOptions(rest, {QStringLiteral("number"), QStringLiteral("chip"), QStringLiteral("code"),
                                      QStringLiteral("memory")}, options)) {

@@ -5,6 +5,7 @@
 // zur-cardsim presents and removes cards there, and the simulated libraries read (and, for
 // writes, change) it at every call.
 #include "CardReaderLibraries.h"
+#include "VisualCard.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -83,6 +84,29 @@ private:
     SimulatedReaderFile m_file;
     int m_handle = 0;
     QString m_loadedKey;
+};
+
+// Visual card: {"number": text, "text": the printed face}. The file also keeps the port of
+// the last opening ("port"), whether the device is open ("open") and "stalled": a device
+// whose State stays busy.
+class SimulatedVisualCard : public TVisualCard {
+public:
+    explicit SimulatedVisualCard(const QString &dir) : m_file(dir, QStringLiteral("visual")) {}
+    void Open(int port, int a, int b, int c) override;
+    void Start(int mode) override;
+    void SendCommand(int command, const QString &text, int reserved, bool wait) override;
+    void Stop() override;
+    void Close() override;
+    int State() override;
+    QString RxString() override { return m_rx; }
+
+private:
+    void setOpen(bool open, int port = 0);
+    SimulatedReaderFile m_file;
+    bool m_open = false;
+    bool m_started = false;
+    int m_busyPolls = 0;
+    QString m_rx, m_number, m_text;
 };
 
 CardReaderLibraries simulatedCardReaderLibraries(const QString &dir);

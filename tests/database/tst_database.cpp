@@ -131,6 +131,34 @@ private Q_SLOTS:
         QVERIFY(r.indexOf(QStringLiteral("MK_NAME")) >= 0);
     }
 
+    // Dates and times kept as text read the same by the quick path for the canonical forms
+    // and by the general one for the others; what is no date reads as none.
+    void dateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("dateTime");   // "" when none
+        QTest::addColumn<QString>("date");
+        QTest::newRow("date") << "2024-03-09" << "2024-03-09 00:00:00" << "2024-03-09";
+        QTest::newRow("date and time") << "2024-03-09 07:05:03" << "2024-03-09 07:05:03" << "2024-03-09";
+        QTest::newRow("T between") << "2024-03-09T07:05:03" << "2024-03-09 07:05:03" << "2024-03-09";
+        QTest::newRow("spaces around") << " 2024-03-09 " << "2024-03-09 00:00:00" << "2024-03-09";
+        QTest::newRow("milliseconds") << "2024-03-09 07:05:03.250" << "2024-03-09 07:05:03" << "2024-03-09";
+        QTest::newRow("minutes only") << "2024-03-09 07:05" << "2024-03-09 07:05:00" << "2024-03-09";
+        QTest::newRow("no such day") << "2024-02-30" << "" << "";
+        QTest::newRow("no such hour") << "2024-03-09 25:05:03" << "" << "";
+        QTest::newRow("letters") << "abcd-03-09" << "" << "";
+        QTest::newRow("signs") << "2024-+3-09" << "" << "";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void dateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, date);
+        QCOMPARE(db::value::dateTimeText(text), dateTime);
+        QCOMPARE(db::value::dateText(text), date);
+    }
+
     void valuesRoundTrip()
     {
         t->db().run(QStringLiteral("CREATE TABLE t_values (id INTEGER PRIMARY KEY, m NUMERIC(19,4), d {DATE}, dt {DATETIME}, s VARCHAR(20))")

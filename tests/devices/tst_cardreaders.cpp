@@ -420,6 +420,9 @@ private Q_SLOTS:
         QTest::newRow("serial too long") << QStringList({"contactless", "present", "--serial", "123456789"});
         QTest::newRow("bad key") << QStringList({"contactless", "present", "--serial", "1", "--key", "12"});
         QTest::newRow("remove with argument") << QStringList({"stripe", "remove", "x"});
+        QTest::newRow("visual card with two numbers") << QStringList({"visual", "present", "V1", "V2"});
+        QTest::newRow("stall with argument") << QStringList({"visual", "stall", "x"});
+        QTest::newRow("stall another reader") << QStringList({"stripe", "stall"});
     }
     void toolRefusesBadInput()
     {
@@ -454,6 +457,34 @@ private Q_SLOTS:
         QVERIFY2(output.contains(u"contactless: unplugged, serial"_qs), qPrintable(output));
         QCOMPARE(QByteArray::fromHex(f.card("contact").value("memory").toString().toLatin1()).left(2).toHex(),
                  QByteArray("00ff"));
+    }
+
+    // The visual card: what the desk wrote is shown, number and face line by line.
+    void toolShowsTheVisualCard()
+    {
+        CardReaderFixture f;
+        f.sim({"visual", "present", "V1"});
+        SimulatedVisualCard device(f.dir.path());
+        device.Open(3, 2, 1, 1);
+        device.Start(0);
+        for (const auto &[command, text] : {std::pair{int(TVisualCard::CmdReset), u""_qs}, {int(TVisualCard::CmdNumber), u"V2"_qs},
+                                            {int(TVisualCard::CmdPrint), u"卡类型:金卡\n\r\n\r会员卡号:V2\n\r"_qs},
+                                            {int(TVisualCard::CmdEjectWrite), u"1"_qs}})
+            device.SendCommand(command, text, 0, true);
+        device.Stop();
+        device.Close();
+        f.sim({"visual", "stall"});
+        QString output;
+        QTextStream out(&output);
+        QCOMPARE(runCardSimCommand({"show"}, f.dir.path(), out), 0);
+        out.flush();
+        QVERIFY2(output.endsWith(u"visual: stalled, number \"V2\"\n  | 卡类型:金卡\n  | \n  | 会员卡号:V2\n"_qs), qPrintable(output));
+        // Opened twice without closing, or unplugged: the device refuses.
+        device.Open(1, 2, 1, 1);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, device.Open(1, 2, 1, 1));
+        device.Close();
+        f.sim({"visual", "unplug"});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, device.Open(1, 2, 1, 1));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "CardReading.h"
 
+#include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "devices/ContactCardDriver.h"
 #include "devices/ContactlessCardDriver.h"
 #include "devices/StripeCardDriver.h"
+#include "devices/VisualCard.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -72,10 +74,51 @@ QString ReadICCard(const QString &readerKind)
     return code;
 }
 
+QString ReadVisualCard(const QString &visualCardCom)
+{
+    using devices::TVisualCard;
+    QString code;
+    try {
+        devices::useVisualCard(devices::visualCardPort(visualCardCom),
+                               [&](TVisualCard &card, const devices::VisualCardCommand &send) {
+                                   send(TVisualCard::CmdReset, QString());
+                                   send(TVisualCard::CmdRead, QString());
+                                   code = card.RxString();
+                                   send(TVisualCard::CmdEjectRead, QStringLiteral("1"));
+                               });
+    } catch (const devices::VisualCardTimeout &) {
+        ShowInfoBox(QStringLiteral("可视卡读写器无响应!"));
+    } catch (...) {
+        // The device's own failures end the read without a message.
+    }
+    return code;
+}
+
+namespace {
+
+QString visualCardPortSetting()
+{
+    if (!common::PubDM)
+        return {};
+    return db::value::trimmed(common::PubDM->AdoConn.scalar(QStringLiteral("SELECT VisualCardCom FROM sys_Parameter")));
+}
+
+} // namespace
+
+QString CardReadControl::readVisualCardPort() const
+{
+    // A setting that cannot be read leaves the default port.
+    try {
+        return m_visualCardCom ? m_visualCardCom() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
 CardReadControl::CardReadControl(QLineEdit *cardBox, QPushButton *readButton, Lookup lookup, Setting icReaderKind,
                                  QObject *parent)
     : QObject(parent), m_box(cardBox), m_button(readButton), m_lookup(std::move(lookup)),
-      m_icReaderKind(std::move(icReaderKind))
+      m_icReaderKind(std::move(icReaderKind)), m_visualCardCom(visualCardPortSetting)
 {
     m_button->setToolTip(QStringLiteral("读卡"));
     connect(m_button, &QPushButton::clicked, this, &CardReadControl::ReadMemberCardCode);
@@ -115,11 +158,28 @@ void CardReadControl::ReadMemberCardCode()
         code = ReadMagneticCard();
     else if (m_medium == QLatin1String("2"))
         code = ReadICCard(m_icReaderKind ? m_icReaderKind() : QString());
+    else if (m_medium == QLatin1String("3"))
+        code = ReadVisualCard(readVisualCardPort());
     m_box->setText(code);
     m_button->setEnabled(true);
     m_reading = false;
     if (m_lookup)
         m_lookup(m_box->text().trimmed());
+}
+
+void CardReadControl::showLookup(const CardLookupResult &result, const QList<QLineEdit *> &filledBoxes)
+{
+    if (result.accepted()) {
+        m_box->setText(result.cardCode);
+        return;
+    }
+    for (QLineEdit *box : filledBoxes)
+        box->clear();
+    if (result.outcome != CardLookupResult::Outcome::Refused)
+        return;
+    ShowInfoBox(result.message);
+    m_box->setFocus();
+    m_box->selectAll();
 }
 
 bool CardReadControl::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CardLookup.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -18,6 +21,10 @@ QString ReadMagneticCard();
 // contactless serial as signed decimal text; "0" asks for the setting; any other value reads
 // nothing. Failures are shown and give "".
 QString ReadICCard(const QString &readerKind);
+// The number on the visual card in the device on the port of `visualCardCom` (sys_Parameter
+// VisualCardCom, "COM3" → 3, else 1), or "". Device failures give "" without a message; a
+// device that stays busy past the wait limit shows "可视卡读写器无响应!".
+QString ReadVisualCard(const QString &visualCardCom);
 
 // The read button and card box of a card dialog. The dialog gives its lookup (run with the
 // box's trimmed text on Enter and after a read) and how to read the IC kind setting at each
@@ -31,6 +38,10 @@ public:
     CardReadControl(QLineEdit *cardBox, QPushButton *readButton, Lookup lookup, Setting icReaderKind,
                     QObject *parent = nullptr);
 
+    // The visual-card port setting, read at each visual-card read; sys_Parameter's
+    // VisualCardCom on the workstation's connection unless set.
+    void setVisualCardPortSetting(Setting visualCardCom) { m_visualCardCom = std::move(visualCardCom); }
+
     // When the dialog is shown: the medium fixes the button's hint, or disables it ("0").
     // With a preset card the button is disabled and the box read-only.
     void setUp(const QString &medium, bool presetCard);
@@ -39,14 +50,22 @@ public:
     // The read button's press: read by the medium, put the code into the box, look it up.
     void ReadMemberCardCode();
 
+    // Shows a lookup's outcome, as every card dialog does: a refusal shows its message,
+    // empties the boxes the lookup fills and puts the focus into the card box with its text
+    // selected; an accepted card's number replaces what the box holds (a chip code typed).
+    // The dialog's own boxes bound to the looked-up card follow it by themselves.
+    void showLookup(const CardLookupResult &result, const QList<QLineEdit *> &filledBoxes);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString readVisualCardPort() const;
     QLineEdit *m_box;
     QPushButton *m_button;
     Lookup m_lookup;
     Setting m_icReaderKind;
+    Setting m_visualCardCom;
     QString m_medium;
     bool m_reading = false;
 };

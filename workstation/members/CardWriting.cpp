@@ -4,6 +4,7 @@
 #include "devices/ContactCardDriver.h"
 #include "devices/ContactlessCardDriver.h"
 #include "devices/StripeCardDriver.h"
+#include "devices/VisualCard.h"
 
 namespace workstation::members {
 
@@ -23,6 +24,73 @@ bool CardWriter::refusedAsIssued()
         return false;
     ShowInfoBox(QStringLiteral("已经发过卡,不允许重复发卡!"));
     return true;
+}
+
+bool CardWriter::refusedAsMissing(bool contact)
+{
+    for (const CardWriteRules::Required &r : m_rules.required) {
+        if ((!r.contactOnly || contact) && m_boxes.text(r.field).trimmed().isEmpty()) {
+            ShowInfoBox(r.message);
+            return true;
+        }
+    }
+    return false;
+}
+
+VisualCardSettings VisualCardSettings::read(const db::Database &db)
+{
+    VisualCardSettings settings;
+    QStringList columns{QStringLiteral("isVisualCard"), QStringLiteral("VisualCardCom")};
+    for (int i = 1; i <= 5; ++i)
+        columns << QStringLiteral("VisualCardHead%1").arg(i);
+    for (int i = 1; i <= 5; ++i)
+        columns << QStringLiteral("VisualCardFoot%1").arg(i);
+    QSqlQuery q = db.run(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM sys_Parameter"));
+    if (!q.next())
+        return settings;
+    settings.enabled = db::value::trimmed(q.value(0)) == QLatin1String("y");
+    settings.port = db::value::trimmed(q.value(1));
+    for (int i = 0; i < 5; ++i) {
+        settings.heads << db::value::text(q.value(2 + i));
+        settings.foots << db::value::text(q.value(7 + i));
+    }
+    return settings;
+}
+
+void CardWriter::BuildVisualCardText(const VisualCardSettings &settings, const QDateTime &now)
+{
+    if (refusedAsIssued() || refusedAsMissing(true) || !settings.enabled)
+        return;
+    // The face shows the number the card is issued with: the chip code.
+    m_boxes.setText(QStringLiteral("CardCode"), m_boxes.text(QStringLiteral("ChipCode")));
+    const auto box = [&](const char *field) { return m_boxes.text(QString::fromLatin1(field)); };
+    const QString text = visualCardText(settings.heads, settings.foots, box("CardTypeName"), box("CardCode"),
+                                        box("CardJiFen"), box("JiFenTotal"), box("CardYuE"), box("CardEndDate"), now);
+    if (!text.isEmpty())
+        WriteVisualCard(text, settings.port);
+}
+
+void CardWriter::WriteVisualCard(const QString &text, const QString &port)
+{
+    using devices::TVisualCard;
+    m_boxes.setText(QStringLiteral("CardCode"), m_boxes.text(QStringLiteral("ChipCode")));
+    const QString number = m_boxes.text(QStringLiteral("CardCode")).trimmed();
+    try {
+        devices::useVisualCard(devices::visualCardPort(port), [&](TVisualCard &, const devices::VisualCardCommand &send) {
+            send(TVisualCard::CmdReset, QString());
+            send(TVisualCard::CmdNumber, number);
+            send(TVisualCard::CmdMode, QStringLiteral("2"));
+            send(TVisualCard::CmdPrint, text);
+            send(TVisualCard::CmdEjectWrite, QStringLiteral("1"));
+        });
+        m_issued = true;
+        return;
+    } catch (const devices::VisualCardTimeout &) {
+        ShowInfoBox(QStringLiteral("可视卡读写器无响应!"));
+    } catch (...) {
+        // The device's own failures show only in the mark staying clear.
+    }
+    m_issued = false;
 }
 
 void CardWriter::WriteMagneticCard()
@@ -55,12 +123,8 @@ bool CardWriter::WriteICCard(const QString &readerKind)
     }
     const bool contact = readerKind == QLatin1String("1");
     const bool contactless = readerKind == QLatin1String("2");
-    for (const CardWriteRules::Required &r : m_rules.required) {
-        if ((!r.contactOnly || contact) && m_boxes.text(r.field).trimmed().isEmpty()) {
-            ShowInfoBox(r.message);
-            return false;
-        }
-    }
+    if (refusedAsMissing(contact))
+        return false;
     if (!contact && !contactless)
         return false;
     const auto close = [&] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Database.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -36,6 +38,15 @@ struct CardWriteRules {
     static CardWriteRules memberRegister();
 };
 
+// The club's visual-card settings (sys_Parameter): printing on ("isVisualCard" "y"), the
+// device's port setting and the five head and foot lines.
+struct VisualCardSettings {
+    bool enabled = false;
+    QString port;
+    QStringList heads, foots;
+    static VisualCardSettings read(const db::Database &db);
+};
+
 class CardWriter {
 public:
     CardWriter(CardWriteBoxes boxes, CardWriteRules rules) : m_boxes(std::move(boxes)), m_rules(std::move(rules)) {}
@@ -50,9 +61,17 @@ public:
     // By the IC reader kind ("200110"): "1" the contact card's field, "2" the serial read.
     // Returns true when the card was issued.
     bool WriteICCard(const QString &readerKind);
+    // The visual card: the required boxes (all of them), then, when printing is on, the
+    // card-number box takes the chip code, the face text is composed at `now` and written.
+    void BuildVisualCardText(const VisualCardSettings &settings, const QDateTime &now);
+    // Sends the card number (the chip code) and the face text to the device on `port`
+    // (the VisualCardCom setting); the mark is set when the device took them, cleared when
+    // it failed. A device that stays busy shows "可视卡读写器无响应!".
+    void WriteVisualCard(const QString &text, const QString &port);
 
 private:
     bool refusedAsIssued();
+    bool refusedAsMissing(bool contact);
     CardWriteBoxes m_boxes;
     CardWriteRules m_rules;
     bool m_issued = false;

@@ -1,19 +1,19 @@
 #include "MemberForms.h"
 
 #include "UntHY_CardQuery.h"
-#include "UntHY_JiChuZL.h"
-#include "UntHY_MemDetailDlg.h"
-#include "UntHY_Member.h"
-#include "UntHY_MemberDlg.h"
 #include "UntHY_JFDH.h"
 #include "UntHY_JiChuZL.h"
 #include "UntHY_JiFenZJ.h"
+#include "UntHY_Main.h"
+#include "UntHY_MemDetailDlg.h"
 #include "UntHY_MemJfDlg.h"
 #include "UntHY_MemJiFenZJDlg.h"
+#include "UntHY_MemYFKDlg.h"
 #include "UntHY_Member.h"
+#include "UntHY_MemberDlg.h"
 #include "UntHY_Points.h"
-#include "UntHY_Main.h"
-#include "UntHY_Member.h"
+#include "UntHY_YuFaKa.h"
+#include "UntHY_YuFaKaDlg.h"
 #include "UntHY_leave.h"
 #include "UntSys_EarlyWarningDlg.h"
 #include "workstation/shell/BaseDialog.h"
@@ -36,8 +36,8 @@ void registerMemberForms()
 {
     // The stand-ins first: the registration of each real dialog replaces its stand-in.
     const std::pair<const char *, const char *> standIns[] = {
-        {"THY_MemCzDlg", "会员卡充值"}, {"THY_YuFaKaDlg", "预售卡选择"},
-        {"THY_JCKCzDlg", "计次卡充值"}, {"THY_SDKCzDlg", "时段卡充值"}, {"THY_KSKCzDlg", "课时卡充值"}};
+        {"THY_MemCzDlg", "会员卡充值"}, {"THY_JCKCzDlg", "计次卡充值"}, {"THY_SDKCzDlg", "时段卡充值"},
+        {"THY_KSKCzDlg", "课时卡充值"}};
     for (const auto &[cls, caption] : standIns)
         if (!findFormClass(QString::fromLatin1(cls)))
             registerForm({QString::fromLatin1(cls), QString(), [c = QString::fromUtf8(caption)]() -> QWidget * {
@@ -59,6 +59,9 @@ void registerMemberForms()
     registerFormClass<THY_leavefrm>(QStringLiteral("THY_leavefrm"), QStringLiteral("会员请假"));
     registerFormClass<TSys_EarlyWarningDlg>(QStringLiteral("TSys_EarlyWarningDlg"));
     registerFormClass<THYMain_frm>(QStringLiteral("THYMain_frm"));
+    registerFormClass<THY_YuFaKaDlg>(QStringLiteral("THY_YuFaKaDlg"), QStringLiteral("预售发卡"));
+    registerFormClass<THY_MemYFKDlg>(QStringLiteral("THY_MemYFKDlg"), QStringLiteral("预发卡"));
+    registerFormClass<THY_YuFaKa>(QStringLiteral("THY_YuFaKa"), QStringLiteral("会员卡预售"));
 }
 
 } // namespace workstation

@@ -434,6 +434,9 @@ void THY_Memberfrm::btnWriteCardClick()
             m_writer->WriteMagneticCard();
         else if (CardMediumSetting == u"2")
             m_writer->WriteICCard(GetIniSet(QStringLiteral("200110")));
+        else if (CardMediumSetting == u"3")
+            m_writer->BuildVisualCardText(members::VisualCardSettings::read(common::PubDM->AdoConn),
+                                          common::PubDM->AdoConn.serverNow());
     } catch (const db::DbError &e) {
         qCWarning(lcMember).noquote() << "card reader setting not read:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));

@@ -1,6 +1,7 @@
 #include "tests/devices/CardReaderFixture.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/members/CardWriting.h"
+#include "devices/VisualCard.h"
 
 using namespace workstation::members;
 
@@ -105,6 +106,79 @@ private Q_SLOTS:
             QVERIFY(!w.WriteICCard(readerKind));
             QCOMPARE(f.messages().last(), QStringLiteral("提示信息|已经发过卡,不允许重复发卡!"));
         }
+    }
+
+    // The visual card receives the chip code as its number and the face that shows it; the
+    // card-number box takes the chip code, which the register saves.
+    void visualWrite()
+    {
+        CardReaderFixture f;
+        f.sim({"visual", "present"});
+        Boxes b;
+        b.values.insert(QStringLiteral("CardTypeName"), QStringLiteral("金卡"));
+        CardWriter w(b.boxes(), CardWriteRules::memberRegister());
+        VisualCardSettings settings{true, QStringLiteral("COM4"), QStringList(5), {"", "", "欢迎光临", "", ""}};
+        const QDateTime now(QDate(2026, 3, 7), QTime(9, 5));
+        w.BuildVisualCardText(settings, now);
+        QVERIFY(w.issued());
+        QVERIFY(f.messages().isEmpty());
+        QCOMPARE(b.values.value(QStringLiteral("CardCode")), QStringLiteral("CHIP01"));
+        const QJsonObject card = f.card("visual");
+        QCOMPARE(card.value(QStringLiteral("number")).toString(), QStringLiteral("CHIP01"));
+        const QString face = card.value(QStringLiteral("text")).toString();
+        QVERIFY(face.contains(QStringLiteral("\n\r会员卡号:CHIP01\n\r")));
+        QVERIFY(face.contains(QStringLiteral("发卡时间:26-03-07 09:05\n\r")));
+        QVERIFY(face.endsWith(QStringLiteral("**********************\n\r欢迎光临\n\r")));
+        const QJsonObject device = devices::SimulatedReaderFile(f.dir.path(), QStringLiteral("visual")).load();
+        QCOMPARE(device.value(QStringLiteral("port")).toInt(), 4);
+        QVERIFY(!device.value(QStringLiteral("open")).toBool());
+        QCOMPARE(ReadVisualCard(QStringLiteral("COM4")), QStringLiteral("CHIP01"));
+        // The same member again: refused before the device.
+        w.BuildVisualCardText(settings, now);
+        QCOMPARE(f.messages(), QStringList{"提示信息|已经发过卡,不允许重复发卡!"});
+    }
+
+    void visualWriteRefused_data()
+    {
+        QTest::addColumn<QString>("emptyBox");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("device");
+        QTest::addColumn<QString>("message");
+        const QStringList card{"visual", "present", "OLD"};
+        QTest::newRow("chip code") << "ChipCode" << true << card << "请输入卡芯号!";
+        QTest::newRow("name") << "MemberName" << true << card << "请输入会员姓名!";
+        QTest::newRow("card number") << "CardCode" << true << card << "请输入会员卡号!";
+        QTest::newRow("card type") << "CardTypeCode" << true << card << "请选择卡类型!";
+        QTest::newRow("printing off") << "" << false << card << "";
+        QTest::newRow("no card") << "" << true << QStringList{"visual", "remove"} << "";
+        QTest::newRow("unplugged") << "" << true << QStringList{"visual", "unplug"} << "";
+        QTest::newRow("stalled") << "" << true << QStringList{"visual", "stall"} << "可视卡读写器无响应!";
+    }
+    void visualWriteRefused()
+    {
+        QFETCH(QString, emptyBox);
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, device);
+        QFETCH(QString, message);
+        CardReaderFixture f;
+        f.sim({"visual", "present", "OLD"});
+        f.sim(device);
+        Boxes b;
+        if (!emptyBox.isEmpty())
+            b.values.insert(emptyBox, QString());
+        const QString cardCode = b.values.value(QStringLiteral("CardCode"));
+        CardWriter w(b.boxes(), CardWriteRules::memberRegister());
+        const int limit = devices::setVisualCardWaitLimit(100);
+        w.BuildVisualCardText({enabled, QString(), QStringList(5), QStringList(5)}, QDateTime::currentDateTime());
+        devices::setVisualCardWaitLimit(limit);
+        QVERIFY(!w.issued());
+        QCOMPARE(f.messages(), message.isEmpty() ? QStringList() : QStringList{QStringLiteral("提示信息|") + message});
+        if (!f.card("visual").isEmpty())
+            QCOMPARE(f.card("visual").value(QStringLiteral("number")).toString(), QStringLiteral("OLD"));
+        QVERIFY(!devices::SimulatedReaderFile(f.dir.path(), QStringLiteral("visual")).load().value(QStringLiteral("open")).toBool());
+        // Stopped before the device: the card-number box is as it was.
+        if (!emptyBox.isEmpty() || !enabled)
+            QCOMPARE(b.values.value(QStringLiteral("CardCode")), cardCode);
     }
 
     void visualText_data()

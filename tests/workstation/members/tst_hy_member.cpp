@@ -172,6 +172,32 @@ private Q_SLOTS:
         QCOMPARE(f.messages(), QStringList{QStringLiteral("提示信息|发卡成功!")});
     }
 
+    // "写卡" on a visual card: the card and the card-number box take the chip code, which the
+    // save stores; the face shows it.
+    void writeVisualCard()
+    {
+        CardReaderFixture f;
+        setting("200100", QStringLiteral("3"));
+        db().run(QStringLiteral("UPDATE sys_Parameter SET isVisualCard = 'y', VisualCardCom = 'COM3', VisualCardHead1 = '健身会所'"));
+        reopen();
+        QCOMPARE(w->pnlCard->btnWriteCard->toolTip(), QStringLiteral("写可视卡"));
+        f.sim({"visual", "present"});
+        start(QStringLiteral("新会员"), QStringLiteral("VX1"), QStringLiteral("TYPED"));
+        w->pnlCard->btnWriteCard->click();
+        QVERIFY(f.messages().isEmpty());
+        QCOMPARE(w->pnlCard->edtCardCode->text(), QStringLiteral("VX1"));
+        QCOMPARE(f.card("visual").value(QStringLiteral("number")).toString(), QStringLiteral("VX1"));
+        const QString face = f.card("visual").value(QStringLiteral("text")).toString();
+        QVERIFY2(face.startsWith(QStringLiteral("健身会所\n\r\n\r卡类型:")), qPrintable(face));
+        QVERIFY2(face.contains(QStringLiteral("\n\r会员卡号:VX1\n\r")), qPrintable(face));
+        QCOMPARE(devices::SimulatedReaderFile(f.dir.path(), QStringLiteral("visual")).load().value(QStringLiteral("port")).toInt(), 3);
+        w->pnlCard->btnWriteCard->click();
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("提示信息|已经发过卡,不允许重复发卡!")});
+        w->actSaveExecute();
+        QVERIFY(!w->MainData->isEditing());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE CardCode = 'VX1' AND ChipCode = 'VX1'")), 1);
+    }
+
     void listShowsTheKindInCardOrder()
     {
         QCOMPARE(w->MainData->rowCount(), 1); // the count card is another register's
