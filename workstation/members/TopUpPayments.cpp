@@ -116,6 +116,7 @@ void TopUpPayments::appendLine(Money value)
     lines->setValue(QStringLiteral("CheckoutTypeName"), methodName->text());
     lines->setValue(QStringLiteral("CheckoutMoney"), QVariant::fromValue(value));
     lines->post();
+    grid->sizeColumnsToContent();
     clearBoxes();
 }
 
