@@ -162,6 +162,27 @@ void TopUpPayments::setEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
+QLayout *TopUpPayments::methodRow() const
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(method, 1);
+    row->addWidget(methodButton);
+    row->addWidget(methodName, 2);
+    return row;
+}
+
+QLayout *TopUpPayments::gridRow() const
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(grid, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(btnAdd);
+    side->addWidget(btnDel);
+    side->addStretch();
+    row->addLayout(side);
+    return row;
+}
+
 TopUpReceiptData::TopUpReceiptData(QObject *form, const QString &rowTitle, const QString &paymentsTitle,
                                    const char *rowName, const char *paymentsName)
     : QObject(form)

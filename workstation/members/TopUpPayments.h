@@ -7,6 +7,7 @@
 #include <optional>
 #include <QString>
 
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -66,6 +67,10 @@ public:
     db::Money total() const;
     bool isEmpty() const;
     void setEnabled(bool enabled);
+    // The layouts a dialog places: the method box, its button and name in one row; the grid
+    // with "删除" beside it.
+    QLayout *methodRow() const;
+    QLayout *gridRow() const;
 
 Q_SIGNALS:
     void methodButtonClicked();

@@ -87,23 +87,12 @@ TopUpPartsDialog::TopUpPartsDialog(QWidget *owner, Kind kind)
         g->addWidget(new QLabel(QString::fromUtf8(valueLabel), box), 0, 0);
         g->addWidget(value, 0, 1);
         g->addWidget(new QLabel(QStringLiteral("结账方式"), box), 1, 0);
-        auto *methodRow = new QHBoxLayout;
-        methodRow->addWidget(p->method, 1);
-        methodRow->addWidget(p->methodButton);
-        methodRow->addWidget(p->methodName, 2);
-        g->addLayout(methodRow, 1, 1, 1, 3);
+        g->addLayout(p->methodRow(), 1, 1, 1, 3);
         g->addWidget(new QLabel(QStringLiteral("结账金额"), box), 2, 0);
         g->addWidget(p->amount, 2, 1);
         if (countRow)
             g->addLayout(countRow, 2, 2, 1, 2);
-        auto *gridRow = new QHBoxLayout;
-        gridRow->addWidget(p->grid, 1);
-        auto *side = new QVBoxLayout;
-        side->addWidget(p->btnAdd);
-        side->addWidget(p->btnDel);
-        side->addStretch();
-        gridRow->addLayout(side);
-        g->addLayout(gridRow, 3, 0, 1, 4);
+        g->addLayout(p->gridRow(), 3, 0, 1, 4);
     };
 
     grpCS = new QGroupBox(QString::fromUtf8(m_variant.groupCaption), pnlMain);

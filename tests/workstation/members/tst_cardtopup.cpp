@@ -286,13 +286,7 @@ private Q_SLOTS:
     void failureRollsBackEverything()
     {
         addCard("J1", "2");
-        if (db().engine() == db::Engine::SQLite) {
-            db().run(QStringLiteral("CREATE TRIGGER fail_detail BEFORE INSERT ON HY_CardioDetail BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-        } else {
-            db().run(QStringLiteral("CREATE OR REPLACE FUNCTION zur_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'forced'; END $$ "
-                                    "LANGUAGE plpgsql"));
-            db().run(QStringLiteral("CREATE TRIGGER fail_detail BEFORE INSERT ON HY_CardioDetail FOR EACH ROW EXECUTE FUNCTION zur_fail()"));
-        }
+        failInserts(db(), QStringLiteral("HY_CardioDetail"));
         topup::Request r = request("J1");
         r.wallet = topup::Request::Wallet{{cash("300")}, std::nullopt};
         r.count = topup::Request::Count{{cash("80")}, 10};

@@ -97,17 +97,6 @@ class tst_topupdialogs : public QObject {
         s->dm.qrySys_LocalConfig->setValue(QStringLiteral("RptPrintFormat"), code);
         QVERIFY(s->dm.qrySys_LocalConfig->post());
     }
-    void failOn(const QString &table)
-    {
-        if (db().engine() == db::Engine::SQLite) {
-            db().run(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(table));
-        } else {
-            db().run(QStringLiteral("CREATE OR REPLACE FUNCTION zur_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'forced'; END $$ "
-                                    "LANGUAGE plpgsql"));
-            db().run(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zur_fail()").arg(table));
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -231,7 +220,7 @@ private Q_SLOTS:
     // A failed save rolls everything back, says "充值失败!" and keeps the dialog and its lines.
     void failedSaveKeepsTheLines()
     {
-        failOn(QStringLiteral("HY_CardioDetail"));
+        failInserts(db(), QStringLiteral("HY_CardioDetail"));
         auto d = open<THY_JCKCzDlg>(QStringLiteral("J1"));
         BoxRecorder boxes;
         enter(d->timePayments, "80", "Cash");
