@@ -503,13 +503,19 @@ private Q_SLOTS:
         QCOMPARE(w->MainData->rowCount(), 1);
     }
 
-    // The register's "充值" now opens the stored-value dialog itself.
+    // Every dialog and the list open by class name (the register's "充值" opens the
+    // stored-value dialog itself).
     void registeredByName()
     {
         for (const char *name : {"THY_MemCzDlg", "THY_JCKCzDlg", "THY_KSKCzDlg", "THY_SDKCzDlg", "THY_CardTopUp"}) {
             std::unique_ptr<QWidget> form(createRegisteredForm(QString::fromLatin1(name)));
             QVERIFY(form);
             QCOMPARE(QString::fromLatin1(form->metaObject()->className()), QStringLiteral("workstation::") + QString::fromLatin1(name));
+            // The dialogs take a preset card by their public field.
+            if (QByteArray(name) != "THY_CardTopUp") {
+                QVERIFY(form->setProperty("CardCode", QStringLiteral("S1")));
+                QCOMPARE(static_cast<members::TopUpDialog *>(form.get())->CardCode, QStringLiteral("S1"));
+            }
         }
     }
 };
