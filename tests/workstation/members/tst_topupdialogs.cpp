@@ -439,6 +439,24 @@ private Q_SLOTS:
         QCOMPARE(boxes.lastText(), QStringLiteral("充值成功!"));
     }
 
+    // A desk with a printer whose isCZDYXP is "n" prints no receipt either.
+    void receiptSwitchedOff()
+    {
+        setReceiptWidth(QStringLiteral("2"));
+        s->dm.qrySys_LocalConfig->edit();
+        s->dm.qrySys_LocalConfig->setValue(QStringLiteral("isCZDYXP"), QStringLiteral("n"));
+        QVERIFY(s->dm.qrySys_LocalConfig->post());
+        int printed = 0;
+        const auto previous = common::report::setPrintHandler([&](const auto &, const auto &) { return ++printed > 0; });
+        BoxRecorder boxes;
+        auto d = open<WithPrinter<THY_SDKCzDlg>>(QStringLiteral("P1"));
+        enter(d->timePayments, "80", "Cash");
+        d->btnOKClick();
+        common::report::setPrintHandler(previous);
+        QCOMPARE(printed, 0);
+        QCOMPARE(boxes.lastText(), QStringLiteral("充值成功!"));
+    }
+
     // The list: a tab per kind, the panel's filters, "充值" opening the tab's dialog without a
     // card and the new row after OK.
     void topUpList()
