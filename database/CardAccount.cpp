@@ -53,8 +53,12 @@ CardValues applied(const CardValues &before, const Movement &m)
     CardValues after = before;
     if (m.money)
         after.balance += *m.money;
-    if (m.fees)
+    if (m.fees && m.feePaid) {
+        after.fee = *m.fees;
+        after.feesTotal += *m.fees;
+    } else if (m.fees) {
         after.fee += *m.fees;
+    }
     if (m.time)
         after.time += *m.time;
     if (m.points)
@@ -82,6 +86,8 @@ void writeCard(const Database &db, const Movement &m, CardValues after)
             set("CardYuE", bindable(after.balance));
         if (m.fees)
             set("CardShipFree", bindable(after.fee));
+        if (m.fees && m.feePaid)
+            set("ShipFreeTotal", bindable(after.feesTotal));
         if (m.time)
             set("CardTime", bindable(after.time));
         if (m.points)
@@ -165,9 +171,9 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
         add("CardYuE", bindable(out.after.balance));
     }
     if (m.fees) {
-        add("lShipFree", bindable(out.before.fee));
+        add("lShipFree", bindable(m.feePaid ? out.before.feesTotal : out.before.fee));
         add("AddShipFree", bindable(*m.fees));
-        add("ShipFreeTotal", bindable(out.after.fee));
+        add("ShipFreeTotal", bindable(m.feePaid ? out.after.feesTotal : out.after.fee));
     }
     if (m.time) {
         add("lCardTime", bindable(out.before.time));

@@ -57,6 +57,11 @@ struct Movement {
     std::optional<Money> money;  // AddMoney, bonus included
     Money bonus;                 // ZsMoney (0 unless given)
     std::optional<Money> fees;   // AddShipFree: the card fee
+    // A fee paid at a top-up: the journal's fee group runs over the fees paid in all
+    // (lShipFree = ShipFreeTotal before, ShipFreeTotal after), ShipFreeTotal rises by the fee
+    // and CardShipFree becomes it (the fee of the last top-up). Otherwise the group runs over
+    // CardShipFree, which moves by the change.
+    bool feePaid = false;
     std::optional<Money> time;   // AddTime: counts or minutes
     std::optional<Money> points; // AddJiFen
     struct Validity {

@@ -56,7 +56,8 @@ bool commissionPaidBefore(const Database &db, const QString &cardCode, const QSt
 {
     return db.hasRows(QStringLiteral("SELECT 1 FROM HY_Cardio WHERE CardCode = ? AND bill_no = 'CZ' AND TcMoney > 0 "
                                      "AND vouCode <> ?"),
-                      {cardCode.trimmed(), exceptNumber.trimmed()});
+                      // A null text would bind as NULL, and "vouCode <> NULL" excludes every row.
+                      {cardCode.trimmed(), exceptNumber.isNull() ? QStringLiteral("") : exceptNumber.trimmed()});
 }
 
 QList<Bracket> commissionBrackets(const Database &db, const QString &cardTypeCode)

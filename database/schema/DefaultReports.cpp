@@ -73,7 +73,8 @@ QByteArray listReportTemplate(const QString &menuName)
     return document(page, {}, bands);
 }
 
-QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, double widthMm)
+QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, double widthMm,
+                           const QHash<QString, ReceiptSection> &sections)
 {
     const double w = widthMm - 4;
     const double big = widthMm < 70 ? 10 : 12;
@@ -91,9 +92,31 @@ QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, do
         // receipt from it.
         QJsonObject master = wrap;
         master[QStringLiteral("dataSet")] = name;
-        master[QStringLiteral("auto")] = QStringLiteral("rows");
         bands.append(band("groupHeader", 7, {line(0, 0.5, w), text(0, 1, w, 6, name, 9, "left", true)}));
-        bands.append(band("masterData", 1, {}, master));
+        const auto section = sections.constFind(name);
+        if (section == sections.cend()) {
+            master[QStringLiteral("auto")] = QStringLiteral("rows");
+            bands.append(band("masterData", 1, {}, master));
+            continue;
+        }
+        const auto value = [&](const QString &label) -> QString {
+            const bool amount = label.contains(QStringLiteral("金额")) || label.contains(QStringLiteral("会费"));
+            return QStringLiteral("[") + name + u'.' + label + (amount ? QStringLiteral("|0.00]") : QStringLiteral("]"));
+        };
+        QJsonArray objects;
+        if (section->inLine) {
+            const double cell = w / qMax(1, int(section->labels.size()));
+            for (int i = 0; i < section->labels.size(); ++i)
+                objects.append(text(i * cell, 0, cell, 4.5, value(section->labels[i]), 8, i ? "right" : "left"));
+            bands.append(band("masterData", 4.5, objects, master));
+            continue;
+        }
+        double y = 0;
+        for (const QString &label : section->labels) {
+            objects.append(text(0, y, w, 4.5, label + QStringLiteral(": ") + value(label), 8));
+            y += 4.5;
+        }
+        bands.append(band("masterData", y, objects, master));
     }
     bands.append(band("summary", 14, {line(0, 1, w), text(0, 2, w, 5, QStringLiteral("[公司地址]"), 8, "center"),
                                       text(0, 7, w, 5, QStringLiteral("[公司电话]"), 8, "center")}));
@@ -133,6 +156,23 @@ void applyReceiptTemplates(const StepContext &ctx)
         {"900150", "会员卡退卡小票", "会员卡退卡", {QStringLiteral("会员退卡")}},
         {"900160", "快速结账小票", "快速结账", {QStringLiteral("会员消费明细")}},
     };
+    // The top-up receipts print their rows' own fields (no other receipt has these data sets).
+    const QStringList head{QStringLiteral("充值单号"), QStringLiteral("日期"), QStringLiteral("会员卡号"),
+                           QStringLiteral("会员姓名"), QStringLiteral("卡类型")};
+    const QStringList tail{QStringLiteral("登记用户"), QStringLiteral("登记时间")};
+    const QStringList fees{QStringLiteral("原卡会费"), QStringLiteral("续费金额"), QStringLiteral("累计会费")};
+    const ReceiptSection money{head + QStringList{QStringLiteral("原卡中金额"), QStringLiteral("充值金额"),
+                                                  QStringLiteral("赠送金额"), QStringLiteral("现卡中金额")} + tail};
+    const ReceiptSection counts{head + fees + QStringList{QStringLiteral("原卡中次数"), QStringLiteral("增加次数"),
+                                                          QStringLiteral("现卡中次数")} + tail};
+    const ReceiptSection period{head + fees + QStringList{QStringLiteral("原有效期"), QStringLiteral("充值天数"),
+                                                          QStringLiteral("现有效期")} + tail};
+    const ReceiptSection paid{{QStringLiteral("结账方式"), QStringLiteral("金额")}, true};
+    const QHash<QString, ReceiptSection> topUpSections{
+        {QStringLiteral("会员充值"), money},         {QStringLiteral("充值结账方式"), paid},
+        {QStringLiteral("钱包充值"), money},         {QStringLiteral("钱包充值结账方式"), paid},
+        {QStringLiteral("次数充值"), counts},        {QStringLiteral("次数充值结账方式"), paid},
+        {QStringLiteral("时段充值"), period},        {QStringLiteral("时段充值结账方式"), paid}};
     for (const Receipt &r : receipts) {
         const QString menu = QString::fromUtf8(r.menu);
         ctx.insert(QStringLiteral("Sys_Menu"),
@@ -146,7 +186,8 @@ void applyReceiptTemplates(const StepContext &ctx)
                         QStringLiteral("PrintFormat")},
                        {menu, QString(QStringLiteral("0") + QString::number(code++)),
                         QString(QString::fromUtf8(r.title) + u' ' + QLatin1String(w.name)),
-                        receiptTemplate(QString::fromUtf8(r.title), r.dataSets, w.mm), QStringLiteral("n"),
+                        receiptTemplate(QString::fromUtf8(r.title), r.dataSets, w.mm, topUpSections),
+                        QStringLiteral("n"),
                         QStringLiteral(""), QString::fromLatin1(w.code)});
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "../Schema.h"
 
 #include <QByteArray>
@@ -24,7 +26,14 @@ const QList<ReceiptWidth> &receiptWidths();
 QByteArray listReportTemplate(const QString &menuName);
 // A receipt on a roll of the given width: the club's name, the receipt's title, and one
 // section per data set (its name, then its rows field by field), the printing time.
-QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, double widthMm);
+// A data set named in sections prints only the fields named there, by their labels: one line
+// per label ("label: value"), or with inLine all of a row's fields on one line (payment rows).
+struct ReceiptSection {
+    QStringList labels;
+    bool inLine = false;
+};
+QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, double widthMm,
+                           const QHash<QString, ReceiptSection> &sections = {});
 
 // The default template "01" of a list window's menu.
 void insertDefaultListReport(const StepContext &ctx, const QString &menuId, const QString &menuName);

@@ -216,4 +216,15 @@ TestDatabase::~TestDatabase()
     }
 }
 
+void failInserts(const db::Database &db, const QString &table)
+{
+    if (db.engine() == db::Engine::SQLite) {
+        db.run(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(table));
+        return;
+    }
+    db.run(QStringLiteral("CREATE OR REPLACE FUNCTION zur_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'forced'; END $$ "
+                          "LANGUAGE plpgsql"));
+    db.run(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zur_fail()").arg(table));
+}
+
 } // namespace testsupport

@@ -1,10 +1,13 @@
 #include "MemberForms.h"
 
 #include "UntHY_CardQuery.h"
+#include "UntHY_CardTopUp.h"
+#include "UntHY_JCKCzDlg.h"
 #include "UntHY_JFDH.h"
 #include "UntHY_JiChuZL.h"
 #include "UntHY_JiFenZJ.h"
 #include "UntHY_Main.h"
+#include "UntHY_MemCzDlg.h"
 #include "UntHY_MemDetailDlg.h"
 #include "UntHY_MemJfDlg.h"
 #include "UntHY_MemJiFenZJDlg.h"
@@ -16,33 +19,13 @@
 #include "UntHY_YuFaKaDlg.h"
 #include "UntHY_leave.h"
 #include "UntSys_EarlyWarningDlg.h"
-#include "workstation/shell/BaseDialog.h"
+
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
 
-namespace {
-
-// An empty dialog standing for a member dialog whose own window is not built yet: the
-// registers open it by its class name, set its fields as properties and read them back.
-class StandInMemberDialog : public TBaseDialog_frm {
-public:
-    explicit StandInMemberDialog(const QString &caption) { setWindowTitle(caption); }
-};
-
-} // namespace
-
 void registerMemberForms()
 {
-    // The stand-ins first: the registration of each real dialog replaces its stand-in.
-    const std::pair<const char *, const char *> standIns[] = {
-        {"THY_MemCzDlg", "会员卡充值"}, {"THY_JCKCzDlg", "计次卡充值"}, {"THY_SDKCzDlg", "时段卡充值"},
-        {"THY_KSKCzDlg", "课时卡充值"}};
-    for (const auto &[cls, caption] : standIns)
-        if (!findFormClass(QString::fromLatin1(cls)))
-            registerForm({QString::fromLatin1(cls), QString(), [c = QString::fromUtf8(caption)]() -> QWidget * {
-                              return createForm<StandInMemberDialog>(c);
-                          }});
     registerFormClass<THY_JiChuZLfrm>(QStringLiteral("THY_JiChuZLfrm"), QStringLiteral("会员基础资料"));
     registerFormClass<THY_Memberfrm>(QStringLiteral("THY_Memberfrm"), QStringLiteral("储值卡会员"));
     registerFormClass<THY_JiCiCardfrm>(QStringLiteral("THY_JiCiCardfrm"), QStringLiteral("计次卡会员"));
@@ -62,6 +45,11 @@ void registerMemberForms()
     registerFormClass<THY_YuFaKaDlg>(QStringLiteral("THY_YuFaKaDlg"), QStringLiteral("预售发卡"));
     registerFormClass<THY_MemYFKDlg>(QStringLiteral("THY_MemYFKDlg"), QStringLiteral("预发卡"));
     registerFormClass<THY_YuFaKa>(QStringLiteral("THY_YuFaKa"), QStringLiteral("会员卡预售"));
+    registerFormClass<THY_MemCzDlg>(QStringLiteral("THY_MemCzDlg"), QStringLiteral("储值卡充值"));
+    registerFormClass<THY_JCKCzDlg>(QStringLiteral("THY_JCKCzDlg"), QStringLiteral("计次卡充值"));
+    registerFormClass<THY_KSKCzDlg>(QStringLiteral("THY_KSKCzDlg"), QStringLiteral("课时卡充值"));
+    registerFormClass<THY_SDKCzDlg>(QStringLiteral("THY_SDKCzDlg"), QStringLiteral("时段卡充值"));
+    registerFormClass<THY_CardTopUp>(QStringLiteral("THY_CardTopUp"), QStringLiteral("会卡充值"));
 }
 
 } // namespace workstation

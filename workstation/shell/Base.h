@@ -72,7 +72,8 @@ public:
     // with this window's report data sets; a missing width or template is told in a box.
     void PrintPosTicket(const QString &menuId);
     // The default printer's name; "" when there is none.
-    QString GetDefaultPrinter();
+    // virtual: a test stands a printer in for the one a desk would have.
+    virtual QString GetDefaultPrinter();
     // Appends one card journal row (see writeCardLedger) for the signed-in user.
     void WriteCardLedger(const QString &sourceNumber, const QString &cardCode, const QString &memberType,
                          const QString &cardTypeCode, const QString &kind, db::Money money, db::Money time,
