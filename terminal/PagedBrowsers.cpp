@@ -48,6 +48,10 @@ TPagedBrowser::TPagedBrowser(const QString &caption, const char *objectName, QLi
     btnSYY = touchButton(this, "btnSYY", "1.上一页", 1);
     btnXYY = touchButton(this, "btnXYY", "2.下一页", 2);
     btnExit = touchButton(this, "btnExit", "9.返回", 9);
+    lblPage = new QLabel(this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPageCount = new QLabel(this);
+    lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
     connect(btnSYY, &QPushButton::clicked, this, &TPagedBrowser::btnSYYClick);
     connect(btnXYY, &QPushButton::clicked, this, &TPagedBrowser::btnXYYClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

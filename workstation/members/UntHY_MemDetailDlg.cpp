@@ -177,8 +177,8 @@ THY_MemDetailDlg::THY_MemDetailDlg(QWidget *owner) : TBaseDialog_frm(owner)
         QStringLiteral("SELECT a.isGive, i.ItemName, u.UnitName, a.price, a.number, a.JiCiNumber, a.ShiDuanNumber, a.Discount, "
                        "a.MoneyTotal, a.DiscountMemo, a.ChangDiCode, s.pname AS SaleName, a.CreateDateTime, a.Memo, "
                        "r.PriceRuleName, p.pname AS PeiLName FROM SY_OrderDetail a "
-                       "LEFT JOIN Sp_ItemDetail i ON i.ItemCode = a.ItemCode LEFT JOIN Sp_Unit u ON u.UnitCode = i.UnitCode "
-                       "LEFT JOIN Sp_PriceRule r ON r.PriceRuleCode = a.PriceRuleCode "
+                       "LEFT JOIN Sp_ItemDetail i ON i.ItemCode = a.ItemCode LEFT JOIN Sp_Unit u ON u.UnitCode = a.UnitCode "
+                       "LEFT JOIN Sp_PriceRule r ON r.PriceRuleCode = i.PriceRuleCode "
                        "LEFT JOIN HR_Personnel s ON s.pnl = a.SalePnl LEFT JOIN HR_Personnel p ON p.pnl = a.PeiLPnl "
                        "WHERE a.vouCode = ? AND a.isCancel = 'n' ORDER BY a.CreateDateTime"),
         words("isGive ItemName UnitName price number JiCiNumber ShiDuanNumber Discount MoneyTotal DiscountMemo ChangDiCode "

@@ -102,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(d->qryBalance->field(5).label(), QStringLiteral("卡余额"));
         QCOMPARE(d->qryNotSeen->field(10).label(), QStringLiteral("最后抵店时间"));
         QCOMPARE(d->DataGridDBTableView5->footerText(QStringLiteral("CardCode")), QStringLiteral("行数：1"));
-        // The empty locker tab: no rental table yet, and no error.
-        QCOMPARE(d->qryLocker->isActive(), false);
+        // The locker tab without rentals: empty, and no error.
+        QVERIFY(d->qryLocker->isEmpty());
     }
 
     // Each threshold at its edges; a value that is not a number counts as 0.
@@ -150,10 +150,8 @@ private Q_SLOTS:
     // a blank card code opens nothing, a card opens its detail.
     void lockersAndDetail()
     {
-        db().run(QStringLiteral("CREATE TABLE SY_ChuWu (vouCode VARCHAR(16) PRIMARY KEY, vouDate DATE, ChuWuGuiCode VARCHAR(10), "
-                                "CardCode VARCHAR(16), HireType VARCHAR(2), BegDate DATE, EndDate DATE, HireMoney NUMERIC(19,4), "
-                                "HireTotal NUMERIC(19,4), shUser VARCHAR(8))"));
-        db().run(QStringLiteral("INSERT INTO SY_ChuWu VALUES ('CW1', ?, 'G1', 'L1', 'CZ', ?, ?, 30, 90, NULL), "
+        db().run(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, ChuWuGuiCode, CardCode, HireType, BegDate, EndDate, "
+                                "HireMoney, HireTotal, shUser) VALUES ('CW1', ?, 'G1', 'L1', 'CZ', ?, ?, 30, 90, NULL), "
                                 "('CW2', ?, 'G1', '  ', 'LZ', ?, ?, 5, 5, ''), ('CW3', ?, 'G1', 'L1', 'CZ', ?, ?, 30, 30, 'admin'), "
                                 "('CW4', ?, 'G1', 'L1', 'CZ', ?, ?, 30, 30, NULL)"),
                  {kToday, kToday, kToday, kToday, kToday, kToday, kToday, kToday, kToday, kToday, kToday, kToday.addDays(1)});

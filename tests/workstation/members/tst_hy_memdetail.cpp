@@ -47,34 +47,11 @@ class tst_hy_memdetail : public QObject {
         return out;
     }
 
-    // The front desk's and coaching tables with the columns the view reads, and one
-    // club day of records: a checkout paid by two cards, entries, a locker hire, coaching.
+    // The coaching purchases' table until the coaching windows bring it, and one club day of
+    // front-desk records: a checkout paid by two cards, entries, a locker hire, coaching.
     void createFrontDesk()
     {
-        ddl("CREATE TABLE SY_OpenOrder (vouCode VARCHAR(16) PRIMARY KEY, vouDate {DATE}, CardCode VARCHAR(16), "
-            "ShouPaiCode VARCHAR(10), ChuWuGuiCode VARCHAR(10), ChangDiCode VARCHAR(10), ItemCode VARCHAR(6), "
-            "MergevouCode VARCHAR(16), SubShouPaiCode VARCHAR(2000), CheckTimes INTEGER, isCancel VARCHAR(1), "
-            "isRCFree VARCHAR(1), RCFree {MONEY}, RCKouCi INTEGER, CreateUser VARCHAR(8), CreateDateTime {DATETIME}, "
-            "Memo VARCHAR(2000))");
-        ddl("CREATE TABLE SY_OrderDetail (ID {IDENTITY}, vouCode VARCHAR(16), isCancel VARCHAR(1), isGive VARCHAR(1), "
-            "ItemCode VARCHAR(6), price {MONEY}, number {MONEY}, JiCiNumber {MONEY}, ShiDuanNumber {MONEY}, Discount {MONEY}, "
-            "MoneyTotal {MONEY}, DiscountMemo VARCHAR(200), ChangDiCode VARCHAR(10), PriceRuleCode VARCHAR(2), "
-            "SalePnl VARCHAR(10), PeiLPnl VARCHAR(10), CreateDateTime {DATETIME}, Memo VARCHAR(200))");
-        ddl("CREATE TABLE SY_CheckOrder (vouCode VARCHAR(16) PRIMARY KEY, vouDate {DATE}, opvouCode VARCHAR(16), "
-            "CardCode VARCHAR(16), ItemMoney {MONEY}, ItemDiscountMoney {MONEY}, HWFTotal {MONEY}, TotalMoney {MONEY}, "
-            "TotalMoneyDiscountRate {MONEY}, TotalMoneyDiscountMoney {MONEY}, LtGiveMoney {MONEY}, DiscountTotal {MONEY}, "
-            "RealMoney {MONEY}, BanCiCode VARCHAR(2), isCheckout VARCHAR(1), CheckOutUser VARCHAR(8), "
-            "CheckOutDateTime {DATETIME})");
-        ddl("CREATE TABLE SY_CheckDetail (ID {IDENTITY}, vouCode VARCHAR(16), CheckoutTypeCode VARCHAR(20), "
-            "CheckoutMoney {MONEY}, CardCode VARCHAR(16), CheckoutTime {DATETIME})");
-        ddl("CREATE TABLE SY_OrderDeposita (vouCode VARCHAR(16) PRIMARY KEY, opvouCode VARCHAR(16))");
-        ddl("CREATE TABLE SY_OrderDepositaDetail (ID {IDENTITY}, vouCode VARCHAR(16), CheckoutTypeCode VARCHAR(20), "
-            "CheckoutMoney {MONEY})");
-        ddl("CREATE TABLE SY_ChuWu (vouCode VARCHAR(16) PRIMARY KEY, vouDate {DATE}, CardCode VARCHAR(16), "
-            "ChuWuGuiCode VARCHAR(10), HireType VARCHAR(2), BegDate {DATE}, EndDate {DATE}, HireMoney {MONEY}, "
-            "HireTotal {MONEY}, BanCiCode VARCHAR(2), CreateUser VARCHAR(8), CreateDateTime {DATETIME}, MC_NM VARCHAR(30), "
-            "shUser VARCHAR(8), shDate {DATETIME}, Memo VARCHAR(200))");
-        ddl("CREATE TABLE SY_PrivateTeach (vouCode VARCHAR(16) PRIMARY KEY, vouDate {DATE}, CardCode VARCHAR(16), "
+        ddl("CREATE TABLE IF NOT EXISTS SY_PrivateTeach (vouCode VARCHAR(16) PRIMARY KEY, vouDate {DATE}, CardCode VARCHAR(16), "
             "Pnl VARCHAR(10), Price {MONEY}, Number {MONEY}, MoneyTotal {MONEY}, GiveNumber {MONEY}, NumberTotal {MONEY}, "
             "UseNumber {MONEY}, Memo VARCHAR(200))");
         const QVariant day = today;
@@ -87,14 +64,14 @@ class tst_hy_memdetail : public QObject {
                                 "isRCFree, RCFree, RCKouCi) VALUES ('O1', ?, 'S1', 'P1', 'G1', 1, 'n', 'y', 20, 0), "
                                 "('O2', ?, 'S1', 'P1', NULL, 0, 'y', 'y', 20, 0), ('O3', ?, 'S1', NULL, NULL, 0, 'n', 'n', 0, 0)"),
                  {day, day, day});
-        db().run(QStringLiteral("INSERT INTO SY_OrderDetail (vouCode, isCancel, isGive, price, number, MoneyTotal) VALUES "
-                                "('O1', 'n', 'n', 50, 2, 100), ('O1', 'y', 'n', 10, 1, 10)"));
+        db().run(QStringLiteral("INSERT INTO SY_OrderDetail (kvouCode, vouCode, isCancel, isGive, price, number, MoneyTotal) VALUES "
+                                "('D1', 'O1', 'n', 'n', 50, 2, 100), ('D2', 'O1', 'y', 'n', 10, 1, 10)"));
         db().run(QStringLiteral("INSERT INTO SY_CheckOrder (vouCode, vouDate, opvouCode, CardCode, RealMoney, isCheckout) VALUES "
                                 "('C1', ?, 'O1', 'S1', 100, 'y')"),
                  {day});
         db().run(QStringLiteral("INSERT INTO SY_CheckDetail (vouCode, CheckoutTypeCode, CheckoutMoney, CardCode) VALUES "
                                 "('C1', 'Z1', 60, 'S1'), ('C1', 'Z1', 40, 'J1')"));
-        db().run(QStringLiteral("INSERT INTO SY_OrderDeposita VALUES ('Y1', 'O1')"));
+        db().run(QStringLiteral("INSERT INTO SY_OrderDeposita (vouCode, opvouCode) VALUES ('Y1', 'O1')"));
         db().run(QStringLiteral("INSERT INTO SY_OrderDepositaDetail (vouCode, CheckoutTypeCode, CheckoutMoney) VALUES ('Y1', 'Z2', 30)"));
         db().run(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, CardCode, ChuWuGuiCode, HireType, HireMoney, HireTotal) "
                                 "VALUES ('W1', ?, 'S1', 'G1', 'CZ', 10, 10)"),
