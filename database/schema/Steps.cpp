@@ -22,6 +22,7 @@ void applyStockViewMenus(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
 void applyPurchaseOrderTables(const StepContext &ctx);
+void applyFrontDeskTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -44,6 +45,7 @@ const QList<Step> &steps()
         {34, "goods: suppliers and supplier price lists", applySupplierTables},
         {35, "goods: purchase orders, the menu rows of the orders and the payables", applyPurchaseOrderTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
+        {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
     };
     return list;
 }

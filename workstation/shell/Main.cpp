@@ -14,7 +14,7 @@
 #include "common/Rights.h"
 #include "common/Seams.h"
 #include "common/ServerClock.h"
-#include "database/Transaction.h"
+#include "database/Bills.h"
 #include "database/procedures/Procedures.h"
 
 #include <QApplication>
@@ -362,15 +362,7 @@ void TMain_frm::openCounterSale()
     // A counter sale left without checkout leaves nothing behind.
     const db::Database &db = common::PubDM->AdoConn;
     try {
-        db::Transaction tx(db);
-        const QVariant checkedOut = db.scalar(
-            QStringLiteral("SELECT isCheckOut FROM SY_OpenOrder WHERE vouType = 'CS' AND vouCode = ?") + db.dialect().forUpdate(),
-            {bill});
-        if (checkedOut.isValid() && (db::value::trimmed(checkedOut).isEmpty() || db::value::trimmed(checkedOut) == u"n")) {
-            db.run(QStringLiteral("DELETE FROM SY_OrderDetail WHERE vouCode = ?"), {bill});
-            db.run(QStringLiteral("DELETE FROM SY_OpenOrder WHERE vouCode = ?"), {bill});
-        }
-        tx.commit();
+        db::bills::deleteUnpaidCounterSale(db, bill);
     } catch (const db::DbError &e) {
         qCWarning(lcMain).noquote() << "counter-sale cleanup failed:" << e.technical();
         ShowErrorBox(QStringLiteral("删除未结账的超市销售单失败!"));

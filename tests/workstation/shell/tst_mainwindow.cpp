@@ -204,8 +204,6 @@ private Q_SLOTS:
     {
         BoxRecorder boxes;
         ModalScript script;
-        exec(QStringLiteral("CREATE TABLE SY_OpenOrder (vouCode VARCHAR(16) PRIMARY KEY, vouType VARCHAR(2), isCheckOut VARCHAR(1))"));
-        exec(QStringLiteral("CREATE TABLE SY_OrderDetail (kvouCode VARCHAR(16) PRIMARY KEY, vouCode VARCHAR(16))"));
         registerFormClass<FakeCounterSale>(QStringLiteral("TSY_ItemXDDlg"), QStringLiteral("超市销售"));
         TMain_frm w;
         w.show();

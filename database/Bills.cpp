@@ -1,0 +1,213 @@
+#include "Bills.h"
+
+#include "Transaction.h"
+
+namespace db::bills {
+
+namespace {
+
+QString prefixed(const QString &alias, std::initializer_list<const char *> conditions)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + u'.';
+    QStringList parts;
+    for (const char *c : conditions)
+        parts << p + QString::fromLatin1(c);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+struct ResourceTable {
+    QString table;
+    QString codeColumn;
+    bool holdsBill; // keeps the holding bill in vouCode
+};
+
+ResourceTable tableOf(Resource r)
+{
+    switch (r) {
+    case Resource::Wristband:
+        return {QStringLiteral("Bas_ShouPai"), QStringLiteral("ShouPaiCode"), false};
+    case Resource::Locker:
+        return {QStringLiteral("Bas_ChuWuGui"), QStringLiteral("ChuWuGuiCode"), true};
+    case Resource::Venue:
+        break;
+    }
+    return {QStringLiteral("Bas_ChangDi"), QStringLiteral("ChangDiCode"), true};
+}
+
+// Taken by this workstation, or by nobody.
+const char *const kLockable = "(COALESCE(isLock, 'n') <> 'y' OR LockMC_NM = ?)";
+
+} // namespace
+
+QString openBill(const QString &alias)
+{
+    return prefixed(alias, {"isCancel = 'n'", "isCheckOut = 'n'", "Status = '0'", "isLC = 'n'"});
+}
+
+QString boardBill(const QString &alias)
+{
+    return prefixed(alias, {"isCancel = 'n'", "isCheckOut = 'n'"});
+}
+
+QString lockedMessage()
+{
+    return QStringLiteral("此单有其他用户在操作,暂被锁住!");
+}
+
+QStringList groupBills(const Database &db, const QString &mergeCode)
+{
+    QStringList list;
+    if (mergeCode.trimmed().isEmpty())
+        return list;
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
+                                        "ORDER BY CreateDateTime, vouCode"),
+                         {mergeCode});
+    while (q.next())
+        list << value::text(q.value(0));
+    return list;
+}
+
+QString mainBill(const Database &db, const QString &mergeCode)
+{
+    if (mergeCode.trimmed().isEmpty())
+        return QString();
+    return value::text(db.scalar(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? AND isMainVouCode = 'y' "
+                                                "AND COALESCE(isCancel, 'n') = 'n' ORDER BY vouCode"),
+                                 {mergeCode}));
+}
+
+QString joinWristbands(const QStringList &codes)
+{
+    QStringList kept;
+    for (const QString &c : codes)
+        if (!c.trimmed().isEmpty())
+            kept << c.trimmed();
+    return kept.join(u';');
+}
+
+void rebuildSubShouPaiCode(const Database &db, const QString &mergeCode)
+{
+    if (mergeCode.trimmed().isEmpty())
+        return;
+    Transaction tx(db);
+    const QString main = mainBill(db, mergeCode);
+    QStringList others;
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode FROM SY_OpenOrder WHERE MergevouCode = ? "
+                                        "AND COALESCE(isCancel, 'n') = 'n' ORDER BY CreateDateTime, vouCode"),
+                         {mergeCode});
+    while (q.next())
+        if (value::text(q.value(0)) != main)
+            others << value::text(q.value(1));
+    db.run(QStringLiteral("UPDATE SY_OpenOrder SET SubShouPaiCode = '' WHERE MergevouCode = ? AND vouCode <> ?"), {mergeCode, main});
+    if (!main.isEmpty())
+        db.run(QStringLiteral("UPDATE SY_OpenOrder SET SubShouPaiCode = ? WHERE vouCode = ?"), {joinWristbands(others), main});
+    tx.commit();
+}
+
+bool occupyIfFree(const Database &db, Resource resource, const QString &code, const QString &status, const QString &billCode,
+                  bool alsoBooked)
+{
+    const ResourceTable t = tableOf(resource);
+    const QString free = QStringLiteral(" WHERE %1 = ? AND COALESCE(Status, 'KX') IN ('KX'%2)")
+                             .arg(t.codeColumn, alsoBooked ? QStringLiteral(", 'YD'") : QString());
+    if (t.holdsBill)
+        return db.execute(QStringLiteral("UPDATE %1 SET Status = ?, vouCode = ?").arg(t.table) + free, {status, billCode, code}) == 1;
+    return db.execute(QStringLiteral("UPDATE %1 SET Status = ?").arg(t.table) + free, {status, code}) == 1;
+}
+
+bool release(const Database &db, Resource resource, const QString &code, const QString &billCode)
+{
+    const ResourceTable t = tableOf(resource);
+    QString where = QStringLiteral(" WHERE %1 = ? AND COALESCE(Status, 'KX') <> 'TY'").arg(t.codeColumn);
+    Params params{code};
+    if (t.holdsBill && !billCode.isEmpty()) {
+        where += QStringLiteral(" AND vouCode = ?");
+        params << billCode;
+    }
+    const QString set = t.holdsBill ? QStringLiteral("UPDATE %1 SET Status = 'KX', vouCode = ''").arg(t.table)
+                                    : QStringLiteral("UPDATE %1 SET Status = 'KX'").arg(t.table);
+    return db.execute(set + where, params) > 0;
+}
+
+bool deleteUnpaidCounterSale(const Database &db, const QString &billCode)
+{
+    Transaction tx(db);
+    const QVariant checkedOut = db.scalar(
+        QStringLiteral("SELECT COALESCE(isCheckOut, 'n') FROM SY_OpenOrder WHERE vouType = 'CS' AND vouCode = ?") + db.dialect().forUpdate(),
+        {billCode});
+    const bool unpaid = checkedOut.isValid() && (value::trimmed(checkedOut).isEmpty() || value::trimmed(checkedOut) == u"n");
+    if (unpaid) {
+        db.run(QStringLiteral("DELETE FROM SY_OrderDetail WHERE vouCode = ?"), {billCode});
+        db.run(QStringLiteral("DELETE FROM SY_OpenOrder WHERE vouCode = ?"), {billCode});
+    }
+    tx.commit();
+    return unpaid;
+}
+
+bool lockBill(const Database &db, const QString &billCode, const LockOwner &owner)
+{
+    return db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'y', LockUser = ?, LockMC_NM = ?, LockDateTime = %1 "
+                                     "WHERE vouCode = ? AND %2 AND %3")
+                          .arg(db.dialect().now(), openBill(), QLatin1String(kLockable)),
+                      {owner.user, owner.machine, billCode, owner.machine}) == 1;
+}
+
+bool lockGroup(const Database &db, const QString &mergeCode, const LockOwner &owner)
+{
+    if (mergeCode.trimmed().isEmpty())
+        return false;
+    Transaction tx(db);
+    // The group's rows are locked first (PostgreSQL; SQLite's write transaction is already
+    // exclusive), so that no other desk locks one of them between the test and the update.
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, COALESCE(isLock, 'n'), COALESCE(LockMC_NM, '') FROM SY_OpenOrder "
+                                        "WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n'")
+                             + db.dialect().forUpdate(),
+                         {mergeCode});
+    int bills = 0;
+    bool free = true;
+    while (q.next()) {
+        ++bills;
+        if (value::trimmed(q.value(1)) == u"y" && value::text(q.value(2)) != owner.machine)
+            free = false;
+    }
+    if (bills > 0 && free)
+        db.run(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'y', LockUser = ?, LockMC_NM = ?, LockDateTime = %1 "
+                              "WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n'")
+                   .arg(db.dialect().now()),
+               {owner.user, owner.machine, mergeCode});
+    tx.commit();
+    return bills > 0 && free;
+}
+
+bool unlockBill(const Database &db, const QString &billCode, const QString &machine)
+{
+    return db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'n', LockUser = NULL, LockMC_NM = NULL, LockDateTime = NULL "
+                                     "WHERE vouCode = ? AND isLock = 'y' AND LockMC_NM = ?"),
+                      {billCode, machine}) > 0;
+}
+
+int unlockGroup(const Database &db, const QString &mergeCode, const QString &machine)
+{
+    if (mergeCode.trimmed().isEmpty())
+        return 0;
+    return db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'n', LockUser = NULL, LockMC_NM = NULL, LockDateTime = NULL "
+                                     "WHERE MergevouCode = ? AND isLock = 'y' AND LockMC_NM = ?"),
+                      {mergeCode, machine});
+}
+
+bool forceUnlock(const Database &db, const QString &billCode)
+{
+    return db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'n', LockUser = NULL, LockMC_NM = NULL, LockDateTime = NULL "
+                                     "WHERE vouCode = ? AND isLock = 'y'"),
+                      {billCode}) > 0;
+}
+
+bool isLockedByOther(const Database &db, const QString &billCode, const QString &machine)
+{
+    return db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND %1 AND isLock = 'y' "
+                                     "AND COALESCE(LockMC_NM, '') <> ?")
+                          .arg(openBill()),
+                      {billCode, machine});
+}
+
+} // namespace db::bills
