@@ -3,6 +3,7 @@
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
+#include "workstation/reports/ReportForms.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
     workstation::registerPersonnelForms();
     workstation::registerGoodsForms();
     workstation::registerMemberForms();
+    workstation::registerReportForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

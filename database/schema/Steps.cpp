@@ -23,6 +23,8 @@ void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
 void applyPurchaseOrderTables(const StepContext &ctx);
 void applyFrontDeskTables(const StepContext &ctx);
+void applyReportPageMenus(const StepContext &ctx);
+void applyReportIndexes(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -46,6 +48,8 @@ const QList<Step> &steps()
         {35, "goods: purchase orders, the menu rows of the orders and the payables", applyPurchaseOrderTables},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
+        {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
+        {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
     };
     return list;
 }
