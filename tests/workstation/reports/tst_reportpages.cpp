@@ -14,17 +14,32 @@
 #include "workstation/reports/UntRpt_HYCheckDetail.h"
 #include "workstation/reports/UntRpt_MemberCzXfDetail.h"
 #include "workstation/reports/UntRpt_YaJinSR.h"
+#include "workstation/shell/BaseMdiMain.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/UntPub_RptDesignfrm.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QtTest>
 
 using namespace testsupport;
 using namespace workstation;
 using namespace workstation::reports;
+
+// A personnel report page over the staff list, as the personnel reports build theirs.
+class StaffProbe : public TRpt_HRBasefrm {
+public:
+    StaffProbe() : TRpt_HRBasefrm(QStringLiteral("TRpt_HRTongJiFenXifrm"))
+    {
+        departmentColumn = QStringLiteral("p.secCode");
+        core.main.statement = QStringLiteral("SELECT p.pnl, p.pname, p.secCode FROM HR_Personnel p WHERE p.pnl LIKE 'Q%'{X} ORDER BY p.pnl");
+        core.main.columns = {{"pnl", "工号"}, {"pname", "姓名"}};
+        core.setup();
+    }
+};
 
 class tst_reportpages : public QObject {
     Q_OBJECT
@@ -178,6 +193,61 @@ private Q_SLOTS:
         // 查询 shows the panel again.
         w->actQueryExecute();
         QVERIFY(!w->pnlGongYChaX->isHidden());
+    }
+
+    // The report centre opens a page by its entry caption; a second opening brings it forward.
+    void openingTwiceBringsTheTabForward()
+    {
+        TBaseMdiMain_frm hub;
+        TBasePage_frm *first = hub.OpenPage<TRpt_YaJinSRfrm>(0, QStringLiteral("押金收入明细 "));
+        TBasePage_frm *second = hub.OpenPage<TRpt_YaJinSRfrm>(0, QStringLiteral("押金收入明细"));
+        QVERIFY(first);
+        QCOMPARE(second, first);
+        QCOMPARE(hub.cxPCMain->count(), 1);
+    }
+
+    // The personnel variant: the current department alone, the root none; editing hidden.
+    void personnelPagesFollowTheDepartmentTree()
+    {
+        const QString root = QStringLiteral("Q0");
+        db().run(QStringLiteral("INSERT INTO HR_Sec (secCode, secName, parentSecCode) VALUES ('Q0', '总部', '')"));
+        db().run(QStringLiteral("INSERT INTO HR_Sec (secCode, secName, parentSecCode) VALUES ('Q1', '前台', ?), ('Q2', '前台一组', 'Q1')"), {root});
+        db().run(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, secCode) VALUES ('Q01', '甲', 'Q1'), ('Q02', '乙', ?), ('Q03', '丙', 'Q2')"),
+                 {root});
+        StaffProbe w;
+        w.ensureCreated();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.actInset->isVisible());
+        QVERIFY(!w.actSave->isVisible());
+        QCOMPARE(w.windowTitle(), QStringLiteral("人事统计分析"));
+        QCOMPARE(column(w.MainData, "pnl"), (QStringList{"Q01", "Q02", "Q03"}));
+        const QList<QTreeWidgetItem *> found = w.tv->findItems(QStringLiteral("前台"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        w.tv->setCurrentItem(found.first());
+        w.tvChange();
+        // That department alone, not its sub-department.
+        QCOMPARE(column(w.MainData, "pnl"), QStringList{"Q01"});
+        w.tv->setCurrentItem(w.tv->topLevelItem(0));
+        w.tvChange();
+        QCOMPARE(column(w.MainData, "pnl"), (QStringList{"Q01", "Q02", "Q03"}));
+    }
+
+    // A failing query: the error box, the page stays with its panel open and its rows kept.
+    void aFailingQueryLeavesThePanelOpen()
+    {
+        members();
+        resources();
+        bills();
+        auto w = open<TRpt_DiDianDetailfrm>();
+        QCOMPARE(w->MainData->rowCount(), 2);
+        db().run(QStringLiteral("DROP TABLE Bas_ChangDi"));
+        w->actQueryExecute();
+        BoxRecorder boxes;
+        w->actOKExecute();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(!w->pnlGongYChaX->isHidden());
+        QVERIFY(w->isVisible());
     }
 
     void deposits_defaultsTickOnlyTheFirstRange()
@@ -573,22 +643,17 @@ private Q_SLOTS:
             return;
         }
         // PostgreSQL: a filled table, its statistics, then the plan of the same statement.
-        if (table == QLatin1String("HY_Cardio"))
-            db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, CardCode, CreateDateTime)"
-                                    " SELECT 'P' || g, DATE '2020-01-01' + (g % 2000), 'X', TIMESTAMP '2020-01-01' + g * INTERVAL '1 hour'"
-                                    " FROM generate_series(1, 20000) g"));
-        else if (table == QLatin1String("SY_CheckOrder"))
-            db().run(QStringLiteral("INSERT INTO SY_CheckOrder (vouCode, vouDate, isCheckOut, CheckOutDateTime)"
-                                    " SELECT 'P' || g, DATE '2020-01-01' + (g % 2000), 'y', TIMESTAMP '2020-01-01' + g * INTERVAL '1 hour'"
-                                    " FROM generate_series(1, 20000) g"));
-        else if (table == QLatin1String("SY_OpenOrder"))
-            db().run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, CardCode, CreateDateTime)"
-                                    " SELECT 'P' || g, DATE '2020-01-01' + (g % 2000), 'X', TIMESTAMP '2020-01-01' + g * INTERVAL '1 hour'"
-                                    " FROM generate_series(1, 20000) g"));
-        else
-            db().run(QStringLiteral("INSERT INTO SY_OrderDeposita (vouCode, vouDate, CreateDateTime)"
-                                    " SELECT 'P' || g, DATE '2020-01-01' + (g % 2000), TIMESTAMP '2020-01-01' + g * INTERVAL '1 hour'"
-                                    " FROM generate_series(1, 20000) g"));
+        // 20000 rows over 2000 days, each meeting the list's fixed conditions.
+        const QMap<QString, std::pair<QString, QString>> more{
+            {"HY_Cardio", {"CardCode", "'X'"}},
+            {"SY_CheckOrder", {"isCheckOut, CheckOutDateTime", "'y', TIMESTAMP '2020-01-01' + g * INTERVAL '1 hour'"}},
+            {"SY_OpenOrder", {"CardCode", "'X'"}},
+            {"SY_OrderDeposita", {"Memo", "'x'"}},
+        };
+        db().run(QStringLiteral("INSERT INTO %1 (vouCode, vouDate, CreateDateTime, %2)"
+                                " SELECT 'P' || g, DATE '2020-01-01' + (g % 2000), TIMESTAMP '2020-01-01' + g * INTERVAL '1 hour', %3"
+                                " FROM generate_series(1, 20000) g")
+                     .arg(table, more.value(table).first, more.value(table).second));
         db().run(QStringLiteral("ANALYZE ") + table);
         QString literal = sql;
         for (const QVariant &v : w->MainData->params()) {
