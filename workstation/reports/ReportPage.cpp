@@ -8,6 +8,7 @@
 #include "workstation/shell/Application.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -291,6 +292,29 @@ ReportPageCore::ReportPageCore(TBase_WorkFrm &page, const QString &className)
     m_page.setObjectName(className.sliced(1));
     m_page.setWindowTitle(entry->caption);
     main.data = m_page.MainData;
+    // The caption the page is opened under names its rights: a page opened from the centre
+    // takes the entry's caption after its creation, and the rights of that caption govern.
+    class TitleWatch : public QObject {
+    public:
+        TitleWatch(QObject *parent, ReportPageCore &core) : QObject(parent), m_core(core) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowTitleChange && m_core.m_created) {
+                m_core.m_page.ApplyActionRights();
+                m_core.hideEditingActions();
+            }
+            return false;
+        }
+
+    private:
+        ReportPageCore &m_core;
+    };
+    m_page.installEventFilter(new TitleWatch(&m_page, *this));
+}
+
+void ReportPageCore::created()
+{
+    m_created = true;
 }
 
 void ReportPageCore::setup()
@@ -309,6 +333,8 @@ void ReportPageCore::hideEditingActions()
 {
     m_page.HideActions({m_page.actInset, m_page.actEdit, m_page.actDelete, m_page.actCancel, m_page.actSave,
                         m_page.actShenHe, m_page.actFanShen});
+    for (QAction *a : alsoHidden)
+        m_page.SetActionVisible(a, false);
 }
 
 void ReportPageCore::firstShow()
@@ -434,6 +460,12 @@ void ReportPageCore::refreshDetails()
 
 TRpt_Basefrm::TRpt_Basefrm(const QString &className, QWidget *owner) : TBase_WorkFrm(owner), core(*this, className) {}
 
+void TRpt_Basefrm::FormCreate()
+{
+    TBase_WorkFrm::FormCreate();
+    core.created();
+}
+
 void TRpt_Basefrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
@@ -459,6 +491,12 @@ void TRpt_Basefrm::MainDataAfterScroll()
 TRpt_HRBasefrm::TRpt_HRBasefrm(const QString &className, QWidget *owner) : TBase_HRWorkFrm(owner), core(*this, className)
 {
     BindPrintButton();
+}
+
+void TRpt_HRBasefrm::FormCreate()
+{
+    TBase_HRWorkFrm::FormCreate();
+    core.created();
 }
 
 void TRpt_HRBasefrm::FormShow()

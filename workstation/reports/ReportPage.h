@@ -166,6 +166,8 @@ public:
     // Whether the query panel hides before the query runs (otherwise after it, so that a
     // failing query leaves the panel open).
     bool hidePanelFirst = true;
+    // Toolbar actions the page does not offer, hidden with the editing actions.
+    QList<QAction *> alsoHidden;
 
     // The page's caption from the page table, the grids bound and the query panel's titles.
     void setup();
@@ -173,6 +175,9 @@ public:
     // show the default dates and ticks and one run (FormFirstShow).
     void hideEditingActions();
     void firstShow();
+    // The creation step has run: from now on a new caption (the centre's entry caption)
+    // governs the toolbar's rights.
+    void created();
     // 确定: hide the panel, build the conditions, reopen the list (its detail hook detached
     // meanwhile, then run once). A database error reaches the error box; the page stays.
     // extra: conditions of the base (the department) placed at {X}. With reportErrors false a
@@ -192,6 +197,7 @@ private:
     TBase_WorkFrm &m_page;
     QMetaObject::Connection m_scroll;
     bool m_bound = false;
+    bool m_created = false;
 };
 
 // The resource filters of the front-desk bill lists: wristband, locker and venue, each with
@@ -208,6 +214,7 @@ public:
     ReportPageCore core;
 
 public Q_SLOTS:
+    void FormCreate() override;
     void FormShow() override;
     void FormFirstShow() override;
     void actOKExecute() override;
@@ -225,6 +232,7 @@ public:
     QString departmentColumn;
 
 public Q_SLOTS:
+    void FormCreate() override;
     void FormShow() override;
     void FormFirstShow() override;
     void actOKExecute() override;

@@ -80,6 +80,8 @@ TRpt_HYCheckDetailfrm::TRpt_HYCheckDetailfrm(QWidget *owner) : TRpt_Basefrm(QStr
     };
     addResourceFilters(core, 0);
     core.hidePanelFirst = false;
+    // Only 查询 and 关闭 on this page.
+    core.alsoHidden = {actDesign, actExport, actOrder, actPrint};
     core.main.grid = DataGrid;
     core.main.statement =
         QStringLiteral(
@@ -184,13 +186,6 @@ TRpt_HYCheckDetailfrm::TRpt_HYCheckDetailfrm(QWidget *owner) : TRpt_Basefrm(QStr
             return r.text(QStringLiteral("CardCode")).trimmed().isEmpty() ? QColor()
                                                                             : QToolTip::palette().color(QPalette::ToolTipBase);
         });
-}
-
-void TRpt_HYCheckDetailfrm::FormShow()
-{
-    TRpt_Basefrm::FormShow();
-    // Only 查询 and 关闭 on this page.
-    HideActions({actDesign, actExport, actOrder, actPrint});
 }
 
 } // namespace workstation::reports

@@ -13,9 +13,6 @@ public:
     common::DataGrid *DataGrid;
     common::DataSet *qryCheckOrderDetail, *qryCheckYaJin, *qryOrderDetail;
     common::DataGrid *DataGrid1, *DataGrid2, *DataGrid3; // payments, deposits, bill lines
-
-public Q_SLOTS:
-    void FormShow() override;
 };
 
 } // namespace workstation::reports

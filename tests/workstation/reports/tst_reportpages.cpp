@@ -206,6 +206,32 @@ private Q_SLOTS:
         QCOMPARE(hub.cxPCMain->count(), 1);
     }
 
+    // Opened under an entry caption, the page's toolbar follows that caption's rights.
+    void rightsComeFromTheEntryCaption()
+    {
+        db().run(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '前台')"));
+        db().run(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID, SU_ST) VALUES ('0001', '张三', '01', 'n')"));
+        // The form's own caption: 查询 only; the entry's: 导出 only.
+        db().run(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open, Pri_Query, Pri_Export, Pri_Add)"
+                                " SELECT '01', '500', MN_ID, '1', CASE WHEN MN_Name = ? THEN '1' ELSE '0' END,"
+                                " CASE WHEN MN_Name = ? THEN '1' ELSE '0' END, '1' FROM Sys_Menu WHERE MN_Name IN (?, ?)"),
+                 {QStringLiteral("押金收入明细"), QStringLiteral("充值消费明细"), QStringLiteral("押金收入明细"), QStringLiteral("充值消费明细")});
+        s->dm.OpenLogin(QStringLiteral("0001"));
+        {
+            auto own = open<TRpt_YaJinSRfrm>();
+            QVERIFY(own->actQuery->isVisible());
+            QVERIFY(!own->actExport->isVisible());
+        }
+        TBaseMdiMain_frm hub;
+        hub.show();
+        TBasePage_frm *page = hub.OpenPage<TRpt_YaJinSRfrm>(0, QStringLiteral("充值消费明细"));
+        QVERIFY(page);
+        QCOMPARE(page->windowTitle(), QStringLiteral("充值消费明细"));
+        QVERIFY(!page->actQuery->isVisible());
+        QVERIFY(page->actExport->isVisible());
+        QVERIFY(!page->actInset->isVisible()); // granted, still hidden
+    }
+
     // The personnel variant: the current department alone, the root none; editing hidden.
     void personnelPagesFollowTheDepartmentTree()
     {
