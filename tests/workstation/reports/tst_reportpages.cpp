@@ -60,6 +60,15 @@ class tst_reportpages : public QObject {
             qWarning("page not exposed");
         return w;
     }
+    // A page opened, its panel set, its query run again.
+    template <class Page>
+    std::unique_ptr<Page> runWith(const QStringList &settings)
+    {
+        auto w = open<Page>();
+        apply(*w, settings);
+        w->actOKExecute();
+        return w;
+    }
     static QStringList column(const common::DataSet *ds, const char *field)
     {
         QStringList out;
@@ -325,9 +334,7 @@ private Q_SLOTS:
                       r.type ? QVariant(QLatin1String(r.type)) : QVariant(), QLatin1String(r.add), QLatin1String(r.zs),
                       QLatin1String(r.fee), QLatin1String(r.times), r.seller ? QVariant(QLatin1String(r.seller)) : QVariant(),
                       at(r.day, r.created)});
-        auto w = open<TRpt_MemberCzXfDetailfrm>();
-        apply(*w, settings);
-        w->actOKExecute();
+        auto w = runWith<TRpt_MemberCzXfDetailfrm>(settings);
         QCOMPARE(column(w->MainData, "vouCode"), rows);
         if (settings.isEmpty()) {
             QCOMPARE(column(w->MainData, "bill_nm"), (QStringList{"积分", "退卡", "消费", "充值"}));
@@ -396,9 +403,7 @@ private Q_SLOTS:
         members();
         resources();
         bills();
-        auto w = open<TRpt_DiDianDetailfrm>();
-        apply(*w, settings);
-        w->actOKExecute();
+        auto w = runWith<TRpt_DiDianDetailfrm>(settings);
         QCOMPARE(column(w->MainData, "vouCode"), rows);
         if (settings.isEmpty()) {
             QCOMPARE(column(w->MainData, "MemberTypeName"), (QStringList{"计次卡", "储值卡"}));
@@ -438,9 +443,7 @@ private Q_SLOTS:
         bills();
         paymentTypes();
         deposits();
-        auto w = open<TRpt_YaJinSRfrm>();
-        apply(*w, settings);
-        w->actOKExecute();
+        auto w = runWith<TRpt_YaJinSRfrm>(settings);
         QCOMPARE(column(w->MainData, "vouCode"), rows);
         if (rows.isEmpty()) {
             QVERIFY(w->qryDetail->isActive());
@@ -504,9 +507,7 @@ private Q_SLOTS:
                                 " CreateDateTime) VALUES ('L1', 'B1', NULL, 30, 1, 30, 'n', 'y', ?), ('L2', 'B1', NULL, 5, 1, 5, 'y', 'n', ?),"
                                 " ('L3', 'B1', NULL, 12.5, 2, 25, NULL, NULL, ?), ('L4', 'B6', NULL, 8, 1, 8, 'n', 'n', ?)"),
                  {at(0, "08:01"), at(0, "08:02"), at(0, "08:03"), at(-1, "07:01")});
-        auto w = open<TRpt_HYCheckDetailfrm>();
-        apply(*w, settings);
-        w->actOKExecute();
+        auto w = runWith<TRpt_HYCheckDetailfrm>(settings);
         QCOMPARE(column(w->MainData, "vouCode"), rows);
         if (rows.isEmpty()) {
             for (common::DataSet *d : {w->qryCheckOrderDetail, w->qryCheckYaJin, w->qryOrderDetail}) {
