@@ -192,6 +192,8 @@ public:
     // The connection the query runs on.
     const db::Database &database() const { return m_db; }
     const QString &sql() const { return m_sql; }
+    // The bound values of the query (positional), as set with it.
+    const db::Params &params() const { return m_params; }
     // The table that append/edit/remove write, and its key fields (which must be fields of
     // the query). Without it a query is display-only.
     void setUpdateTable(const QString &table, const QStringList &keyFields);

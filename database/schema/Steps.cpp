@@ -25,6 +25,8 @@ void applySupplierTables(const StepContext &ctx);
 void applyPurchaseOrderTables(const StepContext &ctx);
 void applyFrontDeskTables(const StepContext &ctx);
 void applyPointsGiftStock(const StepContext &ctx);
+void applyReportPageMenus(const StepContext &ctx);
+void applyReportIndexes(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -50,6 +52,8 @@ const QList<Step> &steps()
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
         {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
+        {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
+        {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
     };
     return list;
 }

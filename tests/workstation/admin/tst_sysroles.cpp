@@ -334,7 +334,9 @@ private Q_SLOTS:
         auto d = permissions(QStringLiteral("400"));
         d->btnSelectAll->click();
         d->qryMoKuai->locate({QStringLiteral("MK_ID")}, {QStringLiteral("500")});
-        QCOMPARE(d->mtPopedom->rowCount(), 1);
+        // The fixture's report menu beside the report pages' own rows.
+        QCOMPARE(d->mtPopedom->rowCount(), count(QStringLiteral("SELECT count(*) FROM Sys_Menu WHERE substr(MN_ID, 1, 3) = '500'")));
+        QVERIFY(d->mtPopedom->rowCount() > 1);
         d->qryMoKuai->locate({QStringLiteral("MK_ID")}, {QStringLiteral("400")});
         QVERIFY(!d->mtPopedom->row(0).isChecked(QStringLiteral("Pri_Open")));
         // A module without menus: nothing to save, nothing written.

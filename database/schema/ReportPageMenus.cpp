@@ -1,0 +1,43 @@
+// The report centre's pages: a menu row (module 500) under each entry's caption with its
+// default list template, and the indexes the report lists read their tables by.
+#include "../ReportPages.h"
+#include "../Schema.h"
+#include "DefaultReports.h"
+
+namespace db::schema {
+
+void applyReportPageMenus(const StepContext &ctx)
+{
+    for (const reports::ReportPage &p : reports::reportPages()) {
+        if (!p.titles.isEmpty()) {
+            insertListWindowMenu(ctx, p.menuId.toInt(), p.entry.toUtf8().constData(), p.className.sliced(1).toLatin1().constData());
+            continue;
+        }
+        // A page whose data carries no title offers none to templates: no list template.
+        ctx.insert(QStringLiteral("Sys_Menu"),
+                   {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
+                    QStringLiteral("isPOSPrint")},
+                   {p.menuId, p.entry, p.className.sliced(1), QStringLiteral("0"), QStringLiteral("n")});
+    }
+}
+
+void applyReportIndexes(const StepContext &ctx)
+{
+    // Date-bounded runs of the checkout, arrival, deposit and journal lists; the detail
+    // tables are read by their vouCode, which the front-desk tables index already.
+    const char *indexes[][3] = {
+        {"IX_SY_CheckOrder_CheckOutDateTime", "SY_CheckOrder", "CheckOutDateTime"},
+        {"IX_SY_OpenOrder_vouDate", "SY_OpenOrder", "vouDate"},
+        {"IX_SY_OrderDeposita_vouDate", "SY_OrderDeposita", "vouDate"},
+        {"IX_SY_OrderDeposita_CheckOutDateTime", "SY_OrderDeposita", "CheckOutDateTime"},
+        {"IX_HY_Cardio_vouDate", "HY_Cardio", "vouDate"},
+        {"IX_SY_CheckDetail_vouCode", "SY_CheckDetail", "vouCode"},
+        {"IX_SY_OrderDepositaDetail_vouCode", "SY_OrderDepositaDetail", "vouCode"},
+        {"IX_SY_OrderDetail_vouCode", "SY_OrderDetail", "vouCode, CreateDateTime"},
+    };
+    for (const auto &ix : indexes)
+        ctx.ddl(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2])));
+}
+
+} // namespace db::schema

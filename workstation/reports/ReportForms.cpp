@@ -1,0 +1,32 @@
+#include "ReportForms.h"
+
+#include "UntRpt_DiDianDetail.h"
+#include "UntRpt_HYCheckDetail.h"
+#include "UntRpt_MemberCzXfDetail.h"
+#include "UntRpt_YaJinSR.h"
+
+#include "database/ReportPages.h"
+#include "workstation/shell/FormRegistry.h"
+
+namespace workstation {
+
+namespace {
+
+template <class Form>
+void registerPage(const char *className)
+{
+    const db::reports::ReportPage *page = db::reports::findReportPage(QLatin1String(className));
+    registerFormClass<Form>(QLatin1String(className), page->entry);
+}
+
+} // namespace
+
+void registerReportForms()
+{
+    registerPage<reports::TRpt_HYCheckDetailfrm>("TRpt_HYCheckDetailfrm");
+    registerPage<reports::TRpt_MemberCzXfDetailfrm>("TRpt_MemberCzXfDetailfrm");
+    registerPage<reports::TRpt_DiDianDetailfrm>("TRpt_DiDianDetailfrm");
+    registerPage<reports::TRpt_YaJinSRfrm>("TRpt_YaJinSRfrm");
+}
+
+} // namespace workstation
