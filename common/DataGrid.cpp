@@ -305,6 +305,14 @@ protected:
             }
             if (background.isValid())
                 option->backgroundBrush = background;
+            const auto [cellText, cellBackground] =
+                m_grid->cellColour(index.row(), model->dataSet()->field(model->fieldAt(index.column())).name());
+            if (cellText.isValid()) {
+                option->palette.setColor(QPalette::Text, cellText);
+                option->palette.setColor(QPalette::HighlightedText, cellText);
+            }
+            if (cellBackground.isValid())
+                option->backgroundBrush = cellBackground;
         }
         // A combo column shows the name of the stored code.
         if (const DataSetModel *model = modelOf(index)) {
@@ -541,6 +549,22 @@ void DataGrid::setColumnColour(const QString &field, const QColor &text, const Q
 std::pair<QColor, QColor> DataGrid::columnColour(const QString &field) const
 {
     return m_columnColours.value(field.toLower());
+}
+
+void DataGrid::setCellColour(CellColourRule text, CellColourRule background)
+{
+    m_cellText = std::move(text);
+    m_cellBackground = std::move(background);
+    viewport()->update();
+}
+
+std::pair<QColor, QColor> DataGrid::cellColour(int row, const QString &field) const
+{
+    const DataSet *ds = dataSet();
+    if (!ds || row < 0 || row >= ds->rowCount())
+        return {};
+    const Record r = ds->row(row);
+    return {m_cellText ? m_cellText(r, field) : QColor(), m_cellBackground ? m_cellBackground(r, field) : QColor()};
 }
 
 QColor DataGrid::rowBackground(int row) const

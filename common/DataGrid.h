@@ -96,6 +96,11 @@ public:
     void setColumnColour(const QString &field, const QColor &text, const QColor &background);
     // The colours declared for a field's column (invalid when none).
     std::pair<QColor, QColor> columnColour(const QString &field) const;
+    // Single cells painted by a rule of the row and the field, over the row's and the
+    // column's colours (an invalid colour keeps them): a report colours one figure this way.
+    using CellColourRule = std::function<QColor(const Record &row, const QString &field)>;
+    void setCellColour(CellColourRule text, CellColourRule background = {});
+    std::pair<QColor, QColor> cellColour(int row, const QString &field) const;
     // Enter, in a cell or its editor, moves to the next cell of the row, keeping what was typed.
     void setEnterMovesToNextCell(bool on) { m_enterMovesToNextCell = on; }
     bool enterMovesToNextCell() const { return m_enterMovesToNextCell; }
@@ -150,6 +155,8 @@ private:
     RowColourRule m_rowText;
     RowColourRule m_rowBackground;
     QHash<QString, std::pair<QColor, QColor>> m_columnColours; // lower-case field name -> text, background
+    CellColourRule m_cellText;
+    CellColourRule m_cellBackground;
 };
 
 } // namespace common

@@ -349,6 +349,32 @@ private Q_SLOTS:
         QVERIFY(red);
     }
 
+    // A cell rule paints one figure over the row's colour: only the cell it names changes.
+    void cellColourRule()
+    {
+        Form f;
+        f.grid->setRowColour({}, [](const common::Record &) { return QColor(Qt::yellow); });
+        f.grid->setCellColour({}, [](const common::Record &r, const QString &field) {
+            return field == u"CheckoutMoney" && r.money(QStringLiteral("CheckoutMoney")) > db::Money() ? QColor(Qt::green)
+                                                                                                     : QColor();
+        });
+        f.mt.setCurrentRow(0);
+        const QImage image = f.grid->viewport()->grab().toImage();
+        const auto background = [&](int row, const char *field) {
+            const QRect r = f.grid->visualRect(f.cell(row, QString::fromLatin1(field)));
+            return image.pixelColor(r.left() + 2, r.center().y());
+        };
+        int green = 0;
+        for (int row = 1; row < f.mt.rowCount(); ++row) {
+            const bool positive = f.mt.row(row).money(QStringLiteral("CheckoutMoney")) > db::Money();
+            QCOMPARE(background(row, "CheckoutMoney") == QColor(Qt::green), positive);
+            QCOMPARE(background(row, "vouCode"), QColor(Qt::yellow));
+            green += positive;
+        }
+        QVERIFY(green > 0);
+        QCOMPARE(f.grid->cellColour(1, QStringLiteral("vouCode")).second, QColor());
+    }
+
     // Enter moves to the next cell of the row and keeps what was typed; at the row's end it
     // ends the cell edit.
     void enterMovesToTheNextCell()
