@@ -52,6 +52,14 @@ struct Resource {
     bool exists = false;
     bool stopped = false;
     bool free = false;
+    // The end of the refusal after "[code", "" when the resource may be taken.
+    QString refusal() const
+    {
+        return !exists ? QStringLiteral("]不存在,请查证!")
+               : stopped ? QStringLiteral("]已停用,请查证!")
+               : !free ? QStringLiteral("]不在空闲状态,请查证!")
+                       : QString();
+    }
 };
 
 Resource readResource(const QString &table, const QString &codeColumn, const QString &code)
@@ -131,10 +139,7 @@ void TSY_GHSPDlg::btnOKClick()
             return edtXSP->setFocus();
         }
         const Resource target = readResource(QStringLiteral("Bas_ShouPai"), QStringLiteral("ShouPaiCode"), newCode);
-        const QString refusal = !target.exists ? QStringLiteral("]不存在,请查证!")
-                                : target.stopped ? QStringLiteral("]已停用,请查证!")
-                                : !target.free  ? QStringLiteral("]不在空闲状态,请查证!")
-                                                : QString();
+        const QString refusal = target.refusal();
         if (!refusal.isEmpty()) {
             ShowErrorBox(QStringLiteral("手牌号[") + newCode + refusal);
             return edtXSP->setFocus();
@@ -191,10 +196,7 @@ void TSY_GHCWGDlg::btnOKClick()
             return edtYCWG->setFocus();
         }
         const Resource target = readResource(QStringLiteral("Bas_ChuWuGui"), QStringLiteral("ChuWuGuiCode"), newCode);
-        const QString refusal = !target.exists ? QStringLiteral("]不存在,请查证!")
-                                : target.stopped ? QStringLiteral("]已停用,请查证!")
-                                : !target.free  ? QStringLiteral("]不在空闲状态,请查证!")
-                                                : QString();
+        const QString refusal = target.refusal();
         if (!refusal.isEmpty()) {
             ShowErrorBox(QStringLiteral("储物柜编码[") + newCode + refusal);
             return edtXCWG->setFocus();

@@ -37,6 +37,18 @@ QLineEdit *readOnlyBox(QWidget *parent, const char *name)
     return box;
 }
 
+// The pending payment lines, in list order.
+QList<desk::DepositLine> pendingLines(const common::DataSet &pending)
+{
+    QList<desk::DepositLine> lines;
+    for (int i = 0; i < pending.rowCount(); ++i) {
+        const common::Record row = pending.row(i);
+        lines.append({row.text(QStringLiteral("CheckoutTypeCode")), row.text(QStringLiteral("CheckoutTypeName")),
+                      row.money(QStringLiteral("CheckoutMoney"))});
+    }
+    return lines;
+}
+
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -234,12 +246,7 @@ void TSY_ShouYaJinDlg::btnOKClick()
         return edtCZJE->setFocus();
     }
     InitBusinessDay();
-    QList<desk::DepositLine> lines;
-    for (int i = 0; i < mtmoreCheck->rowCount(); ++i) {
-        const common::Record row = mtmoreCheck->row(i);
-        lines.append({row.text(QStringLiteral("CheckoutTypeCode")), row.text(QStringLiteral("CheckoutTypeName")),
-                      row.money(QStringLiteral("CheckoutMoney"))});
-    }
+    const QList<desk::DepositLine> lines = pendingLines(*mtmoreCheck);
     const db::Database &db = common::PubDM->AdoConn;
     try {
         SavedVouCode = desk::saveDeposit(db, VouCode, lines, mmMemo->toPlainText(),
@@ -270,12 +277,7 @@ void TSY_ShouYaJinDlg::PrintDepositSlip()
                             {SavedVouCode});
     if (!head.next())
         return;
-    QList<desk::DepositLine> lines;
-    for (int i = 0; i < mtmoreCheck->rowCount(); ++i) {
-        const common::Record row = mtmoreCheck->row(i);
-        lines.append({row.text(QStringLiteral("CheckoutTypeCode")), row.text(QStringLiteral("CheckoutTypeName")),
-                      row.money(QStringLiteral("CheckoutMoney"))});
-    }
+    const QList<desk::DepositLine> lines = pendingLines(*mtmoreCheck);
     TextSlip slip;
     slip.clubName = value::text(db.scalar(QStringLiteral("SELECT cm_name FROM sys_Parameter")));
     slip.lines = desk::depositSlipLines(SavedVouCode, edtShouPai->text(), value::money(head.value(0)), lines,
