@@ -3,7 +3,11 @@
 #include "UntFrmSY_EditPriceItem.h"
 #include "UntPub_ChangDiChoiceDlg.h"
 #include "UntPub_DropDownForm.h"
+#include "UntSY_BingDanDlg.h"
+#include "UntSY_ChuWuDlg.h"
+#include "UntSY_GHSPDlg.h"
 #include "UntSY_ItemDetailDlg.h"
+#include "UntSY_ShouYaJinDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
@@ -14,6 +18,13 @@ void registerBillingForms()
     registerFormClass<TFrmSY_EditPriceItem>(QStringLiteral("TFrmSY_EditPriceItem"));
     registerFormClass<TPub_DropDownForm>(QStringLiteral("TPub_DropDownForm"));
     registerFormClass<TSY_ItemDetailDlg>(QStringLiteral("TSY_ItemDetailDlg"));
+    registerFormClass<TSY_ShouYaJinDlg>(QStringLiteral("TSY_ShouYaJinDlg"));
+    registerFormClass<TSY_YaJinDetailDlg>(QStringLiteral("TSY_YaJinDetailDlg"));
+    registerFormClass<TSY_ChuWuDlg>(QStringLiteral("TSY_ChuWuDlg"));
+    registerFormClass<TSY_BingDanDlg>(QStringLiteral("TSY_BingDanDlg"));
+    registerFormClass<TSY_ChaiDanDlg>(QStringLiteral("TSY_ChaiDanDlg"));
+    registerFormClass<TSY_GHSPDlg>(QStringLiteral("TSY_GHSPDlg"));
+    registerFormClass<TSY_GHCWGDlg>(QStringLiteral("TSY_GHCWGDlg"));
 }
 
 } // namespace workstation
