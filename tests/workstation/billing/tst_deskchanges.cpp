@@ -84,6 +84,8 @@ class TestDeskChanges : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+
     // ---- deposits ----
     void aDepositWritesItsLinesAndTheirSum()
     {
