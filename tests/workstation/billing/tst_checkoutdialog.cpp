@@ -2,6 +2,7 @@
 
 #include "database/Bills.h"
 #include "devices/PosLed.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/Recorders.h"
 #include "common/IniFile.h"
 #include "common/PubDM.h"
@@ -10,54 +11,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace testsupport;
 using namespace workstation;
 using db::Money;
 
 namespace {
-
-// A pseudo-terminal: the display driver opens its terminal side as the serial device.
-class PtyPair {
-public:
-    PtyPair()
-    {
-        char name[128] = {};
-        if (::openpty(&m_master, &m_terminal, name, nullptr, nullptr) == 0)
-            m_name = QString::fromLocal8Bit(name);
-    }
-    ~PtyPair()
-    {
-        if (!m_name.isEmpty()) {
-            ::close(m_master);
-            ::close(m_terminal);
-        }
-    }
-    const QString &terminalName() const { return m_name; }
-    QByteArray read()
-    {
-        QByteArray bytes;
-        pollfd p{m_master, POLLIN, 0};
-        while (::poll(&p, 1, bytes.isEmpty() ? 2000 : 100) > 0 && (p.revents & POLLIN)) {
-            char buffer[256];
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            bytes.append(buffer, n);
-        }
-        return bytes;
-    }
-
-private:
-    int m_master = -1;
-    int m_terminal = -1;
-    QString m_name;
-};
 
 // A desk with card type VIP (rate 0.8; item type 02 at 0.5; item D2 at member price 30) and
 // its cards, and bill KD1 with a discountable line of 100 and a plain one of 20.
