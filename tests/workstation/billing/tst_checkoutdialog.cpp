@@ -7,8 +7,10 @@
 #include "common/IniFile.h"
 #include "common/PubDM.h"
 #include "workstation/billing/UntSY_ItemJZDlg.h"
+#include "workstation/shell/UntPub_Keyboard.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -212,6 +214,47 @@ private Q_SLOTS:
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SY_OpenOrder WHERE MergevouCode = 'HB1' AND isLock = 'y'")), 2);
         again->reject();
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SY_OpenOrder WHERE MergevouCode = 'HB1' AND isLock = 'y'")), 0);
+    }
+
+    // The manual price and discount of the current line, with the log rows; a rate above 1
+    // is refused and changes nothing.
+    void manualPriceAndDiscount()
+    {
+        f->exec(QStringLiteral("UPDATE Sp_ItemDetail SET isEditPrice = 'y' WHERE ItemCode = 'D1'"));
+        BoxRecorder boxes;
+        ModalScript script;
+        const auto type = [](const char *text) {
+            return [text](QDialog &d) {
+                auto &k = dynamic_cast<TFrmPub_Keyboard &>(d);
+                k.edtInput->setText(QLatin1String(text));
+                k.btnOK->click();
+                return k.result();
+            };
+        };
+        auto dlg = open(QStringLiteral("KD1"));
+        QCOMPARE(dlg->qryOrderDetail->current().text(QStringLiteral("kvouCode")), QStringLiteral("XD1"));
+        script.then(type("88"));
+        dlg->btnXGDJClick();
+        QCOMPARE(f->lineState(QStringLiteral("XD1")), QStringLiteral("88.00|1.00|手改单价|88.00"));
+        QCOMPARE(f->text(QStringLiteral("SELECT editPriceMemo FROM SY_OrderDetail WHERE kvouCode = 'XD1'")), QStringLiteral("修改单价：[100]->[88]"));
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '修改单价' AND DO_TH = '6' AND Memo = '单号[KD1]项目编码[D1]修改单价[100]->88'")), 1);
+        QCOMPARE(dlg->lblYSJE->text(), QStringLiteral("108.00"));
+        script.then(type("2"));
+        dlg->btnXMZKClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("折扣率不能小于0或大于1!"));
+        QCOMPARE(f->lineState(QStringLiteral("XD1")), QStringLiteral("88.00|1.00|手改单价|88.00"));
+        script.then(type("0.5"));
+        dlg->btnXMZKClick();
+        QCOMPARE(f->lineState(QStringLiteral("XD1")), QStringLiteral("88.00|0.50|手改折扣|44.00"));
+        QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SYS_LOG WHERE MA_NM = '修改折扣率' AND DO_TH = '6' AND Memo = '单号[KD1]项目编码[D1]修改折扣率[1]->0.5'")), 1);
+        QCOMPARE(dlg->lblYSJE->text(), QStringLiteral("64.00"));
+        // A plain item's price cannot be changed by hand.
+        QVERIFY(dlg->qryOrderDetail->setCurrentRow(1));
+        dlg->btnXGDJClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("项目[P1],不允许修改单价!"));
+        dlg->reject();
+        // Manual edits stay after a cancel.
+        QCOMPARE(f->lineState(QStringLiteral("XD1")), QStringLiteral("88.00|0.50|手改折扣|44.00"));
     }
 
     void enterChecksOneInput()
