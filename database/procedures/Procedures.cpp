@@ -3,6 +3,7 @@
 #include "PersonnelAudit.h"
 #include "TerminalPages.h"
 #include "PointsGiftStock.h"
+#include "TimedLines.h"
 
 #include "../Transaction.h"
 #include "../stock/Stock.h"
@@ -78,6 +79,10 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("pro_memberlv"),
          {4, [](const Database &db, const QVariantList &a) {
               return pro_Memberlv(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
+          }}},
+        {QStringLiteral("pro_calpriceruleitemmoney"),
+         {2, [](const Database &db, const QVariantList &a) {
+              return pro_CalPriceRuleItemMoney(db, a[0].toString(), a[1].toString());
           }}},
     };
     return r;

@@ -7,6 +7,7 @@
 #include "UntSY_ChuWuDlg.h"
 #include "UntSY_GHSPDlg.h"
 #include "UntSY_ItemDetailDlg.h"
+#include "UntSY_ItemJZDlg.h"
 #include "UntSY_ShouYaJinDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -25,6 +26,7 @@ void registerBillingForms()
     registerFormClass<TSY_ChaiDanDlg>(QStringLiteral("TSY_ChaiDanDlg"));
     registerFormClass<TSY_GHSPDlg>(QStringLiteral("TSY_GHSPDlg"));
     registerFormClass<TSY_GHCWGDlg>(QStringLiteral("TSY_GHCWGDlg"));
+    registerFormClass<TSY_ItemJZDlg>(QStringLiteral("TSY_ItemJZDlg"));
 }
 
 } // namespace workstation

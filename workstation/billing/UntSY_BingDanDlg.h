@@ -31,6 +31,10 @@ protected:
 // Adds other open bills or whole groups to the checkout's group ("并单结账 - %s").
 class TSY_BingDanDlg : public TBillListsDlg {
     Q_OBJECT
+    // The checkout opens it by class name and passes these by name.
+    Q_PROPERTY(QString VouCode MEMBER VouCode)
+    Q_PROPERTY(QString MergevouCode MEMBER MergevouCode)
+    Q_PROPERTY(QString NewMergevouCode MEMBER NewMergevouCode)
 public:
     explicit TSY_BingDanDlg(QWidget *owner = nullptr);
 
@@ -46,6 +50,11 @@ public Q_SLOTS:
 // Takes bills out of a group (" 拆单结账 -并单单号：%s").
 class TSY_ChaiDanDlg : public TBillListsDlg {
     Q_OBJECT
+    // The checkout opens it by class name and passes these by name.
+    Q_PROPERTY(QString MergevouCode MEMBER MergevouCode)
+    Q_PROPERTY(QString VouCode MEMBER VouCode)
+    Q_PROPERTY(QString OutVouCode MEMBER OutVouCode)
+    Q_PROPERTY(QString OutMergevouCode MEMBER OutMergevouCode)
 public:
     explicit TSY_ChaiDanDlg(QWidget *owner = nullptr);
 

@@ -54,6 +54,9 @@ protected:
 // lines of the current one below; read only.
 class TSY_YaJinDetailDlg : public TBaseDialog_frm {
     Q_OBJECT
+    // The checkout opens it by class name and passes these by name.
+    Q_PROPERTY(QString VouCode MEMBER VouCode)
+    Q_PROPERTY(QString MergevouCode MEMBER MergevouCode)
 public:
     explicit TSY_YaJinDetailDlg(QWidget *owner = nullptr);
 

@@ -92,9 +92,10 @@ CardLookupResult lookupMemberCard(common::DataSet &card, const db::Database &db,
     // as naming two cards.
     card.setQuery(db,
                   QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
-                      + QStringLiteral(" FROM HY_Member a LEFT JOIN HY_CardType b ON b.CardTypeCode = a.CardTypeCode"
-                                       " WHERE a.CardCode = ? OR a.ChipCode = ?"),
-                  {typed, typed});
+                      + QStringLiteral(" FROM HY_Member a LEFT JOIN HY_CardType b ON b.CardTypeCode = a.CardTypeCode")
+                      + (policy.chipCodeOnly ? QStringLiteral(" WHERE a.ChipCode = ?")
+                                                              : QStringLiteral(" WHERE a.CardCode = ? OR a.ChipCode = ?")),
+                  policy.chipCodeOnly ? db::Params{typed} : db::Params{typed, typed});
     card.open();
 
     const auto refuse = [&](const QString &message) {

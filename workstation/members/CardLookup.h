@@ -28,6 +28,7 @@ struct CardLookupPolicy {
     QList<StateRefusal> refusals;    // tested in this order
     bool testsExpiry = false;        // after the states: an end date before today refuses
     QString notFound;                // the message when no card of the kinds has the code
+    bool chipCodeOnly = false;       // match ChipCode alone (a masked card box typed by hand)
 
     // The rows of the card dialogs.
     static CardLookupPolicy storedValueTopUp();   // kind "1"

@@ -4,6 +4,7 @@
 #include "tests/support/Recorders.h"
 #include "workstation/billing/DeskChanges.h"
 #include "workstation/billing/TextSlip.h"
+#include "workstation/billing/UntSY_BingDanDlg.h"
 #include "workstation/billing/UntSY_ChuWuDlg.h"
 #include "workstation/billing/UntSY_GHSPDlg.h"
 #include "workstation/billing/UntSY_ShouYaJinDlg.h"
@@ -85,6 +86,28 @@ class TestDeskChanges : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
+
+    // The checkout opens these dialogs by class name and passes the bill numbers by name:
+    // what it sets must reach the dialog's own fields, and what they return must come back.
+    void numbersPassByName()
+    {
+        TSY_BingDanDlg merge;
+        TSY_ChaiDanDlg split;
+        TSY_YaJinDetailDlg deposits;
+        for (QObject *d : {static_cast<QObject *>(&merge), static_cast<QObject *>(&split), static_cast<QObject *>(&deposits)}) {
+            QVERIFY(d->setProperty("VouCode", QStringLiteral("KD1")));
+            QVERIFY(d->setProperty("MergevouCode", QStringLiteral("KD0")));
+        }
+        QCOMPARE(merge.VouCode, QStringLiteral("KD1"));
+        QCOMPARE(split.MergevouCode, QStringLiteral("KD0"));
+        QCOMPARE(deposits.VouCode, QStringLiteral("KD1"));
+        merge.NewMergevouCode = QStringLiteral("KD9");
+        split.OutVouCode = QStringLiteral("KD2");
+        split.OutMergevouCode = QStringLiteral("KD3");
+        QCOMPARE(merge.property("NewMergevouCode").toString(), QStringLiteral("KD9"));
+        QCOMPARE(split.property("OutVouCode").toString(), QStringLiteral("KD2"));
+        QCOMPARE(split.property("OutMergevouCode").toString(), QStringLiteral("KD3"));
+    }
 
     // ---- deposits ----
     void aDepositWritesItsLinesAndTheirSum()
