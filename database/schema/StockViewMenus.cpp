@@ -34,3 +34,23 @@ void applyStockDocumentMenus(const StepContext &ctx)
 }
 
 } // namespace db::schema
+
+namespace db::schema {
+
+// The purchase receipt and return, the transfer, the requisition and the return to stock:
+// their menu rows (named by the goods hub's entries) and default list reports.
+void applyPurchaseAndInternalDocumentMenus(const StepContext &ctx)
+{
+    struct Row { int id; const char *name, *form; };
+    const Row rows[] = {
+        {400170, "采购入库", "Sp_CGRKfrm"},
+        {400180, "退料入库", "Sp_TLRKfrm"},
+        {400210, "退货出库", "Sp_CGTHfrm"},
+        {400220, "领料出库", "Sp_LLCKfrm"},
+        {400250, "仓库调拨", "Sp_CKDBfrm"},
+    };
+    for (const Row &r : rows)
+        insertListWindowMenu(ctx, r.id, r.name, r.form);
+}
+
+} // namespace db::schema
