@@ -153,7 +153,7 @@ QString TSp_CGRKfrm::orderPickList(const QString &supplier, const QString &recei
                                  " WHERE COALESCE(o.shUser, '') <> ''"
                                  " AND NOT EXISTS (SELECT 1 FROM Sp_mio m WHERE m.bill_no = 'E1' AND m.POvouCode = o.vouCode"
                                  " AND m.vouCode <> ?)");
-    params << receipt;
+    params << (receipt.isEmpty() ? QStringLiteral("") : receipt); // never NULL: a new receipt is none of them
     if (!supplier.isEmpty()) {
         sql += QStringLiteral(" AND o.supCode = ?");
         params << supplier;
