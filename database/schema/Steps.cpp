@@ -19,6 +19,7 @@ void applyGoodsMasterTables(const StepContext &ctx);
 void applyPriceRuleMenu(const StepContext &ctx);
 void applyStockTables(const StepContext &ctx);
 void applyStockViewMenus(const StepContext &ctx);
+void applyPurchaseAndInternalDocumentMenus(const StepContext &ctx);
 void applyStockDocumentMenus(const StepContext &ctx);
 void applyMemberTables(const StepContext &ctx);
 void applySupplierTables(const StepContext &ctx);
@@ -49,6 +50,7 @@ const QList<Step> &steps()
         {34, "goods: suppliers and supplier price lists", applySupplierTables},
         {35, "goods: purchase orders, the menu rows of the orders and the payables", applyPurchaseOrderTables},
         {36, "stock: the menu rows of the stock-take loss and gain documents and of the sales lists", applyStockDocumentMenus},
+        {38, "stock: the menu rows of the purchase receipt and return, transfer, requisition and return to stock", applyPurchaseAndInternalDocumentMenus},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
         {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},

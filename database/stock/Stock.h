@@ -16,7 +16,9 @@ namespace db::proc {
 // Posts ("1") or un-posts ("2") the stock document vouCode for user userId: one row whose
 // first column is the message for the user: "审核成功!", "反审核成功!" or the refusal
 // ("单据[no]不存在,请查证!", "单据[no]已审核!", "单据[no]未审核!", "请增加明细数据!",
-// "项目编码[code]不存在,请查证!", "仓库编码[code]不存在,请查证!", "仓位编码[code]不存在,请查证!").
+// "项目编码[code]不存在,请查证!", "仓库编码[code]不存在,请查证!", "仓位编码[code]不存在,请查证!",
+// "采购订单[no]未审核,不能审核入库!" for a receipt whose order is not audited (the order's row
+// is locked first), "单据[no]不能反审核!" for a kind written audited by its own procedure).
 // A refusal changes nothing; a database failure raises.
 ResultSet pro_miovou(const Database &db, const QString &vouCode, const QString &userId, const QString &flag);
 

@@ -24,6 +24,9 @@ enum class Flow { In, Out, Transfer };
 struct KindRule {
     Flow flow;
     Movement::Valuation valuation; // of the line's own store (a transfer's issuing end)
+    // Written audited by a procedure of its own (the points gifts' stock-out "F4"), whose
+    // other half (the points) an un-audit here would not take back: it stays audited.
+    bool unauditable = true;
 };
 
 std::optional<KindRule> ruleOf(const QString &kind)
@@ -37,6 +40,8 @@ std::optional<KindRule> ruleOf(const QString &kind)
         return KindRule{Flow::Out, V::AtCost};
     if (kind == u"TO")
         return KindRule{Flow::Transfer, V::AtCost};
+    if (kind == u"F4")
+        return KindRule{Flow::Out, V::AtCost, false};
     return std::nullopt;
 }
 
@@ -64,8 +69,8 @@ struct Line {
 QString post(const Database &db, const QString &vouCode, const QString &userId)
 {
     Transaction tx(db);
-    QSqlQuery header = db.run(QStringLiteral("SELECT bill_no, storeCode, StoreSpaceCode, storeCode1, StoreSpaceCode1, shUser"
-                                             " FROM Sp_mio WHERE vouCode = ?") + db.dialect().forUpdate(),
+    QSqlQuery header = db.run(QStringLiteral("SELECT bill_no, storeCode, StoreSpaceCode, storeCode1, StoreSpaceCode1, shUser,"
+                                             " POvouCode FROM Sp_mio WHERE vouCode = ?") + db.dialect().forUpdate(),
                               {vouCode});
     if (!header.next()) {
         tx.commit();
@@ -77,6 +82,7 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
     const QString issuingStore = codeText(value::text(header.value(3)));
     const QString issuingSpace = codeText(value::text(header.value(4)));
     const bool audited = !value::trimmed(header.value(5)).isEmpty();
+    const QString order = value::trimmed(header.value(6));
     header.finish();
     QString refusal;
     const std::optional<KindRule> rule = ruleOf(kind);
@@ -84,6 +90,14 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
         refusal = QStringLiteral("单据[") + vouCode + QStringLiteral("]已审核!");
     else if (!rule)
         throw ProcedureError(QStringLiteral("document %1 has the unknown kind '%2'").arg(vouCode, kind));
+    // A receipt from a purchase order holds the order's row until it commits, so that the
+    // order cannot be un-audited meanwhile (its un-audit locks the same row first).
+    if (refusal.isEmpty() && kind == u"E1" && !order.isEmpty()) {
+        const QVariant orderAuditor =
+            db.scalar(QStringLiteral("SELECT COALESCE(shUser, '') FROM Sp_PO WHERE vouCode = ?") + db.dialect().forUpdate(), {order});
+        if (value::trimmed(orderAuditor).isEmpty())
+            refusal = QStringLiteral("采购订单[") + order + QStringLiteral("]未审核,不能审核入库!");
+    }
 
     QList<Line> lines;
     if (refusal.isEmpty()) {
@@ -174,6 +188,11 @@ ResultSet unpost(const Database &db, const QString &vouCode, const QString &user
     }
     const QString kind = value::trimmed(header.value(0));
     header.finish();
+    const std::optional<KindRule> rule = ruleOf(kind);
+    if (rule && !rule->unauditable) {
+        tx.commit();
+        return message(QStringLiteral("单据[") + vouCode + QStringLiteral("]不能反审核!"));
+    }
     const int cleared = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = '', shdate = NULL, PayMoney = NULL"
                                                   " WHERE vouCode = ? AND COALESCE(shUser, '') <> ''"),
                                    {vouCode});

@@ -253,6 +253,30 @@ private Q_SLOTS:
             QCOMPARE(describe(it.key(), *it), describe(it.key(), before[it.key()]));
     }
 
+    // The points gifts' stock-out is written audited by its own procedure: the stock
+    // documents' un-audit leaves it and its stock as they are.
+    void pointsGiftStockOutStaysAudited()
+    {
+        openingStock();
+        {
+            db::Transaction tx(db());
+            const db::proc::ResultSet r = db::proc::call(db(), QStringLiteral("pro_JFTakeStock"),
+                                                         {QStringLiteral("2024-05-06"), QStringLiteral("S1"), QString(), QStringLiteral("A1"), 2,
+                                                          QStringLiteral("6"), QStringLiteral("admin")});
+            tx.commit();
+            QCOMPARE(r.first().toString(), QStringLiteral("OK"));
+        }
+        const QString number = db::value::text(db().scalar(QStringLiteral("SELECT vouCode FROM Sp_mio WHERE bill_no = 'F4'")));
+        const auto before = stock(db());
+        const QStringList stampsBefore = stamps();
+        QCOMPARE(miovou(db(), number, "2"), QStringLiteral("单据[") + number + QStringLiteral("]不能反审核!"));
+        QCOMPARE(stamps(), stampsBefore);
+        const auto after = stock(db());
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            QCOMPARE(describe(it.key(), *it), describe(it.key(), before[it.key()]));
+        verifyJournalMatchesStock();
+    }
+
     void wrongFlagOrArgumentsRaise()
     {
         QVERIFY_THROWS_EXCEPTION(db::ProcedureError, miovou(db(), QStringLiteral("OPEN1"), "3"));

@@ -1,6 +1,9 @@
 #include "GoodsForms.h"
 
 #include "UntPub_ItemChoiceDlg.h"
+#include "UntSp_CGRK.h"
+#include "UntSp_CKDB.h"
+#include "UntStoMain.h"
 #include "UntSP_ItemDetail.h"
 #include "UntSP_JCZL.h"
 #include "UntSP_PriceRule.h"
@@ -42,6 +45,12 @@ void registerGoodsForms()
     registerFormClass<TSp_PYRKfrm>(QStringLiteral("TSp_PYRKfrm"), QStringLiteral("盘盈入库"));
     registerFormClass<TSp_XSCKfrm>(QStringLiteral("TSp_XSCKfrm"), QStringLiteral("销售出库"));
     registerFormClass<TSp_XSTHfrm>(QStringLiteral("TSp_XSTHfrm"), QStringLiteral("销售退货"));
+    registerFormClass<TSp_CGRKfrm>(QStringLiteral("TSp_CGRKfrm"), QStringLiteral("采购入库"));
+    registerFormClass<TSp_CGTHfrm>(QStringLiteral("TSp_CGTHfrm"), QStringLiteral("退货出库"));
+    registerFormClass<TSp_CKDBfrm>(QStringLiteral("TSp_CKDBfrm"), QStringLiteral("仓库调拨"));
+    registerFormClass<TSp_LLCKfrm>(QStringLiteral("TSp_LLCKfrm"), QStringLiteral("领料出库"));
+    registerFormClass<TSp_TLRKfrm>(QStringLiteral("TSp_TLRKfrm"), QStringLiteral("退料入库"));
+    registerFormClass<TStoMain_frm>(QStringLiteral("TStoMain_frm"));
     registerFormClass<TPub_ItemChoiceDlg>(QStringLiteral("TPub_ItemChoiceDlg"));
     registerFormClass<TSp_SpecialPriceDlg>(QStringLiteral("TSp_SpecialPriceDlg"));
     registerFormClass<TSp_ItemBindingDlg>(QStringLiteral("TSp_ItemBindingDlg"));

@@ -100,6 +100,9 @@ TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm
     Tables.auditAlso = QStringLiteral(
         "payMoney = (SELECT COALESCE(SUM(d.payMoney), 0) FROM Sp_PODetail d WHERE d.vouCode = Sp_PO.vouCode)");
     Tables.unauditAlso = QStringLiteral("payMoney = 0");
+    // Tested again under the order's row lock, which a receipt's audit takes too.
+    Tables.unauditBlocker = QStringLiteral("SELECT 1 FROM Sp_mio WHERE bill_no = 'E1' AND COALESCE(shUser, '') <> '' AND POvouCode = ?");
+    Tables.unauditBlockedText = QStringLiteral("此采购单号已经采购入库审核,不允许反审!");
     BillCode = QStringLiteral("PO");
     lblTitle->setText(QStringLiteral("采购订单"));
 

@@ -51,6 +51,8 @@ const Kind &kind(const QString &billNo)
             k("E3", "销售退货", "销售退货", "", D::In, {}, "退货单号", "退货日期", "", ""),
         };
         list[1].quantityRequired = false;      // the purchase return
+        list[1].picksFromStock = list[3].picksFromStock = true; // the return and the requisition
+        list[2].hidesDesign = list[2].hidesExport = true;      // the transfer
         list[5].hidesDesign = list[5].hidesExport = true; // the loss
         list[5].placeFromQuery = list[6].placeFromQuery = true; // the stock-take kinds
         list[7].readOnly = list[8].readOnly = true;       // the sales lists
@@ -401,8 +403,18 @@ bool TSp_miofrm::MainDataBeforePost(common::DataSet &ds)
     return true;
 }
 
-QString TSp_miofrm::ItemPickList(db::Params &) const
+QString TSp_miofrm::ItemPickList(db::Params &params) const
 {
+    if (m_kind.picksFromStock) {
+        // The stock rows of the header's store and space (no space: the rows without one),
+        // whatever their quantity; nothing before a store is chosen.
+        params << MainData->current().text(QStringLiteral("storeCode")).trimmed()
+               << MainData->current().text(QStringLiteral("StoreSpaceCode")).trimmed();
+        return QStringLiteral("SELECT i.ItemCode, i.ItemName, u.UnitName, i.price, t.ItemTypeName, s.kcNumber FROM Sp_stock s"
+                              " JOIN Sp_ItemDetail i ON i.ItemCode = s.ItemCode"
+                              " LEFT JOIN Sp_Unit u ON u.UnitCode = i.UnitCode LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
+                              " WHERE s.storeCode = ? AND s.StoreSpaceCode = ? ORDER BY i.OrderID, i.ItemCode");
+    }
     return QStringLiteral("SELECT i.ItemCode, i.ItemName, u.UnitName, i.price, t.ItemTypeName FROM Sp_ItemDetail i"
                           " LEFT JOIN Sp_Unit u ON u.UnitCode = i.UnitCode LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
                           " WHERE i.isJRKC = 'y' ORDER BY i.OrderID, i.ItemCode");
@@ -415,9 +427,14 @@ void TSp_miofrm::edtItemCodeButtonClick()
     suppliers::runPickList([this] {
         db::Params params;
         const QString sql = ItemPickList(params);
-        if (!SelectFromSQL(sql, {QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("单位"), QStringLiteral("单价"),
-                                 QStringLiteral("项目类型")},
-                           {0, 1, 2, 3, 4}, params))
+        QStringList labels{QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("单位"), QStringLiteral("单价"),
+                           QStringLiteral("项目类型")};
+        QList<int> shown{0, 1, 2, 3, 4};
+        if (m_kind.picksFromStock) {
+            labels << QStringLiteral("可用库存");
+            shown << 5;
+        }
+        if (!SelectFromSQL(sql, labels, shown, params))
             return;
         qryDetail->setValue(kItemCode, db::value::text(SelectResult.value(0)));
         qryDetail->setValue(QStringLiteral("ItemName"), db::value::text(SelectResult.value(1)));

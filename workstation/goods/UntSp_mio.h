@@ -32,6 +32,7 @@ struct Kind {
     bool hidesDesign = false, hidesExport = false;
     bool quantityRequired = true; // line check "请输入数量!"
     bool placeFromQuery = false;  // a new document takes the query panel's store and space
+    bool picksFromStock = false;  // the item picker lists the stock rows of the document's place
 };
 
 // Every kind, by bill_no ("E1", "F1", "TO", "F2", "E2", "PK", "PY", "F3", "E3").
@@ -119,8 +120,11 @@ protected:
     virtual bool PlaceCheck(common::DataSet &ds);
     // Step 5; false after the message.
     virtual bool CounterpartCheck(common::DataSet &ds) { Q_UNUSED(ds) return true; }
-    // The item picker's statement: code, name, unit, price, type (and its bound values).
+    // The item picker's statement: code, name, unit, price, type (and its bound values), and
+    // "可用库存" where the kind picks from the stock of its place.
     virtual QString ItemPickList(db::Params &params) const;
+    // Keeps the header's PayMoney the sum of its lines (the one leaving not counted).
+    void keepPayMoney(const db::Database &db, const QString &number, const QString &leavingItem = QString());
 
     // Shows a check's message and puts the focus into its box; false.
     bool Refuse(QWidget *box, const QString &text, bool error);
@@ -131,7 +135,6 @@ protected:
 private:
     // Runs pro_miovou with "1" or "2" and shows its answer; re-queries in every case.
     void runVoucher(const char *flag, const QString &failure);
-    void keepPayMoney(const db::Database &db, const QString &number, const QString &leavingItem = QString());
     stockdocs::Kind m_kind;
 };
 

@@ -82,7 +82,7 @@ QWidget *TBaseMdiMain_frm::addNavGroup(const QString &caption)
     auto *layout = new QVBoxLayout(page);
     layout->setAlignment(Qt::AlignTop);
     dxNavBar1->addItem(page, caption);
-    m_groups.append({page, layout, {}});
+    m_groups.append({page, caption, layout, {}});
     return page;
 }
 
@@ -107,12 +107,20 @@ void TBaseMdiMain_frm::hideEmptyNavGroups()
     for (const NavGroup &g : m_groups) {
         if (g.actions.isEmpty())
             continue; // a group without entries (a hub's "关闭") is the hub's own
-        const bool any = std::any_of(g.actions.begin(), g.actions.end(), [](QAction *a) { return a->isVisible(); });
+        setNavGroupShown(g.page, std::any_of(g.actions.begin(), g.actions.end(), [](QAction *a) { return a->isVisible(); }));
+    }
+}
+
+void TBaseMdiMain_frm::setNavGroupShown(QWidget *group, bool shown)
+{
+    for (const NavGroup &g : m_groups) {
+        if (g.page != group)
+            continue;
         const int index = dxNavBar1->indexOf(g.page);
-        dxNavBar1->setItemEnabled(index, any);
-        g.page->setVisible(any);
-        // QToolBox has no hidden item; an empty group loses its title instead.
-        dxNavBar1->setItemText(index, any ? dxNavBar1->itemText(index) : QString());
+        dxNavBar1->setItemEnabled(index, shown);
+        g.page->setVisible(shown);
+        // QToolBox has no hidden item; a hidden group loses its title instead.
+        dxNavBar1->setItemText(index, shown ? g.caption : QString());
     }
 }
 

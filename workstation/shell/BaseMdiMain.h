@@ -35,6 +35,9 @@ public:
     void addNavItem(QWidget *group, QAction *action);
     // Hides the groups whose items are all hidden (the hubs' own step after the rights).
     void hideEmptyNavGroups();
+    // Shows or hides one group (its title too), for a hub whose groups follow more than
+    // their own entries.
+    void setNavGroupShown(QWidget *group, bool shown);
 
     using PageFactory = std::function<TBasePage_frm *()>;
     // Activates the tab whose trimmed caption equals the caption, or creates the page in a
@@ -66,6 +69,7 @@ private:
     void closeTab(int index);
     struct NavGroup {
         QWidget *page;
+        QString caption;
         QVBoxLayout *layout;
         QList<QAction *> actions;
     };

@@ -67,6 +67,14 @@ Outcome audit(const db::Database &db, const DocumentTables &t, const QString &nu
 Outcome unaudit(const db::Database &db, const DocumentTables &t, const QString &number)
 {
     db::Transaction tx(db);
+    if (!t.unauditBlocker.isEmpty()) {
+        // The row first: a writer that tests the document's stamp under the same lock sees
+        // either the un-audit or the blocker's row.
+        if (lockAudited(db, t, number) && db.hasRows(t.unauditBlocker, {number})) {
+            tx.commit();
+            return Outcome::Blocked;
+        }
+    }
     const int changed = db.execute(
         QStringLiteral("UPDATE %1 SET shUser = '', shdate = NULL%2 WHERE %3 = ? AND COALESCE(shUser, '') <> ''")
             .arg(t.header, also(t.unauditAlso), t.number),
@@ -548,6 +556,7 @@ void TBase_StampedDocfrm::actFanShenExecute()
     switch (outcome) {
     case stamping::Outcome::Done: ShowInfoBox(QStringLiteral("反审核成功!")); break;
     case stamping::Outcome::NotAudited: ShowInfoBox(QStringLiteral("未审核!")); break;
+    case stamping::Outcome::Blocked: ShowInfoBox(Tables.unauditBlockedText); break;
     default: ShowInfoBox(QStringLiteral("反审核失败!")); break;
     }
     actOKExecute();

@@ -33,6 +33,11 @@ struct DocumentTables {
     QString lineKey = QStringLiteral("ItemCode");  // with the number, the key of a line
     QString auditAlso;    // further assignments of the audit ("payMoney = ..."), or empty
     QString unauditAlso;  // further assignments of the un-audit, or empty
+    // A statement of one bound value (the number) that finds what keeps the document audited,
+    // run after the header row is locked in the un-audit's transaction, and the text shown
+    // then; empty: nothing does.
+    QString unauditBlocker;
+    QString unauditBlockedText;
 };
 
 enum class Outcome {
@@ -41,6 +46,7 @@ enum class Outcome {
     AlreadyAudited,  // another desk audited it first
     NotAudited,      // another desk un-audited it first
     Gone,            // the document no longer exists
+    Blocked,         // the un-audit blocker found a row
 };
 
 // Audits a document that has lines and is not audited yet.
