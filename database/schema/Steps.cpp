@@ -25,6 +25,7 @@ void applySupplierTables(const StepContext &ctx);
 void applyPurchaseOrderTables(const StepContext &ctx);
 void applyFrontDeskTables(const StepContext &ctx);
 void applyPointsGiftStock(const StepContext &ctx);
+void applyCardOperationReceipts(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -49,6 +50,7 @@ const QList<Step> &steps()
         {36, "stock: the menu rows of the stock-take loss and gain documents and of the sales lists", applyStockDocumentMenus},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
         {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
+        {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
     };
     return list;

@@ -188,9 +188,11 @@ bool CardWriter::WriteICCard(const QString &readerKind)
     return m_issued;
 }
 
-QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
-                       const QString &cardNumber, const QString &points, const QString &pointsTotal,
-                       const QString &balance, const QString &endDate, const QDateTime &now)
+namespace {
+
+// A visual card's face: the non-empty heads, an empty line, the body lines, an empty line,
+// then 22 asterisks and the non-empty foots when there is one. Every line ended by LF, CR.
+QString cardFace(const QStringList &heads, const QStringList &foots, const QStringList &body)
 {
     QString text;
     const auto line = [&](const QString &l) { text += l + QStringLiteral("\n\r"); };
@@ -198,19 +200,8 @@ QString visualCardText(const QStringList &heads, const QStringList &foots, const
         if (!h.isEmpty())
             line(h);
     line(QString());
-    line(QStringLiteral("卡类型:") + cardTypeName);
-    line(QStringLiteral("会员卡号:") + cardNumber);
-    line(QStringLiteral("原积分:0"));
-    line(QStringLiteral("现积分:") + points);
-    line(QStringLiteral("累计积分:") + pointsTotal);
-    line(QString());
-    line(QString(23, u'*'));
-    line(QString());
-    line(QStringLiteral("卡原值:") + balance);
-    line(QStringLiteral("本次消费:0"));
-    line(QStringLiteral("卡余额:") + balance);
-    line(QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")));
-    line(QStringLiteral("卡有效期:") + endDate);
+    for (const QString &l : body)
+        line(l);
     line(QString());
     QStringList shownFoots;
     for (const QString &f : foots)
@@ -224,33 +215,30 @@ QString visualCardText(const QStringList &heads, const QStringList &foots, const
     return text;
 }
 
+} // namespace
+
+QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
+                       const QString &cardNumber, const QString &points, const QString &pointsTotal,
+                       const QString &balance, const QString &endDate, const QDateTime &now)
+{
+    return cardFace(heads, foots,
+                    {QStringLiteral("卡类型:") + cardTypeName, QStringLiteral("会员卡号:") + cardNumber,
+                     QStringLiteral("原积分:0"), QStringLiteral("现积分:") + points, QStringLiteral("累计积分:") + pointsTotal,
+                     QString(), QString(23, u'*'), QString(), QStringLiteral("卡原值:") + balance,
+                     QStringLiteral("本次消费:0"), QStringLiteral("卡余额:") + balance,
+                     QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")),
+                     QStringLiteral("卡有效期:") + endDate});
+}
+
 QString replacementCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
                             const QString &cardNumber, const QString &balance, const QString &points,
                             const QString &endDate, const QDateTime &now)
 {
-    QString text;
-    const auto line = [&](const QString &l) { text += l + QStringLiteral("\n\r"); };
-    for (const QString &h : heads)
-        if (!h.isEmpty())
-            line(h);
-    line(QString());
-    line(QStringLiteral("卡类型:") + cardTypeName);
-    line(QStringLiteral("会员卡号:") + cardNumber);
-    line(QStringLiteral("卡余额:") + balance);
-    line(QStringLiteral("卡积分:") + points);
-    line(QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")));
-    line(QStringLiteral("卡有效期:") + endDate);
-    line(QString());
-    QStringList shownFoots;
-    for (const QString &f : foots)
-        if (!f.isEmpty())
-            shownFoots << f;
-    if (!shownFoots.isEmpty()) {
-        line(QString(22, u'*'));
-        for (const QString &f : shownFoots)
-            line(f);
-    }
-    return text;
+    return cardFace(heads, foots,
+                    {QStringLiteral("卡类型:") + cardTypeName, QStringLiteral("会员卡号:") + cardNumber,
+                     QStringLiteral("卡余额:") + balance, QStringLiteral("卡积分:") + points,
+                     QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")),
+                     QStringLiteral("卡有效期:") + endDate});
 }
 
 } // namespace workstation::members

@@ -4,6 +4,7 @@
 #include "tests/support/TestDatabase.h"
 #include "workstation/members/CardLookup.h"
 #include "workstation/members/CardOperations.h"
+#include "workstation/members/CardWriting.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -505,6 +506,30 @@ private Q_SLOTS:
                                       ops::refund(db(), refund("A2", "10")).journalNumber);
         QVERIFY(plain.value(QStringLiteral("addshipfree")).isNull() || money(plain, "AddShipFree").isZero());
         QVERIFY(plain.value(QStringLiteral("addtime")).isNull() || money(plain, "AddTime").isZero());
+    }
+
+    // A replacement card's face: its own lines, the foot rule only under foot lines.
+    void replacementFace()
+    {
+        const QDateTime at(QDate(2024, 6, 15), QTime(9, 5));
+        QCOMPARE(workstation::members::replacementCardText({s("俱乐部"), QString()}, {QString(), s("谢谢")}, s("金卡"),
+                                                           QStringLiteral("N1"), QStringLiteral("12.50"), QStringLiteral("7"),
+                                                           QStringLiteral("2025-01-31"), at),
+                 s("俱乐部\n\r\n\r卡类型:金卡\n\r会员卡号:N1\n\r卡余额:12.50\n\r卡积分:7\n\r发卡时间:24-06-15 09:05\n\r"
+                   "卡有效期:2025-01-31\n\r\n\r**********************\n\r谢谢\n\r"));
+        QVERIFY(!workstation::members::replacementCardText({}, {}, {}, {}, {}, {}, {}, at).contains(u'*'));
+    }
+
+    // The default transfer and refund receipts print the rows' own fields.
+    void receiptTemplates()
+    {
+        const auto file = [this](const char *menu) {
+            return QString::fromUtf8(db().scalar(QStringLiteral("SELECT RptFile FROM Sys_Report WHERE MN_ID = ? AND RptCode = '01'"),
+                                                 {s(menu)}).toByteArray());
+        };
+        QVERIFY(file("900140").contains(s("[会员转账.转账金额|0.00]")));
+        QVERIFY(file("900150").contains(s("[会员退卡.退卡金额|0.00]")));
+        QVERIFY(file("900150").contains(s("[会员退卡.退卡单号]")));
     }
 
     // Two desks: opposite transfers between the same two cards complete without deadlock and
