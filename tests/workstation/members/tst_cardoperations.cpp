@@ -1,3 +1,4 @@
+#include "database/CardAccount.h"
 #include "database/Errors.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
@@ -570,6 +571,47 @@ private Q_SLOTS:
         QCOMPARE(refused.loadRelaxed(), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE bill_no = 'TK'")), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_CardWeiHu WHERE bill_no = '06'")), 1);
+    }
+
+    // A refund (mode "1") while another desk tops the card up: the refund empties the balance
+    // stored at its moment, never more, and every row of the card chains.
+    void refundWhileToppedUp()
+    {
+        addCard("A1", "1", "1", "100");
+        const QStringList errors = t->runDesks(2, [](const db::Database &conn, int desk) {
+            if (desk == 1) {
+                ops::refund(conn, ops::Refund{QStringLiteral("A1"), Money::fromWhole(100), QStringLiteral("100"),
+                                              QStringLiteral("1"), kToday, QString(), QStringLiteral("admin")});
+                return;
+            }
+            for (int i = 0; i < 40; ++i) {
+                db::Transaction tx(conn);
+                db::cards::Movement top;
+                top.kind = QStringLiteral("CZ");
+                top.cardCode = QStringLiteral("A1");
+                top.money = Money::fromWhole(1);
+                db::cards::post(conn, top, QStringLiteral("admin"));
+                tx.commit();
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QSqlQuery q = db().run(QStringLiteral("SELECT bill_no, lCardYuE, AddMoney, CardYuE FROM HY_Cardio ORDER BY vouCode"));
+        Money last = m("100");
+        Money toppedUpAfter;
+        bool refunded = false;
+        while (q.next()) {
+            QCOMPARE(db::value::money(q.value(1)), last);
+            QCOMPARE(db::value::money(q.value(1)) + db::value::money(q.value(2)), db::value::money(q.value(3)));
+            last = db::value::money(q.value(3));
+            if (db::value::trimmed(q.value(0)) == u"TK") {
+                refunded = true;
+                QCOMPARE(last, Money());
+            } else if (refunded) {
+                toppedUpAfter += db::value::money(q.value(2));
+            }
+        }
+        QVERIFY(refunded);
+        QCOMPARE(money(row(QStringLiteral("HY_Member"), QStringLiteral("CardCode"), QStringLiteral("A1")), "CardYuE"), toppedUpAfter);
     }
 };
 
