@@ -63,6 +63,10 @@ const QHash<QString, Entry> &registry()
           }}},
         {QStringLiteral("pro_delmember"),
          {1, [](const Database &db, const QVariantList &a) { return pro_DelMember(db, a[0].toString()); }}},
+        {QStringLiteral("pro_memberbk"),
+         {3, [](const Database &db, const QVariantList &a) {
+              return pro_MemberBk(db, a[0].toString(), a[1].toString(), a[2].toString());
+          }}},
         {QStringLiteral("pro_perch"), {4, [](const Database &db, const QVariantList &a) { return pro_perch(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perrepu"), {4, [](const Database &db, const QVariantList &a) { return pro_perrepu(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},
         {QStringLiteral("pro_perdi"), {4, [](const Database &db, const QVariantList &a) { return pro_perdi(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString()); }}},

@@ -61,4 +61,11 @@ ResultSet Pro_ClearTableData(const Database &db, const QString &moduleCode);
 // history and outlive the card. Returns no rows.
 ResultSet pro_DelMember(const Database &db, const QString &cardCode);
 
+// Carries a replaced card's history from its old number to its new one, inside the caller's
+// transaction: every column declared to hold a card number (CardNumberColumns.h) and the card
+// row when it still has the old number; sets the new card type when one is given. Raises when
+// no card has the old number (nor, already re-keyed by the caller, the new one).
+ResultSet pro_MemberBk(const Database &db, const QString &oldCardCode, const QString &newCardCode,
+                       const QString &newCardTypeCode);
+
 } // namespace db::proc

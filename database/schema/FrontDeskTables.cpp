@@ -4,6 +4,7 @@
 // bill (what "open" means, groups, the lock, resource states) are in database/Bills.h and
 // the line rules in database/OrderLines.h.
 #include "../Bills.h"
+#include "../CardNumberColumns.h"
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
@@ -23,6 +24,15 @@ const db::modules::Declaration frontDeskTables{"JS", {
     {QStringLiteral("SY_CheckDetail")},
     {QStringLiteral("SY_ChangDiOrder")},
 }};
+
+// The front desk's card numbers, carried along when a card is replaced.
+const cardnumbers::Declaration frontDeskCardNumbers{
+    {QStringLiteral("SY_OpenOrder"), QStringLiteral("CardCode")},
+    {QStringLiteral("SY_ChuWu"), QStringLiteral("CardCode")},
+    {QStringLiteral("SY_CheckOrder"), QStringLiteral("CardCode")},
+    {QStringLiteral("SY_CheckDetail"), QStringLiteral("CardCode")},
+    {QStringLiteral("SY_ChangDiOrder"), QStringLiteral("CardCode")},
+};
 
 const QString kBills = QStringLiteral("开单信息");
 const QString kLines = QStringLiteral("下单明细");

@@ -5,6 +5,7 @@
 //
 // Journals and history (card journal and its payments, maintenance journal, redemptions,
 // leaves) keep the card number without a foreign key: they outlive a deleted or re-keyed card.
+#include "../CardNumberColumns.h"
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
@@ -34,6 +35,18 @@ const modules::Declaration memberTables{"HY", {
     {QStringLiteral("HY_PointRedemptionDetail")},
     {QStringLiteral("HY_Cardleave")},
 }};
+
+// The member tables' card numbers, carried along when a card is replaced. HY_PreFaCard keeps
+// the numbers a batch issued, so it names the card as it now is.
+const cardnumbers::Declaration memberCardNumbers{
+    {QStringLiteral("HY_Cardio"), QStringLiteral("CardCode")},
+    {QStringLiteral("HY_AiHao"), QStringLiteral("CardCode")},
+    {QStringLiteral("HY_Photo"), QStringLiteral("CardCode")},
+    {QStringLiteral("HY_PreFaCard"), QStringLiteral("CardCode")},
+    {QStringLiteral("HY_CardWeiHu"), QStringLiteral("CardCode")},
+    {QStringLiteral("HY_PointRedemption"), QStringLiteral("CardCode")},
+    {QStringLiteral("HY_Cardleave"), QStringLiteral("CardCode")},
+};
 
 // What keeps a card type: tested in this order before a type is deleted, each refusal naming
 // its list. The deduction items are not among them: they go with the type.

@@ -28,6 +28,7 @@ void applyFrontDeskTables(const StepContext &ctx);
 void applyPointsGiftStock(const StepContext &ctx);
 void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
+void applyCardOperationReceipts(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -53,6 +54,7 @@ const QList<Step> &steps()
         {38, "stock: the menu rows of the purchase receipt and return, transfer, requisition and return to stock", applyPurchaseAndInternalDocumentMenus},
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
         {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
+        {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},

@@ -62,6 +62,19 @@ CardLookupPolicy CardLookupPolicy::maintenance(const QString &mode)
     return anyKind(refusals, false);
 }
 
+QString policyRefusal(const CardLookupPolicy &policy, const QString &cardStatus, const std::optional<QDate> &endDate,
+                      const QString &code, const QDate &today)
+{
+    const QString state = cardStatus.trimmed();
+    for (const StateRefusal &r : policy.refusals) {
+        if (r.states.contains(state) != r.unlessAmong)
+            return QStringLiteral("会员卡号[") + code + r.suffix;
+    }
+    if (policy.testsExpiry)
+        return db::members::expiryRefusal(code, endDate, today);
+    return {};
+}
+
 QString ambiguousCardMessage(const QString &code)
 {
     return QStringLiteral("卡号[") + code + QStringLiteral("]对应多张会员卡,请查证!");
@@ -110,19 +123,12 @@ CardLookupResult lookupMemberCard(common::DataSet &card, const db::Database &db,
     if (card.isEmpty() || (!policy.kinds.isEmpty() && !policy.kinds.contains(row.text(QStringLiteral("MemberType")).trimmed())))
         return refuse(policy.notFound);
 
-    const QString state = row.text(QStringLiteral("CardStatus")).trimmed();
-    for (const StateRefusal &r : policy.refusals) {
-        if (r.states.contains(state) != r.unlessAmong)
-            return refuse(QStringLiteral("会员卡号[") + typed + r.suffix);
-    }
-    if (policy.testsExpiry) {
-        const std::optional<QDate> end = row.isNull(QStringLiteral("CardEndDate"))
-            ? std::nullopt
-            : std::optional<QDate>(row.date(QStringLiteral("CardEndDate")));
-        const QString expired = db::members::expiryRefusal(typed, end, today);
-        if (!expired.isEmpty())
-            return refuse(expired);
-    }
+    const std::optional<QDate> end = row.isNull(QStringLiteral("CardEndDate"))
+        ? std::nullopt
+        : std::optional<QDate>(row.date(QStringLiteral("CardEndDate")));
+    const QString why = policyRefusal(policy, row.text(QStringLiteral("CardStatus")), end, typed, today);
+    if (!why.isEmpty())
+        return refuse(why);
     result.outcome = CardLookupResult::Outcome::Accepted;
     result.cardCode = row.text(QStringLiteral("CardCode")).trimmed();
     return result;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The one way a card dialog turns a typed or read code into one member card: HY_Member
 // left-joined to HY_CardType where CardCode or ChipCode equals the code, then the dialog's
@@ -65,6 +66,12 @@ struct CardLookupResult {
 // error propagates (db::DbError) for the dialog's handler to show.
 CardLookupResult lookupMemberCard(common::DataSet &card, const db::Database &db, const CardLookupPolicy &policy,
                                   const QStringList &columns, const QString &code, const QDate &today);
+
+// The rules' refusal of a card in this state with this end date (none: valid), naming it by
+// `code`; "" accepts it. The lookup uses it, and so does a write that tests the card again
+// under its row lock.
+QString policyRefusal(const CardLookupPolicy &policy, const QString &cardStatus, const std::optional<QDate> &endDate,
+                      const QString &code, const QDate &today);
 
 // "卡号[" + code + "]对应多张会员卡,请查证!"
 QString ambiguousCardMessage(const QString &code);

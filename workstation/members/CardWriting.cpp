@@ -18,6 +18,20 @@ CardWriteRules CardWriteRules::memberRegister()
     return rules;
 }
 
+CardWriteRules CardWriteRules::replacement()
+{
+    CardWriteRules rules;
+    rules.required = {{QStringLiteral("ChipCode"), QStringLiteral("请输入卡芯号!"), true},
+                      {QStringLiteral("CardCode"), QStringLiteral("请输入会员卡号!")},
+                      {QStringLiteral("CardTypeCode"), QStringLiteral("请选择卡类型!")}};
+    rules.faceText = [](const CardWriteBoxes &b, const QStringList &heads, const QStringList &foots, const QDateTime &now) {
+        return replacementCardText(heads, foots, b.text(QStringLiteral("CardTypeName")), b.text(QStringLiteral("CardCode")),
+                                   b.text(QStringLiteral("CardYuE")), b.text(QStringLiteral("CardJiFen")),
+                                   b.text(QStringLiteral("CardEndDate")), now);
+    };
+    return rules;
+}
+
 bool CardWriter::refusedAsIssued()
 {
     if (!m_issued)
@@ -64,8 +78,10 @@ void CardWriter::BuildVisualCardText(const VisualCardSettings &settings, const Q
     // The face shows the number the card is issued with: the chip code.
     m_boxes.setText(QStringLiteral("CardCode"), m_boxes.text(QStringLiteral("ChipCode")));
     const auto box = [&](const char *field) { return m_boxes.text(QString::fromLatin1(field)); };
-    const QString text = visualCardText(settings.heads, settings.foots, box("CardTypeName"), box("CardCode"),
-                                        box("CardJiFen"), box("JiFenTotal"), box("CardYuE"), box("CardEndDate"), now);
+    const QString text = m_rules.faceText
+        ? m_rules.faceText(m_boxes, settings.heads, settings.foots, now)
+        : visualCardText(settings.heads, settings.foots, box("CardTypeName"), box("CardCode"), box("CardJiFen"),
+                         box("JiFenTotal"), box("CardYuE"), box("CardEndDate"), now);
     if (!text.isEmpty())
         WriteVisualCard(text, settings.port);
 }
@@ -172,9 +188,11 @@ bool CardWriter::WriteICCard(const QString &readerKind)
     return m_issued;
 }
 
-QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
-                       const QString &cardNumber, const QString &points, const QString &pointsTotal,
-                       const QString &balance, const QString &endDate, const QDateTime &now)
+namespace {
+
+// A visual card's face: the non-empty heads, an empty line, the body lines, an empty line,
+// then 22 asterisks and the non-empty foots when there is one. Every line ended by LF, CR.
+QString cardFace(const QStringList &heads, const QStringList &foots, const QStringList &body)
 {
     QString text;
     const auto line = [&](const QString &l) { text += l + QStringLiteral("\n\r"); };
@@ -182,19 +200,8 @@ QString visualCardText(const QStringList &heads, const QStringList &foots, const
         if (!h.isEmpty())
             line(h);
     line(QString());
-    line(QStringLiteral("卡类型:") + cardTypeName);
-    line(QStringLiteral("会员卡号:") + cardNumber);
-    line(QStringLiteral("原积分:0"));
-    line(QStringLiteral("现积分:") + points);
-    line(QStringLiteral("累计积分:") + pointsTotal);
-    line(QString());
-    line(QString(23, u'*'));
-    line(QString());
-    line(QStringLiteral("卡原值:") + balance);
-    line(QStringLiteral("本次消费:0"));
-    line(QStringLiteral("卡余额:") + balance);
-    line(QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")));
-    line(QStringLiteral("卡有效期:") + endDate);
+    for (const QString &l : body)
+        line(l);
     line(QString());
     QStringList shownFoots;
     for (const QString &f : foots)
@@ -206,6 +213,32 @@ QString visualCardText(const QStringList &heads, const QStringList &foots, const
             line(f);
     }
     return text;
+}
+
+} // namespace
+
+QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
+                       const QString &cardNumber, const QString &points, const QString &pointsTotal,
+                       const QString &balance, const QString &endDate, const QDateTime &now)
+{
+    return cardFace(heads, foots,
+                    {QStringLiteral("卡类型:") + cardTypeName, QStringLiteral("会员卡号:") + cardNumber,
+                     QStringLiteral("原积分:0"), QStringLiteral("现积分:") + points, QStringLiteral("累计积分:") + pointsTotal,
+                     QString(), QString(23, u'*'), QString(), QStringLiteral("卡原值:") + balance,
+                     QStringLiteral("本次消费:0"), QStringLiteral("卡余额:") + balance,
+                     QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")),
+                     QStringLiteral("卡有效期:") + endDate});
+}
+
+QString replacementCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
+                            const QString &cardNumber, const QString &balance, const QString &points,
+                            const QString &endDate, const QDateTime &now)
+{
+    return cardFace(heads, foots,
+                    {QStringLiteral("卡类型:") + cardTypeName, QStringLiteral("会员卡号:") + cardNumber,
+                     QStringLiteral("卡余额:") + balance, QStringLiteral("卡积分:") + points,
+                     QStringLiteral("发卡时间:") + now.toString(QStringLiteral("yy-MM-dd HH:mm")),
+                     QStringLiteral("卡有效期:") + endDate});
 }
 
 } // namespace workstation::members

@@ -34,8 +34,16 @@ struct CardWriteRules {
     QString serialGoesTo = QStringLiteral("CardCode");
     QList<Required> required;
 
+    // The visual card's face text from the boxes at `now`; unset: the register's face
+    // (visualCardText).
+    std::function<QString(const CardWriteBoxes &boxes, const QStringList &heads, const QStringList &foots,
+                          const QDateTime &now)>
+        faceText;
     // The member register's: the chip code (contact card only), name, card number, card type.
     static CardWriteRules memberRegister();
+    // A replacement card's: the chip code (contact card only), card number, card type, and
+    // its own face (replacementCardText).
+    static CardWriteRules replacement();
 };
 
 // The club's visual-card settings (sys_Parameter): printing on ("isVisualCard" "y"), the
@@ -83,5 +91,12 @@ private:
 QString visualCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
                        const QString &cardNumber, const QString &points, const QString &pointsTotal,
                        const QString &balance, const QString &endDate, const QDateTime &now);
+
+// A replacement card's printed text: heads, an empty line, type, number, balance, points,
+// issue time ("yy-MM-dd HH:mm"), end date, an empty line, then 22 asterisks and the foots when
+// one is set. Every line ended by LF then CR.
+QString replacementCardText(const QStringList &heads, const QStringList &foots, const QString &cardTypeName,
+                            const QString &cardNumber, const QString &balance, const QString &points,
+                            const QString &endDate, const QDateTime &now);
 
 } // namespace workstation::members

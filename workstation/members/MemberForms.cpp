@@ -1,17 +1,24 @@
 #include "MemberForms.h"
 
 #include "UntHY_CardQuery.h"
+#include "UntHY_CardTK.h"
 #include "UntHY_CardTopUp.h"
+#include "UntHY_CardTransfer.h"
+#include "UntHY_CardWeiHu.h"
 #include "UntHY_JCKCzDlg.h"
 #include "UntHY_JFDH.h"
 #include "UntHY_JiChuZL.h"
 #include "UntHY_JiFenZJ.h"
 #include "UntHY_Main.h"
+#include "UntHY_MemBkDlg.h"
 #include "UntHY_MemCzDlg.h"
 #include "UntHY_MemDetailDlg.h"
 #include "UntHY_MemJfDlg.h"
 #include "UntHY_MemJiFenZJDlg.h"
+#include "UntHY_MemTkDlg.h"
+#include "UntHY_MemWhDlg.h"
 #include "UntHY_MemYFKDlg.h"
+#include "UntHY_MemZzDlg.h"
 #include "UntHY_Member.h"
 #include "UntHY_MemberDlg.h"
 #include "UntHY_Points.h"
@@ -50,6 +57,13 @@ void registerMemberForms()
     registerFormClass<THY_KSKCzDlg>(QStringLiteral("THY_KSKCzDlg"), QStringLiteral("课时卡充值"));
     registerFormClass<THY_SDKCzDlg>(QStringLiteral("THY_SDKCzDlg"), QStringLiteral("时段卡充值"));
     registerFormClass<THY_CardTopUp>(QStringLiteral("THY_CardTopUp"), QStringLiteral("会卡充值"));
+    registerFormClass<THY_CardWeiHu>(QStringLiteral("THY_CardWeiHu"), QStringLiteral("会卡维护"));
+    registerFormClass<THY_MemWhDlg>(QStringLiteral("THY_MemWhDlg"), QStringLiteral("卡维护"));
+    registerFormClass<THY_MemBkDlg>(QStringLiteral("THY_MemBkDlg"), QStringLiteral("补换卡"));
+    registerFormClass<THY_CardTransfer>(QStringLiteral("THY_CardTransfer"), QStringLiteral("会卡转账"));
+    registerFormClass<THY_MemZzDlg>(QStringLiteral("THY_MemZzDlg"), QStringLiteral("会员转帐"));
+    registerFormClass<THY_CardTK>(QStringLiteral("THY_CardTK"), QStringLiteral("会卡退卡"));
+    registerFormClass<THY_MemTkDlg>(QStringLiteral("THY_MemTkDlg"), QStringLiteral("会员退卡"));
 }
 
 } // namespace workstation
