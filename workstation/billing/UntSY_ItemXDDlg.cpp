@@ -17,6 +17,7 @@
 #include "database/TextSearch.h"
 #include "workstation/shell/Application.h"
 #include "database/Transaction.h"
+#include "workstation/members/CardTopUp.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
@@ -69,14 +70,7 @@ Money wholeQuantity(Money number)
 
 QString plainNumber(Money value)
 {
-    QString text = value.toString(4);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == u"-0" ? QStringLiteral("0") : text;
+    return members::topup::shortText(value);
 }
 
 void resetLineDiscounts(const db::Database &db, const QString &billCode, const QString &mergeCode)
