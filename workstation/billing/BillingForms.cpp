@@ -8,6 +8,8 @@
 #include "UntSY_GHSPDlg.h"
 #include "UntSY_ItemDetailDlg.h"
 #include "UntSY_ItemJZDlg.h"
+#include "UntSY_ItemXDDlg.h"
+#include "UntSY_SPKDDlg.h"
 #include "UntSY_ShouYaJinDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -27,6 +29,9 @@ void registerBillingForms()
     registerFormClass<TSY_GHSPDlg>(QStringLiteral("TSY_GHSPDlg"));
     registerFormClass<TSY_GHCWGDlg>(QStringLiteral("TSY_GHCWGDlg"));
     registerFormClass<TSY_ItemJZDlg>(QStringLiteral("TSY_ItemJZDlg"));
+    registerFormClass<TSY_ItemXDDlg>(QStringLiteral("TSY_ItemXDDlg"), QStringLiteral("超市销售"));
+    registerFormClass<TSY_SPKDDlg>(QStringLiteral("TSY_SPKDDlg"));
+    registerFormClass<TFrmSY_MainPaiChoiceDlg>(QStringLiteral("TFrmSY_MainPaiChoiceDlg"));
 }
 
 } // namespace workstation

@@ -553,8 +553,6 @@ void registerShellForms()
         registerForm({QString::fromLatin1(cls), QString::fromUtf8(caption), [c = QString::fromUtf8(caption)]() -> QWidget * {
                           return createForm<StandInScreen>(c);
                       }});
-    registerForm({QStringLiteral("TSY_ItemXDDlg"), QStringLiteral("超市销售"),
-                  []() -> QWidget * { return createForm<StandInDialog>(QStringLiteral("超市销售")); }});
     registerForm({QStringLiteral("TSys_EarlyWarningDlg"), QString(),
                   []() -> QWidget * { return createForm<StandInDialog>(QStringLiteral("预警信息")); }});
 }

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "database/Database.h"
+#include "database/Money.h"
+#include "workstation/shell/BaseDialog.h"
+
+#include <QDateTime>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace common {
+class DataGrid;
+class DataSet;
+}
+
+namespace workstation {
+
+// The writes of the ordering dialog, without widgets: each runs in one db::Transaction (which
+// joins the caller's) and refuses by returning a message; "" means done.
+namespace itemxd {
+
+// The quantity a line is added with: a whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
+db::Money wholeQuantity(db::Money number);
+// A number as the log and memo texts write it: a plain decimal without trailing zeros (10, 12.5).
+QString plainNumber(db::Money value);
+
+// Puts the unsettled, ungiven, discountable lines of a bill (or of every bill of a group) that
+// a checkout attempt priced by member discount back to their own list price (ItemPrice),
+// Discount 1, no memo. Lines priced or discounted by hand keep their values.
+void resetLineDiscounts(const db::Database &db, const QString &billCode, const QString &mergeCode);
+
+// A line's state as the operations check it.
+struct Line {
+    QString lineCode, billCode, itemCode;
+    QString isGive, isCheckOut, isPriceRule, itemIsGive, isEditPrice, isChangDi, isSaleTc, isPeiL;
+    QString venueCode, salePnl, peiLPnl;
+    db::Money price, number, itemPrice;
+    QDateTime begin, end;
+    int minutes = 0;
+};
+std::optional<Line> readLine(const db::Database &db, const QString &lineCode);
+
+// The message of an edit refused on a settled line.
+QString settledMessage();
+
+// Cancels a line: the cancel mark with the acting user and reason, and the venue it holds freed.
+void cancelLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at);
+// Gives a line free / withdraws the gift.
+void giveLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at);
+void withdrawGift(const db::Database &db, const Line &line);
+// Reprices / requantifies a line (price, quantity and their memos, MoneyTotal again).
+void setPrice(const db::Database &db, const Line &line, db::Money price, const QString &user, const QDateTime &at);
+void setNumber(const db::Database &db, const Line &line, db::Money number, const QString &user, const QDateTime &at);
+void setTiming(const db::Database &db, const Line &line, const QDateTime &begin, const QDateTime &end, int minutes);
+// Moves a line to another venue; false when the new venue is no longer free (nothing written).
+bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QDateTime &begin,
+              const QDateTime &end, int minutes);
+void setSalesperson(const db::Database &db, const Line &line, const QString &pnl);
+// Attaches a sparring partner with his commission and marks him busy with the line's bill;
+// false when another desk took him meanwhile (nothing written).
+bool setPartner(const db::Database &db, const Line &line, const QString &pnl);
+// Takes the partner off the line and frees him.
+void clearPartner(const db::Database &db, const Line &line);
+void setMemo(const db::Database &db, const Line &line, const QString &memo);
+
+// The partner's commission for a line: item price x rate + amount of his level's rule.
+db::Money partnerCommission(const db::Database &db, const QString &pnl, const QString &itemCode, db::Money itemPrice);
+
+} // namespace itemxd
+
+// "项目下单 - 开单单号：%s": puts items on an open bill (or on the bills of a group) and edits
+// its lines before checkout. Mode "CS" creates a counter-sale bill of its own. The caller sets
+// VouCode and MergevouCode (or Mode), runs it modally and reads VouCode afterwards; the result
+// is OK when the user went on to the checkout.
+class TSY_ItemXDDlg : public TBaseDialog_frm {
+    Q_OBJECT
+    Q_PROPERTY(QString VouCode MEMBER VouCode)
+    Q_PROPERTY(QString MergevouCode MEMBER MergevouCode)
+    Q_PROPERTY(QString Mode MEMBER Mode)
+public:
+    explicit TSY_ItemXDDlg(QWidget *owner = nullptr);
+
+    QString VouCode;
+    QString MergevouCode;
+    QString Mode;
+
+    common::DataSet *qryItemType, *qryItem, *qryBand, *qryLine;
+    common::DataGrid *grdItemType, *grdItem, *grdBand, *grdLine;
+    QLineEdit *edtItemCode, *edtNumber;
+    QWidget *pnlTiming;
+    QLabel *lblBegTime, *lblEndTime, *lblMinsTotal;
+    QPushButton *btnAdd, *btnDelete, *btnCheckOut, *btnExit;
+    QPushButton *btnEditPrice, *btnEditNumber, *btnEditChangDi, *btnGive, *btnCancelGive;
+    QPushButton *btnSale, *btnCancelSale, *btnPeiL, *btnCancelPeiL, *btnMemo, *btnEditTime;
+
+    // Whether the opening went through (a bill to work on, the business day known).
+    bool Opened = false;
+
+public Q_SLOTS:
+    void FormFirstShow() override;
+    void btnAddClick();
+    void edtItemCodeReturn();
+    void btnDeleteClick();
+    void btnGiveClick();
+    void btnCancelGiveClick();
+    void btnEditPriceClick();
+    void btnEditNumberClick();
+    void btnEditTimeClick();
+    void btnEditChangDiClick();
+    void btnSaleClick();
+    void btnCancelSaleClick();
+    void btnPeiLClick();
+    void btnCancelPeiLClick();
+    void btnMemoClick();
+    void btnCheckOutClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent *event) override;
+
+private:
+    bool openBill();
+    void loadItems();
+    void loadLines(const QString &billCode);
+    void followLine();
+    QString bandBill() const;
+    std::optional<itemxd::Line> focusedLine();
+    // The acting user of a guarded operation: the user with the right, else the approver.
+    std::optional<QString> actingUser(const QString &rightColumn, const QString &rightCode);
+    // The reason chosen from the list of a kind, when the setting asks for one.
+    QString askReason(const QString &setting, const QString &reasonType);
+    // Runs one edit; a database error shows a message naming it. The lines are read again.
+    bool runEdit(const QString &operation, const std::function<void()> &edit, const QString &reloadBill = QString());
+    bool addItem(const QString &itemCode, bool withCompanions);
+    std::optional<db::Money> quantity();
+
+    QString m_cancelReason = QStringLiteral("0"); // setting "100100"
+    QString m_giveReason = QStringLiteral("0");   // setting "100120"
+};
+
+} // namespace workstation
