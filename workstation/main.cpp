@@ -4,6 +4,7 @@
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
+#include "workstation/services/ServicesForms.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
@@ -25,5 +26,6 @@ int main(int argc, char **argv)
     workstation::registerGoodsForms();
     workstation::registerMemberForms();
     workstation::registerBillingForms();
+    workstation::registerServicesForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

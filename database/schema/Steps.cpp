@@ -25,6 +25,7 @@ void applySupplierTables(const StepContext &ctx);
 void applyPurchaseOrderTables(const StepContext &ctx);
 void applyFrontDeskTables(const StepContext &ctx);
 void applyPointsGiftStock(const StepContext &ctx);
+void applyCoachingTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -50,6 +51,7 @@ const QList<Step> &steps()
         {40, "members: card record and view, card types and rules, card side tables, points, leaves, hub menus", applyMemberTables},
         {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
+        {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
     };
     return list;
 }

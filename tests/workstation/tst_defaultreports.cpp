@@ -11,6 +11,7 @@
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
+#include "workstation/services/ServicesForms.h"
 #include "workstation/shell/BaseWorkFrm.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/Main.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
         registerPersonnelForms();
         registerGoodsForms();
         registerMemberForms();
+        registerServicesForms();
     }
     void init()
     {
