@@ -12,6 +12,14 @@
 
 namespace workstation::services::coaching {
 
+QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
 bool refuse(const Refusal &refusal, QWidget *focus)
 {
     switch (refusal.box) {

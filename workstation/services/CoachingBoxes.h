@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace workstation {
@@ -11,6 +12,9 @@ class TBase_frm;
 }
 
 namespace workstation::services::coaching {
+
+// A line edit of a coaching window with its objectName.
+QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly = false);
 
 // Shows a refusal in its box, then puts the focus into `focus` (with its text selected when
 // it is a line edit). Always false.

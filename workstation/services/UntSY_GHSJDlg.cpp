@@ -20,25 +20,13 @@ namespace workstation {
 
 namespace coaching = services::coaching;
 
-namespace {
-
-QLineEdit *box(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
-} // namespace
-
 TSY_GHSJDlg::TSY_GHSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
 {
     setObjectName(QStringLiteral("SY_GHSJDlg"));
     setWindowTitle(QStringLiteral("私教更换"));
     auto *oldGroup = new QGroupBox(QStringLiteral("原私教"), pnlMain);
-    edtOldPnl = box(oldGroup, "edtOldPnl", true);
-    edtOldPname = box(oldGroup, "edtOldPname", true);
+    edtOldPnl = coaching::lineBox(oldGroup, "edtOldPnl", true);
+    edtOldPname = coaching::lineBox(oldGroup, "edtOldPname", true);
     auto *oldRow = new QHBoxLayout;
     oldRow->addWidget(edtOldPnl);
     oldRow->addWidget(edtOldPname);
@@ -46,11 +34,11 @@ TSY_GHSJDlg::TSY_GHSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
     oldForm->addRow(QStringLiteral("私教姓名"), oldRow);
 
     auto *newGroup = new QGroupBox(QStringLiteral("更换为..."), pnlMain);
-    edtPnl = box(newGroup, "edtPnl", false);
+    edtPnl = coaching::lineBox(newGroup, "edtPnl", false);
     btnPnl = new QToolButton(newGroup);
     btnPnl->setObjectName(QStringLiteral("btnPnl"));
     btnPnl->setText(QStringLiteral("..."));
-    edtPname = box(newGroup, "edtPname", true);
+    edtPname = coaching::lineBox(newGroup, "edtPname", true);
     auto *newRow = new QHBoxLayout;
     newRow->addWidget(edtPnl);
     newRow->addWidget(btnPnl);

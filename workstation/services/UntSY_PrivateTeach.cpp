@@ -34,14 +34,6 @@ using db::Money;
 
 namespace {
 
-QLineEdit *box(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
 QToolButton *pickButton(QWidget *parent, const char *name)
 {
     auto *b = new QToolButton(parent);
@@ -75,28 +67,28 @@ TSY_PrivateTeachfrm::TSY_PrivateTeachfrm(QWidget *owner) : TBase_WorkFrm(owner)
     btnBack = new QToolButton(pnlEntry);
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setText(QStringLiteral("<<"));
-    edtvouCode = box(pnlEntry, "edtvouCode", true);
+    edtvouCode = coaching::lineBox(pnlEntry, "edtvouCode", true);
     dtpvouDate = new QDateEdit(pnlEntry);
     dtpvouDate->setObjectName(QStringLiteral("dtpvouDate"));
     dtpvouDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpvouDate->setCalendarPopup(true);
-    edtPnl = box(pnlEntry, "edtPnl");
+    edtPnl = coaching::lineBox(pnlEntry, "edtPnl");
     btnPnl = pickButton(pnlEntry, "btnPnl");
-    edtPname = box(pnlEntry, "edtPname", true);
-    edtPrice = box(pnlEntry, "edtPrice");
-    edtNumber = box(pnlEntry, "edtNumber");
-    edtGiveNumber = box(pnlEntry, "edtGiveNumber");
-    edtMoneyTotal = box(pnlEntry, "edtMoneyTotal", true);
-    edtNumberTotal = box(pnlEntry, "edtNumberTotal");
-    edtUseNumber = box(pnlEntry, "edtUseNumber");
-    edtwUseNumber = box(pnlEntry, "edtwUseNumber", true);
+    edtPname = coaching::lineBox(pnlEntry, "edtPname", true);
+    edtPrice = coaching::lineBox(pnlEntry, "edtPrice");
+    edtNumber = coaching::lineBox(pnlEntry, "edtNumber");
+    edtGiveNumber = coaching::lineBox(pnlEntry, "edtGiveNumber");
+    edtMoneyTotal = coaching::lineBox(pnlEntry, "edtMoneyTotal", true);
+    edtNumberTotal = coaching::lineBox(pnlEntry, "edtNumberTotal");
+    edtUseNumber = coaching::lineBox(pnlEntry, "edtUseNumber");
+    edtwUseNumber = coaching::lineBox(pnlEntry, "edtwUseNumber", true);
     auto *memberGroup = new QGroupBox(QStringLiteral("会员信息"), pnlEntry);
-    edtCardCode = box(memberGroup, "edtCardCode");
+    edtCardCode = coaching::lineBox(memberGroup, "edtCardCode");
     btnCardCode = pickButton(memberGroup, "btnCardCode");
-    edtCardTypeName = box(memberGroup, "edtCardTypeName", true);
-    edtMemberName = box(memberGroup, "edtMemberName", true);
-    edtCardYuE = box(memberGroup, "edtCardYuE", true);
-    edtMemo = box(pnlEntry, "edtMemo");
+    edtCardTypeName = coaching::lineBox(memberGroup, "edtCardTypeName", true);
+    edtMemberName = coaching::lineBox(memberGroup, "edtMemberName", true);
+    edtCardYuE = coaching::lineBox(memberGroup, "edtCardYuE", true);
+    edtMemo = coaching::lineBox(pnlEntry, "edtMemo");
     lblCreateDateTime = new QLabel(pnlEntry);
     lblCreateDateTime->setObjectName(QStringLiteral("lblCreateDateTime"));
     lblCreateUser = new QLabel(pnlEntry);

@@ -27,30 +27,18 @@ namespace workstation {
 namespace coaching = services::coaching;
 using db::Money;
 
-namespace {
-
-QLineEdit *box(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
-} // namespace
-
 TSY_SJXFDlg::TSY_SJXFDlg(QWidget *owner) : TBaseDialog_frm(owner)
 {
     setObjectName(QStringLiteral("SY_SJXFDlg"));
     setWindowTitle(QStringLiteral("私教消费"));
     auto *cardGroup = new QGroupBox(QStringLiteral("会员信息"), pnlMain);
-    edtCardCode = box(cardGroup, "edtCardCode", false);
+    edtCardCode = coaching::lineBox(cardGroup, "edtCardCode", false);
     btnReadCard = new QPushButton(QStringLiteral("读卡"), cardGroup);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     btnReadCard->setToolTip(QStringLiteral("读卡"));
-    edtMemberName = box(cardGroup, "edtMemberName", true);
-    edtCardType = box(cardGroup, "edtCardType", true);
-    edtCardYuE = box(cardGroup, "edtCardYuE", true);
+    edtMemberName = coaching::lineBox(cardGroup, "edtMemberName", true);
+    edtCardType = coaching::lineBox(cardGroup, "edtCardType", true);
+    edtCardYuE = coaching::lineBox(cardGroup, "edtCardYuE", true);
     auto *cardRow = new QHBoxLayout;
     cardRow->addWidget(edtCardCode);
     cardRow->addWidget(btnReadCard);
@@ -68,8 +56,8 @@ TSY_SJXFDlg::TSY_SJXFDlg(QWidget *owner) : TBaseDialog_frm(owner)
     auto *purchaseLayout = new QVBoxLayout(purchaseGroup);
     purchaseLayout->addWidget(cxgrdPurchase);
 
-    edtNumber = box(pnlMain, "edtNumber", false);
-    edtPassword = box(pnlMain, "edtPassword", false);
+    edtNumber = coaching::lineBox(pnlMain, "edtNumber", false);
+    edtPassword = coaching::lineBox(pnlMain, "edtPassword", false);
     edtPassword->setEchoMode(QLineEdit::Password);
     auto *entry = new QFormLayout;
     entry->addRow(QStringLiteral("消费时数"), edtNumber);

@@ -26,14 +26,6 @@ namespace {
 
 const QString kSameCard = QStringLiteral("]跟原会员卡号相同,请重新输入!");
 
-QLineEdit *box(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
 QString memberKindName(const QString &kind)
 {
     static const QStringList names{QStringLiteral("储值卡"), QStringLiteral("计次卡"), QStringLiteral("时段卡"),
@@ -49,10 +41,10 @@ TSY_ZRSJDlg::TSY_ZRSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
     setObjectName(QStringLiteral("SY_ZRSJDlg"));
     setWindowTitle(QStringLiteral("私教转让"));
     auto *oldGroup = new QGroupBox(QStringLiteral("原会员卡号"), pnlMain);
-    edtOldCardCode = box(oldGroup, "edtOldCardCode", true);
-    edtOldMemberName = box(oldGroup, "edtOldMemberName", true);
-    edtRemainHours = box(oldGroup, "edtRemainHours", true);
-    edtPname = box(oldGroup, "edtPname", true);
+    edtOldCardCode = coaching::lineBox(oldGroup, "edtOldCardCode", true);
+    edtOldMemberName = coaching::lineBox(oldGroup, "edtOldMemberName", true);
+    edtRemainHours = coaching::lineBox(oldGroup, "edtRemainHours", true);
+    edtPname = coaching::lineBox(oldGroup, "edtPname", true);
     auto *oldForm = new QFormLayout(oldGroup);
     oldForm->addRow(QStringLiteral("会员卡号"), edtOldCardCode);
     oldForm->addRow(QStringLiteral("会员姓名"), edtOldMemberName);
@@ -60,13 +52,13 @@ TSY_ZRSJDlg::TSY_ZRSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
     oldForm->addRow(QStringLiteral("私教姓名"), edtPname);
 
     auto *newGroup = new QGroupBox(QStringLiteral("转让给..."), pnlMain);
-    edtCardCode = box(newGroup, "edtCardCode", false);
+    edtCardCode = coaching::lineBox(newGroup, "edtCardCode", false);
     btnReadCard = new QPushButton(QStringLiteral("读卡"), newGroup);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     btnReadCard->setToolTip(QStringLiteral("读卡"));
-    edtMemberName = box(newGroup, "edtMemberName", true);
-    edtCardType = box(newGroup, "edtCardType", true);
-    edtMemberType = box(newGroup, "edtMemberType", true);
+    edtMemberName = coaching::lineBox(newGroup, "edtMemberName", true);
+    edtCardType = coaching::lineBox(newGroup, "edtCardType", true);
+    edtMemberType = coaching::lineBox(newGroup, "edtMemberType", true);
     auto *cardRow = new QHBoxLayout;
     cardRow->addWidget(edtCardCode);
     cardRow->addWidget(btnReadCard);
@@ -76,7 +68,7 @@ TSY_ZRSJDlg::TSY_ZRSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
     newForm->addRow(QStringLiteral("卡类型"), edtCardType);
     newForm->addRow(QStringLiteral("会员类型"), edtMemberType);
 
-    edtPassword = box(pnlMain, "edtPassword", false);
+    edtPassword = coaching::lineBox(pnlMain, "edtPassword", false);
     edtPassword->setEchoMode(QLineEdit::Password);
     auto *passwordForm = new QFormLayout;
     passwordForm->addRow(QStringLiteral("密码"), edtPassword);
