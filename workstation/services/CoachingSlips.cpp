@@ -12,7 +12,7 @@ namespace {
 using common::report::PreparedItem;
 using common::report::PreparedReport;
 
-constexpr double kWidth = 80;   // mm: the desk's receipt roll
+constexpr double kWidth = 210;  // mm: a sheet of the default printer
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
 // h: the height of "字" at size 12, in millimetres.
@@ -48,7 +48,7 @@ PreparedReport draw(const QString &club, const QList<std::pair<double, QString>>
         y += 2 * h;
         page.items << text(x, y, 12, line);
     }
-    page.size = QSizeF(kWidth, y + 3 * h);
+    page.size = QSizeF(kWidth, 297);
     PreparedReport report;
     report.pages << page;
     return report;
@@ -93,8 +93,7 @@ PreparedReport consumeSlip(const ConsumeSlip &s)
 bool printSlip(const PreparedReport &slip)
 {
     common::report::PageSettings page;
-    page.paper = common::report::PageSettings::Paper::Roll;
-    page.rollWidth = kWidth;
+    page.paper = common::report::PageSettings::Paper::A4;
     page.marginLeft = page.marginRight = page.marginTop = page.marginBottom = 0;
     return common::report::printReport(slip, page);
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The two coaching slips, drawn as text lines on the default printer through the print seam
-// (common::report::printReport): the club's name at size 13, then at size 12 one line every
+// (common::report::printReport) on a sheet: the club's name at size 13, then at size 12 one line every
 // two line heights.
 namespace workstation::services::coaching {
 

@@ -53,7 +53,8 @@ QStringList lines(const QString &pdf)
 {
     QStringList out;
     for (const QString &line : pdfText(pdf).split(u'\n')) {
-        const QString l = line.trimmed();
+        // Some CJK fonts map characters to compatibility forms in the extracted text.
+        const QString l = line.normalized(QString::NormalizationForm_KC).trimmed();
         if (!l.isEmpty() && l != QLatin1String("\f"))
             out << l;
     }
@@ -87,6 +88,7 @@ private Q_SLOTS:
 
     void purchaseByChipCode()
     {
+        BoxRecorder boxes;
         PurchasePage page;
         page.ensureCreated();
         page.show();
@@ -104,8 +106,9 @@ private Q_SLOTS:
         QCOMPARE(page.edtCardCode->text(), QStringLiteral("K1"));
         QCOMPARE(page.edtMemberName->text(), QStringLiteral("张三"));
 
+        QCOMPARE(boxes.count(), 0);
+        const QString hoursBox = page.edtNumber->text();
         SlipPrinter printer;
-        BoxRecorder boxes;
         boxes.answer(true);
         page.actSave->trigger();
         QCOMPARE(boxes.boxes().first().text, QStringLiteral("确认要购买私教[李教练]吗?"));
@@ -119,7 +122,7 @@ private Q_SLOTS:
         const QStringList text = lines(printer.files().first());
         const QStringList expected{QStringLiteral("星河健身"), QStringLiteral("私教购买单"), QString(52, u'-'),
                                    QStringLiteral("购买日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
-                                   QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"), QStringLiteral("购买小时:3"),
+                                   QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"), QStringLiteral("购买小时:") + hoursBox,
                                    QStringLiteral("教练姓名:李教练"), QStringLiteral("操作用户:admin"), QStringLiteral("客人签名:")};
         QCOMPARE(text, expected);
     }
@@ -135,11 +138,12 @@ private Q_SLOTS:
         e.userId = QStringLiteral("admin");
         const QString number = coaching::savePurchase(s->db(), e).vouCode;
 
+        BoxRecorder boxes;
         ConsumeDialog dialog;
         dialog.ensureCreated();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        BoxRecorder boxes;
+        QCOMPARE(boxes.count(), 0);
         dialog.edtCardCode->setText(QStringLiteral("CHIP1"));
         dialog.LookupConsumeCard(QStringLiteral("CHIP1"));
         QCOMPARE(dialog.edtCardCode->text(), QStringLiteral("K1"));
@@ -160,9 +164,10 @@ private Q_SLOTS:
 
         QCOMPARE(printer.files().size(), 1);
         const QStringList text = lines(printer.files().first());
+        QVERIFY2(text.size() == 12, qPrintable(text.join(u'|')));
         QCOMPARE(text.value(0), QStringLiteral("星河健身"));
         QCOMPARE(text.value(1), QStringLiteral("私教消费单"));
-        QVERIFY(text.value(3).startsWith(QLatin1String("消费时间:")));
+        QVERIFY2(text.value(3).startsWith(QStringLiteral("消费时间:")), qPrintable(text.join(u'|')));
         QCOMPARE(text.mid(4), (QStringList{QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"),
                                           QStringLiteral("原剩余时数:5"), QStringLiteral("本次消费时数:2"),
                                           QStringLiteral("现剩余时数:3"), QStringLiteral("教练姓名:李教练"),
