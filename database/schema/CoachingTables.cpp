@@ -33,13 +33,15 @@ const db::codeusage::Declaration shiftUses{"Shift", {
 
 void applyCoachingTables(const StepContext &ctx)
 {
+    // The purchase's writer always fills the card's kind and type and the coach; the table
+    // asks only for what identifies a purchase, as the terminal's readers expect.
     ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_PrivateTeach (
         vouCode VARCHAR(16) NOT NULL PRIMARY KEY,
         vouDate {DATE} NOT NULL,
         CardCode VARCHAR(16) NOT NULL,
-        MemberType VARCHAR(1) NOT NULL,
-        CardTypeCode VARCHAR(10) NOT NULL,
-        pnl VARCHAR(10) NOT NULL,
+        MemberType VARCHAR(1),
+        CardTypeCode VARCHAR(10),
+        pnl VARCHAR(10),
         Price {MONEY},
         Number {MONEY},
         GiveNumber {MONEY} DEFAULT 0,

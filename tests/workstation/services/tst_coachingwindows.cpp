@@ -4,6 +4,7 @@
 #include "tests/support/Workstation.h"
 #include "workstation/services/PrivateCoaching.h"
 #include "workstation/services/UntSY_PrivateTeach.h"
+#include "workstation/services/UntSY_SJJG.h"
 #include "workstation/services/UntSY_SJXFDlg.h"
 
 #include <QLineEdit>
@@ -125,6 +126,31 @@ private Q_SLOTS:
                                    QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"), QStringLiteral("购买小时:") + hoursBox,
                                    QStringLiteral("教练姓名:李教练"), QStringLiteral("操作用户:admin"), QStringLiteral("客人签名:")};
         QCOMPARE(text, expected);
+    }
+
+    // Only coaches are listed (those that have left too); a price below 0 is refused and the
+    // row stays in edit, 0 is saved.
+    void coachPrices()
+    {
+        s->db().run(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, isTrainer, didate) VALUES "
+                                   "('P2', '王教练', 'y', '2024-01-31'), ('S1', '前台', 'n', NULL), ('S2', '保洁', NULL, NULL)"));
+        BoxRecorder boxes;
+        TSY_SJJGfrm page;
+        page.ensureCreated();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.MainData->rowCount(), 2);
+        QVERIFY(page.MainData->locate({QStringLiteral("pnl")}, {QStringLiteral("P1")}));
+        page.actEdit->trigger();
+        QVERIFY(page.MainData->isEditing());
+        page.MainData->setValue(QStringLiteral("TrainerPrice"), QVariant::fromValue(*Money::parse(QStringLiteral("-0.01"))));
+        page.actSave->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("私教价格不能小于0!"));
+        QVERIFY(page.MainData->isEditing());
+        page.MainData->setValue(QStringLiteral("TrainerPrice"), QVariant::fromValue(Money()));
+        page.actSave->trigger();
+        QVERIFY(!page.MainData->isEditing());
+        QCOMPARE(money(QStringLiteral("SELECT TrainerPrice FROM HR_Personnel WHERE pnl = 'P1'")), Money());
     }
 
     void consumptionWithSlip()
