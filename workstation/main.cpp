@@ -5,6 +5,7 @@
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
 #include "workstation/reports/ReportForms.h"
+#include "workstation/services/ServicesForms.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/Main.h"
 #include "workstation/shell/Startup.h"
@@ -27,5 +28,6 @@ int main(int argc, char **argv)
     workstation::registerMemberForms();
     workstation::registerBillingForms();
     workstation::registerReportForms();
+    workstation::registerServicesForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

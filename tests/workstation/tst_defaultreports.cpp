@@ -12,6 +12,7 @@
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
 #include "workstation/reports/ReportForms.h"
+#include "workstation/services/ServicesForms.h"
 #include "workstation/shell/BaseWorkFrm.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/Main.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
         registerGoodsForms();
         registerMemberForms();
         registerReportForms();
+        registerServicesForms();
     }
     void init()
     {

@@ -39,7 +39,8 @@ void PointsCardBox::lookup(const QString &code)
 {
     CardLookupResult result;
     try {
-        result = lookupMemberCard(m_card, common::PubDM->AdoConn, m_policy, m_columns, code, common::clock::today());
+        result = m_lookup ? m_lookup(m_card, code)
+                          : lookupMemberCard(m_card, common::PubDM->AdoConn, m_policy, m_columns, code, common::clock::today());
     } catch (const db::DbError &e) {
         qCWarning(lcPointsCard).noquote() << "card lookup failed:" << e.technical();
         m_card.close();

@@ -44,6 +44,10 @@ public:
 
     std::function<void()> onAccepted;  // the card's values to the boxes, the focus onwards
     std::function<void()> onCleared;   // the boxes emptied
+    // A dialog whose rules the policy cannot state looks the code up itself (into `card`);
+    // unset: lookupMemberCard with the policy.
+    using LookupFunction = std::function<CardLookupResult(common::DataSet &card, const QString &code)>;
+    void setLookup(LookupFunction lookup) { m_lookup = std::move(lookup); }
 
 private:
     TBase_frm *m_form;
@@ -52,6 +56,7 @@ private:
     QStringList m_columns;
     common::DataSet m_card;
     CardReadControl *m_reader;
+    LookupFunction m_lookup;
 };
 
 // A refused input: the information box (or the warning box), then the focus to the control.

@@ -331,6 +331,8 @@ private Q_SLOTS:
     void changingTheModuleDropsUnsavedTicks()
     {
         open();
+        // Every shipped module has menus by now: one of the test's own has none.
+        s->db().run(QStringLiteral("INSERT INTO Sys_MoKuai (MK_ID, MK_Name) VALUES ('790', '空模块')"));
         auto d = permissions(QStringLiteral("400"));
         d->btnSelectAll->click();
         d->qryMoKuai->locate({QStringLiteral("MK_ID")}, {QStringLiteral("500")});
@@ -340,7 +342,7 @@ private Q_SLOTS:
         d->qryMoKuai->locate({QStringLiteral("MK_ID")}, {QStringLiteral("400")});
         QVERIFY(!d->mtPopedom->row(0).isChecked(QStringLiteral("Pri_Open")));
         // A module without menus: nothing to save, nothing written.
-        d->qryMoKuai->locate({QStringLiteral("MK_ID")}, {QStringLiteral("700")});
+        d->qryMoKuai->locate({QStringLiteral("MK_ID")}, {QStringLiteral("790")});
         QCOMPARE(d->mtPopedom->rowCount(), 0);
         BoxRecorder boxes;
         d->btnOK->click();

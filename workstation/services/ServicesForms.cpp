@@ -1,0 +1,25 @@
+#include "ServicesForms.h"
+
+#include "UntSY_GHSJDlg.h"
+#include "UntSY_PrivateTeach.h"
+#include "UntSY_PrivateTeachXF.h"
+#include "UntSY_SJJG.h"
+#include "UntSY_SJXFDetailDlg.h"
+#include "UntSY_SJXFDlg.h"
+#include "UntSY_ZRSJDlg.h"
+#include "workstation/shell/FormRegistry.h"
+
+namespace workstation {
+
+void registerServicesForms()
+{
+    registerFormClass<TSY_PrivateTeachfrm>(QStringLiteral("TSY_PrivateTeachfrm"), QStringLiteral("私教购买"));
+    registerFormClass<TSY_SJXFDlg>(QStringLiteral("TSY_SJXFDlg"), QStringLiteral("私教消费"));
+    registerFormClass<TSY_PrivateTeachXFfrm>(QStringLiteral("TSY_PrivateTeachXFfrm"), QStringLiteral("私教消费明细"));
+    registerFormClass<TSY_SJXFDetailDlg>(QStringLiteral("TSY_SJXFDetailDlg"));
+    registerFormClass<TSY_GHSJDlg>(QStringLiteral("TSY_GHSJDlg"));
+    registerFormClass<TSY_ZRSJDlg>(QStringLiteral("TSY_ZRSJDlg"));
+    registerFormClass<TSY_SJJGfrm>(QStringLiteral("TSY_SJJGfrm"), QStringLiteral("私教价格"));
+}
+
+} // namespace workstation
