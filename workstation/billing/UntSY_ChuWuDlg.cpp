@@ -65,6 +65,7 @@ TSY_ChuWuDlg::TSY_ChuWuDlg(QWidget *owner) : TBaseDialog_frm(owner)
     grpMember->setObjectName(QStringLiteral("grpMember"));
     auto *member = new QFormLayout(grpMember);
     edtCardCode = box(grpMember, "edtCardCode", false);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     btnReadCard = new QPushButton(QStringLiteral("读卡"), grpMember);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     auto *cardRow = new QHBoxLayout;
@@ -116,13 +117,6 @@ TSY_ChuWuDlg::TSY_ChuWuDlg(QWidget *owner) : TBaseDialog_frm(owner)
     connect(btnOK, &QPushButton::clicked, this, &TSY_ChuWuDlg::btnOKClick);
 }
 
-bool TSY_ChuWuDlg::FormKeyDown(QKeyEvent *event)
-{
-    // Enter in the card box belongs to its lookup, not to the move to the next control.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtCardCode->hasFocus())
-        return false;
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void TSY_ChuWuDlg::FormShow()
 {

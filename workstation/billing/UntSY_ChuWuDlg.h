@@ -55,7 +55,6 @@ public Q_SLOTS:
     virtual void btnOKClick();
 
 protected:
-    bool FormKeyDown(QKeyEvent *event) override;
 
 private:
     std::optional<desk::RentalCard> m_card;  // the card the last lookup accepted

@@ -37,7 +37,7 @@ TopUpDialog::TopUpDialog(QWidget *owner, CardLookupPolicy policy, QStringList co
     m_reader = new CardReadControl(
         edtCardCode, btnReadCard, [this](const QString &code) { LookupMemberCard(code); },
         [this] { return GetIniSet(QStringLiteral("200110")); }, this);
-    m_enterBoxes << edtCardCode;
+    keepOwnEnter(edtCardCode);
     disconnect(btnReadCard, nullptr, m_reader, nullptr);
     connect(btnReadCard, &QPushButton::clicked, this, &TopUpDialog::btnReadCardClick);
     connect(btnZDSJ, &QPushButton::clicked, this, &TopUpDialog::btnZDSJClick);
@@ -110,13 +110,6 @@ bool TopUpDialog::LookupMemberCard(const QString &code)
     return false;
 }
 
-bool TopUpDialog::FormKeyDown(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_enterBoxes.contains(QApplication::focusWidget()))
-        return false;  // the box's own Enter runs
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 bool TopUpDialog::refuse(QWidget *focus, const QString &message)
 {

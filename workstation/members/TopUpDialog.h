@@ -51,10 +51,6 @@ protected:
 
     // After a lookup or the preset card: show the card (accepted) or clear the boxes.
     virtual void showCard(bool accepted) = 0;
-    // The boxes in which Enter acts instead of moving on.
-    QList<QWidget *> m_enterBoxes;
-    bool FormKeyDown(QKeyEvent *event) override;
-
     // The checks every dialog's OK starts with: a card held ("请输入会员卡号!") and the card
     // box still naming it ("会员卡号[...]已更改,请查证!").
     bool cardStillHeld();

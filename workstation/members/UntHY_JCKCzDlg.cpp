@@ -138,7 +138,8 @@ TopUpPartsDialog::TopUpPartsDialog(QWidget *owner, Kind kind)
     walletReceipt = new TopUpReceiptData(this, QStringLiteral("钱包充值"), QStringLiteral("钱包充值结账方式"), "qryQB", "qryQBDetail");
     const QString part = QString::fromUtf8(m_variant.partTitle);
     partReceipt = new TopUpReceiptData(this, part, part + QStringLiteral("结账方式"), "qryCS", "qryCSDetail");
-    m_enterBoxes << walletPayments->amount << timePayments->amount;
+    keepOwnEnter(walletPayments->amount);
+    keepOwnEnter(timePayments->amount);
 
     auto *main = new QVBoxLayout(pnlMain);
     main->setContentsMargins(0, 0, 0, 0);

@@ -34,6 +34,7 @@ THY_MemBkDlg::THY_MemBkDlg(QWidget *owner) : TBaseDialog_frm(owner)
     setWindowTitle(QStringLiteral("补换卡"));
     auto *oldGroup = new QGroupBox(QStringLiteral("原卡信息"), pnlMain);
     edtCardCode = new QLineEdit(oldGroup);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     edtCardCode->setObjectName(QStringLiteral("edtCardCode"));
     btnReadCard = new QPushButton(QStringLiteral("读卡"), oldGroup);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
@@ -158,13 +159,6 @@ void THY_MemBkDlg::FormShow()
     edtCardCode->setFocus();
 }
 
-bool THY_MemBkDlg::FormKeyDown(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && edtCardCode->hasFocus())
-        return false;  // the card box looks its code up
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void THY_MemBkDlg::edtNewCardTypeCodeButtonClick()
 {

@@ -50,7 +50,7 @@ THY_MemCzDlg::THY_MemCzDlg(QWidget *owner)
     edtZSJE = members::numberBox(grpInfo, "edtZSJE", false);
     receipt = new members::TopUpReceiptData(this, QStringLiteral("会员充值"), QStringLiteral("充值结账方式"), "qryCardio",
                                             "qryCardioDetail");
-    m_enterBoxes << payments->amount;
+    keepOwnEnter(payments->amount);
 
     auto *g = new QGridLayout(grpInfo);
     const auto label = [&](const char *text, int row, int column) {

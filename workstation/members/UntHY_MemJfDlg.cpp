@@ -38,6 +38,7 @@ THY_MemJfDlg::THY_MemJfDlg(QWidget *owner) : TBaseDialog_frm(owner)
     setObjectName(QStringLiteral("HY_MemJfDlg"));
     setWindowTitle(QStringLiteral("积分兑换"));
     edtCardCode = box(pnlMain, "edtCardCode", false);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     btnReadCard = new QPushButton(QStringLiteral("读卡"), pnlMain);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     edtMemberName = box(pnlMain, "edtMemberName", true);
@@ -138,8 +139,6 @@ void THY_MemJfDlg::FormShow()
 bool THY_MemJfDlg::FormKeyDown(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && edtCardCode->hasFocus())
-        return false; // the card box looks its code up
     if (enter && edtNumber->hasFocus()) {
         btnAddClick();
         return true;

@@ -33,6 +33,7 @@ THY_MemJiFenZJDlg::THY_MemJiFenZJDlg(QWidget *owner) : TBaseDialog_frm(owner)
         return e;
     };
     edtCardCode = box("edtCardCode", false);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     btnReadCard = new QPushButton(QStringLiteral("读卡"), grpMember);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     edtMemberName = box("edtMemberName", true);
@@ -95,12 +96,6 @@ void THY_MemJiFenZJDlg::FormShow()
     cardBox->setUp();
 }
 
-bool THY_MemJiFenZJDlg::FormKeyDown(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && edtCardCode->hasFocus())
-        return false; // the card box looks its code up
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void THY_MemJiFenZJDlg::btnOKClick()
 {

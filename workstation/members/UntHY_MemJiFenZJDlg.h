@@ -31,8 +31,6 @@ public Q_SLOTS:
     void FormShow() override;
     virtual void btnOKClick();
 
-protected:
-    bool FormKeyDown(QKeyEvent *event) override;
 };
 
 } // namespace workstation

@@ -32,6 +32,7 @@ THY_MemTkDlg::THY_MemTkDlg(QWidget *owner) : TBaseDialog_frm(owner)
     setWindowTitle(QStringLiteral("会员退卡"));
     auto *group = new QGroupBox(QStringLiteral("会员信息"), pnlMain);
     edtCardCode = new QLineEdit(group);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     edtCardCode->setObjectName(QStringLiteral("edtCardCode"));
     btnReadCard = new QPushButton(QStringLiteral("读卡"), group);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
@@ -112,13 +113,6 @@ void THY_MemTkDlg::FormShow()
     edtCardCode->setFocus();
 }
 
-bool THY_MemTkDlg::FormKeyDown(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && edtCardCode->hasFocus())
-        return false;  // the card box looks its code up
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void THY_MemTkDlg::edtTkMoneyChange()
 {

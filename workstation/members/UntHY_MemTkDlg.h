@@ -41,7 +41,6 @@ public Q_SLOTS:
     virtual void btnOKClick();
 
 protected:
-    bool FormKeyDown(QKeyEvent *event) override;
 
 private:
     QString m_mode;

@@ -24,6 +24,7 @@ THY_MemWhDlg::THY_MemWhDlg(QWidget *owner) : TBaseDialog_frm(owner)
     setObjectName(QStringLiteral("HY_MemWhDlg"));
     setWindowTitle(QStringLiteral("卡维护"));
     edtCardCode = new QLineEdit(pnlMain);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     edtCardCode->setObjectName(QStringLiteral("edtCardCode"));
     btnReadCard = new QPushButton(QStringLiteral("读卡"), pnlMain);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
@@ -94,13 +95,6 @@ void THY_MemWhDlg::FormShow()
     edtCardCode->setFocus();
 }
 
-bool THY_MemWhDlg::FormKeyDown(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && edtCardCode->hasFocus())
-        return false;  // the card box looks its code up
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void THY_MemWhDlg::btnOKClick()
 {

@@ -32,8 +32,6 @@ public Q_SLOTS:
     void FormShow() override;
     virtual void btnOKClick();
 
-protected:
-    bool FormKeyDown(QKeyEvent *event) override;
 };
 
 } // namespace workstation

@@ -33,6 +33,7 @@ TSY_SJXFDlg::TSY_SJXFDlg(QWidget *owner) : TBaseDialog_frm(owner)
     setWindowTitle(QStringLiteral("私教消费"));
     auto *cardGroup = new QGroupBox(QStringLiteral("会员信息"), pnlMain);
     edtCardCode = coaching::lineBox(cardGroup, "edtCardCode", false);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     btnReadCard = new QPushButton(QStringLiteral("读卡"), cardGroup);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     btnReadCard->setToolTip(QStringLiteral("读卡"));
@@ -102,13 +103,6 @@ void TSY_SJXFDlg::FormShow()
     edtCardCode->setFocus();
 }
 
-bool TSY_SJXFDlg::FormKeyDown(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && edtCardCode->hasFocus())
-        return false; // the card box looks its code up
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void TSY_SJXFDlg::LookupConsumeCard(const QString &code) { cardBox->lookup(code); }
 

@@ -39,7 +39,6 @@ public Q_SLOTS:
     virtual void btnOKClick();
 
 protected:
-    bool FormKeyDown(QKeyEvent *event) override;
 
 private:
     void loadPurchases(const QString &cardCode);

@@ -53,6 +53,7 @@ TSY_ZRSJDlg::TSY_ZRSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
 
     auto *newGroup = new QGroupBox(QStringLiteral("转让给..."), pnlMain);
     edtCardCode = coaching::lineBox(newGroup, "edtCardCode", false);
+    keepOwnEnter(edtCardCode); // the card box looks its code up
     btnReadCard = new QPushButton(QStringLiteral("读卡"), newGroup);
     btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
     btnReadCard->setToolTip(QStringLiteral("读卡"));
@@ -114,13 +115,6 @@ void TSY_ZRSJDlg::FormShow()
     edtCardCode->setFocus();
 }
 
-bool TSY_ZRSJDlg::FormKeyDown(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && edtCardCode->hasFocus())
-        return false; // the card box looks its code up
-    return TBaseDialog_frm::FormKeyDown(event);
-}
 
 void TSY_ZRSJDlg::LookupReceivingCard(const QString &code)
 {

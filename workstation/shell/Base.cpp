@@ -150,7 +150,7 @@ bool TBase_frm::moveFocusOnEnter(QKeyEvent *event)
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus))
+    if (!focus || qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || m_ownEnter.contains(focus))
         return false;
     focusNextChild();
     return true;

@@ -4,6 +4,7 @@
 #include "database/Database.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -100,14 +101,18 @@ protected:
     // The key preview: return true when the form consumed the key. The root closes the form
     // on Esc.
     virtual bool FormKeyPress(QKeyEvent *event);
-    // Enter moves the focus to the next control, except in a memo or when nothing has the
-    // focus. Used by the dialog, list and editor bases.
+    // Enter moves the focus to the next control, except in a memo, in a box that keeps its
+    // own Enter, or when nothing has the focus. Used by the dialog, list and editor bases.
     bool moveFocusOnEnter(QKeyEvent *event);
+    // A box whose own Enter runs (a card box looks its code up, an amount box adds its line):
+    // Enter in it stays with the box instead of moving the focus.
+    void keepOwnEnter(QWidget *box) { m_ownEnter.insert(box); }
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QSet<const QWidget *> m_ownEnter; // compared only, never dereferenced
     bool m_created = false;
     bool m_shown = false;
 };
