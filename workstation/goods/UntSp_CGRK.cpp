@@ -75,26 +75,14 @@ bool TSp_SupplierDocfrm::CounterpartCheck(common::DataSet &ds)
 
 void TSp_SupplierDocfrm::edtsupCodeButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (suppliers::pickSupplier(*this, false)) {
-            MainData->setValue(kSupCode, SelectResult.value(0));
-            MainData->setValue(QStringLiteral("supName"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return suppliers::pickSupplier(*this, false); },
+                              kSupCode, QStringLiteral("supName"));
 }
 
 void TSp_SupplierDocfrm::edtPOPnlButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (purchaseorders::pickBuyer(*this)) {
-            MainData->setValue(QStringLiteral("Pnl"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("Pname"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return purchaseorders::pickBuyer(*this); },
+                              QStringLiteral("Pnl"), QStringLiteral("Pname"));
 }
 
 void TSp_SupplierDocfrm::edtGYSLBButtonClick()

@@ -181,14 +181,8 @@ bool TSp_DeptDocfrm::CounterpartCheck(common::DataSet &ds)
 
 void TSp_DeptDocfrm::edtsecCodeButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (SelectFromSQL(departmentList(), {QStringLiteral("部门编码"), QStringLiteral("部门名称")}, {0, 1})) {
-            MainData->setValue(kSecCode, SelectResult.value(0));
-            MainData->setValue(QStringLiteral("secName"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return SelectFromSQL(departmentList(), {QStringLiteral("部门编码"), QStringLiteral("部门名称")}, {0, 1}); },
+                              kSecCode, QStringLiteral("secName"));
 }
 
 namespace {
@@ -209,14 +203,8 @@ bool pickStaff(TBase_frm &form, const QString &department)
 
 void TSp_DeptDocfrm::edtPnlButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (pickStaff(*this, MainData->current().text(kSecCode).trimmed())) {
-            MainData->setValue(QStringLiteral("Pnl"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("Pname"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return pickStaff(*this, MainData->current().text(kSecCode).trimmed()); },
+                              QStringLiteral("Pnl"), QStringLiteral("Pname"));
 }
 
 void TSp_DeptDocfrm::edtBMMCButtonClick()

@@ -303,38 +303,20 @@ void TSp_PurchaseOrderfrm::qryDetailpriceChange()
 
 void TSp_PurchaseOrderfrm::edtsupCodeButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (suppliers::pickSupplier(*this, false)) {
-            MainData->setValue(QStringLiteral("supCode"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("supName"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return suppliers::pickSupplier(*this, false); },
+                              QStringLiteral("supCode"), QStringLiteral("supName"));
 }
 
 void TSp_PurchaseOrderfrm::edtCheckOutTypeCodeButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (suppliers::pickSettlement(*this, QStringLiteral("付结账方式编码"))) {
-            MainData->setValue(QStringLiteral("CheckoutTypeCode"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("CheckoutTypeName"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return suppliers::pickSettlement(*this, QStringLiteral("付结账方式编码")); },
+                              QStringLiteral("CheckoutTypeCode"), QStringLiteral("CheckoutTypeName"));
 }
 
 void TSp_PurchaseOrderfrm::edtPOPnlButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (purchaseorders::pickBuyer(*this)) {
-            MainData->setValue(QStringLiteral("POPnl"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("Pname"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return purchaseorders::pickBuyer(*this); },
+                              QStringLiteral("POPnl"), QStringLiteral("Pname"));
 }
 
 void TSp_PurchaseOrderfrm::edtItemCodeButtonClick()

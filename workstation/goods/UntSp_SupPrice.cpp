@@ -211,26 +211,14 @@ void TSp_SupPricefrm::qryDetailAfterInsert(common::DataSet &ds)
 
 void TSp_SupPricefrm::edtsupCodeButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (suppliers::pickSupplier(*this, false)) {
-            MainData->setValue(QStringLiteral("supCode"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("supName"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return suppliers::pickSupplier(*this, false); },
+                              QStringLiteral("supCode"), QStringLiteral("supName"));
 }
 
 void TSp_SupPricefrm::edtCheckOutTypeCodeButtonClick()
 {
-    if (!MainData->isEditing())
-        return;
-    suppliers::runPickList([this] {
-        if (suppliers::pickSettlement(*this, QStringLiteral("付结账方式编码"))) {
-            MainData->setValue(QStringLiteral("CheckoutTypeCode"), SelectResult.value(0));
-            MainData->setValue(QStringLiteral("CheckoutTypeName"), SelectResult.value(1));
-        }
-    });
+    suppliers::pickIntoHeader(*this, *MainData, [this] { return suppliers::pickSettlement(*this, QStringLiteral("付结账方式编码")); },
+                              QStringLiteral("CheckoutTypeCode"), QStringLiteral("CheckoutTypeName"));
 }
 
 void TSp_SupPricefrm::edtItemCodeButtonClick()

@@ -88,6 +88,19 @@ bool pickInto(TBase_frm &form, const PickBox &box, const QString &sql, const QSt
     return true;
 }
 
+void pickIntoHeader(TBase_frm &form, common::DataSet &header, const std::function<bool()> &pick,
+                    const QString &codeField, const QString &nameField)
+{
+    if (!header.isEditing())
+        return;
+    runPickList([&] {
+        if (!pick())
+            return;
+        header.setValue(codeField, form.SelectResult.value(0));
+        header.setValue(nameField, form.SelectResult.value(1));
+    });
+}
+
 bool pickUser(TBase_frm &form, const PickBox &box)
 {
     return pickInto(form, box, QStringLiteral("SELECT SU_ID, SU_NM FROM Sys_user ORDER BY SU_ID"),

@@ -44,6 +44,10 @@ bool requireSupplier(common::DataSet &header, QWidget *box);
 // Runs a pick-list: a database failure shows "读取数据失败!" (the technical text logged), and the
 // window goes on.
 void runPickList(const std::function<void()> &run);
+// A header box's pick button: while the header is in edit, runs the pick-list and writes the
+// chosen code and name (SelectResult's first two values) into the two fields.
+void pickIntoHeader(TBase_frm &form, common::DataSet &header, const std::function<bool()> &pick,
+                    const QString &codeField, const QString &nameField);
 // The settlement methods of purchase documents under a code label and "结账方式名称"; true when
 // the user chose (SelectResult holds it).
 bool pickSettlement(TBase_frm &form, const QString &codeLabel);
