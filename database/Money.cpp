@@ -90,6 +90,16 @@ std::optional<Money> Money::fromVariant(const QVariant &v)
     }
 }
 
+QString Money::toPlain() const
+{
+    QString s = toString(4);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
 QString Money::toString(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);

@@ -35,6 +35,8 @@ public:
     QString toString(int decimals = 4) const;
     // Two decimals, as money is shown on screen.
     QString toDisplay() const { return toString(2); }
+    // The shortest plain form, as messages write numbers: "12", "12.5", "-0.0001".
+    QString toPlain() const;
     double toDouble() const { return double(m_units) / Scale; }
 
     // Round to the given number of decimals (0..4), half away from zero.

@@ -5,6 +5,7 @@
 #include "PointsGiftStock.h"
 #include "TimedLines.h"
 
+#include "../Checkout.h"
 #include "../Transaction.h"
 #include "../stock/Stock.h"
 
@@ -44,6 +45,10 @@ const QHash<QString, Entry> &registry()
           }}},
         {QStringLiteral("pro_cleartabledata"),
          {1, [](const Database &db, const QVariantList &a) { return Pro_ClearTableData(db, a[0].toString()); }}},
+        {QStringLiteral("pro_itemxdalterstock"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_ItemXDAlterStock(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
+          }}},
         {QStringLiteral("pro_miovou"),
          {3, [](const Database &db, const QVariantList &a) {
               return pro_miovou(db, a[0].toString(), a[1].toString(), a[2].toString());

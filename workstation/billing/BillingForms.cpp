@@ -1,6 +1,7 @@
 #include "BillingForms.h"
 
 #include "UntFrmSY_EditPriceItem.h"
+#include "UntHY_JiCiCardDiKouDlg.h"
 #include "UntPub_ChangDiChoiceDlg.h"
 #include "UntPub_DropDownForm.h"
 #include "UntSY_BingDanDlg.h"
@@ -11,6 +12,7 @@
 #include "UntSY_ItemXDDlg.h"
 #include "UntSY_SPKDDlg.h"
 #include "UntSY_ShouYaJinDlg.h"
+#include "UntSY_XuPaiDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
@@ -32,6 +34,8 @@ void registerBillingForms()
     registerFormClass<TSY_ItemXDDlg>(QStringLiteral("TSY_ItemXDDlg"), QStringLiteral("超市销售"));
     registerFormClass<TSY_SPKDDlg>(QStringLiteral("TSY_SPKDDlg"));
     registerFormClass<TFrmSY_MainPaiChoiceDlg>(QStringLiteral("TFrmSY_MainPaiChoiceDlg"));
+    registerFormClass<TSY_XuPaiDlg>(QStringLiteral("TSY_XuPaiDlg"));
+    registerFormClass<THY_JiCiCardDiKouDlg>(QStringLiteral("THY_JiCiCardDiKouDlg"));
 }
 
 } // namespace workstation

@@ -1,4 +1,6 @@
 #include "UntSY_ItemJZDlg.h"
+#include "CheckoutDevices.h"
+#include "UntHY_JiCiCardDiKouDlg.h"
 #include "UntSY_ItemDetailDlg.h"
 
 #include "common/DataGrid.h"
@@ -7,6 +9,9 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/Seams.h"
+#include "common/ServerClock.h"
+#include "common/UserPasswords.h"
+#include "database/Checkout.h"
 #include "database/Bills.h"
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
@@ -18,8 +23,11 @@
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/PictureSlot.h"
 #include "workstation/shell/UntPub_Keyboard.h"
+#include "workstation/shell/UntPub_RptAddDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,19 +51,6 @@ using db::Money;
 namespace {
 
 const QString kStoredValue = QString::fromLatin1(co::CheckoutAmounts::StoredValueCode);
-
-QString plain(Money m)
-{
-    // The shortest plain form of a number: "12", "12.5", "0.85".
-    QString s = m.toString(4);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
-}
 
 QLabel *amountLabel(QGridLayout *grid, int row, int column, const char *caption, const char *name)
 {
@@ -255,12 +250,44 @@ TSY_ItemJZDlg::TSY_ItemJZDlg(QWidget *owner) : TBaseDialog_frm(owner)
     right->addWidget(DataGridDBTableView3, 1);
     pnlCKDK = new QWidget;
     pnlCKDK->setObjectName(QStringLiteral("pnlCKDK"));
-    auto *dk = new QHBoxLayout(pnlCKDK);
+    auto *dk = new QGridLayout(pnlCKDK);
     dk->setContentsMargins(0, 0, 0, 0);
-    dk->addWidget(new QLabel(QStringLiteral("抵扣金额")));
+    btnCKDK = button("会卡抵扣(F6)", "btnCKDK");
+    edtJiCiCardCode = readOnlyBox("edtJiCiCardCode");
+    lblJiCiCardTime = new QLabel(QStringLiteral("余次"));
+    lblJiCiCardTime->setObjectName(QStringLiteral("lblJiCiCardTime"));
+    edtJiCiCardTime = readOnlyBox("edtJiCiCardTime");
+    lblJiCiNumber = new QLabel(QStringLiteral("抵扣次数"));
+    lblJiCiNumber->setObjectName(QStringLiteral("lblJiCiNumber"));
+    edtJiCiNumber = readOnlyBox("edtJiCiNumber");
     edtJiCiDiKouMoney = readOnlyBox("edtJiCiDiKouMoney");
-    dk->addWidget(edtJiCiDiKouMoney);
+    dk->addWidget(btnCKDK, 0, 0, 2, 1);
+    dk->addWidget(new QLabel(QStringLiteral("卡号")), 0, 1);
+    dk->addWidget(edtJiCiCardCode, 0, 2);
+    dk->addWidget(lblJiCiCardTime, 0, 3);
+    dk->addWidget(edtJiCiCardTime, 0, 4);
+    dk->addWidget(lblJiCiNumber, 1, 1);
+    dk->addWidget(edtJiCiNumber, 1, 2);
+    dk->addWidget(new QLabel(QStringLiteral("抵扣金额")), 1, 3);
+    dk->addWidget(edtJiCiDiKouMoney, 1, 4);
     right->addWidget(pnlCKDK);
+
+    qryJiCiCard = new common::DataSet(this);
+    qryJiCiCard->setObjectName(QStringLiteral("qryJiCiCard"));
+    qryJiCiCard->setReportName(QStringLiteral("次卡抵扣"));
+    qryJiCiCard->setReadOnly(true);
+    qryCheckOrder = new common::DataSet(this);
+    qryCheckOrder->setObjectName(QStringLiteral("qryCheckOrder"));
+    qryCheckOrder->setReportName(QStringLiteral("结账明细"));
+    qryCheckOrder->setReadOnly(true);
+    qryCheckDetail = new common::DataSet(this);
+    qryCheckDetail->setObjectName(QStringLiteral("qryCheckDetail"));
+    qryCheckDetail->setReportName(QStringLiteral("结账方式"));
+    qryCheckDetail->setReadOnly(true);
+    qryHYXF = new common::DataSet(this);
+    qryHYXF->setObjectName(QStringLiteral("qryHYXF"));
+    qryHYXF->setReportName(QStringLiteral("会员消费明细"));
+    qryHYXF->setReadOnly(true);
 
     // The bottom row: the base's buttons become "结账(F5)" and "退出(ESC)".
     btnZDSJ = button("账单设计", "btnZDSJ");
@@ -285,6 +312,8 @@ TSY_ItemJZDlg::TSY_ItemJZDlg(QWidget *owner) : TBaseDialog_frm(owner)
     connect(btnBingDan, &QPushButton::clicked, this, &TSY_ItemJZDlg::btnBingDanClick);
     connect(btnChaiDan, &QPushButton::clicked, this, &TSY_ItemJZDlg::btnChaiDanClick);
     connect(btnTQX, &QPushButton::clicked, this, &TSY_ItemJZDlg::btnTQXClick);
+    connect(btnZDSJ, &QPushButton::clicked, this, &TSY_ItemJZDlg::btnZDSJClick);
+    connect(btnCKDK, &QPushButton::clicked, this, &TSY_ItemJZDlg::btnCKDKClick);
     connect(edtLtMoney, &QComboBox::activated, this, [this] { RecalcCheckout(); });
     connect(qryOrderDetail, &common::DataSet::currentRowChanged, this, [this] { lineMoved(); });
     connect(mtmoreCheck, &common::DataSet::dataChanged, this, [this] { paymentEdited(); });
@@ -348,6 +377,8 @@ void TSY_ItemJZDlg::FormShow()
     TBaseDialog_frm::FormShow();
     m_closed = false;
     m_saved = false;
+    m_saving = false;
+    m_settled.clear();
     if (!InitBusinessDay()) {
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
@@ -392,6 +423,8 @@ void TSY_ItemJZDlg::FormShow()
         writePayments();
 
         m_paymentEdit = false;
+        clearDeductionCard();
+        openSavedDatasets(QString());
         LoadCheckoutBill();
         ResetCheckoutDatasets();
         SumBillAmounts();
@@ -457,6 +490,7 @@ void TSY_ItemJZDlg::LoadCheckoutBill()
 
 void TSY_ItemJZDlg::ResetCheckoutDatasets()
 {
+    prepareHeader();
     edtServerRate->setText(QStringLiteral("0.0"));
     edtTotalMoneyAgioMoney->setText(QStringLiteral("0"));
     QList<co::Payment> empty = m_amounts.payments();
@@ -488,9 +522,12 @@ void TSY_ItemJZDlg::LoadCheckoutLines()
                        "LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode LEFT JOIN Sp_PriceRule r ON r.PriceRuleCode = i.PriceRuleCode "
                        "LEFT JOIN HR_Personnel s ON s.pnl = d.SalePnl LEFT JOIN HR_Personnel p ON p.pnl = d.PeiLPnl "
                        "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = d.ChangDiCode "
-                       "WHERE COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' AND ")
-            + billsCondition(QStringLiteral("d.vouCode")) + QStringLiteral(" ORDER BY d.CreateDateTime, d.kvouCode"),
-        billsParams());
+                       "WHERE COALESCE(d.isCancel, 'n') = 'n' AND ")
+            // Once saved, the lines are those the checkout settled (the receipt prints them).
+            + (m_settled.isEmpty() ? QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'n' AND ") + billsCondition(QStringLiteral("d.vouCode"))
+                                   : QStringLiteral("d.ckvouCode = ?"))
+            + QStringLiteral(" ORDER BY d.CreateDateTime, d.kvouCode"),
+        m_settled.isEmpty() ? billsParams() : db::Params{m_settled});
     qryOrderDetail->setKeyFields({QStringLiteral("kvouCode")});
     for (const char *money : {"ItemPrice", "price", "MoneyTotal"})
         qryOrderDetail->addField(QLatin1String(money), common::FieldKind::Money);
@@ -764,7 +801,7 @@ void TSY_ItemJZDlg::LookupCheckoutMember(const QString &code)
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));
         edtCardYuE->setText(card.money(QStringLiteral("CardYuE")).toDisplay());
         edtCardType->setText(card.text(QStringLiteral("CardTypeName")));
-        edtCardZk->setText(plain(card.isNull(QStringLiteral("DiscountRate")) ? Money::fromWhole(1) : card.money(QStringLiteral("DiscountRate"))));
+        edtCardZk->setText((card.isNull(QStringLiteral("DiscountRate")) ? Money::fromWhole(1) : card.money(QStringLiteral("DiscountRate"))).toPlain());
         m_amounts.setMemberCard(m_card, card.money(QStringLiteral("CardYuE")));
         m_photo->showStored(db.scalar(QStringLiteral("SELECT Photo1 FROM HY_Photo WHERE CardCode = ?"), {m_card}).toByteArray());
         ApplyMemberDiscount(card.text(QStringLiteral("CardTypeCode")).trimmed());
@@ -834,11 +871,11 @@ void TSY_ItemJZDlg::btnXGDJClick()
                               "editPriceDateTime = ?, editPriceMemo = ? WHERE kvouCode = ?"),
                db::Params{QVariant::fromValue(*value), QStringLiteral("手改单价"), common::PubDM->LoginUserId(),
                 db::canonicalDateTime(db.serverNow()),
-                QString(QStringLiteral("修改单价：[") + plain(old) + QStringLiteral("]->[") + plain(*value) + QStringLiteral("]")), lineCode});
+                QString(QStringLiteral("修改单价：[") + old.toPlain() + QStringLiteral("]->[") + (*value).toPlain() + QStringLiteral("]")), lineCode});
         db::orderlines::writeMoneyTotal(db, lineCode);
         WriteLog(QStringLiteral("修改单价"), QStringLiteral("6"),
-                 QStringLiteral("单号[") + bill + QStringLiteral("]项目编码[") + item + QStringLiteral("]修改单价[") + plain(old)
-                     + QStringLiteral("]->") + plain(*value));
+                 QStringLiteral("单号[") + bill + QStringLiteral("]项目编码[") + item + QStringLiteral("]修改单价[") + old.toPlain()
+                     + QStringLiteral("]->") + (*value).toPlain());
         tx.commit();
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "price change failed:" << e.technical();
@@ -872,8 +909,8 @@ void TSY_ItemJZDlg::btnXMZKClick()
         db::orderlines::writeMoneyTotal(db, lineCode);
         WriteLog(QStringLiteral("修改折扣率"), QStringLiteral("6"),
                  QStringLiteral("单号[") + line.text(QStringLiteral("vouCode")).trimmed() + QStringLiteral("]项目编码[")
-                     + line.text(QStringLiteral("ItemCode")).trimmed() + QStringLiteral("]修改折扣率[") + plain(old)
-                     + QStringLiteral("]->") + plain(*value));
+                     + line.text(QStringLiteral("ItemCode")).trimmed() + QStringLiteral("]修改折扣率[") + old.toPlain()
+                     + QStringLiteral("]->") + (*value).toPlain());
         tx.commit();
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "discount change failed:" << e.technical();
@@ -1044,14 +1081,378 @@ bool TSY_ItemJZDlg::FormKeyDown(QKeyEvent *event)
 
 // ---- save and leaving ----
 
-// The save of the checkout; until it is in place the dialog refuses to settle.
-void TSY_ItemJZDlg::btnOKClick()
+// ---- card deduction ----
+
+void TSY_ItemJZDlg::clearDeductionCard()
 {
-    ShowInfoBox(QStringLiteral("结账功能暂不可用!"));
+    qryJiCiCard->close();
+    for (QLineEdit *e : {edtJiCiCardCode, edtJiCiCardTime, edtJiCiNumber})
+        e->clear();
+    lblJiCiCardTime->setText(QStringLiteral("余次"));
+    for (QWidget *w : std::initializer_list<QWidget *>{edtJiCiCardTime, lblJiCiNumber, edtJiCiNumber})
+        w->setVisible(true);
 }
 
-// The drawer belongs to the save's services; until then the button does nothing.
-void TSY_ItemJZDlg::btnTQXClick() {}
+void TSY_ItemJZDlg::btnCKDKClick()
+{
+    if (!qryOrderDetail->isActive() || qryOrderDetail->isEmpty())
+        return;
+    try {
+        if (!THY_JiCiCardDiKouDlg::hasDeductibleLines(VouCode, MergevouCode)) {
+            ShowWarningBox(QStringLiteral("已下单的项目列表中不存在可用会卡抵扣项目,请查证!"));
+            return;
+        }
+    } catch (const db::DbError &e) {
+        qCWarning(lcCheckout).noquote() << "deductible lines not read:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+        return;
+    }
+    std::unique_ptr<QDialog> dialog = createRegisteredDialog(QStringLiteral("THY_JiCiCardDiKouDlg"), this);
+    if (!dialog)
+        return;
+    dialog->setProperty("VouCode", VouCode);
+    dialog->setProperty("MergevouCode", MergevouCode);
+    dialog->setProperty("CardCode", edtCardCode->text());
+    if (common::execModal(*dialog) != QDialog::Accepted)
+        return;
+    const QString card = dialog->property("CardCode").toString().trimmed();
+    const int counts = dialog->property("KouCiTotal").toInt();
+    dialog.reset();
+    if (!card.isEmpty()) {
+        LookupDeductionCard(card);
+        edtJiCiNumber->setText(QString::number(counts));
+    } else {
+        clearDeductionCard();
+    }
+    try {
+        LoadCheckoutBill();
+    } catch (const db::DbError &e) {
+        qCWarning(lcCheckout).noquote() << "reload failed:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+    }
+    SumBillAmounts();
+    RecalcCheckout();
+    LoadCheckoutLines();
+    if (!card.isEmpty())
+        btnOKClick();
+}
+
+void TSY_ItemJZDlg::LookupDeductionCard(const QString &code)
+{
+    try {
+        qryJiCiCard->close();
+        qryJiCiCard->setQuery(common::PubDM->AdoConn,
+                              QStringLiteral("SELECT a.CardCode, a.ChipCode, a.CardPwd, a.MemberName, a.MemberType, a.CardTypeCode, "
+                                             "b.CardTypeName, b.DiscountRate, a.CardYuE, a.CardTime, a.XFTimeTotal FROM HY_Member a "
+                                             "LEFT JOIN HY_CardType b ON b.CardTypeCode = a.CardTypeCode WHERE a.CardCode = ? OR a.ChipCode = ?"),
+                              {code.trimmed(), code.trimmed()});
+        qryJiCiCard->open();
+    } catch (const db::DbError &e) {
+        qCWarning(lcCheckout).noquote() << "deduction card not read:" << e.technical();
+        ShowErrorBox(QStringLiteral("读取数据失败!"));
+        return;
+    }
+    const common::Record card = qryJiCiCard->current();
+    if (!card.isValid()) {
+        clearDeductionCard();
+        return;
+    }
+    edtJiCiCardCode->setText(card.text(QStringLiteral("CardCode")).trimmed());
+    edtJiCiCardTime->setText(card.money(QStringLiteral("CardTime")).toPlain());
+    const QString kind = card.text(QStringLiteral("MemberType")).trimmed();
+    if (kind == u"3") {
+        lblJiCiCardTime->setText(QStringLiteral("时段卡抵扣"));
+        for (QWidget *w : std::initializer_list<QWidget *>{edtJiCiCardTime, lblJiCiNumber, edtJiCiNumber})
+            w->setVisible(false);
+    } else if (kind == u"2") {
+        lblJiCiCardTime->setText(QStringLiteral("余次"));
+        for (QWidget *w : std::initializer_list<QWidget *>{edtJiCiCardTime, lblJiCiNumber, edtJiCiNumber})
+            w->setVisible(true);
+    }
+    ApplyMemberDiscount(card.text(QStringLiteral("CardTypeCode")).trimmed());
+}
+
+// ---- save ----
+
+void TSY_ItemJZDlg::prepareHeader()
+{
+    m_preparedAt = common::clock::now();
+}
+
+void TSY_ItemJZDlg::btnOKClick()
+{
+    if (!HasRight(QStringLiteral("isCheckOut"))) {
+        ShowInfoBox(QStringLiteral("没有此功能的操作权限"));
+        return;
+    }
+    if (qryMember->isActive() && qryMember->current().isValid()) {
+        const common::Record card = qryMember->current();
+        const QString typed = edtCardCode->text().trimmed();
+        if (typed != card.text(QStringLiteral("ChipCode")).trimmed() && typed != card.text(QStringLiteral("CardCode")).trimmed()) {
+            ShowWarningBox(QStringLiteral("会员卡号[") + card.text(QStringLiteral("CardCode")).trimmed() + QStringLiteral("]已更改,请查证!"));
+            return;
+        }
+    }
+    if (pnlCKDK->isVisibleTo(this) && m_amounts.figures().deduction > Money() && edtJiCiCardCode->text().trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("此单存在会卡抵扣金额,请单击会卡抵扣"));
+        btnCKDK->setFocus();
+        return;
+    }
+    for (const co::Payment &p : m_amounts.payments()) {
+        if (p.code == kStoredValue && !p.amount.isZero() && m_card.isEmpty()) {
+            ShowInfoBox(QStringLiteral("如需使用充值卡支付,请输入会员卡号按回车"));
+            edtCardCode->setFocus();
+            return;
+        }
+    }
+    if (!SaveCheckout())
+        return;
+    OpenCashDrawer(QStringLiteral("n"));
+    checkoutdevices::printReceipt(*this, QStringLiteral("900100"));
+    if (m_customerDisplay) {
+        try {
+            devices::PosLedShow(common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("CustomerDisplayModel")).trimmed(),
+                                QStringLiteral("4"), lblZL->text());
+        } catch (...) {
+        }
+    }
+    accept();
+}
+
+// A card's password, asked on the keyboard and checked before the save begins: true when
+// the card has none or the typed one is right; otherwise the refusal has been shown.
+bool TSY_ItemJZDlg::askCardPassword(const common::DataSet &card, const QString &typedName)
+{
+    const common::Record row = card.current();
+    const QString stored = row.text(QStringLiteral("CardPwd"));
+    if (stored.isEmpty())
+        return true;
+    const QString cardCode = row.text(QStringLiteral("CardCode")).trimmed();
+    const std::optional<QString> typed = TFrmPub_Keyboard::askText(this, QStringLiteral("请输入密码"));
+    if (!typed) {
+        ShowWarningBox(QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]密码未输入!"));
+        return false;
+    }
+    if (!common::checkCardPassword(common::PubDM->AdoConn, cardCode, stored, *typed)) {
+        ShowWarningBox(QStringLiteral("会员卡号[") + typedName + QStringLiteral("]密码输入错误!"));
+        return false;
+    }
+    return true;
+}
+
+// What the save needs of the cashier, asked before its transaction begins: the passwords of
+// the paying card and of the deduction card, and the wristbands of a group that go on.
+bool TSY_ItemJZDlg::collectBeforeSave(db::checkout::Request &r)
+{
+    const bool cardPays = std::any_of(m_amounts.payments().cbegin(), m_amounts.payments().cend(),
+                                      [](const co::Payment &p) { return p.code == kStoredValue && !p.amount.isZero(); });
+    if (cardPays) {
+        const common::Record card = qryMember->current();
+        const QString typed = edtCardCode->text().trimmed();
+        const QString cardCode = card.text(QStringLiteral("CardCode")).trimmed();
+        if (typed != card.text(QStringLiteral("ChipCode")).trimmed() && typed != cardCode) {
+            ShowWarningBox(QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]已更改,请查证!"));
+            return false;
+        }
+        if (!askCardPassword(*qryMember, edtCardCode->text()))
+            return false;
+        r.storedValue = db::checkout::StoredValueCard{cardCode, edtCardCode->text(), m_amounts.figures().pointsBase};
+    }
+    const Money deduction = m_amounts.figures().deduction;
+    if (deduction > Money() && qryJiCiCard->isActive() && qryJiCiCard->current().isValid()) {
+        const common::Record card = qryJiCiCard->current();
+        const QString cardCode = card.text(QStringLiteral("CardCode")).trimmed();
+        const QString typed = edtJiCiCardCode->text().trimmed();
+        if (typed != card.text(QStringLiteral("ChipCode")).trimmed() && typed != cardCode) {
+            ShowWarningBox(QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]已更改,请查证!"));
+            return false;
+        }
+        if (!askCardPassword(*qryJiCiCard, cardCode))
+            return false;
+        bool whole = false;
+        const int count = edtJiCiNumber->text().trimmed().toInt(&whole);
+        r.deduction = db::checkout::Deduction{cardCode, whole ? count : 0, deduction};
+    }
+    if (!MergevouCode.trimmed().isEmpty() && r.bills.size() > 1) {
+        std::unique_ptr<QDialog> dialog = createRegisteredDialog(QStringLiteral("TSY_XuPaiDlg"), this);
+        if (dialog) {
+            dialog->setProperty("MergevouCode", MergevouCode);
+            if (common::execModal(*dialog) == QDialog::Accepted)
+                r.continuedBills = dialog->property("Chosen").toStringList();
+        }
+    }
+    return true;
+}
+
+bool TSY_ItemJZDlg::SaveCheckout()
+{
+    if (m_saving)
+        return false;
+    m_saving = true;
+    const auto fail = [this] {
+        m_saving = false;
+        return false;
+    };
+    const std::optional<Money> rate = Money::parse(edtTotalMoneyAgioRate->text().trimmed().isEmpty() ? QStringLiteral("1")
+                                                                                                      : edtTotalMoneyAgioRate->text());
+    if (!rate || *rate < Money() || *rate > Money::fromWhole(1)) {
+        ShowInfoBox(QStringLiteral("总额折扣率不能小于0或大于1!"));
+        return fail();
+    }
+    const auto entered = [](QLineEdit *box, Money neutral) {
+        return box->text().trimmed().isEmpty() ? neutral : Money::parse(box->text()).value_or(neutral);
+    };
+    const Money serviceRate = entered(edtServerRate, Money());
+    const Money serviceMoney = entered(edtServerMoney, Money());
+    const Money agioMoney = entered(edtTotalMoneyAgioMoney, Money());
+    if ((!serviceRate.isZero() || !serviceMoney.isZero() || *rate != Money::fromWhole(1) || !agioMoney.isZero()) && !RecalcCheckout())
+        return fail();
+    const co::Totals &t = m_amounts.totals();
+    if (t.subtotal < Money()) {
+        ShowInfoBox(QStringLiteral("优惠后总金额不能小于0!"));
+        return fail();
+    }
+    const Money due = t.amountDue.rounded(2);
+    const Money paid = m_amounts.paid().rounded(2);
+    const Money change = (paid - due).rounded(2);
+    if (due > paid + Money::fromUnits(500)) {
+        DataGridDBTableView3->setFocus();
+        return fail();
+    }
+    if (due > paid + Money::fromUnits(90) || paid < (due + change).rounded(2)) {
+        ShowErrorBox(QStringLiteral("账务有误,[实收金额]不等于[应收金额]+[找零]"));
+        DataGridDBTableView3->setFocus();
+        return fail();
+    }
+    if (!InitBusinessDay())
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+
+    const co::LineFigures &f = m_amounts.figures();
+    db::checkout::Request r;
+    r.vouCode = VouCode.trimmed();
+    r.mergevouCode = MergevouCode.trimmed();
+    for (int i = 0; i < qryOpenOrder->rowCount(); ++i)
+        r.bills << qryOpenOrder->row(i).text(QStringLiteral("vouCode")).trimmed();
+    r.userId = common::PubDM->LoginUserId();
+    r.machine = MachineName;
+    r.shift = ShiftCodeToWrite();
+    r.vouDate = m_preparedAt.date();
+    r.preparedAt = m_preparedAt;
+    db::checkout::Figures &h = r.figures;
+    h.itemMoney = f.itemMoney.rounded(2);
+    h.cost = f.cost;
+    h.discountable = f.discountable.rounded(2);
+    h.itemDiscount = f.itemDiscount.rounded(2);
+    h.serviceBase = f.serviceBase.rounded(2);
+    h.serviceRate = serviceRate;
+    h.serviceMoney = serviceMoney;
+    h.serviceTotal = t.serviceFee;
+    h.gifts = f.gifts.rounded(2);
+    h.totalMoney = t.subtotal.rounded(2);
+    h.discountRate = *rate;
+    h.discountMoney = agioMoney;
+    h.billDiscount = t.billDiscount;
+    h.rounding = t.rounding;
+    h.discountTotal = t.reductions.rounded(2);
+    h.deposits = t.deposits.rounded(2);
+    h.amountDue = due;
+    h.paid = paid;
+    for (const co::Payment &p : m_amounts.payments())
+        r.payments << db::checkout::Payment{p.code, p.amount};
+    if (!collectBeforeSave(r))
+        return fail();
+
+    QString number;
+    try {
+        number = db::checkout::save(common::PubDM->AdoConn, r);
+    } catch (const db::checkout::Refusal &refusal) {
+        if (refusal.box() == db::checkout::Refusal::Box::Warning)
+            ShowWarningBox(refusal.userMessage());
+        else
+            ShowInfoBox(refusal.userMessage());
+    } catch (const db::DbError &e) {
+        qCWarning(lcCheckout).noquote() << "checkout not saved:" << e.technical();
+        ShowErrorBox(QStringLiteral("结账失败!"));
+    }
+    if (number.isEmpty()) {
+        prepareHeader();
+        openSavedDatasets(QString());
+        return fail();
+    }
+    m_saved = true;
+    m_settled = number;
+    openSavedDatasets(number);
+    return true;
+}
+
+void TSY_ItemJZDlg::openSavedDatasets(const QString &number)
+{
+    try {
+        const db::Database &db = common::PubDM->AdoConn;
+        qryCheckOrder->close();
+        qryCheckOrder->setQuery(db, QStringLiteral("SELECT * FROM SY_CheckOrder WHERE vouCode = ?"), {number});
+        qryCheckOrder->open();
+        qryCheckDetail->close();
+        qryCheckDetail->setQuery(db,
+                                 QStringLiteral("SELECT d.*, t.CheckoutTypeName FROM SY_CheckDetail d LEFT JOIN Sys_CheckoutType t "
+                                                "ON t.CheckoutTypeCode = d.CheckoutTypeCode WHERE d.vouCode = ? ORDER BY d.ID"),
+                                 {number});
+        qryCheckDetail->open();
+        qryHYXF->close();
+        qryHYXF->setQuery(db,
+                          QStringLiteral("SELECT c.*, m.MemberName, t.CardTypeName FROM HY_Cardio c LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
+                                         "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode WHERE c.bill_no = 'XF' AND c.lvouCode = ? "
+                                         "ORDER BY c.vouCode"),
+                          {number});
+        qryHYXF->open();
+        if (!number.isEmpty()) {
+            LoadCheckoutLines();
+            if (qryMember->isActive())
+                qryMember->refresh();
+        }
+    } catch (const db::DbError &e) {
+        qCWarning(lcCheckout).noquote() << "saved checkout not read:" << e.technical();
+    }
+}
+
+bool TSY_ItemJZDlg::OpenCashDrawer(const QString &mode)
+{
+    const common::Record local = common::PubDM->qrySys_LocalConfig->current();
+    if (local.text(QStringLiteral("isCashBox")).trimmed() != u"y") {
+        if (mode == u"y") {
+            ShowInfoBox(QStringLiteral("请在[本机参数][外接设备]启用钱箱!"));
+            return false;
+        }
+        return true;
+    }
+    const QString path = local.text(QStringLiteral("CashBoxPath")).trimmed();
+    if (path.isEmpty()) {
+        ShowInfoBox(QStringLiteral("请在[本机参数][外接设备]设置钱箱程序!"));
+        return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        ShowInfoBox(QStringLiteral("钱箱程序[") + path + QStringLiteral("]不存在,请重新设置!"));
+        return false;
+    }
+    if (!checkoutdevices::startCashDrawer(path)) {
+        ShowInfoBox(QStringLiteral("没有安装钱箱或打印机不支持此钱箱,请查证!"));
+        return false;
+    }
+    return true;
+}
+
+void TSY_ItemJZDlg::btnTQXClick()
+{
+    OpenCashDrawer(QStringLiteral("y"));
+}
+
+void TSY_ItemJZDlg::btnZDSJClick()
+{
+    TPub_RptAddDlg dialog(this);
+    dialog.OwnerForm = this;
+    dialog.MenuName = QStringLiteral("结账单打印");
+    common::execModal(dialog);
+}
 
 void TSY_ItemJZDlg::btnCancelClick()
 {

@@ -3,7 +3,9 @@
 #include "CheckoutAmounts.h"
 #include "workstation/shell/BaseDialog.h"
 
+#include <QDateTime>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -14,6 +16,10 @@ class QTimeEdit;
 namespace common {
 class DataGrid;
 class DataSet;
+}
+
+namespace db::checkout {
+struct Request;
 }
 
 namespace workstation {
@@ -47,6 +53,10 @@ public:
     common::DataSet *qryOrderDetail;
     common::DataSet *qryMember;
     common::DataSet *mtmoreCheck;
+    common::DataSet *qryJiCiCard;     // the deduction card ("次卡抵扣")
+    common::DataSet *qryCheckOrder;   // the saved checkout ("结账明细")
+    common::DataSet *qryCheckDetail;  // its payments ("结账方式")
+    common::DataSet *qryHYXF;         // its card journal rows ("会员消费明细")
 
     common::DataGrid *DataGridDBTableView4;  // lines
     common::DataGrid *DataGridDBTableView3;  // payments
@@ -62,6 +72,9 @@ public:
     QLineEdit *edtServerRate, *edtServerMoney, *edtTotalMoneyAgioRate, *edtTotalMoneyAgioMoney, *edtJiCiDiKouMoney;
     QComboBox *edtLtMoney;
     QWidget *pnlCKDK;
+    QPushButton *btnCKDK;
+    QLineEdit *edtJiCiCardCode, *edtJiCiCardTime, *edtJiCiNumber;
+    QLabel *lblJiCiCardTime, *lblJiCiNumber;
 
     // The amounts as last computed (the save reads them).
     const billing::checkout::CheckoutAmounts &amounts() const { return m_amounts; }
@@ -86,6 +99,11 @@ public Q_SLOTS:
     void btnChaiDanClick();
     void btnReadCardClick();
     void btnOKClick();
+    bool SaveCheckout();
+    bool OpenCashDrawer(const QString &mode);
+    void btnCKDKClick();
+    void LookupDeductionCard(const QString &code);
+    void btnZDSJClick();
     void btnTQXClick();
     void btnCancelClick() override;
     void FormClose();
@@ -113,6 +131,11 @@ private:
     bool enterInput(QLineEdit *box, billing::checkout::Input input);
     void afterGroupChange();
     void showDisplay();
+    void prepareHeader();
+    void clearDeductionCard();
+    bool askCardPassword(const common::DataSet &card, const QString &typedName);
+    bool collectBeforeSave(db::checkout::Request &request);
+    void openSavedDatasets(const QString &number);
 
     billing::checkout::CheckoutAmounts m_amounts;
     QString m_card;
@@ -125,6 +148,9 @@ private:
     bool m_writingPayments = false;
     bool m_saved = false;
     bool m_closed = false;
+    bool m_saving = false;          // the save guard
+    QDateTime m_preparedAt;         // when the unsaved header was prepared
+    QString m_settled;              // the checkout number once saved
     QStringList m_locked;
     members::CardReadControl *m_reader = nullptr;
     std::unique_ptr<PictureSlot> m_photo;

@@ -1,4 +1,7 @@
-#include "BillingFixture.h"
+#include "SettleFixture.h"
+
+#include "database/Checkout.h"
+#include "database/Transaction.h"
 
 #include "tests/support/Recorders.h"
 #include "workstation/billing/UntSY_ItemJZDlg.h"
@@ -48,6 +51,28 @@ private Q_SLOTS:
             dlg.LoadCheckoutLines();
         }
         dlg.reject();
+    }
+
+    // The save of a checkout of 50 lines (10 of them stock items) paid by cash and a card:
+    // every statement of the one transaction, rolled back after each round so the next
+    // settles the same bill.
+    void saveFiftyLines()
+    {
+        SettleFixture f;
+        f.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        for (int l = 1; l <= 50; ++l)
+            f.line(QStringLiteral("XD%1").arg(l, 2, 10, QLatin1Char('0')), QStringLiteral("KD1"),
+                   l <= 10 ? QStringLiteral("S1") : QStringLiteral("P1"), "2");
+        const db::Money due = db::Money::fromWhole(100);
+        db::checkout::Request r = f.request({QStringLiteral("KD1")}, due,
+                                            {{QStringLiteral("Cash"), db::Money::fromWhole(40)}, {QStringLiteral("CzCard"), db::Money::fromWhole(60)}});
+        r.storedValue = db::checkout::StoredValueCard{QStringLiteral("C1"), QStringLiteral("C1"), due};
+        QBENCHMARK {
+            db::Transaction round(f.db());
+            db::checkout::save(f.db(), r);
+            round.rollback();
+        }
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 0);
     }
 };
 

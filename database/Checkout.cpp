@@ -1,0 +1,406 @@
+#include "Checkout.h"
+
+#include "Bills.h"
+#include "CardAccount.h"
+#include "MemberRules.h"
+#include "Transaction.h"
+#include "stock/Stock.h"
+
+namespace db::checkout {
+
+namespace {
+
+QVariant bindable(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+Params billParams(const QStringList &bills)
+{
+    Params p;
+    for (const QString &b : bills)
+        p << b;
+    return p;
+}
+
+void step(const Request &request, const char *name)
+{
+    if (request.afterStep)
+        request.afterStep(QLatin1String(name));
+}
+
+// The paying card under its lock, with the columns the balance rule reads.
+struct LockedCard {
+    cards::CardValues values;
+    QString isOverdraft;
+    Money overdraft;
+};
+
+LockedCard lockForCharge(const Database &db, const QString &cardCode)
+{
+    const std::optional<cards::CardValues> card = cards::lockCard(db, cardCode);
+    if (!card)
+        throw Refusal(QStringLiteral("无效的会员卡号[") + cardCode + QStringLiteral("]!"), Refusal::Box::Information);
+    LockedCard locked{*card, {}, {}};
+    QSqlQuery q = db.run(QStringLiteral("SELECT isOverdraft, Overdraft FROM HY_Member WHERE CardCode = ?"), {card->cardCode});
+    if (q.next()) {
+        locked.isOverdraft = value::trimmed(q.value(0));
+        locked.overdraft = value::money(q.value(1));
+    }
+    return locked;
+}
+
+void insertPayment(const Database &db, const QString &number, const QString &code, Money amount,
+                   const cards::CardValues *card = nullptr, std::optional<int> counts = {})
+{
+    if (!card) {
+        db.run(QStringLiteral("INSERT INTO SY_CheckDetail (vouCode, CheckoutTypeCode, CheckoutMoney) VALUES (?, ?, ?)"),
+               {number, code, bindable(amount)});
+        return;
+    }
+    db.run(QStringLiteral("INSERT INTO SY_CheckDetail (vouCode, CheckoutTypeCode, CheckoutMoney, CardCode, MemberType, CardTypeCode, "
+                          "CheckoutTime) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {number, code, bindable(amount), card->cardCode, card->memberType, card->cardTypeCode,
+            counts ? QVariant(*counts) : QVariant(QMetaType(QMetaType::Int))});
+}
+
+void insertHeader(const Database &db, const QString &number, const Request &r)
+{
+    const Figures &f = r.figures;
+    const Money deduction = r.deduction ? r.deduction->money : Money();
+    const Money change = f.paid - f.amountDue;
+    const QString prepared = canonicalDateTime(r.preparedAt);
+    db.run(QStringLiteral(
+               "INSERT INTO SY_CheckOrder (vouCode, vouDate, opvouCode, CardCode, MemberType, CardTypeCode, ItemMoney, ItemChengBen, "
+               "ItemMoneyisDiscount, ItemDiscountMoney, ItemMoneyisHWF, HWFRate, HWFMoney, HWFTotal, ItemMoneyisGive, TotalMoney, "
+               "TotalMoneyDiscountRate, TotalMoneyDiscountMoney, TotalMoneyTotalDiscountMoney, LtGiveMoney, DiscountTotal, YaJiMoney, "
+               "RealMoney, SSMoney, ZLMoney, CheckTimes, BanCiCode, Memo, CheckOutUser, CheckOutDateTime, MC_NM, CreateUser, "
+               "CreateDateTime, isCheckOut) VALUES (?, ?, ?, '', '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, '', "
+               "?, ?, ?, ?, ?, 'y')"),
+           {number, r.vouDate, r.vouCode, bindable(f.itemMoney), bindable(f.cost), bindable(f.discountable),
+            bindable(f.itemDiscount), bindable(f.serviceBase), bindable(f.serviceRate), bindable(f.serviceMoney),
+            bindable(f.serviceTotal), bindable(f.gifts), bindable(f.totalMoney), bindable(f.discountRate),
+            bindable(f.discountMoney), bindable(f.billDiscount), bindable(f.rounding), bindable(f.discountTotal),
+            bindable(f.deposits), bindable(f.amountDue + deduction), bindable(f.paid + deduction),
+            bindable(change), r.shift, r.userId, prepared, r.machine, r.userId, prepared});
+}
+
+// The payment rows as written: the change comes off the first "Cash" row, or a "Cash" row of
+// the negative change is added.
+QList<Payment> rowsWithChange(const Request &r)
+{
+    QList<Payment> rows;
+    for (const Payment &p : r.payments) {
+        if (!p.amount.isZero())
+            rows << p;
+    }
+    const Money change = r.figures.paid - r.figures.amountDue;
+    if (change > Money()) {
+        auto cash = std::find_if(rows.begin(), rows.end(), [](const Payment &p) { return p.code == u"Cash"; });
+        if (cash != rows.end())
+            cash->amount -= change;
+        else
+            rows << Payment{QStringLiteral("Cash"), Money() - change};
+    }
+    return rows;
+}
+
+} // namespace
+
+QString alreadySettledMessage()
+{
+    return QStringLiteral("此单已结账,不能重复结账!");
+}
+
+CloseSettings CloseSettings::of(const Database &db, const QString &machine)
+{
+    CloseSettings s;
+    QSqlQuery q = db.run(QStringLiteral("SELECT isCheckOutLC, isChuWuGuiSetKX FROM Sys_LocalConfig WHERE MC_NM = ?"), {machine});
+    if (q.next()) {
+        s.isCheckOutLC = value::trimmed(q.value(0));
+        s.isChuWuGuiSetKX = value::trimmed(q.value(1));
+    }
+    return s;
+}
+
+void alterBillStock(const Database &db, const Request &r)
+{
+    const proc::ResultSet answer =
+        proc::call(db, QStringLiteral("pro_ItemXDAlterStock"), {r.vouCode, r.mergevouCode, r.machine, r.userId});
+    const QString text = value::trimmed(answer.first());
+    if (text != u"OK")
+        throw Refusal(text, Refusal::Box::Information);
+}
+
+cards::CardValues chargeMemberCard(const Database &db, const QString &number, const Request &r, const QString &cardCode,
+                                   Money amount)
+{
+    const LockedCard card = lockForCharge(db, cardCode);
+    const Money balance = card.values.balance;
+    const bool overdraft = card.isOverdraft == u"y";
+    const bool enough = !overdraft ? !(balance < amount) : (card.overdraft.isZero() || !(balance + card.overdraft < amount));
+    if (!enough) {
+        const QString typed = r.storedValue ? r.storedValue->typedCode : cardCode;
+        throw Refusal(QStringLiteral("会员卡号[") + typed + QStringLiteral("]卡中余额[") + balance.toPlain() + QStringLiteral("]不足[")
+                          + amount.toPlain() + QStringLiteral("], 请及时充值!"),
+                      Refusal::Box::Information);
+    }
+    const Money base = r.storedValue ? r.storedValue->pointsBase : Money();
+    Money points = members::pointsEarned(db, base);
+    if (points < Money())
+        points = Money();
+
+    cards::Movement m;
+    m.kind = QStringLiteral("XF");
+    m.cardCode = card.values.cardCode;
+    m.sourceNumber = number;
+    m.memberType = card.values.memberType;
+    m.cardTypeCode = card.values.cardTypeCode;
+    m.money = Money() - amount;
+    m.time = Money();
+    m.points = points;
+    m.shiftCode = r.shift;
+    m.memo = QStringLiteral("结账支付金额");
+    m.totals = {{cards::Total::MoneySpent, amount}};
+    if (points > Money())
+        m.totals << std::pair{cards::Total::PointsEarned, points};
+    m.stampLastUse = true;
+    return cards::post(db, m, r.userId).after;
+}
+
+void deductCountCard(const Database &db, const QString &number, const Request &r, const Deduction &d)
+{
+    const std::optional<cards::CardValues> card = cards::lockCard(db, d.cardCode);
+    if (!card)
+        throw Refusal(QStringLiteral("无效的会员卡号,请重新输入!"), Refusal::Box::Information);
+    if (card->memberType != u"2")
+        return;
+    const Money count = Money::fromWhole(d.count);
+    if (card->time < count)
+        throw Refusal(QStringLiteral("会员卡号[") + card->cardCode + QStringLiteral("]卡中余次[") + card->time.toPlain()
+                          + QStringLiteral("]不足[") + QString::number(d.count) + QStringLiteral("], 请及时充值!"),
+                      Refusal::Box::Information);
+    cards::Movement m;
+    m.kind = QStringLiteral("XF");
+    m.cardCode = card->cardCode;
+    m.sourceNumber = number;
+    m.memberType = card->memberType;
+    m.cardTypeCode = card->cardTypeCode;
+    m.money = Money();
+    m.time = Money() - count;
+    m.points = Money();
+    m.shiftCode = r.shift;
+    m.memo = QStringLiteral("结账次卡抵扣金额");
+    m.totals = {{cards::Total::TimeUsed, count}};
+    m.stampLastUse = true;
+    cards::post(db, m, r.userId);
+}
+
+void releaseLocker(const Database &db, const QString &bill, const QString &lockerCode, const QString &userId,
+                   bool clearRentalBill)
+{
+    const Dialect &d = db.dialect();
+    db.run(QStringLiteral("UPDATE SY_ChuWu SET shUser = ?, shDate = %1%2 WHERE opvouCode = ? AND COALESCE(shUser, '') = ''")
+               .arg(d.now(), clearRentalBill ? QStringLiteral(", opvouCode = ''") : QString()),
+           {userId, bill});
+    if (!lockerCode.trimmed().isEmpty())
+        db.run(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'KX', vouCode = '' WHERE ChuWuGuiCode = ? "
+                              "AND COALESCE(Status, 'KX') <> 'TY' AND (vouCode = ? OR vouCode IS NULL OR vouCode = '')"),
+               {lockerCode.trimmed(), bill});
+}
+
+void releaseVenuesAndPartners(const Database &db, const QString &bill)
+{
+    db.run(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'KX', vouCode = '' WHERE vouCode = ? AND COALESCE(Status, 'KX') <> 'TY'"),
+           {bill});
+    db.run(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE vouCode = ?"), {bill});
+}
+
+void closeBillsAndReleaseResources(const Database &db, const QString &number, const Request &r)
+{
+    const CloseSettings settings = CloseSettings::of(db, r.machine);
+    const bool endsVisit = settings.isCheckOutLC == u"1";
+    const bool freesLockers = settings.isChuWuGuiSetKX == u"1" || endsVisit;
+    const QString now = db.dialect().now();
+
+    // Settled once: a bill settled or cancelled by another desk meanwhile is not among the
+    // rows changed, and the whole checkout rolls back.
+    int stamped = 0;
+    for (const QString &bill : r.bills) {
+        stamped += db.execute(
+            QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
+                           "ckvouCode = ?, CheckTimes = COALESCE(CheckTimes, 0) + 1, "
+                           "LCDateTime = CASE WHEN COALESCE(CardCode, '') = '' OR ? = 'y' THEN %1 ELSE LCDateTime END, "
+                           "isLC = CASE WHEN COALESCE(CardCode, '') = '' OR ? = 'y' THEN 'y' ELSE isLC END "
+                           "WHERE vouCode = ? AND COALESCE(isCheckOut, 'n') = 'n' AND COALESCE(isCancel, 'n') = 'n'")
+                .arg(now),
+            {r.userId, r.shift, number, endsVisit ? QStringLiteral("y") : QStringLiteral("n"),
+             endsVisit ? QStringLiteral("y") : QStringLiteral("n"), bill});
+    }
+    if (stamped != r.bills.size() || r.bills.isEmpty())
+        throw Refusal(alreadySettledMessage(), Refusal::Box::Warning);
+
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, ChuWuGuiCode, CardCode FROM SY_OpenOrder WHERE vouCode IN (%1)")
+                             .arg(marks(r.bills.size())),
+                         billParams(r.bills));
+    struct Held { QString bill, wristband, locker; bool member; };
+    QList<Held> held;
+    while (q.next())
+        held << Held{value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2)),
+                     !value::trimmed(q.value(3)).isEmpty()};
+    for (const Held &h : std::as_const(held)) {
+        if (!h.wristband.isEmpty())
+            bills::release(db, bills::Resource::Wristband, h.wristband);
+        // A card-less bill has ended its visit here: nothing later would free its locker.
+        if (freesLockers || !h.member)
+            releaseLocker(db, h.bill, h.locker, r.userId, true);
+        releaseVenuesAndPartners(db, h.bill);
+    }
+
+    // The continued wristbands: a new open bill each, on the old bill's card.
+    for (const QString &old : r.continuedBills) {
+        QSqlQuery b = db.run(QStringLiteral("SELECT ShouPaiCode, CardCode, MemberType, CardTypeCode FROM SY_OpenOrder WHERE vouCode = ?"),
+                             {old});
+        if (!b.next())
+            continue;
+        const QString wristband = value::trimmed(b.value(0));
+        const QString bill = proc::Pro_Sys_GetBillNo(db, QStringLiteral("KD"));
+        db.run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, CardCode, MemberType, CardTypeCode, isRCFree, "
+                              "RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, ShouPaiCode, ChuWuGuiCode, ChangDiCode, NumOfPeople, "
+                              "MC_NM, BanCiCode, CreateUser, CreateDateTime, isCancel, isLC, isCheckOut, Memo) "
+                              "VALUES (?, ?, 'SP', '0', ?, ?, ?, 'n', 0, 0, 0, '', '', ?, '', '', 1, ?, ?, ?, %1, 'n', 'n', 'n', ?)")
+                   .arg(now),
+               {bill, r.vouDate, value::trimmed(b.value(1)), value::trimmed(b.value(2)), value::trimmed(b.value(3)), wristband,
+                r.machine, r.shift, r.userId, QString(QStringLiteral("续牌->原并单号[") + r.mergevouCode + QStringLiteral("]"))});
+        if (!wristband.isEmpty())
+            db.run(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'XP' WHERE ShouPaiCode = ?"), {wristband});
+    }
+}
+
+QString save(const Database &db, const Request &r)
+{
+    Transaction tx(db);
+    const QString number = proc::Pro_Sys_GetBillNo(db, QStringLiteral("JZ"));
+    insertHeader(db, number, r);
+    // The bills are claimed first, so a second desk settling them waits here and is refused
+    // before it charges anything.
+    closeBillsAndReleaseResources(db, number, r);
+    step(r, "close");
+    alterBillStock(db, r);
+    step(r, "stock");
+
+    for (const Payment &p : rowsWithChange(r)) {
+        if (p.code != u"CzCard") {
+            insertPayment(db, number, p.code, p.amount);
+            continue;
+        }
+        if (!r.storedValue)
+            throw Refusal(QStringLiteral("如需使用充值卡支付,请输入会员卡号按回车"), Refusal::Box::Information);
+        const cards::CardValues card = chargeMemberCard(db, number, r, r.storedValue->cardCode, p.amount);
+        insertPayment(db, number, p.code, p.amount, &card);
+    }
+    step(r, "payments");
+
+    if (r.deduction && r.deduction->money > Money()) {
+        const std::optional<cards::CardValues> card = cards::lockCard(db, r.deduction->cardCode);
+        if (!card)
+            throw Refusal(QStringLiteral("无效的会员卡号,请重新输入!"), Refusal::Box::Information);
+        const QString code = card->memberType == u"3" ? QStringLiteral("ShiDuanCard") : QStringLiteral("JiCiCard");
+        insertPayment(db, number, code, r.deduction->money, &*card, r.deduction->count);
+        deductCountCard(db, number, r, *r.deduction);
+    }
+    step(r, "deduction");
+
+    const QString now = db.dialect().now();
+    const QString bills = marks(r.bills.size());
+    Params stamp{r.userId, r.shift, number};
+    stamp << billParams(r.bills);
+    db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
+                          "ckvouCode = ? WHERE vouCode IN (%2) AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
+               .arg(now, bills),
+           stamp);
+    db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
+                          "ckvouCode = ? WHERE opvouCode IN (%2) AND COALESCE(isCheckout, 'n') = 'n'")
+               .arg(now, bills),
+           stamp);
+    step(r, "stamps");
+    tx.commit();
+    return number;
+}
+
+} // namespace db::checkout
+
+namespace db::proc {
+
+ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const QString &mergevouCode, const QString &machine,
+                               const QString &userId)
+{
+    const auto answer = [](const QString &text) { return ResultSet{{QStringLiteral("Result")}, {{text}}}; };
+    Transaction tx(db);
+    QString store, space;
+    {
+        QSqlQuery q = db.run(QStringLiteral("SELECT storeCode, StoreSpaceCode FROM Sys_LocalConfig WHERE MC_NM = ?"), {machine.trimmed()});
+        if (q.next()) {
+            store = value::trimmed(q.value(0));
+            space = value::trimmed(q.value(1));
+        }
+    }
+    const bool group = !mergevouCode.trimmed().isEmpty();
+    const QString bills = group
+        ? QStringLiteral("d.vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n')")
+        : QStringLiteral("d.vouCode = ?");
+    QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, d.number, d.price, d.MoneyTotal FROM SY_OrderDetail d "
+                                        "JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode WHERE i.isJRKC = 'y' AND %1 "
+                                        "AND COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' "
+                                        "AND COALESCE(d.StockvouCode, '') = '' ORDER BY d.CreateDateTime, d.kvouCode")
+                             .arg(bills),
+                         {group ? mergevouCode.trimmed() : vouCode.trimmed()});
+    QList<stock::SalesLine> out, back;
+    QStringList outLines, backLines;
+    while (q.next()) {
+        const Money quantity = value::money(q.value(2));
+        if (quantity.isZero())
+            continue;
+        const QString line = value::text(q.value(0));
+        const Money price = value::money(q.value(3));
+        const Money amount = value::money(q.value(4));
+        if (quantity > Money()) {
+            out << stock::SalesLine{value::trimmed(q.value(1)), quantity, price, amount};
+            outLines << line;
+        } else {
+            back << stock::SalesLine{value::trimmed(q.value(1)), Money() - quantity, price, Money() - amount};
+            backLines << line;
+        }
+    }
+    const QString source = group ? mergevouCode.trimmed() : vouCode.trimmed();
+    const auto post = [&](const QString &kind, const QList<stock::SalesLine> &lines, const QStringList &keys) {
+        if (lines.isEmpty())
+            return;
+        const QString document = stock::postSalesDocument(db, kind, store, space, lines, userId.trimmed(), source);
+        for (const QString &key : keys) {
+            if (db.execute(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode = ? AND COALESCE(StockvouCode, '') = ''"),
+                           {document, key})
+                != 1)
+                throw stock::StockRefusal(QStringLiteral("下单明细[") + key.trimmed() + QStringLiteral("]已出库!"));
+        }
+    };
+    try {
+        post(QStringLiteral("F3"), out, outLines);
+        post(QStringLiteral("E3"), back, backLines);
+    } catch (const stock::StockRefusal &refusal) {
+        // The caller rolls back what was posted before the refusal.
+        return answer(refusal.userMessage());
+    }
+    tx.commit();
+    return answer(QStringLiteral("OK"));
+}
+
+} // namespace db::proc

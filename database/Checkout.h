@@ -1,0 +1,154 @@
+#pragma once
+
+#include "CardAccount.h"
+#include "Database.h"
+#include "Errors.h"
+#include "procedures/Procedures.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The settlement of front-desk bills: the one writer of the checkout (SY_CheckOrder and its
+// payment rows SY_CheckDetail), of the card charges and count deductions a checkout makes, of
+// the bills' checkout stamps and of the resources a settled bill gives back. No widgets: the
+// checkout dialog gathers and checks what the cashier entered (passwords included), then
+// hands everything to save(), which runs in ONE transaction and either commits all of it or
+// nothing. Refusals found inside the transaction raise Refusal with the text to show.
+namespace db::checkout {
+
+// A refusal inside the save, with its text and the kind of box it is shown in.
+class Refusal : public ProcedureError {
+public:
+    enum class Box { Information, Warning };
+    Refusal(const QString &userMessage, Box box) : ProcedureError(userMessage), m_message(userMessage), m_box(box) {}
+    const QString &userMessage() const { return m_message; }
+    Box box() const { return m_box; }
+
+private:
+    QString m_message;
+    Box m_box;
+};
+
+// "此单已结账,不能重复结账!": the bills were settled by another desk meanwhile.
+QString alreadySettledMessage();
+
+// The figures of the checkout document (SY_CheckOrder), as the dialog computed them.
+struct Figures {
+    Money itemMoney;         // ItemMoney
+    Money cost;              // ItemChengBen
+    Money discountable;      // ItemMoneyisDiscount
+    Money itemDiscount;      // ItemDiscountMoney
+    Money serviceBase;       // ItemMoneyisHWF
+    Money serviceRate;       // HWFRate, as entered
+    Money serviceMoney;      // HWFMoney, as entered
+    Money serviceTotal;      // HWFTotal
+    Money gifts;             // ItemMoneyisGive
+    Money totalMoney;        // TotalMoney
+    Money discountRate = Money::fromWhole(1); // TotalMoneyDiscountRate, as entered
+    Money discountMoney;     // TotalMoneyDiscountMoney, as entered
+    Money billDiscount;      // TotalMoneyTotalDiscountMoney
+    Money rounding;          // LtGiveMoney
+    Money discountTotal;     // DiscountTotal
+    Money deposits;          // YaJiMoney
+    Money amountDue;         // the amount due (label)
+    Money paid;              // the sum of the payment list before change (label)
+};
+
+// A row of the payment list.
+struct Payment {
+    QString code;     // CheckoutTypeCode
+    Money amount;
+};
+
+// The card that pays the "CzCard" rows.
+struct StoredValueCard {
+    QString cardCode;
+    QString typedCode; // the card box's text, as the messages name the card
+    Money pointsBase;  // the points base of the whole checkout
+};
+
+// The count or period card that deducts lines.
+struct Deduction {
+    QString cardCode;
+    int count = 0;     // the counts deducted (whole)
+    Money money;       // the deduction money
+};
+
+struct Request {
+    QString vouCode;        // the bill the dialog was opened with (opvouCode)
+    QString mergevouCode;   // the group, "" for a single bill
+    QStringList bills;      // the bills the dialog loaded: every one must still be unsettled
+    QString userId;         // SU_ID
+    QString machine;        // MC_NM
+    QString shift;          // BanCiCode as written ("" when none)
+    QDate vouDate;          // when the header was prepared
+    QDateTime preparedAt;   // CheckOutDateTime, CreateDateTime
+    Figures figures;
+    QList<Payment> payments;           // in list order; rows of 0 are left out
+    std::optional<StoredValueCard> storedValue;
+    std::optional<Deduction> deduction;
+    QStringList continuedBills;        // bills of the group whose wristbands go on as new bills
+    // Called after each step by its name ("stock", "payments", "deduction", "close"): a test
+    // raises there to see everything roll back.
+    std::function<void(const QString &step)> afterStep;
+};
+
+// Saves the checkout in one transaction; returns its number ("JZ"). Raises Refusal for a
+// refusal (nothing is written) and db::DbError for a database failure (rolled back).
+QString save(const Database &db, const Request &request);
+
+// ---- the steps, each inside the caller's transaction ----
+
+// Runs pro_ItemXDAlterStock; raises Refusal (information) with its answer unless "OK".
+void alterBillStock(const Database &db, const Request &request);
+// Charges a stored-value card: the balance rule (isOverdraft, Overdraft) on the stored
+// values under the card's lock, balance down and XFMoneyTotal up by the amount, points on the
+// base, one "XF" journal row. A negative amount credits the card. Raises Refusal when short.
+// Returns the card as charged.
+cards::CardValues chargeMemberCard(const Database &db, const QString &checkoutNumber, const Request &request,
+                                   const QString &cardCode, Money amount);
+// Deducts counts off a count card (MemberType "2") with one "XF" journal row; a period card is
+// not changed. Raises Refusal when the card has fewer counts than asked.
+void deductCountCard(const Database &db, const QString &checkoutNumber, const Request &request, const Deduction &deduction);
+
+// What the close reads of the workstation (Sys_LocalConfig).
+struct CloseSettings {
+    QString isCheckOutLC;     // "1": the checkout ends a member's visit
+    QString isChuWuGuiSetKX;  // "1": lockers are freed at checkout
+    static CloseSettings of(const Database &db, const QString &machine);
+};
+
+// Stamps the bills settled (only while unsettled and not cancelled: fewer rows than bills
+// raise Refusal "此单已结账,不能重复结账!"), counts the settlement, ends the visits by the
+// workstation's rule, then frees wristbands, lockers and their rentals, venues and sparring
+// partners, and opens the continued wristbands' new bills.
+void closeBillsAndReleaseResources(const Database &db, const QString &checkoutNumber, const Request &request);
+
+// ---- the resources of a bill ----
+
+// Frees the locker of a bill (only while it is held by the bill or by none) and ends the
+// bill's locker rentals (shUser, shDate; opvouCode emptied when clearRentalBill).
+void releaseLocker(const Database &db, const QString &bill, const QString &lockerCode, const QString &userId,
+                   bool clearRentalBill);
+// Frees the venues and sparring partners the bill holds.
+void releaseVenuesAndPartners(const Database &db, const QString &bill);
+
+} // namespace db::checkout
+
+namespace db::proc {
+
+// The checkout's stock posting, inside the caller's transaction: one sales-out document
+// "F3" of the stock lines (item isJRKC "y") of the bill or group that are neither cancelled,
+// settled nor posted, at the store and space of the workstation machine's Sys_LocalConfig;
+// lines of a negative quantity go back in as one sales return "E3". Each posted line keeps
+// its document's number (StockvouCode), so no line is posted twice. One row: "OK", or the
+// message of the refusal (the caller rolls back).
+ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const QString &mergevouCode,
+                               const QString &machine, const QString &userId);
+
+} // namespace db::proc
