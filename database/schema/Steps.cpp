@@ -30,6 +30,7 @@ void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
+void applyWristbandBoardIndexes(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -57,6 +58,7 @@ const QList<Step> &steps()
         {44, "members: the number series of the points gifts' stock-out documents", applyPointsGiftStock},
         {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
+        {53, "front desk: the wristband board's indexes on wristband chip codes and states", applyWristbandBoardIndexes},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},

@@ -10,6 +10,7 @@
 #include "UntSY_ItemJZDlg.h"
 #include "UntSY_ItemXDDlg.h"
 #include "UntSY_SPKDDlg.h"
+#include "UntSY_ShouPaiKaiDan.h"
 #include "UntSY_ShouYaJinDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -32,6 +33,7 @@ void registerBillingForms()
     registerFormClass<TSY_ItemXDDlg>(QStringLiteral("TSY_ItemXDDlg"), QStringLiteral("超市销售"));
     registerFormClass<TSY_SPKDDlg>(QStringLiteral("TSY_SPKDDlg"));
     registerFormClass<TFrmSY_MainPaiChoiceDlg>(QStringLiteral("TFrmSY_MainPaiChoiceDlg"));
+    registerFormClass<TSY_ShouPaiKaiDan>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
 }
 
 } // namespace workstation
