@@ -161,6 +161,17 @@ void DeskQueryPanel::addStandardPicks(const QStringList &columns)
         addPick(picks[i].first, picks[i].second, columns.at(i));
 }
 
+void DeskQueryPanel::addBillFilters(const QString &dateCaption)
+{
+    addDateRange(dateCaption, "dtpBegDate", "dtpEndDate", QStringLiteral("a.vouDate"));
+    addMemberKind(QStringLiteral("卡类别"), "cbxMemberType", QStringLiteral("a.MemberType"));
+    addTextBox(QStringLiteral("会员卡号"), "edtQueryCardCode", QStringLiteral("a.CardCode"));
+    addTextBox(QStringLiteral("会员姓名"), "edtMemberName", QStringLiteral("a.MemberName"), Match::BeginsWith);
+    addStandardPicks({QStringLiteral("a.CreateUser"), QStringLiteral("a.CardTypeCode"), QStringLiteral("d.ShouPaiTypeCode"),
+                      QStringLiteral("d.ShouPaiCode"), QStringLiteral("e.ChuWuGuiTypeCode"), QStringLiteral("e.ChuWuGuiCode"),
+                      QStringLiteral("f.ChangDiTypeCode"), QStringLiteral("f.ChangDiCode")});
+}
+
 DeskQueryPanel::PickQuery DeskQueryPanel::pickQuery(Pick pick, const QString &typeCode)
 {
     const PickDef def = pickDef(pick);

@@ -49,6 +49,11 @@ public:
     // type, venue).
     void addStandardPicks(const QStringList &columns);
 
+    // The filters of a list of bills over SY_OpenOrder a with its wristband d, locker e and
+    // venue f joined: the bills' dates under dateCaption, the card kind, "会员卡号", "会员姓名"
+    // (the bill's name, from its start) and the eight pick-lists.
+    void addBillFilters(const QString &dateCaption);
+
     // The conditions of the filled controls, each as " and ..." with its values appended.
     QString conditions(const db::Database &db, db::Params &params) const;
     // Dates back to today and unticked, the boxes emptied, the kind "全部".

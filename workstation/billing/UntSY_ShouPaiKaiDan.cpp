@@ -189,15 +189,7 @@ void TSY_ShouPaiKaiDan::FormCreate()
     HideActions({actInset, actEdit, actDelete, actCancel, actSave, actDesign, actExport, actPrint, actOrder, actShenHe,
                  actFanShen, dxbtnPrint});
 
-    queryPanel->addDateRange(QStringLiteral("开单日期"), "dtpBegDate", "dtpEndDate", QStringLiteral("a.vouDate"));
-    queryPanel->addMemberKind(QStringLiteral("卡类别"), "cbxMemberType", QStringLiteral("a.MemberType"));
-    queryPanel->addTextBox(QStringLiteral("会员卡号"), "edtQueryCardCode", QStringLiteral("a.CardCode"));
-    queryPanel->addTextBox(QStringLiteral("会员姓名"), "edtMemberName", QStringLiteral("a.MemberName"),
-                           DeskQueryPanel::Match::BeginsWith);
-    queryPanel->addStandardPicks({QStringLiteral("a.CreateUser"), QStringLiteral("a.CardTypeCode"), QStringLiteral("d.ShouPaiTypeCode"),
-                                  QStringLiteral("d.ShouPaiCode"), QStringLiteral("e.ChuWuGuiTypeCode"),
-                                  QStringLiteral("e.ChuWuGuiCode"), QStringLiteral("f.ChangDiTypeCode"),
-                                  QStringLiteral("f.ChangDiCode")});
+    queryPanel->addBillFilters(QStringLiteral("开单日期"));
     pnlGongYChaX->resize(pnlGongYChaX->sizeHint().expandedTo(QSize(640, 300)));
 
     MainData->setTag(1);
@@ -579,16 +571,21 @@ void TSY_ShouPaiKaiDan::actCGZYExecute()
     });
 }
 
-void TSY_ShouPaiKaiDan::actGHSPExecute()
+void TSY_ShouPaiKaiDan::runBandChange(const QString &vouCode, const QString &bandCode)
 {
     if (refuseWithoutRight(QStringLiteral("isItemXiaDan")))
         return;
-    runAction([this] {
+    runAction([this, vouCode, bandCode] {
         std::unique_ptr<TSY_GHSPDlg> dlg(createForm<TSY_GHSPDlg>(this));
-        dlg->VouCode = SelectedVouCode;
-        dlg->OldShouPaiCode = SelectedShouPaiCode;
+        dlg->VouCode = vouCode;
+        dlg->OldShouPaiCode = bandCode;
         common::execModal(*dlg);
     });
+}
+
+void TSY_ShouPaiKaiDan::actGHSPExecute()
+{
+    runBandChange(SelectedVouCode, SelectedShouPaiCode);
 }
 
 void TSY_ShouPaiKaiDan::actGHCWGExecute()
@@ -616,12 +613,8 @@ void TSY_ShouPaiKaiDan::actGHCWGExecute()
 
 void TSY_ShouPaiKaiDan::actChangeBandExecute()
 {
-    if (refuseWithoutRight(QStringLiteral("isItemXiaDan")))
-        return;
-    runAction([this] {
-        std::unique_ptr<TSY_GHSPDlg> dlg(createForm<TSY_GHSPDlg>(this));
-        common::execModal(*dlg);
-    });
+    // The user types the old wristband in the dialog.
+    runBandChange(QString(), QString());
 }
 
 // ---- the card box ----
@@ -814,22 +807,23 @@ void TSY_ShouPaiKaiDan::actOKExecute()
         RunReported([this] { ListQuery(); });
 }
 
-void TSY_ShouPaiKaiDan::actXDExecute()
+void TSY_ShouPaiKaiDan::listRowAction(bool checkout)
 {
     if (!m_listMode || !MainData->isActive() || MainData->isEmpty())
         return;
     const common::Record row = MainData->current();
     const QString vou = row.text(QStringLiteral("vouCode")), merge = row.text(QStringLiteral("MergevouCode"));
-    runAction([this, vou, merge] { orderOrCheckout(vou, merge, false); });
+    runAction([this, vou, merge, checkout] { orderOrCheckout(vou, merge, checkout); });
+}
+
+void TSY_ShouPaiKaiDan::actXDExecute()
+{
+    listRowAction(false);
 }
 
 void TSY_ShouPaiKaiDan::actJZExecute()
 {
-    if (!m_listMode || !MainData->isActive() || MainData->isEmpty())
-        return;
-    const common::Record row = MainData->current();
-    const QString vou = row.text(QStringLiteral("vouCode")), merge = row.text(QStringLiteral("MergevouCode"));
-    runAction([this, vou, merge] { orderOrCheckout(vou, merge, true); });
+    listRowAction(true);
 }
 
 void TSY_ShouPaiKaiDan::actLockExecute()

@@ -122,6 +122,10 @@ private:
     // The order or checkout dialog on a bill, under this desk's lock of it.
     void runOnLockedBill(const QString &dialogClass, const QString &vouCode, const QString &mergeCode);
     void orderOrCheckout(const QString &vouCode, const QString &mergeCode, bool checkout);
+    // 下单 or 结账 on the focused list row's bill.
+    void listRowAction(bool checkout);
+    // The wristband change dialog on a bill and wristband (both empty: the user types them).
+    void runBandChange(const QString &vouCode, const QString &bandCode);
     void loadLines();
     void setListMode(bool list);
     void fillTypeBox();

@@ -303,6 +303,28 @@ private Q_SLOTS:
         QCOMPARE(last->Left(), 0);
     }
 
+    // The type box: "全部" first, then the types; a chosen type shows only its wristbands.
+    void typeFilter()
+    {
+        Board f;
+        f.band(QStringLiteral("001"), QStringLiteral("KX"), QStringLiteral("01"));
+        f.band(QStringLiteral("002"), QStringLiteral("KX"), QStringLiteral("02"));
+        f.band(QStringLiteral("003"), QStringLiteral("TY"), QStringLiteral("02"));
+        auto w = f.open();
+        QCOMPARE(w->cbxShouPaiType->count(), 3);
+        QCOMPARE(w->cbxShouPaiType->itemText(0), QStringLiteral("全部"));
+        QCOMPARE(w->cbxShouPaiType->itemData(0).toString(), QStringLiteral("ALL"));
+        QCOMPARE(w->board().tileNodes().size(), 3);
+        w->cbxShouPaiType->setCurrentIndex(2);
+        QCOMPARE(w->TypeFilter, QStringLiteral("02"));
+        QCOMPARE(w->board().tileNodes().size(), 2);
+        QVERIFY(!tile(*w, QStringLiteral("001")));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("GLevelFenLei1"))->text(), QStringLiteral(" ★女宾"));
+        w->cbxShouPaiType->setCurrentIndex(0);
+        QVERIFY(w->TypeFilter.isEmpty());
+        QCOMPARE(w->board().tileNodes().size(), 3);
+    }
+
     // The screenshot of a board of 300 wristbands in three types, for a person to look at
     // (written when ZUR_BOARD_SHOT names a file).
     void screenshot()
