@@ -23,6 +23,12 @@ public:
     QuickPage() { setWindowTitle(QStringLiteral("快捷列表")); }
 };
 
+// The wristband board lives in the front-desk library; the main window only opens it by name.
+class BoardPage : public TBasePage_frm {
+public:
+    BoardPage() { setWindowTitle(QStringLiteral("手牌开单")); }
+};
+
 class QuickDialog : public TBase_frm {
 public:
     QuickDialog() { setWindowTitle(QStringLiteral("快捷对话框")); ++alive; }
@@ -87,6 +93,7 @@ private Q_SLOTS:
         qputenv("ZUR_SETTINGS_DIR", settings.path().toUtf8());
         registerShellForms();
         registerFormClass<QuickPage>(QStringLiteral("TQuickPage"), QStringLiteral("快捷列表"));
+        registerFormClass<BoardPage>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
         registerFormClass<QuickDialog>(QStringLiteral("TQuickDialog"), QStringLiteral("快捷对话框"));
     }
     void init()

@@ -1,0 +1,184 @@
+#include "WristbandBoard.h"
+
+#include "database/Bills.h"
+#include "database/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace workstation::wristbandboard {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\n\r");
+
+QString text(const QSqlRecord &rec, const char *field)
+{
+    return db::value::trimmed(rec.value(QLatin1String(field)));
+}
+
+} // namespace
+
+tiles::BoardSpec boardSpec()
+{
+    tiles::BoardSpec s;
+    s.resourceSql = QStringLiteral(
+        "select a.ShouPaiTypeCode,a.ShouPaiCode,a.ShouPaiName,COALESCE(a.Status,'KX') as Status,b.ShouPaiTypeName "
+        "From Bas_ShouPai a left join Bas_ShouPaiType b on b.ShouPaiTypeCode=a.ShouPaiTypeCode where 1=1");
+    s.typeColumn = QStringLiteral("a.ShouPaiTypeCode");
+    s.orderBy = QStringLiteral(" order by a.OrderID,a.ShouPaiCode");
+    s.typeCodeField = QStringLiteral("ShouPaiTypeCode");
+    s.typeNameField = QStringLiteral("ShouPaiTypeName");
+    s.codeField = QStringLiteral("ShouPaiCode");
+    s.statusField = QStringLiteral("Status");
+    s.billSql = QStringLiteral("select a.vouCode,a.MergevouCode,a.ShouPaiCode,a.CreateDateTime,b.MemberName "
+                               "from SY_OpenOrder a left join HY_Member b on b.CardCode=a.CardCode where ")
+                + db::bills::boardBill(QStringLiteral("a"))
+                + QStringLiteral(" and COALESCE(a.ShouPaiCode,'') <> '' order by a.CreateDateTime,a.vouCode");
+    s.billLinkField = QStringLiteral("ShouPaiCode");
+    s.billText = [](const QSqlRecord &bill) {
+        const auto created = db::value::dateTime(bill.value(QStringLiteral("CreateDateTime")));
+        QString t = created ? created->toString(QStringLiteral("hh:mm")) : QString();
+        const QString name = text(bill, "MemberName");
+        if (!name.isEmpty())
+            t += kLineBreak + name;
+        return t;
+    };
+    const QColor free(205, 235, 207), used(196, 198, 238), continued(255, 196, 225), stopped(227, 224, 170);
+    s.states = {
+        {QStringLiteral("KX"), {QStringLiteral("KX"), free, kLineBreak + QStringLiteral("空闲"), false}},
+        {QStringLiteral("ZY"), {QStringLiteral("ZY"), used, QString(), true}},
+        {QStringLiteral("XP"), {QStringLiteral("XP"), continued, QString(), true}},
+        {QStringLiteral("TY"), {QStringLiteral("TY"), stopped, kLineBreak + QStringLiteral("停用"), false}},
+    };
+    s.otherState = {QString(), free, QString(), false};
+    s.noBillText = kLineBreak + QStringLiteral("占用");
+    return s;
+}
+
+int freeOrphanedBands(const db::Database &db)
+{
+    return db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE Status IN ('ZY', 'XP') AND NOT EXISTS "
+                                     "(SELECT 1 FROM SY_OpenOrder o WHERE o.ShouPaiCode = Bas_ShouPai.ShouPaiCode AND ")
+                      + db::bills::boardBill(QStringLiteral("o")) + QStringLiteral(")"));
+}
+
+Resolved resolveCode(const db::Database &db, const QString &typed)
+{
+    Resolved r;
+    r.code = typed;
+    QSqlQuery card = db.run(QStringLiteral("SELECT CardCode FROM HY_Member WHERE CardCode = ? OR ChipCode = ? ORDER BY CardCode"),
+                            {typed, typed});
+    if (card.next()) {
+        r.kind = Resolved::Kind::Card;
+        r.code = db::value::trimmed(card.value(0));
+        return r;
+    }
+    QSqlQuery band = db.run(QStringLiteral("SELECT ShouPaiCode, isStop FROM Bas_ShouPai WHERE ShouPaiCode = ? OR ShouPaiChipCode = ? "
+                                           "ORDER BY ShouPaiCode"),
+                            {typed, typed});
+    if (band.next()) {
+        r.kind = Resolved::Kind::Wristband;
+        r.code = db::value::trimmed(band.value(0));
+        r.stopped = db::value::trimmed(band.value(1)) == u"y";
+    }
+    return r;
+}
+
+namespace {
+
+std::optional<OpenBill> firstBill(QSqlQuery &q)
+{
+    if (!q.next())
+        return std::nullopt;
+    return OpenBill{db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1)), db::value::trimmed(q.value(2)) == u"y",
+                    db::value::trimmed(q.value(3))};
+}
+
+const QString kBillColumns = QStringLiteral("SELECT vouCode, MergevouCode, isLock, ChuWuGuiCode FROM SY_OpenOrder WHERE ");
+
+} // namespace
+
+std::optional<OpenBill> openBillOf(const db::Database &db, const QString &code)
+{
+    QSqlQuery q = db.run(kBillColumns + db::bills::openBill() +
+                             QStringLiteral(" AND (CardCode = ? OR ShouPaiCode = ?) ORDER BY CreateDateTime, vouCode"),
+                         {code, code});
+    return firstBill(q);
+}
+
+std::optional<OpenBill> openBill(const db::Database &db, const QString &vouCode)
+{
+    QSqlQuery q = db.run(kBillColumns + db::bills::openBill() + QStringLiteral(" AND vouCode = ?"), {vouCode});
+    return firstBill(q);
+}
+
+MenuEntries menuEntries(const db::Database &db, const QString &bandCode, const QString &billCode)
+{
+    MenuEntries m;
+    QSqlQuery q = db.run(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = ?"), {bandCode});
+    if (!q.next())
+        return m;
+    const QString status = db::value::trimmed(q.value(0));
+    if (status == u"TY")
+        return m;
+    if (status != u"ZY" && status != u"XP") {
+        m.open = true;
+        return m;
+    }
+    m.order = m.checkout = m.deposit = m.cancel = m.rent = m.changeBand = m.changeLocker = true;
+    const QString locker = billCode.isEmpty()
+        ? QString()
+        : db::value::trimmed(db.scalar(QStringLiteral("SELECT ChuWuGuiCode FROM SY_OpenOrder WHERE vouCode = ?"), {billCode}));
+    m.changeLocker = !locker.isEmpty();
+    return m;
+}
+
+QString cancelRefusal(const db::Database &db, const QString &vouCode)
+{
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
+                                  "AND COALESCE(isCheckOut, 'n') = 'n'"),
+                   {vouCode}))
+        return QStringLiteral("单号[") + vouCode + QStringLiteral("]已产生了消费,不允许取消!");
+    // A deposit is given back at checkout; a cancelled bill has none, so the money would stay
+    // with the desk without a record of its return.
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"),
+                   {vouCode}))
+        return QStringLiteral("此单已收押金,请先结账退押金!");
+    return QString();
+}
+
+QString cancelBill(const db::Database &db, const Cancel &cancel, const std::function<void(const QString &memo)> &log)
+{
+    db::Transaction tx(db);
+    // The bill is taken first (its row locked on PostgreSQL), so the tests below hold until
+    // the commit: another desk cannot order on it or take a deposit in between.
+    if (db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isCancel = 'y', CancelUser = ?, CancelDateTime = ?, CancelReasonCode = ? "
+                                  "WHERE vouCode = ? AND ")
+                       + db::bills::boardBill(),
+                   {cancel.user, cancel.now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), cancel.reason, cancel.vouCode})
+        != 1)
+        return QStringLiteral("操作失败!");
+    if (const QString refusal = cancelRefusal(db, cancel.vouCode); !refusal.isEmpty())
+        return refusal; // the transaction rolls back
+    if (log)
+        log(QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]") + QStringLiteral("取消原因[") + cancel.reason
+            + QStringLiteral("]"));
+    // The bill's running short rental ends with it, and its locker is free again.
+    QSqlQuery rentals = db.run(QStringLiteral("SELECT vouCode, ChuWuGuiCode FROM SY_ChuWu WHERE opvouCode = ? AND HireType = 'LZ' "
+                                              "AND COALESCE(shUser, '') = ''"),
+                               {cancel.vouCode});
+    QList<std::pair<QString, QString>> running;
+    while (rentals.next())
+        running.append({db::value::trimmed(rentals.value(0)), db::value::trimmed(rentals.value(1))});
+    for (const auto &[rental, locker] : running) {
+        db.execute(QStringLiteral("UPDATE SY_ChuWu SET shUser = ?, shDate = ? WHERE vouCode = ?"), {cancel.user, cancel.now, rental});
+        db::bills::release(db, db::bills::Resource::Locker, locker, cancel.vouCode);
+    }
+    if (!cancel.bandCode.isEmpty())
+        db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {cancel.bandCode});
+    tx.commit();
+    return QString();
+}
+
+} // namespace workstation::wristbandboard
