@@ -40,4 +40,22 @@ void applyReportIndexes(const StepContext &ctx)
                     .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2])));
 }
 
+void applyTakingsReportIndexes(const StepContext &ctx)
+{
+    // The takings and card reports read their tables by day and, per card, by the card: the
+    // journal rows of a kind by day, the refunds and renewals of a card, the lines by their
+    // checkout time, the day's locker hires and coaching purchases, the cards of a type.
+    const char *indexes[][3] = {
+        {"IX_HY_Cardio_Kind_vouDate", "HY_Cardio", "bill_no, vouDate"},
+        {"IX_HY_CardWeiHu_Kind_vouDate", "HY_CardWeiHu", "bill_no, vouDate"},
+        {"IX_SY_OrderDetail_CheckOutDateTime", "SY_OrderDetail", "CheckOutDateTime"},
+        {"IX_SY_ChuWu_vouDate", "SY_ChuWu", "vouDate"},
+        {"IX_SY_PrivateTeach_vouDate", "SY_PrivateTeach", "vouDate"},
+        {"IX_HY_Member_CardTypeCode", "HY_Member", "CardTypeCode"},
+    };
+    for (const auto &ix : indexes)
+        ctx.ddl(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2])));
+}
+
 } // namespace db::schema
