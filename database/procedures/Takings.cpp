@@ -143,6 +143,27 @@ QString noEndDate(const Database &db)
                                          : QStringLiteral("m.CardEndDate IS NULL");
 }
 
+// The order lines settled from..to and not cancelled (d), by their own checkout time, which
+// the checkout stamps on each of its lines.
+Conditions settledLines(const QDate &from, const QDate &to)
+{
+    Conditions c;
+    c.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"));
+    c.fromDay(QStringLiteral("d.CheckOutDateTime"), from, DayColumn::DateTime).toDay(QStringLiteral("d.CheckOutDateTime"), to, DayColumn::DateTime);
+    return c;
+}
+
+// The card types (OrderID, CardTypeCode, CardTypeName) with a card under the card condition
+// (its text for the card rows m and its values), in their order.
+QList<QVariantList> cardTypesWithCards(const Database &db, const QString &cards, const Params &params)
+{
+    return fetch(db, QStringLiteral("SELECT t.OrderID, t.CardTypeCode, t.CardTypeName FROM HY_CardType t"
+                                    " WHERE EXISTS (SELECT 1 FROM HY_Member m WHERE m.CardTypeCode = t.CardTypeCode%1)"
+                                    " ORDER BY t.OrderID, t.CardTypeCode")
+                         .arg(cards),
+                 params);
+}
+
 } // namespace
 
 namespace takings {
@@ -237,7 +258,8 @@ QString itemSalesStatement(const Database &db, const QString &where)
                             " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
                             " LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode"
                             " LEFT JOIN SY_OpenOrder o ON o.vouCode = d.vouCode"
-                            " LEFT JOIN HY_MemberView m ON m.CardCode = o.CardCode ")
+                            " LEFT JOIN HY_Member m ON m.CardCode = o.CardCode"
+                            " LEFT JOIN HY_CardType ct ON ct.CardTypeCode = m.CardTypeCode ")
            + where
            + QStringLiteral(" GROUP BY i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName"
                             " ORDER BY i.ItemTypeCode, d.ItemCode, d.UnitCode");
@@ -451,10 +473,8 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
 
     // Credits: revenue by item type, then the checkouts' adjustments, top-ups and deposits.
     QList<Line> credits;
-    Conditions lines = checkouts;
-    lines.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'"));
+    const Conditions lines = settledLines(from, to);
     for (const QVariantList &r : fetch(db, QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, %1 FROM SY_OrderDetail d"
-                                                          " JOIN SY_CheckOrder c ON c.vouCode = d.ckvouCode"
                                                           " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
                                                           " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
                                                           " %2GROUP BY i.ItemTypeCode, t.ItemTypeName ORDER BY i.ItemTypeCode")
@@ -644,11 +664,7 @@ ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &t
                   QStringLiteral("OldCardScMoney"),   QStringLiteral("OldCardXfMoney"),   QStringLiteral("OldCardYuE"),
                   QStringLiteral("CardSsMoneyTotal"), QStringLiteral("CardZsMoneyTotal"), QStringLiteral("CardScMoneyTotal"),
                   QStringLiteral("CardXfMoneyTotal"), QStringLiteral("CardYueETotal")};
-    for (const QVariantList &t : fetch(db, QStringLiteral("SELECT t.OrderID, t.CardTypeCode, t.CardTypeName FROM HY_CardType t"
-                                                          " WHERE EXISTS (SELECT 1 FROM HY_Member m WHERE m.CardTypeCode = t.CardTypeCode%1)"
-                                                          " ORDER BY t.OrderID, t.CardTypeCode")
-                                               .arg(cards),
-                                       params)) {
+    for (const QVariantList &t : cardTypesWithCards(db, cards, params)) {
         const QString code = value::trimmed(t.at(1));
         const std::array<Side, 2> s = byType.value(code);
         const Side &nw = s[1], &old = s[0];
@@ -711,11 +727,7 @@ ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &
     rs.columns = {QStringLiteral("OrderID"),  QStringLiteral("CardTypeCode"), QStringLiteral("CardTypeName"), QStringLiteral("qcNumber"),
                   QStringLiteral("addNumber"), QStringLiteral("qmNumber"),    QStringLiteral("xkNumber"),     QStringLiteral("xkRate"),
                   QStringLiteral("xmNumber"),  QStringLiteral("xmRate"),      QStringLiteral("lsNumber"),     QStringLiteral("lsRate")};
-    for (const QVariantList &t : fetch(db, QStringLiteral("SELECT t.OrderID, t.CardTypeCode, t.CardTypeName FROM HY_CardType t"
-                                                          " WHERE EXISTS (SELECT 1 FROM HY_Member m WHERE m.CardTypeCode = t.CardTypeCode%1)"
-                                                          " ORDER BY t.OrderID, t.CardTypeCode")
-                                               .arg(cards),
-                                       condParams)) {
+    for (const QVariantList &t : cardTypesWithCards(db, cards, condParams)) {
         const QString code = value::trimmed(t.at(1));
         const QList<qlonglong> c = counts.value(code, QList<qlonglong>(6, 0));
         const qlonglong qc = c.at(0), add = c.at(1), qm = c.at(2), xk = c.at(3), xm = c.at(4), ls = c.at(5);
@@ -728,9 +740,7 @@ ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &
 ResultSet Pro_XmShiShouFenXi(const Database &db, const QDate &from, const QDate &to)
 {
     Snapshot snapshot(db);
-    Conditions c;
-    c.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"));
-    c.fromDay(QStringLiteral("d.CheckOutDateTime"), from, DayColumn::DateTime).toDay(QStringLiteral("d.CheckOutDateTime"), to, DayColumn::DateTime);
+    const Conditions c = settledLines(from, to);
     QSqlQuery q = db.run(takings::itemSalesStatement(db, c.where()), c.params());
     ResultSet rs;
     rs.columns = takings::itemSalesColumns();

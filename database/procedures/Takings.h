@@ -69,7 +69,7 @@ QList<Money> incomeFigures(const Database &db, const Scope &scope);
 //   SDKMoneyTotal Σ ItemPrice × ShiDuanNumber; XsMoneyTotal Σ ItemPrice × (JiCiNumber + ShiDuanNumber);
 //   SsMoneyTotal Σ MoneyTotal − ItemPrice × (JiCiNumber + ShiDuanNumber).
 // The statement groups by item type, item and unit (i item, t item type, u unit, o bill,
-// m the bill's member-view row) and orders by item type code, then item code; where is
+// m the bill's member card, ct its card type) and orders by item type code, then item code; where is
 // the statement's WHERE text (program-written; values bound by the caller).
 QString itemSalesStatement(const Database &db, const QString &where);
 // Its columns in order: the six codes and names, then the figures above.
@@ -119,7 +119,8 @@ ResultSet pro_YYJCFX(const Database &db, const QDate &day);
 
 // 财务试算平衡: debit lines (ID, ItemCode, ItemName, ItemMoney) = the receipts by payment
 // method of settled checkouts, top-ups and deposits taken; credit lines (DF_ID, DF_ItemCode,
-// DF_ItemName, DF_ItemMoney) = the settled lines' Σ ItemPrice × number by item type, the
+// DF_ItemName, DF_ItemMoney) = the settled lines' Σ ItemPrice × number by item type (lines
+// by their own checkout time), the
 // service fee, the gifts, item discounts, bill discounts and rounding of the checkouts and
 // the deposits they settled (negative), the paid top-ups and fees, and the deposits taken.
 // Row i pairs debit i with credit i. On consistent data (a checkout's payments and the

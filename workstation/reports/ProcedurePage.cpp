@@ -26,6 +26,13 @@ void fixedDates(FilterKit &kit, const QString &label, const char *fromName, cons
             static_cast<common::DatePicker *>(kit.control(QLatin1String(name)))->setShowCheckBox(false);
 }
 
+void cardTypePanel(FilterKit &kit)
+{
+    fixedDates(kit, QStringLiteral("日期"), "edtRptBegDate", "edtRptEndDate");
+    kit.pickBox(QStringLiteral("卡类型"), "edtCardType", PickList::CardTypes);
+    kit.memberKindGroup();
+}
+
 QDate pickedDate(const FilterKit &kit, const char *name)
 {
     return static_cast<common::DatePicker *>(kit.control(QLatin1String(name)))->date();

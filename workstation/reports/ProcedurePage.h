@@ -11,6 +11,8 @@ namespace workstation::reports {
 common::DataGrid *addMainGrid(TRpt_Basefrm &page);
 // A range "label: from 至 to" (to null: one date) whose pickers carry no tick box.
 void fixedDates(FilterKit &kit, const QString &label, const char *fromName, const char *toName);
+// The panel of the card-type pages: "日期" from and to, "卡类型" and the card kind.
+void cardTypePanel(FilterKit &kit);
 // A picker's date, ticked or not.
 QDate pickedDate(const FilterKit &kit, const char *name);
 // A box's text as typed.

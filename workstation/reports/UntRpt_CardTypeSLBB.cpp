@@ -8,10 +8,7 @@ namespace workstation::reports {
 TRpt_CardTypeSLBBfrm::TRpt_CardTypeSLBBfrm(QWidget *owner) : TRpt_Basefrm(QStringLiteral("TRpt_CardTypeSLBBfrm"), owner)
 {
     DataGrid = addMainGrid(*this);
-    FilterKit &k = core.kit;
-    fixedDates(k, QStringLiteral("日期"), "edtRptBegDate", "edtRptEndDate");
-    k.pickBox(QStringLiteral("卡类型"), "edtCardType", PickList::CardTypes);
-    k.memberKindGroup();
+    cardTypePanel(core.kit);
     core.main.procedure = [this] {
         return db::proc::pro_CardTypeSanLv(common::PubDM->AdoConn, pickedDate(core.kit, "edtRptBegDate"),
                                            pickedDate(core.kit, "edtRptEndDate"), cardCondition(core.kit));
