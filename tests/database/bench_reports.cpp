@@ -216,7 +216,18 @@ private Q_SLOTS:
         const db::proc::takings::Statement st =
             db::proc::takings::paymentTotals(db(), db::proc::takings::PaymentSource(source), {busyDay, busyDay, QString(), QString()});
         const bool sqlite = db().engine() == db::Engine::SQLite;
-        QSqlQuery q = db().run((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + st.sql, st.params);
+        // PostgreSQL cannot prepare an EXPLAIN: its plan is asked with the day written in.
+        QString sql = st.sql;
+        db::Params params = st.params;
+        if (!sqlite) {
+            for (const QVariant &v : std::as_const(params)) {
+                const QString literal = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                                                  : v.toDate().toString(Qt::ISODate);
+                sql.replace(sql.indexOf(u'?'), 1, u'\'' + literal + u'\'');
+            }
+            params.clear();
+        }
+        QSqlQuery q = db().run((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + sql, params);
         QStringList plan;
         while (q.next())
             plan << q.value(sqlite ? 3 : 0).toString();
