@@ -5,6 +5,7 @@
 #include "PointsGiftStock.h"
 #include "TimedLines.h"
 #include "Takings.h"
+#include "CourseOrder.h"
 
 #include "../Transaction.h"
 #include "../stock/Stock.h"
@@ -113,6 +114,10 @@ const QHash<QString, Entry> &registry()
          {2, [](const Database &db, const QVariantList &a) { return Pro_CWSSPH(db, dateArgument(a[0]), dateArgument(a[1])); }}},
         {QStringLiteral("pro_xmshishoufenxi"),
          {2, [](const Database &db, const QVariantList &a) { return Pro_XmShiShouFenXi(db, dateArgument(a[0]), dateArgument(a[1])); }}},
+        {QStringLiteral("pro_kechengorder"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_KeChengOrder(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
+          }}},
     };
     return r;
 }
