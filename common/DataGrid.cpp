@@ -18,8 +18,10 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <climits>
 
 Q_LOGGING_CATEGORY(lcGrid, "zur.grid")
 
@@ -54,6 +56,34 @@ protected:
             const QRect cell(header->sectionViewportPosition(column) + 3, 0, header->sectionSize(column) - 6, height());
             const bool number = f.kind() == FieldKind::Integer || f.kind() == FieldKind::Money;
             p.drawText(cell, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// The band row above the column headers: each band's title centred over its columns.
+class DataGridBands : public QWidget {
+public:
+    explicit DataGridBands(DataGrid *grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("bands")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        for (int b = 0; b < m_grid->m_bands.size(); ++b) {
+            QRect r = m_grid->bandRect(b);
+            if (r.isEmpty())
+                continue;
+            r.translate(-geometry().topLeft());
+            r.setTop(0);
+            r.setHeight(height());
+            p.setPen(palette().mid().color());
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(palette().buttonText().color());
+            p.drawText(r, Qt::AlignCenter, m_grid->m_bands.at(b).title);
         }
     }
 
@@ -360,8 +390,38 @@ private:
 
 } // namespace
 
+// The column headers: under a band, a field's label shows without the band's title in
+// front ("新卡实收金额" under "新卡" shows "实收金额"); the label itself keeps it for exports.
+class DataGridHeader : public QHeaderView {
+public:
+    explicit DataGridHeader(DataGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (m_grid->bands().isEmpty())
+            return;
+        const auto *model = qobject_cast<const DataSetModel *>(m_grid->model());
+        const int fieldIndex = model ? model->fieldAt(logicalIndex) : -1;
+        if (fieldIndex < 0)
+            return;
+        const QString band = m_grid->bandOf(model->dataSet()->field(fieldIndex).name());
+        if (!band.isEmpty() && option->text.startsWith(band) && option->text.size() > band.size())
+            option->text = option->text.mid(band.size());
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_footer(new DataGridFooter(this))
 {
+    setHorizontalHeader(new DataGridHeader(this));
     setItemDelegate(new GridDelegate(this));
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
@@ -672,9 +732,70 @@ int DataGrid::footerHeight() const
     return m_summaries.isEmpty() ? 0 : fontMetrics().height() + 8;
 }
 
+void DataGrid::setBands(const QList<Band> &bands)
+{
+    m_bands = bands;
+    if (!m_bandRow && !bands.isEmpty()) {
+        m_bandRow = new DataGridBands(this);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, m_bandRow, qOverload<>(&QWidget::update));
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_bandRow, qOverload<>(&QWidget::update));
+    }
+    horizontalHeader()->setSectionsMovable(bands.isEmpty());
+    updateGeometries();
+    if (m_bandRow)
+        m_bandRow->update();
+}
+
+QString DataGrid::bandOf(const QString &field) const
+{
+    for (const Band &b : m_bands)
+        if (b.fields.contains(field, Qt::CaseInsensitive))
+            return b.title;
+    return {};
+}
+
+QRect DataGrid::bandRect(int band) const
+{
+    const auto *model = qobject_cast<const DataSetModel *>(this->model());
+    if (!model || band < 0 || band >= m_bands.size())
+        return {};
+    const QHeaderView *header = horizontalHeader();
+    int left = INT_MAX, right = INT_MIN;
+    for (const QString &field : m_bands.at(band).fields) {
+        const int fieldIndex = model->dataSet()->fieldIndex(field);
+        const int column = fieldIndex < 0 ? -1 : model->columnOf(fieldIndex);
+        if (column < 0 || header->isSectionHidden(column))
+            continue;
+        const int x = header->sectionViewportPosition(column);
+        left = std::min(left, x);
+        right = std::max(right, x + header->sectionSize(column));
+    }
+    if (left >= right)
+        return {};
+    const QRect area = viewport()->geometry();
+    const int height = m_bandRow ? m_bandRow->height() : 0;
+    return QRect(area.left() + left, header->geometry().top() - height, right - left, height);
+}
+
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (m_bandRow) {
+        // The band row stands above the header: the header moves down by its height.
+        const int bandHeight = m_bands.isEmpty() ? 0 : horizontalHeader()->height();
+        QMargins margins = viewportMargins();
+        const int top = (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height()) + bandHeight;
+        if (margins.top() != top) {
+            margins.setTop(top);
+            setViewportMargins(margins);
+        }
+        const QRect area = viewport()->geometry();
+        const int headerHeight = horizontalHeader()->height();
+        horizontalHeader()->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
+        m_bandRow->setGeometry(area.left(), area.top() - headerHeight - bandHeight, area.width(), bandHeight);
+        m_bandRow->setVisible(bandHeight > 0);
+        m_bandRow->update();
+    }
     // The base lays the header into the viewport margins; the footer takes the bottom one.
     const int height = footerHeight();
     QMargins margins = viewportMargins();

@@ -112,6 +112,20 @@ public:
     // Each column as wide as its header, its cells and its footer text.
     void sizeColumnsToContent();
 
+    // Titled bands over groups of columns: a header row above the column headers in which
+    // each band spans the columns of its fields (a band with an empty title spans them
+    // untitled). Bands are fixed: while any are set, columns cannot be moved.
+    struct Band {
+        QString title;
+        QStringList fields;
+    };
+    void setBands(const QList<Band> &bands);
+    const QList<Band> &bands() const { return m_bands; }
+    // The title of the band over a field ("" when it stands in none).
+    QString bandOf(const QString &field) const;
+    // Where a band is drawn, in the grid's coordinates (empty when none of its columns shows).
+    QRect bandRect(int band) const;
+
     void setModel(QAbstractItemModel *model) override;
 
 Q_SIGNALS:
@@ -129,6 +143,7 @@ protected:
 
 private:
     friend class DataGridFooter;
+    friend class DataGridBands;
     struct SummaryItem {
         QString field;
         Summary kind;
@@ -147,6 +162,8 @@ private:
     mutable QHash<QString, QString> m_footerCache; // lower-case field name -> text
     mutable bool m_footerValid = false;
     DataGridFooter *m_footer;
+    class DataGridBands *m_bandRow = nullptr;
+    QList<Band> m_bands;
     QPointer<DataSet> m_connected;
     bool m_inPlaceEditing = false;
     bool m_enterMovesToNextCell = false;

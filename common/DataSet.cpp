@@ -157,6 +157,7 @@ void DataSet::setQuery(const db::Database &database, const QString &sql, const d
     close();
     m_db = database;
     m_sql = sql;
+    m_source = nullptr;
     m_params = params;
     m_namedParams.clear();
     m_named = false;
@@ -167,6 +168,7 @@ void DataSet::setQuery(const db::Database &database, const QString &sql, const d
     close();
     m_db = database;
     m_sql = sql;
+    m_source = nullptr;
     m_params.clear();
     m_namedParams = params;
     m_named = true;
@@ -388,25 +390,49 @@ void DataSet::close()
     Q_EMIT dataChanged();
 }
 
+void DataSet::setRowSource(RowSource source)
+{
+    close();
+    m_sql.clear();
+    m_source = std::move(source);
+}
+
 void DataSet::loadQuery()
 {
     // Read everything first: a failing query leaves the data set as it was.
-    QSqlQuery q = m_named ? m_db.run(m_sql, m_namedParams) : m_db.run(m_sql, m_params);
-    const QSqlRecord record = q.record();
-
     struct Column {
         QString name;
         QMetaType type;
+        bool autoValue = false;
     };
     QList<Column> columns;
     QHash<QString, int> seen;
-    for (int i = 0; i < record.count(); ++i) {
-        QString name = record.fieldName(i);
+    const auto addColumn = [&](const QString &given, QMetaType type, bool autoValue) {
+        QString name = given;
         // A name given twice ("SELECT a.Code, b.Code") gets a suffix, as "Code_1".
         for (int n = 1; seen.contains(key(name)); ++n)
-            name = record.fieldName(i) + u'_' + QString::number(n);
-        seen.insert(key(name), i);
-        columns.append({name, record.field(i).metaType()});
+            name = given + u'_' + QString::number(n);
+        seen.insert(key(name), int(columns.size()));
+        columns.append({name, type, autoValue});
+    };
+    std::optional<QSqlQuery> q;
+    Rows computed;
+    if (m_source) {
+        computed = m_source();
+        for (int i = 0; i < computed.columns.size(); ++i) {
+            QMetaType type;
+            for (const QVariantList &row : computed.rows)
+                if (i < row.size() && !fieldvalue::isNull(row.at(i))) {
+                    type = row.at(i).metaType();
+                    break;
+                }
+            addColumn(computed.columns.at(i), type, false);
+        }
+    } else {
+        q = m_named ? m_db.run(m_sql, m_namedParams) : m_db.run(m_sql, m_params);
+        const QSqlRecord record = q->record();
+        for (int i = 0; i < record.count(); ++i)
+            addColumn(record.fieldName(i), record.field(i).metaType(), record.field(i).isAutoValue());
     }
     for (const auto &f : m_fields)
         if (f->m_declared && !seen.contains(key(f->m_name)))
@@ -427,15 +453,22 @@ void DataSet::loadQuery()
     }
     std::vector<QVariantList> rows;
     const int n = int(fields.size());
-    while (q.next()) {
+    const auto take = [&](const std::function<QVariant(int)> &valueAt) {
         QVariantList values;
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.append(fieldvalue::normalise(q.value(i), fields[size_t(i)]->m_kind));
+            values.append(fieldvalue::normalise(valueAt(i), fields[size_t(i)]->m_kind));
         rows.push_back(std::move(values));
+    };
+    if (q) {
+        while (q->next())
+            take([&](int i) { return q->value(i); });
+    } else {
+        for (const QVariantList &row : computed.rows)
+            take([&](int i) { return row.value(i); });
     }
     for (int i = 0; i < int(fields.size()); ++i)
-        if (record.field(i).isAutoValue())
+        if (columns[i].autoValue)
             fields[size_t(i)]->m_autoIncrement = true;
     resetModel([&] {
         m_fields = std::move(fields);

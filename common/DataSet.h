@@ -188,7 +188,17 @@ public:
     // The query and its bound values; closes the data set when it is open.
     void setQuery(const db::Database &database, const QString &sql, const db::Params &params = {});
     void setQuery(const db::Database &database, const QString &sql, const db::NamedParams &params);
-    bool isQuery() const { return !m_sql.isEmpty(); }
+    bool isQuery() const { return !m_sql.isEmpty() || bool(m_source); }
+    // In place of a query: rows that a procedure computes, read at every open() as a query's
+    // result is (its columns become the fields, those declared before keep their kind; a
+    // column's kind otherwise comes from its first non-NULL value, db::Money an amount).
+    // Display-only; a throw of the source leaves the data set as it was, closed.
+    struct Rows {
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    using RowSource = std::function<Rows()>;
+    void setRowSource(RowSource source);
     // The connection the query runs on.
     const db::Database &database() const { return m_db; }
     const QString &sql() const { return m_sql; }
@@ -338,6 +348,7 @@ private:
 
     db::Database m_db;
     QString m_sql;
+    RowSource m_source;
     db::Params m_params;
     db::NamedParams m_namedParams;
     bool m_named = false;

@@ -51,6 +51,8 @@ const QCollator &collator()
 
 FieldKind kindOf(QMetaType type)
 {
+    if (type == QMetaType::fromType<db::Money>())
+        return FieldKind::Money;
     switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

@@ -101,8 +101,25 @@ QString ProcedureCondition::sql(Params &params, const QString &columnPrefix) con
 {
     QString text;
     for (const Term &t : m_terms) {
-        text += QStringLiteral(" AND ") + columnPrefix + t.column + (t.op == Op::Equal ? QStringLiteral(" = ?") : QStringLiteral(" LIKE ?"));
-        params << t.value;
+        text += QStringLiteral(" AND ") + columnPrefix + t.column;
+        switch (t.op) {
+        case Op::Equal:
+            text += QStringLiteral(" = ?");
+            params << t.value;
+            break;
+        case Op::Like:
+            text += QStringLiteral(" LIKE ?");
+            params << t.value;
+            break;
+        case Op::DayFrom:
+            text += QStringLiteral(" >= ?");
+            params << QDate::fromString(t.value, Qt::ISODate);
+            break;
+        case Op::DayTo:
+            text += QStringLiteral(" < ?");
+            params << QDate::fromString(t.value, Qt::ISODate).addDays(1);
+            break;
+        }
     }
     return text;
 }

@@ -49,7 +49,9 @@ private:
 // one of the procedure's fixed list. A column outside the list is a programming error.
 class ProcedureCondition {
 public:
-    enum class Op { Equal, Like };
+    // DayFrom/DayTo: the column's day is on or after / on or before the value's day
+    // ("yyyy-MM-dd"; a date column, bound as a date).
+    enum class Op { Equal, Like, DayFrom, DayTo };
     struct Term {
         QString column;
         Op op;

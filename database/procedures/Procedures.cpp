@@ -4,6 +4,7 @@
 #include "TerminalPages.h"
 #include "PointsGiftStock.h"
 #include "TimedLines.h"
+#include "Takings.h"
 #include "CourseOrder.h"
 
 #include "../Checkout.h"
@@ -20,6 +21,15 @@ struct Entry {
     int argumentCount;
     Procedure body;
 };
+
+// A date argument given as a date or as "yyyy-MM-dd"; anything else is refused.
+QDate dateArgument(const QVariant &v)
+{
+    const std::optional<QDate> d = value::date(v);
+    if (!d || !d->isValid())
+        throw ProcedureError(QStringLiteral("not a date: %1").arg(v.toString()));
+    return *d;
+}
 
 ResultSet single(const QString &column, const QVariant &value)
 {
@@ -94,6 +104,21 @@ const QHash<QString, Entry> &registry()
          {2, [](const Database &db, const QVariantList &a) {
               return pro_CalPriceRuleItemMoney(db, a[0].toString(), a[1].toString());
           }}},
+        // The takings reports with plain arguments (dates as "yyyy-MM-dd"); those with a
+        // structured condition are called directly.
+        {QStringLiteral("pro_yyrishouru"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_YYRiShouRu(db, dateArgument(a[0]), dateArgument(a[1]), a[2].toString(), a[3].toString());
+          }}},
+        {QStringLiteral("pro_syjb"),
+         {3, [](const Database &db, const QVariantList &a) { return pro_SYJB(db, dateArgument(a[0]), a[1].toString(), a[2].toString()); }}},
+        {QStringLiteral("pro_yyshouruhz"),
+         {2, [](const Database &db, const QVariantList &a) { return pro_YYShouRuHz(db, dateArgument(a[0]), dateArgument(a[1])); }}},
+        {QStringLiteral("pro_yyjcfx"), {1, [](const Database &db, const QVariantList &a) { return pro_YYJCFX(db, dateArgument(a[0])); }}},
+        {QStringLiteral("pro_cwssph"),
+         {2, [](const Database &db, const QVariantList &a) { return Pro_CWSSPH(db, dateArgument(a[0]), dateArgument(a[1])); }}},
+        {QStringLiteral("pro_xmshishoufenxi"),
+         {2, [](const Database &db, const QVariantList &a) { return Pro_XmShiShouFenXi(db, dateArgument(a[0]), dateArgument(a[1])); }}},
         {QStringLiteral("pro_kechengorder"),
          {4, [](const Database &db, const QVariantList &a) {
               return pro_KeChengOrder(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());

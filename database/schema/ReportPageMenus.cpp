@@ -4,6 +4,8 @@
 #include "../Schema.h"
 #include "DefaultReports.h"
 
+#include <array>
+
 namespace db::schema {
 
 void applyReportPageMenus(const StepContext &ctx)
@@ -21,11 +23,23 @@ void applyReportPageMenus(const StepContext &ctx)
     }
 }
 
+namespace {
+
+// Indexes of the report statements (name, table, columns), made where missing.
+void createIndexes(const StepContext &ctx, std::initializer_list<std::array<const char *, 3>> indexes)
+{
+    for (const auto &ix : indexes)
+        ctx.ddl(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2])));
+}
+
+} // namespace
+
 void applyReportIndexes(const StepContext &ctx)
 {
     // Date-bounded runs of the checkout, arrival, deposit and journal lists; the detail
     // tables are read by their vouCode, which the front-desk tables index already.
-    const char *indexes[][3] = {
+    createIndexes(ctx, {
         {"IX_SY_CheckOrder_CheckOutDateTime", "SY_CheckOrder", "CheckOutDateTime"},
         {"IX_SY_OpenOrder_vouDate", "SY_OpenOrder", "vouDate"},
         {"IX_SY_OrderDeposita_vouDate", "SY_OrderDeposita", "vouDate"},
@@ -34,10 +48,22 @@ void applyReportIndexes(const StepContext &ctx)
         {"IX_SY_CheckDetail_vouCode", "SY_CheckDetail", "vouCode"},
         {"IX_SY_OrderDepositaDetail_vouCode", "SY_OrderDepositaDetail", "vouCode"},
         {"IX_SY_OrderDetail_vouCode", "SY_OrderDetail", "vouCode, CreateDateTime"},
-    };
-    for (const auto &ix : indexes)
-        ctx.ddl(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                    .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2])));
+    });
+}
+
+void applyTakingsReportIndexes(const StepContext &ctx)
+{
+    // The takings and card reports read their tables by day and, per card, by the card: the
+    // journal rows of a kind by day, the refunds and renewals of a card, the lines by their
+    // checkout time, the day's locker hires and coaching purchases, the cards of a type.
+    createIndexes(ctx, {
+        {"IX_HY_Cardio_Kind_vouDate", "HY_Cardio", "bill_no, vouDate"},
+        {"IX_HY_CardWeiHu_Kind_vouDate", "HY_CardWeiHu", "bill_no, vouDate"},
+        {"IX_SY_OrderDetail_CheckOutDateTime", "SY_OrderDetail", "CheckOutDateTime"},
+        {"IX_SY_ChuWu_vouDate", "SY_ChuWu", "vouDate"},
+        {"IX_SY_PrivateTeach_vouDate", "SY_PrivateTeach", "vouDate"},
+        {"IX_HY_Member_CardTypeCode", "HY_Member", "CardTypeCode"},
+    });
 }
 
 } // namespace db::schema

@@ -28,6 +28,7 @@ void applyFrontDeskTables(const StepContext &ctx);
 void applyPointsGiftStock(const StepContext &ctx);
 void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
+void applyTakingsReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
@@ -68,6 +69,7 @@ const QList<Step> &steps()
         {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
+        {92, "reports: the indexes of the takings and card reports", applyTakingsReportIndexes},
     };
     return list;
 }

@@ -1,8 +1,17 @@
 #include "ReportForms.h"
 
+#include "UntRpt_CWSSPH.h"
+#include "UntRpt_CardTypeCzXf.h"
+#include "UntRpt_CardTypeSLBB.h"
 #include "UntRpt_DiDianDetail.h"
 #include "UntRpt_HYCheckDetail.h"
 #include "UntRpt_MemberCzXfDetail.h"
+#include "UntRpt_MemberDayCz.h"
+#include "UntRpt_RYYSR.h"
+#include "UntRpt_SYJB.h"
+#include "UntRpt_XmShiShouFenXi.h"
+#include "UntRpt_YYHZ.h"
+#include "UntRpt_YYJCFX.h"
 #include "UntRpt_YaJinSR.h"
 
 #include "database/ReportPages.h"
@@ -27,6 +36,15 @@ void registerReportForms()
     registerPage<reports::TRpt_MemberCzXfDetailfrm>("TRpt_MemberCzXfDetailfrm");
     registerPage<reports::TRpt_DiDianDetailfrm>("TRpt_DiDianDetailfrm");
     registerPage<reports::TRpt_YaJinSRfrm>("TRpt_YaJinSRfrm");
+    registerPage<reports::TRpt_RYYSRfrm>("TRpt_RYYSRfrm");
+    registerPage<reports::TRpt_YYHZfrm>("TRpt_YYHZfrm");
+    registerPage<reports::TRpt_YYJCFXfrm>("TRpt_YYJCFXfrm");
+    registerPage<reports::TRpt_CWSSPHfrm>("TRpt_CWSSPHfrm");
+    registerPage<reports::TRpt_MemberDayCzfrm>("TRpt_MemberDayCzfrm");
+    registerPage<reports::TRpt_CardTypeCzXffrm>("TRpt_CardTypeCzXffrm");
+    registerPage<reports::TRpt_CardTypeSLBBfrm>("TRpt_CardTypeSLBBfrm");
+    registerPage<reports::TRpt_XmShiShouFenXifrm>("TRpt_XmShiShouFenXifrm");
+    registerPage<reports::TRpt_SYJBfrm>("TRpt_SYJBfrm");
 }
 
 } // namespace workstation

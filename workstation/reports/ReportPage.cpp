@@ -374,7 +374,15 @@ void ReportPageCore::open(ListSpec &list, const QString &sql, const db::Params &
     for (const Column &c : list.columns)
         if (c.kind != common::FieldKind::Text)
             list.data->addField(QString::fromLatin1(c.field), c.kind);
-    list.data->setQuery(common::PubDM->AdoConn, sql, params);
+    if (list.procedure) {
+        const auto procedure = list.procedure;
+        list.data->setRowSource([procedure] {
+            db::proc::ResultSet rs = procedure();
+            return common::DataSet::Rows{rs.columns, rs.rows};
+        });
+    } else {
+        list.data->setQuery(common::PubDM->AdoConn, sql, params);
+    }
     list.data->open();
     applyColumns(list);
 }

@@ -3,6 +3,7 @@
 #include "common/DataGrid.h"
 #include "database/ReportConditions.h"
 #include "database/ReportPages.h"
+#include "database/procedures/Procedures.h"
 #include "workstation/goods/UntSp_SupplierPickers.h"
 #include "workstation/personnel/BaseHRWorkFrm.h"
 #include "workstation/shell/BaseWorkFrm.h"
@@ -141,6 +142,9 @@ struct ListSpec {
     common::DataSet *data = nullptr;
     common::DataGrid *grid = nullptr;
     QString statement;        // with {W0}/{A0}/{A1}... where the filter groups' conditions go
+    // In place of a statement: the procedure whose result the list shows, called at every run
+    // with the panel's values (its columns are the list's fields).
+    std::function<db::proc::ResultSet()> procedure;
     QList<Column> columns;    // in grid order; every other field is hidden
     QList<Footer> footers;
 };

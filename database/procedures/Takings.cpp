@@ -1,0 +1,757 @@
+#include "Takings.h"
+
+#include "../Errors.h"
+#include "../Transaction.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+namespace db::proc {
+
+using db::reports::Conditions;
+using db::reports::DayColumn;
+using db::reports::ProcedureCondition;
+
+namespace {
+
+// One read snapshot for all the statements of a procedure: the caller's transaction when
+// one is open, else a read transaction of its own (SQLite: a deferred BEGIN, which takes no
+// write lock; PostgreSQL: repeatable read, read only), ended when the procedure returns.
+class Snapshot {
+public:
+    explicit Snapshot(const Database &db) : m_db(db)
+    {
+        int &depth = open()[db.connectionName()];
+        if (depth++ > 0 || Transaction::isActive(db))
+            return;
+        m_db.execute(db.engine() == Engine::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                                       : QStringLiteral("BEGIN"));
+        m_open = true;
+    }
+    ~Snapshot()
+    {
+        --open()[m_db.connectionName()];
+        if (!m_open)
+            return;
+        try {
+            m_db.execute(QStringLiteral("COMMIT"));
+        } catch (const DbError &) {
+            try {
+                m_db.execute(QStringLiteral("ROLLBACK"));
+            } catch (const DbError &) {
+            }
+        }
+    }
+    Snapshot(const Snapshot &) = delete;
+    Snapshot &operator=(const Snapshot &) = delete;
+
+private:
+    // Snapshots open by connection: a procedure that calls another shares its snapshot.
+    static QHash<QString, int> &open()
+    {
+        thread_local QHash<QString, int> depths;
+        return depths;
+    }
+    Database m_db;
+    bool m_open = false;
+};
+
+QList<QVariantList> fetch(const Database &db, const QString &sql, const Params &params)
+{
+    QSqlQuery q = db.run(sql, params);
+    QList<QVariantList> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        out << row;
+    }
+    return out;
+}
+
+Money money(const QVariant &v) { return Money::fromVariantOrZero(v); }
+QVariant cell(Money m) { return QVariant::fromValue(m); }
+
+// The day key of a date or date-time value.
+QString dayKey(const QVariant &v) { return value::dateText(v); }
+
+// A scope as conditions: the day range on a column, the shift and user columns equal to the
+// trimmed arguments when those are not empty.
+Conditions scoped(const takings::Scope &s, const QString &dayColumn, DayColumn kind, const QString &shiftColumn,
+                  const QString &userColumn)
+{
+    Conditions c;
+    c.fromDay(dayColumn, s.from, kind).toDay(dayColumn, s.to, kind);
+    c.exact(shiftColumn, s.shift).exact(userColumn, s.user);
+    return c;
+}
+
+// One row of sums under a scope.
+QList<Money> sums(const Database &db, const QStringList &expressions, const QString &from, const Conditions &where)
+{
+    QStringList columns;
+    for (const QString &e : expressions)
+        columns << takings::moneySum(db, e);
+    const QList<QVariantList> rows =
+        fetch(db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from + u' ' + where.where(),
+              where.params());
+    QList<Money> out;
+    for (int i = 0; i < expressions.size(); ++i)
+        out << (rows.isEmpty() ? Money() : money(rows.first().value(i)));
+    return out;
+}
+
+const QString kSettled = QStringLiteral("COALESCE(c.isCheckOut, 'n') = 'y'");
+const QString kAmountDue = QStringLiteral("COALESCE(c.TotalMoney, 0) - COALESCE(c.TotalMoneyTotalDiscountMoney, 0) - COALESCE(c.LtGiveMoney, 0)");
+
+// The payment method codes of the numbered columns; other codes fall under the "other" column.
+struct PaymentColumn {
+    const char *field;
+    const char *code;
+};
+
+QVariantList moneyRow(const QList<Money> &values)
+{
+    QVariantList row;
+    for (Money m : values)
+        row << cell(m);
+    return row;
+}
+
+// A percentage of a base with two decimals, 0 for a base of 0.
+Money percent(qlonglong part, qlonglong base)
+{
+    if (base == 0)
+        return Money();
+    return Money::fromWhole(part).timesRatio(Money::fromWhole(100), Money::fromWhole(base)).rounded(2);
+}
+
+QString issueDay(const Database &db)
+{
+    return QStringLiteral("COALESCE(m.FkDate, m.CardStartDate, %1)").arg(db.dialect().dateOf(QStringLiteral("m.CreateDateTime")));
+}
+
+// A card without an end date (SQLite may hold an empty text).
+QString noEndDate(const Database &db)
+{
+    return db.engine() == Engine::SQLite ? QStringLiteral("(m.CardEndDate IS NULL OR m.CardEndDate = '')")
+                                         : QStringLiteral("m.CardEndDate IS NULL");
+}
+
+// The order lines settled from..to and not cancelled (d), by their own checkout time, which
+// the checkout stamps on each of its lines.
+Conditions settledLines(const QDate &from, const QDate &to)
+{
+    Conditions c;
+    c.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"));
+    c.fromDay(QStringLiteral("d.CheckOutDateTime"), from, DayColumn::DateTime).toDay(QStringLiteral("d.CheckOutDateTime"), to, DayColumn::DateTime);
+    return c;
+}
+
+// The card types (OrderID, CardTypeCode, CardTypeName) with a card under the card condition
+// (its text for the card rows m and its values), in their order.
+QList<QVariantList> cardTypesWithCards(const Database &db, const QString &cards, const Params &params)
+{
+    return fetch(db, QStringLiteral("SELECT t.OrderID, t.CardTypeCode, t.CardTypeName FROM HY_CardType t"
+                                    " WHERE EXISTS (SELECT 1 FROM HY_Member m WHERE m.CardTypeCode = t.CardTypeCode%1)"
+                                    " ORDER BY t.OrderID, t.CardTypeCode")
+                         .arg(cards),
+                 params);
+}
+
+} // namespace
+
+namespace takings {
+
+QString moneySum(const Database &db, const QString &expr)
+{
+    if (db.engine() == Engine::SQLite)
+        return QStringLiteral("COALESCE(SUM(CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)), 0) / 10000.0").arg(expr);
+    return QStringLiteral("COALESCE(SUM(ROUND(CAST(COALESCE(%1, 0) AS NUMERIC), 4)), 0)").arg(expr);
+}
+
+const QList<Heading> &incomeHeadings()
+{
+    static const QList<Heading> headings = [] {
+        const char *names[] = {"项目金额", "赠送金额", "项目折扣", "服务费",   "总金额",     "总额折扣",     "抹零金额",
+                               "应收金额", "收押金",   "已结押金", "未结押金", "储物柜租金", "私教购买",     "钱包充值金额",
+                               "会费充值金额", "退卡金额", "损益金额"};
+        QList<Heading> list;
+        int code = 10;
+        for (const char *n : names) {
+            list.append({QString::number(code), QString::fromUtf8(n)});
+            code += 10;
+        }
+        return list;
+    }();
+    return headings;
+}
+
+QList<Money> incomeFigures(const Database &db, const Scope &s)
+{
+    Snapshot snapshot(db);
+    QList<Money> out;
+    {
+        Conditions c = scoped(s, QStringLiteral("c.CheckOutDateTime"), DayColumn::DateTime, QStringLiteral("c.BanCiCode"),
+                              QStringLiteral("c.CheckOutUser"));
+        c.clause(kSettled);
+        out << sums(db,
+                    {QStringLiteral("c.ItemMoney"), QStringLiteral("c.ItemMoneyisGive"), QStringLiteral("c.ItemDiscountMoney"),
+                     QStringLiteral("c.HWFTotal"), QStringLiteral("c.TotalMoney"), QStringLiteral("c.TotalMoneyTotalDiscountMoney"),
+                     QStringLiteral("c.LtGiveMoney"), kAmountDue},
+                    QStringLiteral("SY_CheckOrder c"), c);
+    }
+    {
+        const Conditions c = scoped(s, QStringLiteral("d.vouDate"), DayColumn::Date, QStringLiteral("d.BanCiCode"),
+                                    QStringLiteral("d.CreateUser"));
+        const QList<Money> taken = sums(
+            db, {QStringLiteral("d.CheckoutMoney"), QStringLiteral("CASE WHEN COALESCE(d.isCheckout, 'n') = 'y' THEN 0 ELSE d.CheckoutMoney END")},
+            QStringLiteral("SY_OrderDeposita d"), c);
+        Conditions settled = scoped(s, QStringLiteral("d.CheckOutDateTime"), DayColumn::DateTime, QStringLiteral("d.CheckBanCiCode"),
+                                    QStringLiteral("d.CheckOutUser"));
+        settled.clause(QStringLiteral("COALESCE(d.isCheckout, 'n') = 'y'"));
+        out << taken.at(0) << sums(db, {QStringLiteral("d.CheckoutMoney")}, QStringLiteral("SY_OrderDeposita d"), settled).at(0)
+            << taken.at(1);
+    }
+    const auto journal = [&](const QString &table, const QStringList &expressions, const QString &kindClause) {
+        Conditions c = scoped(s, QStringLiteral("j.vouDate"), DayColumn::Date, QStringLiteral("j.BanCiCode"), QStringLiteral("j.CreateUser"));
+        if (!kindClause.isEmpty())
+            c.clause(kindClause);
+        return sums(db, expressions, table + QStringLiteral(" j"), c);
+    };
+    out << journal(QStringLiteral("SY_ChuWu"), {QStringLiteral("j.HireTotal")}, QString());
+    out << journal(QStringLiteral("SY_PrivateTeach"), {QStringLiteral("j.MoneyTotal")}, QString());
+    out << journal(QStringLiteral("HY_Cardio"), {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
+                   QStringLiteral("j.bill_no = 'CZ'"));
+    out << journal(QStringLiteral("HY_CardWeiHu"), {QStringLiteral("j.TkMoney"), QStringLiteral("j.SyMoney")},
+                   QStringLiteral("j.bill_no = '06'"));
+    return out;
+}
+
+QString itemSalesStatement(const Database &db, const QString &where)
+{
+    const auto sum = [&](const QString &expr, const char *name) -> QString { return moneySum(db, expr) + QStringLiteral(" AS ") + QLatin1String(name); };
+    const QString deducted = QStringLiteral("(COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0))");
+    const QStringList figures{
+        sum(QStringLiteral("d.number"), "number"),
+        sum(QStringLiteral("d.JiCiNumber"), "JiCinumber"),
+        sum(QStringLiteral("d.ShiDuanNumber"), "ShiDuannumber"),
+        sum(QStringLiteral("d.ItemPrice * d.number"), "ItemMoney"),
+        sum(QStringLiteral("d.GiveNum * d.ItemPrice"), "GiveMoney"),
+        sum(QStringLiteral("d.ItemPrice * d.number * (1 - d.Discount)"), "zkMoney"),
+        sum(QStringLiteral("(d.ItemPrice - d.price) * d.number"), "PriceMoney"),
+        sum(QStringLiteral("d.MoneyTotal"), "MoneyTotal"),
+        sum(QStringLiteral("d.ItemPrice * COALESCE(d.JiCiNumber, 0)"), "JCKMoneyTotal"),
+        sum(QStringLiteral("d.ItemPrice * COALESCE(d.ShiDuanNumber, 0)"), "SDKMoneyTotal"),
+        sum(QStringLiteral("d.ItemPrice * ") + deducted, "XsMoneyTotal"),
+        sum(QStringLiteral("COALESCE(d.MoneyTotal, 0) - COALESCE(d.ItemPrice * ") + deducted + QStringLiteral(", 0)"), "SsMoneyTotal"),
+    };
+    return QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName, ")
+           + figures.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM SY_OrderDetail d"
+                            " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
+                            " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
+                            " LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode"
+                            " LEFT JOIN SY_OpenOrder o ON o.vouCode = d.vouCode"
+                            " LEFT JOIN HY_Member m ON m.CardCode = o.CardCode"
+                            " LEFT JOIN HY_CardType ct ON ct.CardTypeCode = m.CardTypeCode ")
+           + where
+           + QStringLiteral(" GROUP BY i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName"
+                            " ORDER BY i.ItemTypeCode, d.ItemCode, d.UnitCode");
+}
+
+Statement paymentTotals(const Database &db, PaymentSource source, const Scope &scope)
+{
+    Conditions c;
+    QString from;
+    switch (source) {
+    case PaymentSource::Checkouts:
+        c = scoped(scope, QStringLiteral("h.CheckOutDateTime"), DayColumn::DateTime, QStringLiteral("h.BanCiCode"),
+                   QStringLiteral("h.CheckOutUser"));
+        c.clause(QStringLiteral("COALESCE(h.isCheckOut, 'n') = 'y'"));
+        from = QStringLiteral("SY_CheckDetail p JOIN SY_CheckOrder h ON h.vouCode = p.vouCode");
+        break;
+    case PaymentSource::TopUps:
+        c = scoped(scope, QStringLiteral("h.vouDate"), DayColumn::Date, QStringLiteral("h.BanCiCode"), QStringLiteral("h.CreateUser"));
+        from = QStringLiteral("HY_CardioDetail p JOIN HY_Cardio h ON h.vouCode = p.vouCode");
+        break;
+    case PaymentSource::Deposits:
+        c = scoped(scope, QStringLiteral("h.vouDate"), DayColumn::Date, QStringLiteral("h.BanCiCode"), QStringLiteral("h.CreateUser"));
+        from = QStringLiteral("SY_OrderDepositaDetail p JOIN SY_OrderDeposita h ON h.vouCode = p.vouCode");
+        break;
+    }
+    return {QStringLiteral("SELECT p.CheckoutTypeCode, x.CheckoutTypeName, %1 AS CheckoutMoney FROM %2"
+                           " LEFT JOIN Sys_CheckoutType x ON x.CheckoutTypeCode = p.CheckoutTypeCode %3"
+                           "GROUP BY p.CheckoutTypeCode, x.CheckoutTypeName ORDER BY p.CheckoutTypeCode")
+                .arg(moneySum(db, QStringLiteral("p.CheckoutMoney")), from, c.where()),
+            c.params()};
+}
+
+QStringList itemSalesColumns()
+{
+    return {QStringLiteral("ItemTypeCode"), QStringLiteral("ItemTypeName"), QStringLiteral("ItemCode"), QStringLiteral("ItemName"),
+            QStringLiteral("UnitCode"), QStringLiteral("UnitName"), QStringLiteral("number"), QStringLiteral("JiCinumber"),
+            QStringLiteral("ShiDuannumber"), QStringLiteral("ItemMoney"), QStringLiteral("GiveMoney"), QStringLiteral("zkMoney"),
+            QStringLiteral("PriceMoney"), QStringLiteral("MoneyTotal"), QStringLiteral("JCKMoneyTotal"), QStringLiteral("SDKMoneyTotal"),
+            QStringLiteral("XsMoneyTotal"), QStringLiteral("SsMoneyTotal")};
+}
+
+QStringList cardConditionColumns() { return {QStringLiteral("MemberType"), QStringLiteral("CardTypeCode")}; }
+
+QStringList topUpConditionColumns()
+{
+    return {QStringLiteral("a.bill_no"), QStringLiteral("a.vouDate"), QStringLiteral("a.CardCode"), QStringLiteral("b.MemberName"),
+            QStringLiteral("a.MemberType"), QStringLiteral("a.CreateUser"), QStringLiteral("a.SalePnl"), QStringLiteral("a.CardTypeCode")};
+}
+
+} // namespace takings
+
+ResultSet pro_YYRiShouRu(const Database &db, const QDate &from, const QDate &to, const QString &shift, const QString &user)
+{
+    const QList<Money> figures = takings::incomeFigures(db, {from, to, shift, user});
+    ResultSet rs;
+    rs.columns = {QStringLiteral("OrderID"), QStringLiteral("ItemCode"), QStringLiteral("ItemName"), QStringLiteral("ItemMoney")};
+    const QList<takings::Heading> &headings = takings::incomeHeadings();
+    for (int i = 0; i < headings.size(); ++i)
+        rs.rows << QVariantList{qlonglong(i + 1), headings.at(i).code, headings.at(i).name, cell(figures.at(i))};
+    return rs;
+}
+
+ResultSet pro_SYJB(const Database &db, const QDate &day, const QString &shift, const QString &user)
+{
+    const QList<Money> figures = takings::incomeFigures(db, {day, day, shift, user});
+    ResultSet rs;
+    rs.columns << QStringLiteral("CheckDate");
+    for (const takings::Heading &h : takings::incomeHeadings())
+        rs.columns << QStringLiteral("Field") + h.code;
+    rs.rows << (QVariantList{day} + moneyRow(figures));
+    return rs;
+}
+
+ResultSet pro_YYShouRuHz(const Database &db, const QDate &from, const QDate &to)
+{
+    static const PaymentColumn payments[] = {
+        {"Field110", "Cash"},       {"Field120", "BankCard"}, {"Field130", "CreditCard"}, {"Field140", "CzCard"},
+        {"Field150", "GuaZhang"},   {"Field151", "CashCoupon"}, {"Field152", "Cheque"},   {"Field153", "QianDan"},
+        {"Field154", "JiCiCard"},   {"Field155", "ShiDuanCard"},
+    };
+    const QStringList checkoutColumns{QStringLiteral("c.ItemMoney"), QStringLiteral("c.ItemMoneyisGive"), QStringLiteral("c.ItemDiscountMoney"),
+                                      QStringLiteral("c.HWFTotal"), QStringLiteral("c.TotalMoney"),
+                                      QStringLiteral("c.TotalMoneyTotalDiscountMoney"), QStringLiteral("c.LtGiveMoney"), kAmountDue,
+                                      QStringLiteral("c.YaJiMoney")};
+    Snapshot snapshot(db);
+    const QString day = db.dialect().dateOf(QStringLiteral("c.CheckOutDateTime"));
+    Conditions c;
+    c.clause(kSettled).fromDay(QStringLiteral("c.CheckOutDateTime"), from, DayColumn::DateTime)
+        .toDay(QStringLiteral("c.CheckOutDateTime"), to, DayColumn::DateTime);
+    QStringList select;
+    for (const QString &e : checkoutColumns)
+        select << takings::moneySum(db, e);
+    QMap<QString, QList<Money>> days; // day -> checkout sums, then the payment columns
+    QMap<QString, QVariant> dayValue;
+    const int paymentCount = int(std::size(payments)) + 1;
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT %1 AS d, %2 FROM SY_CheckOrder c %3GROUP BY 1")
+                                               .arg(day, select.join(QStringLiteral(", ")), c.where()),
+                                       c.params())) {
+        QList<Money> values;
+        for (int i = 1; i < r.size(); ++i)
+            values << money(r.at(i));
+        for (int i = 0; i < paymentCount; ++i)
+            values << Money();
+        days.insert(dayKey(r.at(0)), values);
+        dayValue.insert(dayKey(r.at(0)), r.at(0));
+    }
+    const int base = int(checkoutColumns.size());
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT %1 AS d, p.CheckoutTypeCode, %2 FROM SY_CheckDetail p"
+                                                          " JOIN SY_CheckOrder c ON c.vouCode = p.vouCode %3GROUP BY 1, 2")
+                                               .arg(day, takings::moneySum(db, QStringLiteral("p.CheckoutMoney")), c.where()),
+                                       c.params())) {
+        auto it = days.find(dayKey(r.at(0)));
+        if (it == days.end())
+            continue;
+        const QString code = value::trimmed(r.at(1));
+        int column = paymentCount - 1; // other methods
+        for (int i = 0; i < int(std::size(payments)); ++i)
+            if (code == QLatin1String(payments[i].code))
+                column = i;
+        (*it)[base + column] += money(r.at(2));
+    }
+    ResultSet rs;
+    rs.columns = {QStringLiteral("CheckDate"), QStringLiteral("Field10"), QStringLiteral("Field20"), QStringLiteral("Field30"),
+                  QStringLiteral("Field40"), QStringLiteral("Field60"), QStringLiteral("Field70"), QStringLiteral("Field80"),
+                  QStringLiteral("Field90"), QStringLiteral("Field100")};
+    for (const PaymentColumn &p : payments)
+        rs.columns << QLatin1String(p.field);
+    rs.columns << QStringLiteral("Field160") << QStringLiteral("Field170");
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        Money paid;
+        for (int i = base; i < it->size(); ++i)
+            paid += it->at(i);
+        rs.rows << (QVariantList{value::date(dayValue.value(it.key())).value_or(QDate())} + moneyRow(*it) + QVariantList{cell(paid)});
+    }
+    return rs;
+}
+
+ResultSet pro_YYJCFX(const Database &db, const QDate &day)
+{
+    QDate lastDay = day.addYears(-1);
+    if (day.day() == day.daysInMonth())
+        lastDay = QDate(lastDay.year(), lastDay.month(), lastDay.daysInMonth());
+    const auto monthStart = [](const QDate &d) { return QDate(d.year(), d.month(), 1); };
+    const auto yearStart = [](const QDate &d) { return QDate(d.year(), 1, 1); };
+    Snapshot snapshot(db);
+    const QList<QList<Money>> periods{
+        takings::incomeFigures(db, {day, day, {}, {}}),
+        takings::incomeFigures(db, {monthStart(day), day, {}, {}}),
+        takings::incomeFigures(db, {yearStart(day), day, {}, {}}),
+        takings::incomeFigures(db, {lastDay, lastDay, {}, {}}),
+        takings::incomeFigures(db, {monthStart(lastDay), lastDay, {}, {}}),
+        takings::incomeFigures(db, {yearStart(lastDay), lastDay, {}, {}}),
+    };
+    ResultSet rs;
+    rs.columns = {QStringLiteral("OrderID"),         QStringLiteral("ItemCode"),          QStringLiteral("ItemName"),
+                  QStringLiteral("ItemMoney"),       QStringLiteral("MonthItemMoney"),    QStringLiteral("YearItemMoney"),
+                  QStringLiteral("LastItemMoney"),   QStringLiteral("LastMonthItemMoney"), QStringLiteral("LastYearItemMoney"),
+                  QStringLiteral("YearGrowthRate")};
+    const QList<takings::Heading> &headings = takings::incomeHeadings();
+    for (int i = 0; i < headings.size(); ++i) {
+        QVariantList row{qlonglong(i + 1), headings.at(i).code, headings.at(i).name};
+        for (const QList<Money> &p : periods)
+            row << cell(p.at(i));
+        const Money year = periods.at(2).at(i), last = periods.at(5).at(i);
+        row << (last.isZero() ? QString() : (year - last).timesRatio(Money::fromWhole(100), last).toString(2) + u'%');
+        rs.rows << row;
+    }
+    return rs;
+}
+
+ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
+{
+    Snapshot snapshot(db);
+    struct Line {
+        QString code, name;
+        Money amount;
+    };
+    // Debits: receipts by payment method, in the methods' order.
+    QMap<QString, Money> receipts;
+    const QString paid = takings::moneySum(db, QStringLiteral("p.CheckoutMoney"));
+    Conditions checkouts;
+    checkouts.clause(kSettled).fromDay(QStringLiteral("c.CheckOutDateTime"), from, DayColumn::DateTime)
+        .toDay(QStringLiteral("c.CheckOutDateTime"), to, DayColumn::DateTime);
+    Conditions journal;
+    journal.fromDay(QStringLiteral("j.vouDate"), from, DayColumn::Date).toDay(QStringLiteral("j.vouDate"), to, DayColumn::Date);
+    Conditions topUps = journal;
+    topUps.clause(QStringLiteral("j.bill_no = 'CZ'"));
+    const std::pair<QString, const Conditions *> sources[] = {
+        {QStringLiteral("SY_CheckDetail p JOIN SY_CheckOrder c ON c.vouCode = p.vouCode"), &checkouts},
+        {QStringLiteral("HY_CardioDetail p JOIN HY_Cardio j ON j.vouCode = p.vouCode"), &topUps},
+        {QStringLiteral("SY_OrderDepositaDetail p JOIN SY_OrderDeposita j ON j.vouCode = p.vouCode"), &journal},
+    };
+    for (const auto &[source, where] : sources)
+        for (const QVariantList &r : fetch(db, QStringLiteral("SELECT p.CheckoutTypeCode, %1 FROM %2 %3GROUP BY p.CheckoutTypeCode")
+                                                   .arg(paid, source, where->where()),
+                                           where->params()))
+            receipts[value::trimmed(r.at(0))] += money(r.at(1));
+    QList<Line> debits;
+    QHash<QString, QString> names;
+    QStringList order;
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT CheckoutTypeCode, CheckoutTypeName FROM Sys_CheckoutType ORDER BY OrderID, CheckoutTypeCode"), {})) {
+        names.insert(value::trimmed(r.at(0)), value::text(r.at(1)));
+        order << value::trimmed(r.at(0));
+    }
+    for (const QString &code : receipts.keys())
+        if (!order.contains(code))
+            order << code; // a method deleted since: its total stays, with an empty name
+    for (const QString &code : order)
+        if (receipts.contains(code))
+            debits.append({code, names.value(code), receipts.value(code)});
+
+    // Credits: revenue by item type, then the checkouts' adjustments, top-ups and deposits.
+    QList<Line> credits;
+    const Conditions lines = settledLines(from, to);
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, %1 FROM SY_OrderDetail d"
+                                                          " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
+                                                          " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
+                                                          " %2GROUP BY i.ItemTypeCode, t.ItemTypeName ORDER BY i.ItemTypeCode")
+                                               .arg(takings::moneySum(db, QStringLiteral("d.ItemPrice * d.number")), lines.where()),
+                                       lines.params()))
+        credits.append({value::text(r.at(0)), value::text(r.at(1)), money(r.at(2))});
+    const QList<Money> adjustments =
+        sums(db, {QStringLiteral("c.HWFTotal"), QStringLiteral("c.ItemMoneyisGive"), QStringLiteral("c.ItemDiscountMoney"),
+                  QStringLiteral("c.TotalMoneyTotalDiscountMoney"), QStringLiteral("c.LtGiveMoney"), QStringLiteral("c.YaJiMoney")},
+             QStringLiteral("SY_CheckOrder c"), checkouts);
+    const QList<Money> topUpSums = sums(db, {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
+                                        QStringLiteral("HY_Cardio j"), topUps);
+    const Money deposits = sums(db, {QStringLiteral("j.CheckoutMoney")}, QStringLiteral("SY_OrderDeposita j"), journal).at(0);
+    credits.append({QStringLiteral("HWF"), QStringLiteral("服务费"), adjustments.at(0)});
+    credits.append({QStringLiteral("ZS"), QStringLiteral("赠送金额"), -adjustments.at(1)});
+    credits.append({QStringLiteral("ZK"), QStringLiteral("项目折扣"), -adjustments.at(2)});
+    credits.append({QStringLiteral("ZEZK"), QStringLiteral("总额折扣"), -adjustments.at(3)});
+    credits.append({QStringLiteral("ML"), QStringLiteral("抹零金额"), -adjustments.at(4)});
+    credits.append({QStringLiteral("YJCD"), QStringLiteral("押金冲抵"), -adjustments.at(5)});
+    credits.append({QStringLiteral("CZ"), QStringLiteral("钱包充值"), topUpSums.at(0)});
+    credits.append({QStringLiteral("HF"), QStringLiteral("会费充值"), topUpSums.at(1)});
+    credits.append({QStringLiteral("YJ"), QStringLiteral("收押金"), deposits});
+
+    ResultSet rs;
+    rs.columns = {QStringLiteral("ID"),    QStringLiteral("ItemCode"),    QStringLiteral("ItemName"),    QStringLiteral("ItemMoney"),
+                  QStringLiteral("DF_ID"), QStringLiteral("DF_ItemCode"), QStringLiteral("DF_ItemName"), QStringLiteral("DF_ItemMoney")};
+    const int n = int(std::max(debits.size(), credits.size()));
+    for (int i = 0; i < n; ++i) {
+        QVariantList row;
+        for (const QList<Line> *side : {&debits, &credits}) {
+            if (i < side->size())
+                row << qlonglong(i + 1) << side->at(i).code << side->at(i).name << cell(side->at(i).amount);
+            else
+                row << QVariant() << QVariant() << QVariant() << QVariant();
+        }
+        rs.rows << row;
+    }
+    return rs;
+}
+
+ResultSet pro_CzShouRuTotal(const Database &db, const QDate &, const QDate &, const ProcedureCondition &condition)
+{
+    // The condition's terms but its journal kind: the top-up rows, then the refund rows.
+    const auto terms = [&](const QString &kind, Params &params) -> QString {
+        ProcedureCondition c(takings::topUpConditionColumns());
+        c.add(QStringLiteral("a.bill_no"), ProcedureCondition::Op::Equal, kind);
+        for (const ProcedureCondition::Term &t : condition.terms())
+            if (t.column.compare(QLatin1String("a.bill_no"), Qt::CaseInsensitive) != 0)
+                c.add(t.column, t.op, t.value);
+        return QStringLiteral("WHERE 1 = 1") + c.sql(params) + u' ';
+    };
+    static const PaymentColumn payments[] = {{"Cash", "Cash"},         {"BankCard", "BankCard"}, {"CreditCard", "CreditCard"},
+                                             {"CashCoupon", "CashCoupon"}, {"Cheque", "Cheque"},   {"QianDan", "QianDan"}};
+    const int paymentCount = int(std::size(payments)) + 1;
+    const QString journal = QStringLiteral("HY_Cardio a LEFT JOIN HY_Member b ON b.CardCode = a.CardCode");
+    Snapshot snapshot(db);
+
+    struct Day {
+        QVariant date;
+        Money add, bonus, fee, refund, gain;
+        QList<Money> paid;
+    };
+    QMap<QString, Day> days;
+    const auto dayOf = [&](const QVariant &v) -> Day & {
+        Day &d = days[dayKey(v)];
+        if (!d.date.isValid()) {
+            d.date = value::date(v).value_or(QDate());
+            for (int i = 0; i < paymentCount; ++i)
+                d.paid << Money();
+        }
+        return d;
+    };
+    {
+        Params params;
+        const QString where = terms(QStringLiteral("CZ"), params);
+        for (const QVariantList &r : fetch(db, QStringLiteral("SELECT a.vouDate, %1, %2, %3 FROM %4 %5GROUP BY 1")
+                                                   .arg(takings::moneySum(db, QStringLiteral("a.AddMoney")),
+                                                        takings::moneySum(db, QStringLiteral("a.ZsMoney")),
+                                                        takings::moneySum(db, QStringLiteral("a.AddShipFree")), journal, where),
+                                           params)) {
+            Day &d = dayOf(r.at(0));
+            d.add = money(r.at(1));
+            d.bonus = money(r.at(2));
+            d.fee = money(r.at(3));
+        }
+    }
+    {
+        Params params;
+        const QString where = terms(QStringLiteral("CZ"), params);
+        for (const QVariantList &r : fetch(db, QStringLiteral("SELECT a.vouDate, p.CheckoutTypeCode, %1 FROM HY_CardioDetail p"
+                                                              " JOIN HY_Cardio a ON a.vouCode = p.vouCode"
+                                                              " LEFT JOIN HY_Member b ON b.CardCode = a.CardCode %2GROUP BY 1, 2")
+                                                   .arg(takings::moneySum(db, QStringLiteral("p.CheckoutMoney")), where),
+                                           params)) {
+            Day &d = dayOf(r.at(0));
+            const QString code = value::trimmed(r.at(1));
+            int column = paymentCount - 1;
+            for (int i = 0; i < int(std::size(payments)); ++i)
+                if (code == QLatin1String(payments[i].code))
+                    column = i;
+            d.paid[column] += money(r.at(2));
+        }
+    }
+    {
+        Params params;
+        const QString where = terms(QStringLiteral("TK"), params);
+        for (const QVariantList &r : fetch(db, QStringLiteral("SELECT a.vouDate, %1, %2 FROM %3 JOIN HY_CardWeiHu w ON w.vouCode = a.lvouCode"
+                                                              " %4GROUP BY 1")
+                                                   .arg(takings::moneySum(db, QStringLiteral("w.TkMoney")),
+                                                        takings::moneySum(db, QStringLiteral("w.SyMoney")), journal, where),
+                                           params)) {
+            Day &d = dayOf(r.at(0));
+            d.refund = money(r.at(1));
+            d.gain = money(r.at(2));
+        }
+    }
+    ResultSet rs;
+    rs.columns = {QStringLiteral("vouDate"), QStringLiteral("AddMoney"), QStringLiteral("ZsMoney"), QStringLiteral("ScMoney"),
+                  QStringLiteral("AddShipFree"), QStringLiteral("ScTotalMoney")};
+    for (const PaymentColumn &p : payments)
+        rs.columns << QLatin1String(p.field);
+    rs.columns << QStringLiteral("QiTa") << QStringLiteral("JzTotalMoney") << QStringLiteral("TkMoney") << QStringLiteral("SyMoney");
+    for (const Day &d : days) {
+        Money total;
+        for (Money m : d.paid)
+            total += m;
+        const Money received = d.add - d.bonus;
+        rs.rows << (QVariantList{d.date, cell(d.add), cell(d.bonus), cell(received), cell(d.fee), cell(received + d.fee)}
+                    + moneyRow(d.paid) + QVariantList{cell(total), cell(d.refund), cell(d.gain)});
+    }
+    return rs;
+}
+
+ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &to, const ProcedureCondition &condition)
+{
+    Snapshot snapshot(db);
+    Params params;
+    const QString issue = issueDay(db);
+    const QString cards = condition.sql(params, QStringLiteral("m."));
+    // Per card type and side (1 new, 0 old): the journal sums up to the range's end.
+    const QString inRange = QStringLiteral("j.vouDate >= ?");
+    const QStringList figures{
+        QStringLiteral("CASE WHEN j.vouDate < ? THEN j.AddMoney ELSE 0 END"),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.AddMoney - COALESCE(j.ZsMoney, 0) ELSE 0 END").arg(inRange),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.ZsMoney ELSE 0 END").arg(inRange),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'XF' THEN -j.AddMoney ELSE 0 END").arg(inRange),
+        QStringLiteral("j.AddMoney"),
+    };
+    QStringList select;
+    for (const QString &f : figures)
+        select << takings::moneySum(db, f);
+    const QString side = QStringLiteral("CASE WHEN %1 >= ? THEN 1 ELSE 0 END").arg(issue);
+    // Bound in the order they stand: the side's day, the figures' days, the condition, the range's end.
+    Params bound{from, from, from, from, from};
+    bound << params << to << QDate(to.addDays(1));
+    const QString sumSql = QStringLiteral("SELECT m.CardTypeCode, %1 AS side, %2 FROM HY_Member m"
+                                          " JOIN HY_Cardio j ON j.CardCode = m.CardCode"
+                                          " WHERE 1 = 1%3 AND (%4 IS NULL OR %4 <= ?) AND j.vouDate < ?"
+                                          " GROUP BY 1, 2")
+                               .arg(side, select.join(QStringLiteral(", ")), cards, issue);
+    struct Side {
+        Money last, received, bonus, spent, balance;
+    };
+    QHash<QString, std::array<Side, 2>> byType;
+    for (const QVariantList &r : fetch(db, sumSql, bound)) {
+        Side &s = byType[value::trimmed(r.at(0))][value::integer(r.at(1)) == 1 ? 1 : 0];
+        s.last = money(r.at(2));
+        s.received = money(r.at(3));
+        s.bonus = money(r.at(4));
+        s.spent = money(r.at(5));
+        s.balance = money(r.at(6));
+    }
+    Params newParams{from, QDate(to.addDays(1))};
+    newParams << params;
+    QHash<QString, qlonglong> newCards;
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT m.CardTypeCode, COUNT(*) FROM HY_Member m WHERE %1 >= ? AND %1 < ?%2"
+                                                          " GROUP BY m.CardTypeCode")
+                                               .arg(issue, cards),
+                                       newParams))
+        newCards.insert(value::trimmed(r.at(0)), value::integer(r.at(1)));
+
+    ResultSet rs;
+    rs.columns = {QStringLiteral("OrderID"),          QStringLiteral("CardTypeCode"),     QStringLiteral("CardTypeName"),
+                  QStringLiteral("NewCardNumber"),    QStringLiteral("NewCardSsMoney"),   QStringLiteral("NewCardZsMoney"),
+                  QStringLiteral("NewCardScMoney"),   QStringLiteral("NewCardXfMoney"),   QStringLiteral("NewCardYuE"),
+                  QStringLiteral("OldCardLastYuE"),   QStringLiteral("OldCardSsMoney"),   QStringLiteral("OldCardZsMoney"),
+                  QStringLiteral("OldCardScMoney"),   QStringLiteral("OldCardXfMoney"),   QStringLiteral("OldCardYuE"),
+                  QStringLiteral("CardSsMoneyTotal"), QStringLiteral("CardZsMoneyTotal"), QStringLiteral("CardScMoneyTotal"),
+                  QStringLiteral("CardXfMoneyTotal"), QStringLiteral("CardYueETotal")};
+    for (const QVariantList &t : cardTypesWithCards(db, cards, params)) {
+        const QString code = value::trimmed(t.at(1));
+        const std::array<Side, 2> s = byType.value(code);
+        const Side &nw = s[1], &old = s[0];
+        rs.rows << (QVariantList{t.at(0), code, value::text(t.at(2)), newCards.value(code)}
+                    + moneyRow({nw.received, nw.bonus, nw.received + nw.bonus, nw.spent, nw.balance, old.last, old.received,
+                                old.bonus, old.received + old.bonus, old.spent, old.balance, nw.received + old.received,
+                                nw.bonus + old.bonus, nw.received + nw.bonus + old.received + old.bonus, nw.spent + old.spent,
+                                nw.balance + old.balance}));
+    }
+    return rs;
+}
+
+ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &to, const ProcedureCondition &condition)
+{
+    Snapshot snapshot(db);
+    Params condParams;
+    const QString cards = condition.sql(condParams, QStringLiteral("m."));
+    const QString issue = issueDay(db);
+    const QString noEnd = noEndDate(db);
+    const QDate after = to.addDays(1);
+    // Each measure a CASE over the card rows, its days bound in order.
+    struct Measure {
+        QString clause;
+        Params params;
+    };
+    const QString refundedBefore = QStringLiteral("EXISTS (SELECT 1 FROM HY_CardWeiHu w WHERE w.CardCode = m.CardCode AND w.bill_no = '06' AND w.vouDate < ?)");
+    const QString journalIn = QStringLiteral("EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.CardCode = m.CardCode AND j.bill_no = '%1' AND j.vouDate >= ? AND j.vouDate < ?)");
+    const QString upkeepIn = QStringLiteral("EXISTS (SELECT 1 FROM HY_CardWeiHu w WHERE w.CardCode = m.CardCode AND w.bill_no = '%1' AND w.vouDate >= ? AND w.vouDate < ?)");
+    const QString aliveAtStart = QStringLiteral("(%1 IS NULL OR %1 < ?) AND NOT %2 AND (%3 OR m.CardEndDate >= ?)").arg(issue, refundedBefore, noEnd);
+    const QString aliveAtEnd = QStringLiteral("(%1 IS NULL OR %1 < ?) AND NOT %2 AND (%3 OR m.CardEndDate >= ?)").arg(issue, refundedBefore, noEnd);
+    const QList<Measure> measures{
+        {aliveAtStart, {from, from, from}},
+        {QStringLiteral("%1 >= ? AND %1 < ?").arg(issue), {from, after}},
+        {aliveAtEnd, {after, after, to}},
+        {QStringLiteral("(%1 IS NULL OR %1 < ?) AND (%2 OR %3)").arg(issue, journalIn.arg(QStringLiteral("CZ")), upkeepIn.arg(QStringLiteral("05"))),
+         {from, from, after, from, after}},
+        {aliveAtEnd + QStringLiteral(" AND NOT ") + journalIn.arg(QStringLiteral("XF"))
+             + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o WHERE o.CardCode = m.CardCode AND o.vouDate >= ? AND o.vouDate < ?)"),
+         {after, after, to, from, after, from, after}},
+        {QStringLiteral("(%1 OR (NOT %2 AND m.CardEndDate >= ? AND m.CardEndDate < ?))").arg(upkeepIn.arg(QStringLiteral("06")), noEnd),
+         {from, after, from, to}},
+    };
+    QStringList select;
+    Params params;
+    for (const Measure &m : measures) {
+        select << QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(m.clause);
+        params << m.params;
+    }
+    params << condParams;
+    QHash<QString, QList<qlonglong>> counts;
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT m.CardTypeCode, %1 FROM HY_Member m WHERE 1 = 1%2 GROUP BY m.CardTypeCode")
+                                               .arg(select.join(QStringLiteral(", ")), cards),
+                                       params)) {
+        QList<qlonglong> c;
+        for (int i = 1; i < r.size(); ++i)
+            c << value::integer(r.at(i));
+        counts.insert(value::trimmed(r.at(0)), c);
+    }
+    ResultSet rs;
+    rs.columns = {QStringLiteral("OrderID"),  QStringLiteral("CardTypeCode"), QStringLiteral("CardTypeName"), QStringLiteral("qcNumber"),
+                  QStringLiteral("addNumber"), QStringLiteral("qmNumber"),    QStringLiteral("xkNumber"),     QStringLiteral("xkRate"),
+                  QStringLiteral("xmNumber"),  QStringLiteral("xmRate"),      QStringLiteral("lsNumber"),     QStringLiteral("lsRate")};
+    for (const QVariantList &t : cardTypesWithCards(db, cards, condParams)) {
+        const QString code = value::trimmed(t.at(1));
+        const QList<qlonglong> c = counts.value(code, QList<qlonglong>(6, 0));
+        const qlonglong qc = c.at(0), add = c.at(1), qm = c.at(2), xk = c.at(3), xm = c.at(4), ls = c.at(5);
+        rs.rows << QVariantList{t.at(0), code, value::text(t.at(2)), qc, add, qm, xk, cell(percent(xk, qc)), xm,
+                                cell(percent(xm, qm)), ls, cell(percent(ls, qc))};
+    }
+    return rs;
+}
+
+ResultSet Pro_XmShiShouFenXi(const Database &db, const QDate &from, const QDate &to)
+{
+    Snapshot snapshot(db);
+    const Conditions c = settledLines(from, to);
+    QSqlQuery q = db.run(takings::itemSalesStatement(db, c.where()), c.params());
+    ResultSet rs;
+    rs.columns = takings::itemSalesColumns();
+    const int figuresFrom = 6;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < rs.columns.size(); ++i)
+            row << (i < figuresFrom ? QVariant(value::text(q.value(i))) : cell(money(q.value(i))));
+        rs.rows << row;
+    }
+    return rs;
+}
+
+} // namespace db::proc
