@@ -1,5 +1,8 @@
 #include "ServicesForms.h"
 
+#include "UntSY_CDKDDlg.h"
+#include "UntSY_ChangDiKaiDan.h"
+#include "UntSY_ChangDiOrderDlg.h"
 #include "UntSY_GHSJDlg.h"
 #include "UntSY_PrivateTeach.h"
 #include "UntSY_PrivateTeachXF.h"
@@ -20,6 +23,9 @@ void registerServicesForms()
     registerFormClass<TSY_GHSJDlg>(QStringLiteral("TSY_GHSJDlg"));
     registerFormClass<TSY_ZRSJDlg>(QStringLiteral("TSY_ZRSJDlg"));
     registerFormClass<TSY_SJJGfrm>(QStringLiteral("TSY_SJJGfrm"), QStringLiteral("私教价格"));
+    registerFormClass<TSY_ChangDiOrderDlg>(QStringLiteral("TSY_ChangDiOrderDlg"));
+    registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
+    registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
 }
 
 } // namespace workstation
