@@ -1,5 +1,6 @@
 #include "UntSY_CDKDDlg.h"
 
+#include "CoachingBoxes.h"
 #include "DeskCardLookup.h"
 #include "VenueDesk.h"
 #include "common/DataSet.h"
@@ -25,26 +26,9 @@ Q_LOGGING_CATEGORY(lcVenueOpening, "zur.services.venueopening")
 namespace workstation {
 
 namespace value = db::value;
+using services::coaching::lineBox;
+constexpr auto button = &services::coaching::pushButton;
 using members::refuseInput;
-
-namespace {
-
-QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *text)
-{
-    auto *b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 TSY_CDKDDlg::TSY_CDKDDlg(QWidget *owner) : TBaseDialog_frm(owner)
 {

@@ -1,5 +1,6 @@
 #include "UntSY_ChangDiOrderDlg.h"
 
+#include "CoachingBoxes.h"
 #include "DeskCardLookup.h"
 #include "VenueDesk.h"
 #include "common/DataGrid.h"
@@ -31,23 +32,10 @@ Q_LOGGING_CATEGORY(lcVenueBooking, "zur.services.venuebooking")
 namespace workstation {
 
 namespace value = db::value;
+using services::coaching::lineBox;
+constexpr auto button = &services::coaching::pushButton;
 
 namespace {
-
-QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *text)
-{
-    auto *b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 // A venue node of the tree: below the top level, without children.
 bool isVenueNode(const QTreeWidgetItem *item)
@@ -434,7 +422,7 @@ void TSY_ChangDiOrderDlg::btnOKClick()
     }
     if (!saved.ok()) {
         // Another desk booked the slot between the test and the save.
-        ShowInfoBox(saved.message);
+        ShowInfoBox(venues::bookingClashMessage(*saved.clash));
         return;
     }
     SavedVouCode = saved.vouCode;

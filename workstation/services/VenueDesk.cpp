@@ -25,12 +25,13 @@ QDateTime readMoment(const QVariant &v)
     return dt ? toMinute(*dt) : QDateTime();
 }
 
-// The active bookings of a venue, in arrival order.
-QList<Booking> activeBookings(const db::Database &db, const QString &venue, const QString &exceptBooking)
+// The active bookings of a venue (coach), in arrival order.
+QList<Booking> activeBookings(const db::Database &db, const QString &venue, const QString &exceptBooking,
+                              const BookingTable &table = BookingTable::venues())
 {
     QList<Booking> list;
-    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ChangDiCode, BegDateTime, EndDateTime FROM SY_ChangDiOrder "
-                                        "WHERE ChangDiCode = ? AND ")
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, %2, BegDateTime, EndDateTime FROM %1 WHERE %2 = ? AND ")
+                                 .arg(table.table, table.resourceColumn)
                              + kActive + QStringLiteral(" ORDER BY BegDateTime, vouCode"),
                          {venue});
     while (q.next()) {
@@ -85,10 +86,20 @@ bool staysOverlap(const QDateTime &aBegin, const QDateTime &aEnd, const QDateTim
     return toMinute(aBegin) < toMinute(bEnd) && toMinute(aEnd) > toMinute(bBegin);
 }
 
-std::optional<Booking> bookingClash(const db::Database &db, const QString &venue, const QDateTime &begin,
-                                    const QDateTime &end, const QString &exceptBooking)
+BookingTable BookingTable::venues()
 {
-    for (const Booking &b : activeBookings(db, venue, exceptBooking))
+    return {QStringLiteral("SY_ChangDiOrder"), QStringLiteral("ChangDiCode"), QStringLiteral("Bas_ChangDi"), QStringLiteral("CD")};
+}
+
+BookingTable BookingTable::coaches()
+{
+    return {QStringLiteral("SY_PrivateTeachOrder"), QStringLiteral("pnl"), QStringLiteral("HR_Personnel"), QStringLiteral("SD")};
+}
+
+std::optional<Booking> bookingClash(const db::Database &db, const QString &venue, const QDateTime &begin,
+                                    const QDateTime &end, const QString &exceptBooking, const BookingTable &table)
+{
+    for (const Booking &b : activeBookings(db, venue, exceptBooking, table))
         if (staysOverlap(b.begin, b.end, begin, end))
             return b;
     return std::nullopt;
@@ -116,32 +127,64 @@ QString openingClashMessage(const Booking &clash)
            + minuteText(clash.end) + QStringLiteral("]内已被预订,预订单号为[") + clash.vouCode + QStringLiteral("]请查证!");
 }
 
-BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking)
+BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking, const BookingTable &table)
 {
     db::Transaction tx(db);
-    // The venues' rows are locked in code order, so two desks wait for each other instead of
-    // both testing a slot that neither has written yet.
+    // The resources' rows are locked in code order, so two desks wait for each other instead
+    // of both testing a slot that neither has written yet.
     QStringList locked = booking.venues;
     std::sort(locked.begin(), locked.end());
-    for (const QString &venue : locked)
-        db.run(QStringLiteral("SELECT ChangDiCode FROM Bas_ChangDi WHERE ChangDiCode = ?") + db.dialect().forUpdate(), {venue});
-    for (const QString &venue : booking.venues)
-        if (const std::optional<Booking> clash = bookingClash(db, venue, booking.begin, booking.end)) {
+    for (const QString &resource : locked)
+        db.run(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(table.resourceTable, table.resourceColumn) + db.dialect().forUpdate(),
+               {resource});
+    for (const QString &resource : booking.venues)
+        if (std::optional<Booking> clash = bookingClash(db, resource, booking.begin, booking.end, QString(), table)) {
             tx.rollback();
-            return {QString(), bookingClashMessage(*clash)};
+            return {QString(), clash};
         }
-    const QString number = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("CD"));
+    const QString number = db::proc::Pro_Sys_GetBillNo(db, table.numberCode);
     const QDateTime now = common::clock::now();
-    for (const QString &venue : booking.venues)
-        db.run(QStringLiteral("INSERT INTO SY_ChangDiOrder (vouCode, vouDate, ChangDiCode, Status, CardCode, MemberType, CardTypeCode, "
+    for (const QString &resource : booking.venues)
+        db.run(QStringLiteral("INSERT INTO %1 (vouCode, vouDate, %2, Status, CardCode, MemberType, CardTypeCode, "
                               "OrderClient, Phone, BegDateTime, EndDateTime, MC_NM, Memo, BanCiCode, CreateUser, CreateDateTime) "
-                              "VALUES (?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {number, QDateTime(now.date(), QTime(0, 0)), venue, orEmpty(booking.card, &Card::cardCode),
+                              "VALUES (?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   .arg(table.table, table.resourceColumn),
+               {number, QDateTime(now.date(), QTime(0, 0)), resource, orEmpty(booking.card, &Card::cardCode),
                 orEmpty(booking.card, &Card::memberType), orEmpty(booking.card, &Card::cardTypeCode), booking.client,
                 booking.phone, toMinute(booking.begin), toMinute(booking.end), desk.machine, booking.memo, desk.shift,
                 desk.user, now});
     tx.commit();
-    return {number, QString()};
+    return {number, std::nullopt};
+}
+
+QString cancelBooking(const db::Database &db, const BookingTable &table, const QString &vouCode, const QString &resource,
+                      const QString &user, const QDateTime &now)
+{
+    if (db.execute(QStringLiteral("UPDATE %1 SET Status = '2', QxUser = ?, QxDate = ? WHERE vouCode = ? AND %2 = ? AND ")
+                           .arg(table.table, table.resourceColumn)
+                       + kActive + QStringLiteral(" AND COALESCE(QxUser, '') = ''"),
+                   {user, now, vouCode, resource})
+        == 1)
+        return QString();
+    // Another desk opened or cancelled it meanwhile: the refusal of its state now.
+    QSqlQuery q = db.run(QStringLiteral("SELECT COALESCE(Status, '0'), COALESCE(QxUser, '') FROM %1 WHERE vouCode = ? AND %2 = ?")
+                             .arg(table.table, table.resourceColumn),
+                         {vouCode, resource});
+    if (q.next() && value::trimmed(q.value(0)) == u"1")
+        return QStringLiteral("预订单号[") + vouCode + QStringLiteral("]已完成预订,不能再取消!");
+    return QStringLiteral("预订单号[") + vouCode + QStringLiteral("]已取消!");
+}
+
+QString openingRefusal(const db::Database &db, const QString &vouCode, const QString &venue)
+{
+    const QString status = value::trimmed(
+        db.scalar(QStringLiteral("SELECT COALESCE(Status, '0') FROM SY_ChangDiOrder WHERE vouCode = ? AND ChangDiCode = ?"),
+                  {vouCode, venue}));
+    if (status == u"1")
+        return QStringLiteral("预订单号[") + vouCode + QStringLiteral("]已完成预订,不能再开场!");
+    if (status == u"2")
+        return QStringLiteral("预订单号[") + vouCode + QStringLiteral("]预订已取消,不能再开场!");
+    return QString();
 }
 
 WristbandCheck checkWristband(const db::Database &db, const QString &text)

@@ -25,10 +25,19 @@ QDateTime parseMoment(const QString &text);
 // or for hours not above zero.
 QDateTime leaveAfterHours(const QDateTime &begin, double hours);
 
-// An active booking of a venue.
+// An active booking of a venue (or, on the coach table, of a coach: venue holds the pnl).
 struct Booking {
     QString vouCode, venue;
     QDateTime begin, end;
+};
+
+// Which bookings: the venues' (SY_ChangDiOrder by ChangDiCode, numbers "CD", the rows of
+// Bas_ChangDi locked while saving) or the coaches' (SY_PrivateTeachOrder by pnl, "SD",
+// HR_Personnel). The same rules hold for both.
+struct BookingTable {
+    QString table, resourceColumn, resourceTable, numberCode;
+    static BookingTable venues();
+    static BookingTable coaches();
 };
 
 // Whether two stays overlap: a.begin < b.end and a.end > b.begin, to the minute; stays that
@@ -38,7 +47,8 @@ bool staysOverlap(const QDateTime &aBegin, const QDateTime &aEnd, const QDateTim
 // The first active booking of the venue whose stay overlaps [begin, end], the booking
 // exceptBooking left out; none when the slot is free.
 std::optional<Booking> bookingClash(const db::Database &db, const QString &venue, const QDateTime &begin,
-                                    const QDateTime &end, const QString &exceptBooking = QString());
+                                    const QDateTime &end, const QString &exceptBooking = QString(),
+                                    const BookingTable &table = BookingTable::venues());
 // "场地[venue]在时段[begin]->[end]内已被预订,请查证!"
 QString bookingClashMessage(const Booking &clash);
 
@@ -67,14 +77,24 @@ struct NewBooking {
     QDateTime begin, end;
 };
 struct BookingSave {
-    QString vouCode;   // the booking's number when saved
-    QString message;   // the clash that refused it
-    bool ok() const { return message.isEmpty(); }
+    QString vouCode;                // the booking's number when saved
+    std::optional<Booking> clash;   // the booking that refused it
+    bool ok() const { return !clash; }
 };
-// Saves one row per venue under one new "CD" number in one transaction. The venues' rows are
-// locked first (PostgreSQL; SQLite's write transaction is exclusive) and the clash rule runs
-// again under the lock, so two desks never book the same slot. A database error propagates.
-BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking);
+// Saves one row per venue (coach) under one new number in one transaction. The resources'
+// rows are locked first (PostgreSQL; SQLite's write transaction is exclusive) and the clash
+// rule runs again under the lock, so two desks never book the same slot. A database error
+// propagates.
+BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking,
+                        const BookingTable &table = BookingTable::venues());
+
+// Cancels one row of a booking ("2" with the user and time) by one conditional update on an
+// active row without a cancelling user. "" when cancelled; otherwise the refusal for the row's
+// state as it is now ("预订单号[number]已完成预订,不能再取消!" / "预订单号[number]已取消!").
+QString cancelBooking(const db::Database &db, const BookingTable &table, const QString &vouCode, const QString &resource,
+                      const QString &user, const QDateTime &now);
+// The refusal of opening a booking in its current state ("" for an active one).
+QString openingRefusal(const db::Database &db, const QString &vouCode, const QString &venue);
 
 // ---- opening a venue ----
 // The wristband of a box text (its code or chip code): its ShouPaiCode, or the refusal.

@@ -270,7 +270,7 @@ private Q_SLOTS:
         b.end = VenueFixture::at(QStringLiteral("2026-03-04 10:30"));
         const auto again = venues::saveBooking(f->db(), desk, b);
         QVERIFY(!again.ok());
-        QCOMPARE(again.message, QStringLiteral("场地[V2]在时段[2026-03-04 10:00]->[2026-03-04 10:00]内已被预订,请查证!"));
+        QCOMPARE(venues::bookingClashMessage(*again.clash), QStringLiteral("场地[V2]在时段[2026-03-04 10:00]->[2026-03-04 10:00]内已被预订,请查证!"));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_ChangDiOrder WHERE ChangDiCode = 'V2'")), 1);
     }
 

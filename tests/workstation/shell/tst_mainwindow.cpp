@@ -23,6 +23,12 @@ public:
     QuickPage() { setWindowTitle(QStringLiteral("快捷列表")); }
 };
 
+// The venue board lives in the services library; the main window only opens it by its name.
+class VenueBoardPage : public TBasePage_frm {
+public:
+    VenueBoardPage() { setWindowTitle(QStringLiteral("场地开单")); }
+};
+
 class QuickDialog : public TBase_frm {
 public:
     QuickDialog() { setWindowTitle(QStringLiteral("快捷对话框")); ++alive; }
@@ -87,6 +93,7 @@ private Q_SLOTS:
         qputenv("ZUR_SETTINGS_DIR", settings.path().toUtf8());
         registerShellForms();
         registerFormClass<QuickPage>(QStringLiteral("TQuickPage"), QStringLiteral("快捷列表"));
+        registerFormClass<VenueBoardPage>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
         registerFormClass<QuickDialog>(QStringLiteral("TQuickDialog"), QStringLiteral("快捷对话框"));
     }
     void init()
