@@ -212,12 +212,14 @@ void saveRental(const db::Database &db, const Rental &rental, const Writer &writ
         db::cards::post(db, charge, writer.user);
     }
     if (!rental.billCode.isEmpty()) {
-        // The bill holds the locker; the card goes onto the bill, in a group onto its main bill.
+        // The bill holds the locker; the card goes onto the bill, in a group onto its main bill,
+        // when that bill has no card yet: a bill is never moved to another card.
         db.execute(QStringLiteral("UPDATE SY_OpenOrder SET ChuWuGuiCode = ? WHERE vouCode = ?"), {rental.lockerCode, rental.billCode});
         const QString group = groupOf(db, rental.billCode);
         const QString main = group.isEmpty() ? rental.billCode : db::bills::mainBill(db, group);
         const QString name = value::text(db.scalar(QStringLiteral("SELECT MemberName FROM HY_Member WHERE CardCode = ?"), {card->cardCode}));
-        db.execute(QStringLiteral("UPDATE SY_OpenOrder SET CardCode = ?, MemberType = ?, CardTypeCode = ?, MemberName = ? WHERE vouCode = ?"),
+        db.execute(QStringLiteral("UPDATE SY_OpenOrder SET CardCode = ?, MemberType = ?, CardTypeCode = ?, MemberName = ? "
+                                  "WHERE vouCode = ? AND COALESCE(CardCode, '') = ''"),
                    {card->cardCode, card->memberType, card->cardTypeCode, name, main.isEmpty() ? rental.billCode : main});
     }
     tx.commit();
@@ -309,7 +311,8 @@ QString mergeBills(const db::Database &db, const QString &billCode, const QStrin
             continue;
         const QString card = value::text(c.value(0)).trimmed();
         if (mainCard.isEmpty()) {
-            db.execute(QStringLiteral("UPDATE SY_OpenOrder SET CardCode = ?, MemberType = ?, CardTypeCode = ?, MemberName = ? WHERE vouCode = ?"),
+            db.execute(QStringLiteral("UPDATE SY_OpenOrder SET CardCode = ?, MemberType = ?, CardTypeCode = ?, MemberName = ? "
+                                  "WHERE vouCode = ? AND COALESCE(CardCode, '') = ''"),
                        {card, c.value(1), c.value(2), c.value(3), main});
             mainCard = card;
             if (log)

@@ -77,7 +77,7 @@ struct Rental {
     QString memo;
 };
 // Saves a rental or its renewal: the row, the card's charge (journal row "XF") when the rent is
-// not 0, the locker's state, and the card onto the bill (its group's main bill). Refused when
+// not 0, the locker's state, and the card onto the bill (its group's main bill) when it has none. Refused when
 // the card's balance does not cover the rent, the card is gone, or a new rental's locker is no
 // longer free.
 void saveRental(const db::Database &db, const Rental &rental, const Writer &writer);

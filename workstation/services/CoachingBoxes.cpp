@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace workstation::services::coaching {
 
@@ -18,6 +19,13 @@ QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(readOnly);
     return edit;
+}
+
+QPushButton *pushButton(QWidget *parent, const char *name, const char *text)
+{
+    auto *b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
 }
 
 bool refuse(const Refusal &refusal, QWidget *focus)

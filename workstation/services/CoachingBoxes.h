@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace workstation {
@@ -13,8 +14,10 @@ class TBase_frm;
 
 namespace workstation::services::coaching {
 
-// A line edit of a coaching window with its objectName.
+// A line edit of a desk window (coaching, venues) with its objectName.
 QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly = false);
+// A push button of a desk window with its objectName and its text (UTF-8).
+QPushButton *pushButton(QWidget *parent, const char *name, const char *text);
 
 // Shows a refusal in its box, then puts the focus into `focus` (with its text selected when
 // it is a line edit). Always false.

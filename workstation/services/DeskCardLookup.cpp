@@ -11,12 +11,25 @@ members::CardLookupPolicy deskCardPolicy()
     return members::CardLookupPolicy::transfer();
 }
 
+DeskCardWording venueCardWording()
+{
+    return {QStringLiteral("]!"), true, true};
+}
+
 members::CardLookupResult lookupDeskCard(common::DataSet &card, const db::Database &db, const QStringList &columns,
                                          const QString &code, const QDate &today, const QString &refusedCardCode,
-                                         const QString &sameCardRefusal)
+                                         const QString &sameCardRefusal, const DeskCardWording &wording)
 {
     members::CardLookupPolicy policy = deskCardPolicy();
-    if (sameCardRefusal.isEmpty())
+    if (wording.refuseEmpty && code.trimmed().isEmpty()) {
+        card.close();
+        members::CardLookupResult none;
+        none.outcome = members::CardLookupResult::Outcome::Refused;
+        none.message = policy.notFound;
+        return none;
+    }
+    const DeskCardWording plain;
+    if (sameCardRefusal.isEmpty() && wording.expirySuffix == plain.expirySuffix && !wording.emptyEndDateExpired)
         return members::lookupMemberCard(card, db, policy, columns, code, today);
 
     // The same-card rule sits between the state tests and the end date.
@@ -32,25 +45,27 @@ members::CardLookupResult lookupDeskCard(common::DataSet &card, const db::Databa
         result.message = message;
         return result;
     };
-    if (result.cardCode == refusedCardCode.trimmed())
+    if (!sameCardRefusal.isEmpty() && result.cardCode == refusedCardCode.trimmed())
         return refuse(QStringLiteral("会员卡号[") + typed + sameCardRefusal);
     const common::Record row = card.current();
     const std::optional<QDate> end = row.isNull(QStringLiteral("CardEndDate"))
         ? std::nullopt
         : std::optional<QDate>(row.date(QStringLiteral("CardEndDate")));
-    const QString expired = db::members::expiryRefusal(typed, end, today);
-    if (!expired.isEmpty())
-        return refuse(expired);
+    const bool noEnd = !end || !end->isValid();
+    if (db::members::isExpired(end, today) || (noEnd && wording.emptyEndDateExpired))
+        return refuse(QStringLiteral("会员卡号[") + typed + QStringLiteral("]已过有效期[")
+                      + (noEnd ? QString() : end->toString(Qt::ISODate)) + wording.expirySuffix);
     return result;
 }
 
 members::PointsCardBox *deskCardBox(TBase_frm *form, QLineEdit *box, QPushButton *readButton, QStringList columns,
-                                    std::function<QString()> refusedCardCode, QString sameCardRefusal)
+                                    std::function<QString()> refusedCardCode, QString sameCardRefusal,
+                                    DeskCardWording wording)
 {
     auto *cardBox = new members::PointsCardBox(form, box, readButton, deskCardPolicy(), columns);
-    cardBox->setLookup([columns, refusedCardCode, sameCardRefusal](common::DataSet &card, const QString &code) {
+    cardBox->setLookup([columns, refusedCardCode, sameCardRefusal, wording](common::DataSet &card, const QString &code) {
         return lookupDeskCard(card, common::PubDM->AdoConn, columns, code, common::clock::today(),
-                              refusedCardCode ? refusedCardCode() : QString(), sameCardRefusal);
+                              refusedCardCode ? refusedCardCode() : QString(), sameCardRefusal, wording);
     });
     return cardBox;
 }

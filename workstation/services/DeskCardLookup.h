@@ -21,6 +21,18 @@ namespace workstation::services {
 
 members::CardLookupPolicy deskCardPolicy();
 
+// How a dialog tests and words the end date: the text after "会员卡号[" + code + "]已过有效期["
+// + end date, and whether a card without an end date counts as expired (its date read as the
+// earliest; the message then names an empty date). With refuseEmpty, an empty code is "no
+// card" and gets "无效的会员卡号,请重新输入!" instead of being ignored.
+struct DeskCardWording {
+    QString expirySuffix = QStringLiteral("],暂不能使用!");
+    bool emptyEndDateExpired = false;
+    bool refuseEmpty = false;
+};
+// The venue dialogs' wording: "]!", an empty end date expired, an empty code refused.
+DeskCardWording venueCardWording();
+
 // Looks the code up into `card` with the dialog's columns (select-list items over
 // HY_Member a and HY_CardType b). With `sameCardRefusal` set, a card whose CardCode equals
 // `refusedCardCode` is refused with "会员卡号[" + code + sameCardRefusal after the state tests
@@ -28,13 +40,15 @@ members::CardLookupPolicy deskCardPolicy();
 members::CardLookupResult lookupDeskCard(common::DataSet &card, const db::Database &db, const QStringList &columns,
                                          const QString &code, const QDate &today,
                                          const QString &refusedCardCode = QString(),
-                                         const QString &sameCardRefusal = QString());
+                                         const QString &sameCardRefusal = QString(),
+                                         const DeskCardWording &wording = {});
 
 // The card box of a desk dialog: Enter and the read button (by the medium "200100") look the
 // code up as above; the box then shows the card's own CardCode. With refusedCardCode set, the
 // card it names is refused with sameCardRefusal (read at each lookup). The box belongs to
 // the form.
 members::PointsCardBox *deskCardBox(TBase_frm *form, QLineEdit *box, QPushButton *readButton, QStringList columns,
-                                    std::function<QString()> refusedCardCode = {}, QString sameCardRefusal = {});
+                                    std::function<QString()> refusedCardCode = {}, QString sameCardRefusal = {},
+                                    DeskCardWording wording = {});
 
 } // namespace workstation::services

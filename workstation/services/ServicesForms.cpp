@@ -1,5 +1,8 @@
 #include "ServicesForms.h"
 
+#include "UntSY_CDKDDlg.h"
+#include "UntSY_ChangDiKaiDan.h"
+#include "UntSY_ChangDiOrderDlg.h"
 #include "UntSY_GHSJDlg.h"
 #include "UntSY_KeChengAnPai.h"
 #include "UntSY_KeChengOrder.h"
@@ -32,6 +35,9 @@ void registerServicesForms()
     registerFormClass<TSY_KeChengOrder>(QStringLiteral("TSY_KeChengOrder"), QStringLiteral("预约课程"));
     registerFormClass<TSY_KeChengOrderDlg>(QStringLiteral("TSY_KeChengOrderDlg"));
     registerFormClass<TSY_KeChengOrderQuery>(QStringLiteral("TSY_KeChengOrderQuery"), QStringLiteral("预约查询"));
+    registerFormClass<TSY_ChangDiOrderDlg>(QStringLiteral("TSY_ChangDiOrderDlg"));
+    registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
+    registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
 }
 
 } // namespace workstation

@@ -29,6 +29,12 @@ public:
     BoardPage() { setWindowTitle(QStringLiteral("手牌开单")); }
 };
 
+// The venue board lives in the services library; the main window only opens it by its name.
+class VenueBoardPage : public TBasePage_frm {
+public:
+    VenueBoardPage() { setWindowTitle(QStringLiteral("场地开单")); }
+};
+
 class QuickDialog : public TBase_frm {
 public:
     QuickDialog() { setWindowTitle(QStringLiteral("快捷对话框")); ++alive; }
@@ -94,6 +100,7 @@ private Q_SLOTS:
         registerShellForms();
         registerFormClass<QuickPage>(QStringLiteral("TQuickPage"), QStringLiteral("快捷列表"));
         registerFormClass<BoardPage>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
+        registerFormClass<VenueBoardPage>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
         registerFormClass<QuickDialog>(QStringLiteral("TQuickDialog"), QStringLiteral("快捷对话框"));
     }
     void init()

@@ -1,0 +1,182 @@
+#include "tests/support/TestDatabase.h"
+#include "workstation/services/TileBoard.h"
+#include "workstation/tileboard/GraphNode.h"
+#include "workstation/tileboard/HotelRoom.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace workstation;
+using namespace workstation::tiles;
+
+Q_DECLARE_METATYPE(workstation::GraphRect)
+
+namespace QTest {
+template <>
+char *toString(const workstation::GraphRect &r)
+{
+    return qstrdup(QStringLiteral("(%1, %2, %3, %4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toLatin1().constData());
+}
+} // namespace QTest
+
+// The tile layout the front-desk boards share: tiles per row, the two layout passes, groups
+// and their header bands, picture margins, selection and the scroll position.
+class tst_tilelayout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+
+    void tilesPerRowFollowTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tileWidth");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("1366 venues") << 1366 << 120 << 130 << 10;
+        QTest::newRow("1024 venues") << 1024 << 120 << 130 << 7;
+        QTest::newRow("1920 venues") << 1920 << 120 << 130 << 14;
+        QTest::newRow("exactly one more") << 1330 << 120 << 130 << 10;
+        QTest::newRow("narrower than a tile") << 200 << 120 << 130 << 1;
+        QTest::newRow("other metrics") << 1366 << 90 << 60 << 14;
+    }
+    void tilesPerRowFollowTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(int, tileWidth);
+        QFETCH(int, margin);
+        QFETCH(int, perRow);
+        QCOMPARE(TileLayout({tileWidth, 80, margin}, width).perRow(), perRow);
+    }
+
+    void theFirstPassInsertsAPlainGrid()
+    {
+        const TileLayout l({120, 80, 130}, 1366);  // 10 per row
+        QCOMPARE(l.insertRect(1), GraphRect(0, 2, 120, 82));
+        QCOMPARE(l.insertRect(2), GraphRect(122, 2, 242, 82));
+        QCOMPARE(l.insertRect(10), GraphRect(9 * 122, 2, 9 * 122 + 120, 82));
+        QCOMPARE(l.insertRect(11), GraphRect(0, 84, 120, 164));
+    }
+
+    void picturesSitAtTheTopAndBottomCentre_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<GraphRect>("first");
+        QTest::addColumn<GraphRect>("second");
+        QTest::newRow("venues 120x80") << 120 << 80 << GraphRect(43, 3, 43, 80) << GraphRect(43, 80, 43, 3);
+        QTest::newRow("square 100x100") << 100 << 100 << GraphRect(42, 3, 42, 84) << GraphRect(42, 84, 42, 3);
+    }
+    void picturesSitAtTheTopAndBottomCentre()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(GraphRect, first);
+        QFETCH(GraphRect, second);
+        const TileLayout l({w, h, 130}, 1366);
+        QCOMPARE(l.firstPictureMargins(), first);
+        QCOMPARE(l.secondPictureMargins(), second);
+    }
+
+    // Types in query order, tiles per row, and where each tile lands (left, top) with the
+    // groups that get a header.
+    void groupsStartOnANewRowUnderTheirHeader_data()
+    {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("tops");
+        QTest::addColumn<QList<int>>("lefts");
+        QTest::addColumn<QList<int>>("headerTops");
+        // X, Y, X: three groups, each on its own row; a type coming back is a group of its own.
+        QTest::newRow("X Y X") << QStringList{"X", "Y", "X"} << 1366 << QList<int>{20, 120, 220} << QList<int>{0, 0, 0}
+                               << QList<int>{0, 100, 200};
+        // A group of exactly three tiles with three per row: the next header follows directly.
+        QTest::newRow("a full row") << QStringList{"X", "X", "X", "Y"} << 130 + 3 * 120 << QList<int>{20, 20, 20, 120}
+                                    << QList<int>{0, 122, 244, 0} << QList<int>{0, 100};
+        // Four X with three per row: the fourth wraps inside its group.
+        QTest::newRow("wrapping") << QStringList{"X", "X", "X", "X", "Y"} << 130 + 3 * 120 << QList<int>{20, 20, 20, 100, 200}
+                                  << QList<int>{0, 122, 244, 0, 0} << QList<int>{0, 180};
+    }
+    void groupsStartOnANewRowUnderTheirHeader()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(int, width);
+        QFETCH(QList<int>, tops);
+        QFETCH(QList<int>, lefts);
+        QFETCH(QList<int>, headerTops);
+        TileLayout l({120, 80, 130}, width);
+        l.beginPlacing();
+        QList<int> gotTops, gotLefts, gotHeaders;
+        for (const QString &t : types) {
+            const TileLayout::Place p = l.place(t);
+            gotTops << p.top;
+            gotLefts << p.left;
+            if (p.newHeader)
+                gotHeaders << p.headerTop;
+        }
+        QCOMPARE(gotTops, tops);
+        QCOMPARE(gotLefts, lefts);
+        QCOMPARE(gotHeaders, headerTops);
+    }
+
+    void theEighteenthGroupHasNoHeaderButItsBand()
+    {
+        TileLayout l({120, 80, 130}, 1366);
+        l.beginPlacing();
+        int headers = 0;
+        TileLayout::Place last;
+        for (int g = 1; g <= 18; ++g) {
+            last = l.place(QStringLiteral("T%1").arg(g));
+            headers += last.newHeader ? 1 : 0;
+        }
+        QCOMPARE(headers, 17);
+        QVERIFY(!last.newHeader);
+        QCOMPARE(last.group, 18);
+        // Row 18, 18 bands of 20 pixels above it.
+        QCOMPARE(last.top, 17 * 80 + 18 * 20);
+    }
+
+    void theBoardPaintsSelectsAndKeepsItsScrollPosition()
+    {
+        THotelRoom canvas;
+        canvas.resize(600, 200);
+        TileBoard board(&canvas, {120, 80, 130}, 1366, {{QStringLiteral("ZY"), Qt::blue}}, Qt::green);
+        const auto paint = [&] {
+            for (int i = 1; i <= 40; ++i) {
+                TGraphNode *tile = board.placeTile(i, QStringLiteral("T%1").arg((i - 1) / 2), QStringLiteral("类%1").arg(i));
+                tile->SetHint(i == 2 ? QStringLiteral("ZY") : QStringLiteral("KX"));
+                tile->SetBrushColor(board.stateColour(tile->Hint()));
+            }
+        };
+        board.rebuild(40, paint);
+        QCOMPARE(canvas.Objects().Count(), 40);
+        QCOMPARE(board.headers().size(), 17);
+        QVERIFY(!board.headers().at(0)->isHidden());
+        QCOMPARE(board.headers().at(0)->objectName(), QStringLiteral("GLevelFenLei1"));
+        QCOMPARE(board.headers().at(0)->text(), QStringLiteral(" ★类1"));
+        QCOMPARE(board.tile(3)->Top(), 80 + 2 * 20);
+
+        board.clickTile(board.tile(1));
+        QCOMPARE(board.tile(1)->Brush().color(), TileBoard::selectionColour());
+        board.clickTile(board.tile(2));  // another tile: the first gets its colour back
+        QCOMPARE(board.tile(1)->Brush().color(), QColor(Qt::green));
+        QCOMPARE(board.tile(2)->Brush().color(), TileBoard::selectionColour());
+        board.clickTile(board.tile(2));  // clicked again: its state colour
+        QCOMPARE(board.tile(2)->Brush().color(), QColor(Qt::blue));
+
+        canvas.SetVertPosition(300);
+        const int kept = canvas.VertPosition();
+        QVERIFY(kept > 0);
+        board.rebuild(40, paint);
+        QCOMPARE(canvas.VertPosition(), kept);
+        // An error inside the painting keeps what was built.
+        board.rebuild(40, [&] {
+            board.placeTile(1, QStringLiteral("A"), QStringLiteral("A"));
+            throw std::runtime_error("stop");
+        });
+        QCOMPARE(canvas.Objects().Count(), 40);
+    }
+};
+
+QTEST_MAIN(tst_tilelayout)
+#include "tst_tilelayout.moc"
