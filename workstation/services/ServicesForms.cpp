@@ -1,10 +1,15 @@
 #include "ServicesForms.h"
 
+#include "UntCK_Main.h"
+
 #include "UntSY_GHSJDlg.h"
 #include "UntSY_KeChengAnPai.h"
 #include "UntSY_KeChengOrder.h"
 #include "UntSY_KeChengOrderDlg.h"
 #include "UntSY_KeChengOrderQuery.h"
+#include "UntSY_PLTcDetail.h"
+#include "UntSY_PLTcRule.h"
+#include "UntSY_PeiLStatus.h"
 #include "UntSY_PaiKeQuery.h"
 #include "UntSY_PrivateTeach.h"
 #include "UntSY_PrivateTeachXF.h"
@@ -32,6 +37,11 @@ void registerServicesForms()
     registerFormClass<TSY_KeChengOrder>(QStringLiteral("TSY_KeChengOrder"), QStringLiteral("预约课程"));
     registerFormClass<TSY_KeChengOrderDlg>(QStringLiteral("TSY_KeChengOrderDlg"));
     registerFormClass<TSY_KeChengOrderQuery>(QStringLiteral("TSY_KeChengOrderQuery"), QStringLiteral("预约查询"));
+    registerFormClass<TSY_PLTcRulefrm>(QStringLiteral("TSY_PLTcRulefrm"), QStringLiteral("陪练等级"));
+    registerFormClass<TSY_PLDJfrm>(QStringLiteral("TSY_PLDJfrm"), QStringLiteral("陪练等级"));
+    registerFormClass<TSY_PLTcDetailfrm>(QStringLiteral("TSY_PLTcDetailfrm"), QStringLiteral("陪练提成"));
+    registerFormClass<TSY_PeiLStatus>(QStringLiteral("TSY_PeiLStatus"), QStringLiteral("陪练员状态"));
+    registerFormClass<TCKMain_frm>(QStringLiteral("TCKMain_frm"));
 }
 
 } // namespace workstation
