@@ -1,5 +1,7 @@
 #include "UntSY_PLTcRule.h"
 
+#include "ServiceGrids.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
@@ -17,28 +19,10 @@ namespace workstation {
 
 using common::DataSet;
 using common::FieldKind;
+using services::grids::editGrid;
+using services::grids::pickCell;
 
 namespace {
-
-common::DataGrid *editGrid(QWidget *parent, const char *name)
-{
-    auto *grid = new common::DataGrid(parent);
-    grid->setObjectName(QLatin1StringView(name));
-    grid->setInPlaceEditing(true);
-    grid->setEnterMovesToNextCell(true);
-    return grid;
-}
-
-// A code cell with its pick button: the handler fills the row, the cell shows what it chose.
-void pickCell(common::DataGrid *grid, const QString &field, std::function<void()> pick)
-{
-    common::ColumnEditor editor{common::ColumnEditor::Kind::Pick, 0};
-    editor.pick = [grid, field, pick = std::move(pick)](const common::Record &) -> std::optional<QString> {
-        pick();
-        return grid->dataSet()->current().text(field);
-    };
-    grid->setColumnEditor(field, std::move(editor));
-}
 
 const QString kRules = QStringLiteral("SELECT r.plTypeCode, r.ItemCode, i.ItemName, r.TcRate, r.TcMoney FROM HY_PeiLianItemTc r "
                                       "LEFT JOIN Sp_ItemDetail i ON i.ItemCode = r.ItemCode WHERE r.plTypeCode = ? "
