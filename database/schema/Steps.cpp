@@ -35,6 +35,8 @@ void applyCheckoutStockMarks(const StepContext &ctx);
 void applyCourseTables(const StepContext &ctx);
 void applyCourseMenus(const StepContext &ctx);
 void applyWristbandBoardIndexes(const StepContext &ctx);
+void applySparringTables(const StepContext &ctx);
+void applySparringMenus(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -67,6 +69,8 @@ const QList<Step> &steps()
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
         {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
         {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
+        {76, "sparring partners: levels and the commission rules of their items", applySparringTables},
+        {77, "sparring partners: the menu rows of the level, board and commission pages", applySparringMenus},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
         {92, "reports: the indexes of the takings and card reports", applyTakingsReportIndexes},

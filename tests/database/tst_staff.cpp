@@ -155,7 +155,8 @@ private Q_SLOTS:
         db::proc::call(db(), QStringLiteral("Pro_ClearTableData"), {QStringLiteral("HR")});
         for (const db::modules::Table &table : db::modules::tablesToClear(QStringLiteral("HR")))
             QVERIFY2(count(table.name) == 0, qPrintable(table.name));
-        QCOMPARE(db::modules::tablesToClear(QStringLiteral("HR")).size(), 14);
+        // The personnel tables and the sparring levels with their commission rules.
+        QCOMPARE(db::modules::tablesToClear(QStringLiteral("HR")).size(), 16);
         QCOMPARE(count(QStringLiteral("HY_Member")), 1);
         QCOMPARE(count(QStringLiteral("Sys_Menu")), menus);
         QCOMPARE(count(QStringLiteral("sys_Parameter")), 1);

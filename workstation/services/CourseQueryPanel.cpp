@@ -23,6 +23,16 @@ suppliers::PickBox addPickRow(TBasePage_frm &page, QFormLayout *form, const char
     return box;
 }
 
+void placeQueryForm(QWidget *panel, QFormLayout *form)
+{
+    if (auto *layout = qobject_cast<QVBoxLayout *>(panel->layout()))
+        layout->insertLayout(0, form);
+    else if (!panel->layout())
+        (new QVBoxLayout(panel))->addLayout(form);
+    else
+        panel->layout()->addItem(form);
+}
+
 void CourseQueryPanel::build(TBasePage_frm &page, const QString &dateCaption)
 {
     QFrame *panel = page.pnlGongYChaX;
@@ -43,12 +53,7 @@ void CourseQueryPanel::build(TBasePage_frm &page, const QString &dateCaption)
     shift = addPickRow(page, form, "edtBanCiCode", QStringLiteral("登记班次"),
                        QStringLiteral("SELECT BanCiCode, BanCiName FROM Sys_BanCi ORDER BY StartTime, BanCiCode"),
                        {QStringLiteral("班次编号"), QStringLiteral("班次名称")});
-    if (auto *layout = qobject_cast<QVBoxLayout *>(panel->layout()))
-        layout->insertLayout(0, form);
-    else if (!panel->layout())
-        (new QVBoxLayout(panel))->addLayout(form);
-    else
-        panel->layout()->addItem(form);
+    placeQueryForm(panel, form);
 }
 
 void CourseQueryPanel::setDates(const QDate &from, const QDate &to)

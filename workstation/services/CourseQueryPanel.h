@@ -25,6 +25,9 @@ struct CourseQueryPanel {
     suppliers::QueryConditions conditions(const db::Database &db, const char *dateColumn) const;
 };
 
+// Puts a page's query form at the top of its query panel.
+void placeQueryForm(QWidget *panel, QFormLayout *form);
+
 // Adds a pick box under its caption whose button shows a pick list of (code, name).
 suppliers::PickBox addPickRow(TBasePage_frm &page, QFormLayout *form, const char *name, const QString &caption,
                               const QString &sql, const QStringList &labels);

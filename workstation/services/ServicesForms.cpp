@@ -1,5 +1,6 @@
 #include "ServicesForms.h"
 
+#include "UntCK_Main.h"
 #include "UntSY_CDKDDlg.h"
 #include "UntSY_ChangDiKaiDan.h"
 #include "UntSY_ChangDiOrderDlg.h"
@@ -8,6 +9,9 @@
 #include "UntSY_KeChengOrder.h"
 #include "UntSY_KeChengOrderDlg.h"
 #include "UntSY_KeChengOrderQuery.h"
+#include "UntSY_PLTcDetail.h"
+#include "UntSY_PLTcRule.h"
+#include "UntSY_PeiLStatus.h"
 #include "UntSY_PaiKeQuery.h"
 #include "UntSY_PrivateTeach.h"
 #include "UntSY_PrivateTeachXF.h"
@@ -38,6 +42,11 @@ void registerServicesForms()
     registerFormClass<TSY_ChangDiOrderDlg>(QStringLiteral("TSY_ChangDiOrderDlg"));
     registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
     registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
+    registerFormClass<TSY_PLTcRulefrm>(QStringLiteral("TSY_PLTcRulefrm"), QStringLiteral("陪练等级"));
+    registerFormClass<TSY_PLDJfrm>(QStringLiteral("TSY_PLDJfrm"), QStringLiteral("陪练等级"));
+    registerFormClass<TSY_PLTcDetailfrm>(QStringLiteral("TSY_PLTcDetailfrm"), QStringLiteral("陪练提成"));
+    registerFormClass<TSY_PeiLStatus>(QStringLiteral("TSY_PeiLStatus"), QStringLiteral("陪练员状态"));
+    registerFormClass<TCKMain_frm>(QStringLiteral("TCKMain_frm"));
 }
 
 } // namespace workstation

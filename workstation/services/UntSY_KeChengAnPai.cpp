@@ -1,5 +1,7 @@
 #include "UntSY_KeChengAnPai.h"
 
+#include "ServiceGrids.h"
+
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/DatePicker.h"
@@ -66,10 +68,7 @@ TSY_KeChengAnPai::TSY_KeChengAnPai(QWidget *owner) : TBaseDialog_frm(owner)
         b->setAutoDefault(false);
     qryTmpKeCheng = new DataSet(this);
     qryTmpKeCheng->setObjectName(QStringLiteral("qryTmpKeCheng"));
-    cxgrdKeCheng = new common::DataGrid(pnlMain);
-    cxgrdKeCheng->setObjectName(QStringLiteral("cxgrdKeCheng"));
-    cxgrdKeCheng->setInPlaceEditing(true);
-    cxgrdKeCheng->setEnterMovesToNextCell(true);
+    cxgrdKeCheng = services::grids::editGrid(pnlMain, "cxgrdKeCheng");
     cxgrdKeCheng->setSortingEnabled(false);
     cxgrdKeCheng->horizontalHeader()->setSectionsMovable(false);
     keepOwnEnter(cxgrdKeCheng);
@@ -110,17 +109,9 @@ void TSY_KeChengAnPai::FormCreate()
     qryTmpKeCheng->open();
     (new common::FieldBinder(qryTmpKeCheng, this))->bind(cxgrdKeCheng);
 
-    const auto pick = [this](const QString &field, void (TSY_KeChengAnPai::*handler)()) {
-        common::ColumnEditor editor{common::ColumnEditor::Kind::Pick, 10};
-        editor.pick = [this, field, handler](const common::Record &) -> std::optional<QString> {
-            (this->*handler)();
-            return qryTmpKeCheng->current().text(field);
-        };
-        cxgrdKeCheng->setColumnEditor(field, std::move(editor));
-    };
-    pick(QStringLiteral("CourseCode"), &TSY_KeChengAnPai::CourseCodeButtonClick);
-    pick(QStringLiteral("pnl"), &TSY_KeChengAnPai::pnlButtonClick);
-    pick(QStringLiteral("RoomCode"), &TSY_KeChengAnPai::RoomCodeButtonClick);
+    services::grids::pickCell(cxgrdKeCheng, QStringLiteral("CourseCode"), [this] { CourseCodeButtonClick(); });
+    services::grids::pickCell(cxgrdKeCheng, QStringLiteral("pnl"), [this] { pnlButtonClick(); });
+    services::grids::pickCell(cxgrdKeCheng, QStringLiteral("RoomCode"), [this] { RoomCodeButtonClick(); });
     cxgrdKeCheng->setColumnEditor(QStringLiteral("Times"), {common::ColumnEditor::Kind::Number, 0, {}, {}});
     cxgrdKeCheng->setColumnEditor(QStringLiteral("MaxNum"), {common::ColumnEditor::Kind::Number, 0, {}, {}});
 

@@ -7,6 +7,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "common/ServerClock.h"
 #include "database/Courses.h"
 #include "workstation/shell/Application.h"
 
@@ -68,9 +69,19 @@ TSY_KeChengOrderDlg::TSY_KeChengOrderDlg(QWidget *owner) : TBaseDialog_frm(owner
     layout->addWidget(lower);
     resize(620, 520);
 
-    cardBox = services::deskCardBox(this, edtCardCode, btnReadCard,
-                                    {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"),
-                                     QStringLiteral("b.CardTypeName")});
+    const QStringList columns{QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName")};
+    cardBox = services::deskCardBox(this, edtCardCode, btnReadCard, columns);
+    // An empty code (an empty box, a read that found nothing) names no card either.
+    cardBox->setLookup([columns](common::DataSet &card, const QString &code) {
+        if (code.trimmed().isEmpty()) {
+            card.close();
+            members::CardLookupResult refused;
+            refused.outcome = members::CardLookupResult::Outcome::Refused;
+            refused.message = QStringLiteral("无效的会员卡号,请重新输入!");
+            return refused;
+        }
+        return services::lookupDeskCard(card, common::PubDM->AdoConn, columns, code, common::clock::today());
+    });
     cardBox->onAccepted = [this] {
         const common::Record card = cardBox->card();
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));

@@ -1,5 +1,7 @@
 #include "UntSys_KeChengZL.h"
 
+#include "ServiceGrids.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_Function.h"
@@ -15,32 +17,19 @@ namespace workstation {
 
 using common::DataSet;
 using common::FieldKind;
+using services::grids::pickCell;
 
 namespace {
 
 common::DataGrid *tabGrid(QTabWidget *tabs, const char *name, const QString &caption)
 {
     auto *page = new QWidget(tabs);
-    auto *grid = new common::DataGrid(page);
-    grid->setObjectName(QLatin1StringView(name));
-    grid->setInPlaceEditing(true);
-    grid->setEnterMovesToNextCell(true);
+    auto *grid = services::grids::editGrid(page, name);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);
     tabs->addTab(page, caption);
     return grid;
-}
-
-// A code cell with its pick button: the handler fills the row, the cell shows what it chose.
-void pickCell(common::DataGrid *grid, const QString &field, std::function<void()> pick)
-{
-    common::ColumnEditor editor{common::ColumnEditor::Kind::Pick, 0};
-    editor.pick = [grid, field, pick = std::move(pick)](const common::Record &) -> std::optional<QString> {
-        pick();
-        return grid->dataSet()->current().text(field);
-    };
-    grid->setColumnEditor(field, std::move(editor));
 }
 
 bool refuse(const QString &text, void (*box)(const QString &))

@@ -324,6 +324,8 @@ private Q_SLOTS:
             auto &dialog = dynamic_cast<TSY_KeChengOrderDlg &>(d);
             dialog.show();
             seen << dialog.windowTitle();
+            dialog.LookupMemberCard(QString());
+            seen << boxes.lastText();
             dialog.edtCardCode->setText(QStringLiteral("K2"));
             dialog.LookupMemberCard(QStringLiteral("K2"));
             seen << boxes.lastText();
@@ -344,6 +346,7 @@ private Q_SLOTS:
         list.btnOKClick();
         const QString day = week.first.addDays(1).toString(Qt::ISODate);
         QCOMPARE(seen, (QStringList{QStringLiteral("预约信息 - 日期: [") + day + QStringLiteral("]  课时：[早课] 课程：[瑜伽]"),
+                                    QStringLiteral("无效的会员卡号,请重新输入!"),
                                     QStringLiteral("会员卡号[K2]已过有效期[") + today().addDays(-1).toString(Qt::ISODate)
                                         + QStringLiteral("],暂不能使用!"),
                                     QStringLiteral("请输入会员卡号!"), QStringLiteral("K1|张三|金卡"),
