@@ -31,6 +31,7 @@ void applyReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
+void applyLeavePageMenus(const StepContext &ctx);
 void applyCourseTables(const StepContext &ctx);
 void applyCourseMenus(const StepContext &ctx);
 
@@ -61,6 +62,7 @@ const QList<Step> &steps()
         {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {51, "front desk: the sales document that took each bill line out of stock", applyCheckoutStockMarks},
+        {62, "front desk: the menu rows of the settled-bill page and the leave pages", applyLeavePageMenus},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
         {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
         {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},

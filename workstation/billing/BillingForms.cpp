@@ -12,6 +12,7 @@
 #include "UntSY_ItemXDDlg.h"
 #include "UntSY_SPKDDlg.h"
 #include "UntSY_ShouYaJinDlg.h"
+#include "UntSY_TheCheckOutfrm.h"
 #include "UntSY_XuPaiDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -36,6 +37,7 @@ void registerBillingForms()
     registerFormClass<TFrmSY_MainPaiChoiceDlg>(QStringLiteral("TFrmSY_MainPaiChoiceDlg"));
     registerFormClass<TSY_XuPaiDlg>(QStringLiteral("TSY_XuPaiDlg"));
     registerFormClass<THY_JiCiCardDiKouDlg>(QStringLiteral("THY_JiCiCardDiKouDlg"));
+    registerFormClass<TSY_TheCheckOutfrm>(QStringLiteral("TSY_TheCheckOutfrm"), QStringLiteral("账单查询"));
 }
 
 } // namespace workstation
