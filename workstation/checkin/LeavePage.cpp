@@ -1,8 +1,11 @@
 #include "LeavePage.h"
 
 #include "common/DataGrid.h"
+#include "common/Pub_MsgBox.h"
+#include "devices/Fingerprint.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
+#include "workstation/billing/EntryFeedback.h"
 #include "database/TextSearch.h"
 #include "workstation/shell/Application.h"
 
@@ -16,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+
+Q_LOGGING_CATEGORY(lcVisitEnd, "zur.checkin.leave")
 
 namespace workstation {
 
@@ -59,6 +64,21 @@ TSY_LeavePage::TSY_LeavePage(QWidget *owner, const QString &caption, const QStri
     tmrShuXin->setObjectName(QStringLiteral("tmrShuXin"));
     connect(tmrShuXin, &QTimer::timeout, this, &TSY_LeavePage::tmrShuXinTimer);
     keepOwnEnter(edtCardCode);
+}
+
+TSY_LeavePage::~TSY_LeavePage() = default;
+
+void TSY_LeavePage::startFingerprint()
+{
+    const QString setting = GetIniSet(QStringLiteral("200120")).trimmed();
+    if (setting != u"1" && setting != u"2")
+        return;
+    if (!m_fingerprint)
+        m_fingerprint = devices::createFingerprintEngine();
+    if (m_fingerprint)
+        m_fingerprint->setSensorIndex(0);
+    if (!m_fingerprint || m_fingerprint->initEngine() != 0)
+        ShowInfoBox(QStringLiteral("指纹仪初始化失败!"));
 }
 
 QString TSY_LeavePage::insideCondition()
@@ -200,6 +220,40 @@ QString TSY_LeavePage::localSetting(const char *column) const
 db::checkout::VisitEnd TSY_LeavePage::endVisit(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave)
 {
     return db::checkout::endVisit(common::PubDM->AdoConn, bill, common::PubDM->LoginUserId(), locker, markLeave);
+}
+
+std::optional<db::checkout::VisitEnd> TSY_LeavePage::swipeLeave(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave,
+                                                 const QString &success)
+{
+    using db::checkout::VisitEnd;
+    try {
+        const VisitEnd end = endVisit(bill, locker, markLeave);
+        if (end == VisitEnd::Ended) {
+            setHint(success);
+            entry::PlayEntrySound(QStringLiteral("Success"));
+            edtCardCode->clear();
+            edtCardCode->setFocus();
+        } else if (end == VisitEnd::Deposits) {
+            setHint(db::checkout::depositsOpenMessage());
+            entry::PlayEntrySound(QStringLiteral("Faile"));
+        }
+        return end;
+    } catch (const db::DbError &e) {
+        qCWarning(lcVisitEnd).noquote() << "leave of" << bill << "failed:" << e.technical();
+        return std::nullopt;
+    }
+}
+
+void TSY_LeavePage::refuseEmptySwipe(const QString &hint)
+{
+    setHint(hint);
+    entry::PlayEntrySound(QStringLiteral("Faile"));
+    finishOperation();
+}
+
+db::checkout::LockerOnLeave TSY_LeavePage::lockerRule(const char *setting, const QStringList &freeing) const
+{
+    return freeing.contains(localSetting(setting)) ? db::checkout::LockerOnLeave::Free : db::checkout::LockerOnLeave::Keep;
 }
 
 void TSY_LeavePage::finishOperation()

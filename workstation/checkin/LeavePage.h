@@ -4,6 +4,9 @@
 #include "workstation/billing/DeskFilters.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
+#include <memory>
+#include <optional>
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -12,6 +15,10 @@ class QTimer;
 
 namespace common {
 class DataGrid;
+}
+
+namespace devices {
+class FingerprintEngine;
 }
 
 namespace workstation {
@@ -27,6 +34,7 @@ class TSY_LeavePage : public TBase_WorkFrm {
     Q_OBJECT
 public:
     TSY_LeavePage(QWidget *owner, const QString &caption, const QString &boxCaption, const QString &firstHint, bool settledColumn);
+    ~TSY_LeavePage() override;
 
     billing::DeskFilters query;
     QLabel *lblHint;
@@ -48,6 +56,9 @@ public Q_SLOTS:
 protected:
     // An open visit (over SY_OpenOrder o): not cancelled, not left, Status "0".
     static QString insideCondition();
+    // The fingerprint engine, started when "200120" is "1" or "2" ("指纹仪初始化失败!" when it
+    // does not start; the page works on).
+    void startFingerprint();
     // The read button "读卡" (btn1) beside the code box.
     QPushButton *addReadButton();
     // The bills the page lists (over SY_OpenOrder o), and the name column the name box matches.
@@ -61,8 +72,16 @@ protected:
     int findRow(const QString &code, const char *first, const char *second) const;
     // A workstation setting as it is now.
     QString localSetting(const char *column) const;
-    // Ends one listed bill's visit; false (after the hint for deposits) when it did not.
+    // Ends one listed bill's visit.
     db::checkout::VisitEnd endVisit(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave);
+    // A swipe's leave: ended, the success hint and sound and the box emptied; deposits not
+    // offset, their hint and the failure sound; a database error is logged and stays silent.
+    std::optional<db::checkout::VisitEnd> swipeLeave(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave,
+                                      const QString &success);
+    // A swipe into an empty box: the hint and the failure sound, then the box as after any swipe.
+    void refuseEmptySwipe(const QString &hint);
+    // The locker rule of a workstation setting: free when it has one of the values.
+    db::checkout::LockerOnLeave lockerRule(const char *setting, const QStringList &freeing) const;
     // The box emptied and focused; the list refreshed unless the operation held it off.
     void finishOperation();
     bool FormKeyDown(QKeyEvent *event);
@@ -72,6 +91,7 @@ protected:
 
 private:
     QHBoxLayout *m_boxRow;
+    std::unique_ptr<devices::FingerprintEngine> m_fingerprint;
 };
 
 } // namespace workstation

@@ -2,16 +2,12 @@
 
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
-#include "workstation/billing/EntryFeedback.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/shell/Application.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
-
-Q_LOGGING_CATEGORY(lcLeavePages, "zur.checkin.leavepages")
 
 namespace workstation {
 
@@ -43,6 +39,7 @@ void TSY_KRLC::FormShow()
     SetActionVisible(actEdit, true);
     actEdit->setText(QStringLiteral("刷新"));
     m_reader->setUp(GetIniSet(QStringLiteral("200100")).trimmed(), false);
+    startFingerprint();
     startPage(600000);
 }
 
@@ -61,32 +58,17 @@ void TSY_KRLC::LeaveByCard()
     }
     CanRefresh = QStringLiteral("n");
     if (x.isEmpty()) {
-        setHint(QStringLiteral("请刷卡..."));
-        entry::PlayEntrySound(QStringLiteral("Faile"));
-        finishOperation();
+        refuseEmptySwipe(QStringLiteral("请刷卡..."));
         return;
     }
+    const QString notInside = QStringLiteral("会员卡号[") + x + QStringLiteral("]未入场或有消费未结账,请查证");
     const int row = findRow(x, "CardCode", "ChipCode");
     if (row < 0) {
-        setHint(QStringLiteral("会员卡号[") + x + QStringLiteral("]未入场或有消费未结账,请查证"));
-    } else {
-        try {
-            const LockerOnLeave locker = localSetting("isChuWuGuiSetKX") == u"2" ? LockerOnLeave::Free : LockerOnLeave::Keep;
-            const VisitEnd end = endVisit(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(), locker, false);
-            if (end == VisitEnd::Ended) {
-                setHint(QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
-                entry::PlayEntrySound(QStringLiteral("Success"));
-                edtCardCode->clear();
-                edtCardCode->setFocus();
-            } else if (end == VisitEnd::Deposits) {
-                setHint(db::checkout::depositsOpenMessage());
-                entry::PlayEntrySound(QStringLiteral("Faile"));
-            } else {
-                setHint(QStringLiteral("会员卡号[") + x + QStringLiteral("]未入场或有消费未结账,请查证"));
-            }
-        } catch (const db::DbError &e) {
-            qCWarning(lcLeavePages).noquote() << "leave by card failed:" << e.technical();
-        }
+        setHint(notInside);
+    } else if (swipeLeave(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(), lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}),
+                          false, QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"))
+               == VisitEnd::NotInside) {
+        setHint(notInside);
     }
     Delay(1000);
     CanRefresh = QStringLiteral("y");

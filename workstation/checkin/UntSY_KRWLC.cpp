@@ -2,7 +2,6 @@
 
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
-#include "workstation/billing/EntryFeedback.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/shell/Application.h"
 
@@ -43,6 +42,7 @@ void TSY_KRQC::FormShow()
     SetActionVisible(actEdit, true);
     actEdit->setText(QStringLiteral("刷新"));
     m_reader->setUp(GetIniSet(QStringLiteral("200100")).trimmed(), false);
+    startFingerprint();
     startPage(3600000);
 }
 
@@ -62,29 +62,13 @@ void TSY_KRQC::LeaveByCard()
     const QString x = edtCardCode->text().trimmed();
     CanRefresh = QStringLiteral("n");
     if (x.isEmpty()) {
-        setHint(QStringLiteral("请刷卡..."));
-        entry::PlayEntrySound(QStringLiteral("Faile"));
-        finishOperation();
+        refuseEmptySwipe(QStringLiteral("请刷卡..."));
         return;
     }
     const int row = findRow(x, "CardCode", "ChipCode");
-    if (row >= 0) {
-        try {
-            const LockerOnLeave locker = localSetting("isJZCWGKX") == u"y" ? LockerOnLeave::Keep : LockerOnLeave::Free;
-            const VisitEnd end = endVisit(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(), locker, true);
-            if (end == VisitEnd::Ended) {
-                setHint(QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
-                entry::PlayEntrySound(QStringLiteral("Success"));
-                edtCardCode->clear();
-                edtCardCode->setFocus();
-            } else if (end == VisitEnd::Deposits) {
-                setHint(db::checkout::depositsOpenMessage());
-                entry::PlayEntrySound(QStringLiteral("Faile"));
-            }
-        } catch (const db::DbError &e) {
-            qCWarning(lcNotLeft).noquote() << "clear-all swipe failed:" << e.technical();
-        }
-    }
+    if (row >= 0)
+        swipeLeave(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(), lockerRule("isJZCWGKX", {QStringLiteral("n"), QString()}),
+                   true, QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
     Delay(1000);
     CanRefresh = QStringLiteral("y");
     finishOperation();
@@ -118,8 +102,7 @@ void TSY_KRWLC::FormShow()
 
 LockerOnLeave TSY_KRWLC::sendOutLocker() const
 {
-    const QString setting = localSetting("isJZCWGKX");
-    return setting.isEmpty() || setting == u"n" ? LockerOnLeave::Free : LockerOnLeave::Keep;
+    return lockerRule("isJZCWGKX", {QStringLiteral("n"), QString()});
 }
 
 void TSY_KRWLC::actFanShenExecute()
@@ -183,35 +166,18 @@ void TSY_KRWLC::LeaveByBandOrVenue()
     const QString x = edtCardCode->text().trimmed();
     CanRefresh = QStringLiteral("n");
     if (x.isEmpty()) {
-        setHint(QStringLiteral("请输入手牌号/场地..."));
-        entry::PlayEntrySound(QStringLiteral("Faile"));
-        finishOperation();
+        refuseEmptySwipe(QStringLiteral("请输入手牌号/场地..."));
         return;
     }
     const int row = findRow(x, "ShouPaiCode", "ChangDiCode");
     if (row >= 0) {
         const common::Record bill = MainData->row(row);
         if (bill.text(QStringLiteral("isCheckOut")).trimmed() != u"y") {
-            setHint(QStringLiteral("单号[") + bill.text(QStringLiteral("vouCode")).trimmed() + QStringLiteral("]还未结账,请先结账"));
-            entry::PlayEntrySound(QStringLiteral("Faile"));
-            finishOperation();
+            refuseEmptySwipe(QStringLiteral("单号[") + bill.text(QStringLiteral("vouCode")).trimmed() + QStringLiteral("]还未结账,请先结账"));
             return;
         }
-        try {
-            const LockerOnLeave locker = localSetting("isChuWuGuiSetKX") == u"2" ? LockerOnLeave::Free : LockerOnLeave::Keep;
-            const VisitEnd end = endVisit(bill.text(QStringLiteral("vouCode")).trimmed(), locker, true);
-            if (end == VisitEnd::Ended) {
-                setHint(QStringLiteral("[") + x + QStringLiteral("]离场成功"));
-                entry::PlayEntrySound(QStringLiteral("Success"));
-                edtCardCode->clear();
-                edtCardCode->setFocus();
-            } else if (end == VisitEnd::Deposits) {
-                setHint(db::checkout::depositsOpenMessage());
-                entry::PlayEntrySound(QStringLiteral("Faile"));
-            }
-        } catch (const db::DbError &e) {
-            qCWarning(lcNotLeft).noquote() << "wristband leave failed:" << e.technical();
-        }
+        swipeLeave(bill.text(QStringLiteral("vouCode")).trimmed(), lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}), true,
+                   QStringLiteral("[") + x + QStringLiteral("]离场成功"));
     }
     Delay(1000);
     CanRefresh = QStringLiteral("y");
