@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace workstation::billing {
+namespace workstation::frontdesk {
 
 QGroupBox *radioGroup(QWidget *parent, const char *name, const QString &title, const QStringList &captions, int checked,
                       QButtonGroup *&buttons)
@@ -142,4 +142,4 @@ void DeskFilters::resourceConditions(suppliers::QueryConditions &c, const Aliase
     equals(edtCD.code, a.bill + QStringLiteral(".ChangDiCode"));
 }
 
-} // namespace workstation::billing
+} // namespace workstation::frontdesk

@@ -9,7 +9,7 @@ namespace workstation {
 
 class TBasePage_frm;
 
-namespace billing {
+namespace frontdesk {
 
 // The query panel the front-desk lists share: dates, the member kind, card number and name,
 // and the eight pickers (registering user, card type, wristband type and wristband, locker
@@ -43,5 +43,5 @@ struct DeskFilters {
 QGroupBox *radioGroup(QWidget *parent, const char *name, const QString &title, const QStringList &captions, int checked,
                       QButtonGroup *&buttons);
 
-} // namespace billing
+} // namespace frontdesk
 } // namespace workstation

@@ -1,5 +1,7 @@
 #include "UntSY_TheCheckOutfrm.h"
 
+#include "CheckoutDataSets.h"
+
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
@@ -78,10 +80,10 @@ void TSY_TheCheckOutfrm::FormCreate()
     MainData->setReportName(QStringLiteral("结账明细"));
     actFanShen->setText(QStringLiteral("反结账"));
     QFormLayout *form = query.build(*this);
-    grpvouType = billing::radioGroup(pnlGongYChaX, "grpvouType", QStringLiteral("开单类型"),
+    grpvouType = frontdesk::radioGroup(pnlGongYChaX, "grpvouType", QStringLiteral("开单类型"),
                                      {QStringLiteral("全部"), QStringLiteral("手牌开单"), QStringLiteral("场地开单"), QStringLiteral("超市销售")},
                                      0, vouTypes);
-    grpHYKGLTJ = billing::radioGroup(pnlGongYChaX, "grpHYKGLTJ", QStringLiteral("会员卡过滤条件"),
+    grpHYKGLTJ = frontdesk::radioGroup(pnlGongYChaX, "grpHYKGLTJ", QStringLiteral("会员卡过滤条件"),
                                      {QStringLiteral("以会员卡开单为准"), QStringLiteral("以会员卡结账为准")}, 1, cardModes);
     form->addRow(grpvouType);
     form->addRow(grpHYKGLTJ);
@@ -270,13 +272,7 @@ void TSY_TheCheckOutfrm::MainDataAfterScroll()
         qryMember->close();
         qryMember->setQuery(db, QStringLiteral("SELECT * FROM HY_MemberView WHERE CardCode = ? OR ChipCode = ?"), {card, card});
         qryMember->open();
-        qryHYXF->close();
-        qryHYXF->setQuery(db,
-                          QStringLiteral("SELECT c.*, m.MemberName, t.CardTypeName FROM HY_Cardio c LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
-                                         "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode WHERE c.bill_no = 'XF' AND c.lvouCode = ? "
-                                         "ORDER BY c.vouCode"),
-                          {number});
-        qryHYXF->open();
+        frontdesk::openCardConsumption(*qryHYXF, number);
     });
 }
 

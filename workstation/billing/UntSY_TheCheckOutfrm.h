@@ -20,7 +20,7 @@ class TSY_TheCheckOutfrm : public TBase_WorkFrm {
 public:
     explicit TSY_TheCheckOutfrm(QWidget *owner = nullptr);
 
-    billing::DeskFilters query;
+    frontdesk::DeskFilters query;
     QGroupBox *grpvouType = nullptr, *grpHYKGLTJ = nullptr;
     QButtonGroup *vouTypes = nullptr, *cardModes = nullptr;
 

@@ -36,7 +36,7 @@ public:
     TSY_LeavePage(QWidget *owner, const QString &caption, const QString &boxCaption, const QString &firstHint, bool settledColumn);
     ~TSY_LeavePage() override;
 
-    billing::DeskFilters query;
+    frontdesk::DeskFilters query;
     QLabel *lblHint;
     QLineEdit *edtCardCode;
     common::DataGrid *cxgrdMain;
