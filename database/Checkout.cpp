@@ -217,10 +217,15 @@ void releaseLocker(const Database &db, const QString &bill, const QString &locke
                {lockerCode.trimmed(), bill});
 }
 
-void releaseVenuesAndPartners(const Database &db, const QString &bill)
+void releaseVenues(const Database &db, const QString &bill)
 {
     db.run(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'KX', vouCode = '' WHERE vouCode = ? AND COALESCE(Status, 'KX') <> 'TY'"),
            {bill});
+}
+
+void releaseVenuesAndPartners(const Database &db, const QString &bill)
+{
+    releaseVenues(db, bill);
     db.run(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE vouCode = ?"), {bill});
 }
 
@@ -283,6 +288,42 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
         if (!wristband.isEmpty())
             db.run(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'XP' WHERE ShouPaiCode = ?"), {wristband});
     }
+}
+
+QString depositsOpenMessage()
+{
+    return QStringLiteral("此单有押金未结算,请先结账!");
+}
+
+VisitEnd endVisit(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, bool markLeave)
+{
+    const QString bill = billCode.trimmed();
+    Transaction tx(db);
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill}))
+        return VisitEnd::Deposits;
+    const QString now = db.dialect().now();
+    // The bill as it is now: a leave at another desk since the list was read changes nothing.
+    const int left = db.execute(
+        QStringLiteral("UPDATE SY_OpenOrder SET isLC = 'y', LCDateTime = %1%2, "
+                       "CheckOutUser = CASE WHEN COALESCE(isCheckOut, 'n') = 'n' THEN ? ELSE CheckOutUser END, "
+                       "CheckOutDateTime = CASE WHEN COALESCE(isCheckOut, 'n') = 'n' THEN %1 ELSE CheckOutDateTime END, "
+                       "isCheckOut = 'y' "
+                       "WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isLC, 'n') = 'n' AND COALESCE(Status, '0') = '0'")
+            .arg(now, markLeave ? QStringLiteral(", isLeave = 'y'") : QString()),
+        {userId, bill});
+    if (left != 1)
+        return VisitEnd::NotInside;
+    QSqlQuery q = db.run(QStringLiteral("SELECT ShouPaiCode, ChuWuGuiCode FROM SY_OpenOrder WHERE vouCode = ?"), {bill});
+    q.next();
+    const QString wristband = value::trimmed(q.value(0));
+    const QString lockerCode = value::trimmed(q.value(1));
+    if (locker == LockerOnLeave::Free)
+        releaseLocker(db, bill, lockerCode, userId, false);
+    if (!wristband.isEmpty())
+        bills::release(db, bills::Resource::Wristband, wristband);
+    releaseVenues(db, bill);
+    tx.commit();
+    return VisitEnd::Ended;
 }
 
 QString save(const Database &db, const Request &r)
@@ -378,6 +419,20 @@ ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const
         } else {
             back << stock::SalesLine{value::trimmed(q.value(1)), Money() - quantity, price, Money() - amount};
             backLines << line;
+        }
+    }
+    // The store is tested before anything is written: a refusal answers and rolls nothing back
+    // of a caller (the caller decides).
+    if (!out.isEmpty() || !back.isEmpty()) {
+        QString refusal;
+        if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
+            refusal = QStringLiteral("仓库编码[") + store + QStringLiteral("]不存在,请查证!");
+        else if (!space.isEmpty()
+                 && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
+            refusal = QStringLiteral("仓位编码[") + space + QStringLiteral("]不存在,请查证!");
+        if (!refusal.isEmpty()) {
+            tx.commit(); // nothing written
+            return answer(refusal);
         }
     }
     const QString source = group ? mergevouCode.trimmed() : vouCode.trimmed();

@@ -135,8 +135,31 @@ void closeBillsAndReleaseResources(const Database &db, const QString &checkoutNu
 // bill's locker rentals (shUser, shDate; opvouCode emptied when clearRentalBill).
 void releaseLocker(const Database &db, const QString &bill, const QString &lockerCode, const QString &userId,
                    bool clearRentalBill);
+// Frees the venues the bill holds.
+void releaseVenues(const Database &db, const QString &bill);
 // Frees the venues and sparring partners the bill holds.
 void releaseVenuesAndPartners(const Database &db, const QString &bill);
+
+// ---- ending a visit ----
+
+// How a leave treats the bill's locker.
+enum class LockerOnLeave { Keep, Free };
+
+// What ending a visit did.
+enum class VisitEnd {
+    Ended,        // the bill is left, its resources free
+    NotInside,    // the bill is cancelled, left already or not an open visit: nothing written
+    Deposits,     // the bill holds deposits no checkout has offset: nothing written
+};
+// "此单有押金未结算,请先结账!"
+QString depositsOpenMessage();
+
+// Ends the visit of one bill in one transaction (joining the caller's): isLC "y" and LCDateTime
+// now (isLeave "y" too when markLeave), a checkout stamp (user, now) when the bill was not
+// settled, the bill's rentals ended (shUser, shDate) and its locker freed when locker is Free
+// (held by the bill or by none), its wristband and its venues freed. A bill whose deposits no
+// checkout offset is not left (its deposit was never refunded).
+VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false);
 
 } // namespace db::checkout
 
@@ -150,5 +173,16 @@ namespace db::proc {
 // message of the refusal (the caller rolls back).
 ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const QString &mergevouCode,
                                const QString &machine, const QString &userId);
+
+// Undoes a checkout in one transaction: refuses a counter sale ("超市销售不允许反结账!"), a
+// checkout reversed already or unknown ("此结账单已反结账!": the header's conditional delete
+// decides, so two desks give one reverse) and a bill whose wristband another open bill holds
+// ("手牌[...]已被使用,不能反结账!"); otherwise gives back the card charges, points and counts
+// (journal rows "反结账"), returns the stock its sales documents took, clears the line, deposit
+// and bill checkout stamps (the bills open again, isLC "n", CheckTimes kept), occupies the
+// wristbands again and deletes the checkout and its payment rows. One row: "反结账成功!" or
+// the refusal.
+ResultSet pro_TheCheckOut(const Database &db, const QString &checkoutNumber, const QString &bill, const QString &mergevouCode,
+                          const QString &machine, const QString &shift, const QString &userId);
 
 } // namespace db::proc

@@ -1,6 +1,7 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
 #include "workstation/billing/BillingForms.h"
+#include "workstation/checkin/CheckinForms.h"
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
@@ -29,5 +30,6 @@ int main(int argc, char **argv)
     workstation::registerBillingForms();
     workstation::registerReportForms();
     workstation::registerServicesForms();
+    workstation::registerCheckinForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

@@ -60,6 +60,11 @@ const QHash<QString, Entry> &registry()
          {4, [](const Database &db, const QVariantList &a) {
               return pro_ItemXDAlterStock(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
           }}},
+        {QStringLiteral("pro_thecheckout"),
+         {6, [](const Database &db, const QVariantList &a) {
+              return pro_TheCheckOut(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString(), a[4].toString(),
+                                     a[5].toString());
+          }}},
         {QStringLiteral("pro_miovou"),
          {3, [](const Database &db, const QVariantList &a) {
               return pro_miovou(db, a[0].toString(), a[1].toString(), a[2].toString());

@@ -32,6 +32,7 @@ void applyTakingsReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
+void applyLeavePageMenus(const StepContext &ctx);
 void applyCourseTables(const StepContext &ctx);
 void applyCourseMenus(const StepContext &ctx);
 void applyWristbandBoardIndexes(const StepContext &ctx);
@@ -66,6 +67,7 @@ const QList<Step> &steps()
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {51, "front desk: the sales document that took each bill line out of stock", applyCheckoutStockMarks},
         {53, "front desk: the wristband board's indexes on wristband chip codes and states", applyWristbandBoardIndexes},
+        {62, "front desk: the menu rows of the settled-bill page and the leave pages", applyLeavePageMenus},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
         {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
         {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},

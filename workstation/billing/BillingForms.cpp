@@ -13,6 +13,7 @@
 #include "UntSY_SPKDDlg.h"
 #include "UntSY_ShouPaiKaiDan.h"
 #include "UntSY_ShouYaJinDlg.h"
+#include "UntSY_TheCheckOutfrm.h"
 #include "UntSY_XuPaiDlg.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -38,6 +39,7 @@ void registerBillingForms()
     registerFormClass<TSY_XuPaiDlg>(QStringLiteral("TSY_XuPaiDlg"));
     registerFormClass<THY_JiCiCardDiKouDlg>(QStringLiteral("THY_JiCiCardDiKouDlg"));
     registerFormClass<TSY_ShouPaiKaiDan>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
+    registerFormClass<TSY_TheCheckOutfrm>(QStringLiteral("TSY_TheCheckOutfrm"), QStringLiteral("账单查询"));
 }
 
 } // namespace workstation

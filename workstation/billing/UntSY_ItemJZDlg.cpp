@@ -1,5 +1,6 @@
 #include "UntSY_ItemJZDlg.h"
 #include "CheckoutDevices.h"
+#include "CheckoutDataSets.h"
 #include "UntHY_JiCiCardDiKouDlg.h"
 #include "UntSY_ItemDetailDlg.h"
 
@@ -1398,13 +1399,7 @@ void TSY_ItemJZDlg::openSavedDatasets(const QString &number)
                                                 "ON t.CheckoutTypeCode = d.CheckoutTypeCode WHERE d.vouCode = ? ORDER BY d.ID"),
                                  {number});
         qryCheckDetail->open();
-        qryHYXF->close();
-        qryHYXF->setQuery(db,
-                          QStringLiteral("SELECT c.*, m.MemberName, t.CardTypeName FROM HY_Cardio c LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
-                                         "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode WHERE c.bill_no = 'XF' AND c.lvouCode = ? "
-                                         "ORDER BY c.vouCode"),
-                          {number});
-        qryHYXF->open();
+        frontdesk::openCardConsumption(*qryHYXF, number);
         if (!number.isEmpty()) {
             LoadCheckoutLines();
             if (qryMember->isActive())

@@ -1,0 +1,150 @@
+#include "Checkout.h"
+
+#include "Bills.h"
+#include "CardAccount.h"
+#include "Transaction.h"
+#include "stock/Stock.h"
+
+namespace db::proc {
+
+namespace {
+
+ResultSet answer(const QString &text)
+{
+    return ResultSet{{QStringLiteral("Result")}, {{text}}};
+}
+
+// A refusal of the reverse: its text is the procedure's answer.
+class ReverseRefusal : public ProcedureError {
+public:
+    explicit ReverseRefusal(const QString &text) : ProcedureError(text), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Gives back what the checkout's journal rows took from the cards: one row each, memo
+// "反结账", the money, counts and points returned and the totals taken back.
+void returnCardMovements(const Database &db, const QString &number, const QString &shift, const QString &userId)
+{
+    struct Row { QString card, memberType, cardType; Money money, time, points; };
+    QList<Row> rows;
+    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, MemberType, CardTypeCode, AddMoney, AddTime, AddJiFen FROM HY_Cardio "
+                                        "WHERE lvouCode = ? AND bill_no = 'XF' AND COALESCE(Memo, '') <> '反结账' ORDER BY vouCode"),
+                         {number});
+    while (q.next())
+        rows << Row{value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2)), value::money(q.value(3)),
+                    value::money(q.value(4)), value::money(q.value(5))};
+    for (const Row &r : std::as_const(rows)) {
+        cards::Movement m;
+        m.kind = QStringLiteral("XF");
+        m.cardCode = r.card;
+        m.sourceNumber = number;
+        m.memberType = r.memberType;
+        m.cardTypeCode = r.cardType;
+        m.money = Money() - r.money;
+        m.time = Money() - r.time;
+        m.points = Money() - r.points;
+        m.shiftCode = shift;
+        m.memo = QStringLiteral("反结账");
+        // The charge raised the spent totals by what it took: they go back by as much.
+        m.totals = {{cards::Total::MoneySpent, r.money}, {cards::Total::TimeUsed, r.time},
+                    {cards::Total::PointsEarned, Money() - r.points}};
+        cards::post(db, m, userId);
+    }
+}
+
+// Returns the stock the checkout's lines took: each sales document that posted them is
+// answered by one of the opposite kind with the same store, space and lines; the marks go.
+void returnStock(const Database &db, const QString &number, const QString &userId)
+{
+    QStringList documents;
+    QSqlQuery q = db.run(QStringLiteral("SELECT DISTINCT StockvouCode FROM SY_OrderDetail WHERE ckvouCode = ? AND COALESCE(StockvouCode, '') <> ''"),
+                         {number});
+    while (q.next())
+        documents << value::trimmed(q.value(0));
+    for (const QString &document : std::as_const(documents)) {
+        QSqlQuery h = db.run(QStringLiteral("SELECT bill_no, storeCode, StoreSpaceCode, srcVouCode FROM Sp_mio WHERE vouCode = ?"), {document});
+        if (!h.next())
+            throw ProcedureError(QStringLiteral("sales document %1 not found").arg(document));
+        const QString kind = value::trimmed(h.value(0)) == u"E3" ? QStringLiteral("F3") : QStringLiteral("E3");
+        const QString store = value::trimmed(h.value(1));
+        const QString space = value::trimmed(h.value(2));
+        const QString source = value::trimmed(h.value(3));
+        QList<stock::SalesLine> lines;
+        QSqlQuery d = db.run(QStringLiteral("SELECT ItemCode, number, price, payMoney FROM Sp_mioDetail WHERE vouCode = ?"), {document});
+        while (d.next())
+            lines << stock::SalesLine{value::trimmed(d.value(0)), value::money(d.value(1)), value::money(d.value(2)), value::money(d.value(3))};
+        stock::postSalesDocument(db, kind, store, space, lines, userId, source);
+    }
+    db.run(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = NULL WHERE ckvouCode = ?"), {number});
+}
+
+} // namespace
+
+ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QString &rawBill, const QString &rawGroup,
+                          const QString &machine, const QString &shift, const QString &userId)
+{
+    Q_UNUSED(machine);
+    Q_UNUSED(rawGroup);
+    const QString number = rawNumber.trimmed();
+    const QString user = userId.trimmed();
+    const QString shiftCode = shift.trimmed() == u"n" ? QString() : shift.trimmed();
+    Transaction tx(db);
+    try {
+        QSqlQuery header = db.run(QStringLiteral("SELECT opvouCode FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'"), {number});
+        const QString bill = header.next() ? value::trimmed(header.value(0)) : rawBill.trimmed();
+        const QString kind = value::trimmed(db.scalar(QStringLiteral("SELECT vouType FROM SY_OpenOrder WHERE vouCode = ?"), {bill}));
+        if (kind == u"CS")
+            throw ReverseRefusal(QStringLiteral("超市销售不允许反结账!"));
+        if (!db.hasRows(QStringLiteral("SELECT 1 FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'"), {number}))
+            throw ReverseRefusal(QStringLiteral("此结账单已反结账!"));
+        struct Bill { QString code, wristband; };
+        QList<Bill> bills;
+        QSqlQuery b = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode FROM SY_OpenOrder WHERE ckvouCode = ? ORDER BY CreateDateTime, vouCode"),
+                             {number});
+        while (b.next())
+            bills << Bill{value::trimmed(b.value(0)), value::trimmed(b.value(1))};
+        // A wristband another open bill holds now (a new visit, or its continuation) cannot go back.
+        for (const Bill &x : std::as_const(bills)) {
+            if (x.wristband.isEmpty())
+                continue;
+            QString others = QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE ShouPaiCode = ? AND ") + bills::boardBill()
+                + QStringLiteral(" AND COALESCE(ckvouCode, '') <> ?");
+            if (db.hasRows(others, {x.wristband, number}))
+                throw ReverseRefusal(QStringLiteral("手牌[") + x.wristband + QStringLiteral("]已被使用,不能反结账!"));
+        }
+
+        // Every refusal is found before the first write (a refusal answers, it never rolls a
+        // caller back). Reversed once: the first desk's delete holds the row, the second finds none.
+        if (db.execute(QStringLiteral("DELETE FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'"), {number}) != 1)
+            throw ReverseRefusal(QStringLiteral("此结账单已反结账!"));
+
+        returnCardMovements(db, number, shiftCode, user);
+        returnStock(db, number, user);
+        db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'n', CheckOutUser = NULL, CheckOutDateTime = NULL, CheckBanCiCode = NULL, "
+                              "ckvouCode = NULL WHERE ckvouCode = ?"),
+               {number});
+        db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'n', CheckOutUser = NULL, CheckOutDateTime = NULL, CheckBanCiCode = NULL, "
+                              "ckvouCode = NULL WHERE ckvouCode = ?"),
+               {number});
+        db.run(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'n', CheckOutUser = NULL, CheckOutDateTime = NULL, CheckBanCiCode = NULL, "
+                              "ckvouCode = NULL, isLC = 'n', LCDateTime = NULL WHERE ckvouCode = ?"),
+               {number});
+        for (const Bill &x : std::as_const(bills)) {
+            // Taken by another desk since the test above: the whole reverse rolls back.
+            if (!x.wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, x.wristband, QStringLiteral("ZY")))
+                throw ProcedureError(QStringLiteral("wristband %1 was taken during the reverse").arg(x.wristband));
+        }
+        db.run(QStringLiteral("DELETE FROM SY_CheckDetail WHERE vouCode = ?"), {number});
+    } catch (const ReverseRefusal &refusal) {
+        // Found before the first write: nothing to undo, and a caller's work goes on.
+        tx.commit();
+        return answer(refusal.text());
+    }
+    tx.commit();
+    return answer(QStringLiteral("反结账成功!"));
+}
+
+} // namespace db::proc
