@@ -30,6 +30,7 @@ void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
+void applyCoachBookingTables(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -58,6 +59,7 @@ const QList<Step> &steps()
         {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
+        {73, "bookings: coach bookings, the menu rows of the venue and coach booking boards", applyCoachBookingTables},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
     };

@@ -2,6 +2,7 @@
 
 #include "UntSY_CDKDDlg.h"
 #include "UntSY_ChangDiKaiDan.h"
+#include "UntSY_ChangDiOrder.h"
 #include "UntSY_ChangDiOrderDlg.h"
 #include "UntSY_GHSJDlg.h"
 #include "UntSY_PrivateTeach.h"
@@ -26,6 +27,7 @@ void registerServicesForms()
     registerFormClass<TSY_ChangDiOrderDlg>(QStringLiteral("TSY_ChangDiOrderDlg"));
     registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
     registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
+    registerFormClass<TSY_ChangDiOrder>(QStringLiteral("TSY_ChangDiOrder"), QStringLiteral("场地预订"));
 }
 
 } // namespace workstation
