@@ -31,6 +31,8 @@ void applyReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCoachBookingTables(const StepContext &ctx);
+void applyCourseTables(const StepContext &ctx);
+void applyCourseMenus(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -59,7 +61,9 @@ const QList<Step> &steps()
         {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
-        {73, "bookings: coach bookings, the menu rows of the venue and coach booking boards", applyCoachBookingTables},
+        {73, "bookings: coach bookings, the menu row of the venue booking board", applyCoachBookingTables},
+        {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
+        {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
     };

@@ -5,12 +5,18 @@
 #include "UntSY_ChangDiOrder.h"
 #include "UntSY_ChangDiOrderDlg.h"
 #include "UntSY_GHSJDlg.h"
+#include "UntSY_KeChengAnPai.h"
+#include "UntSY_KeChengOrder.h"
+#include "UntSY_KeChengOrderDlg.h"
+#include "UntSY_KeChengOrderQuery.h"
+#include "UntSY_PaiKeQuery.h"
 #include "UntSY_PrivateTeach.h"
 #include "UntSY_PrivateTeachXF.h"
 #include "UntSY_SJJG.h"
 #include "UntSY_SJXFDetailDlg.h"
 #include "UntSY_SJXFDlg.h"
 #include "UntSY_ZRSJDlg.h"
+#include "UntSys_KeChengZL.h"
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
@@ -28,6 +34,12 @@ void registerServicesForms()
     registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
     registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
     registerFormClass<TSY_ChangDiOrder>(QStringLiteral("TSY_ChangDiOrder"), QStringLiteral("场地预订"));
+    registerFormClass<TSys_KeChengZLfrm>(QStringLiteral("TSys_KeChengZLfrm"), QStringLiteral("课程资料"));
+    registerFormClass<TSY_KeChengAnPai>(QStringLiteral("TSY_KeChengAnPai"), QStringLiteral("课程安排"));
+    registerFormClass<TSY_PaiKeQuery>(QStringLiteral("TSY_PaiKeQuery"), QStringLiteral("排课查询"));
+    registerFormClass<TSY_KeChengOrder>(QStringLiteral("TSY_KeChengOrder"), QStringLiteral("预约课程"));
+    registerFormClass<TSY_KeChengOrderDlg>(QStringLiteral("TSY_KeChengOrderDlg"));
+    registerFormClass<TSY_KeChengOrderQuery>(QStringLiteral("TSY_KeChengOrderQuery"), QStringLiteral("预约查询"));
 }
 
 } // namespace workstation
