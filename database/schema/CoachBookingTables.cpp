@@ -1,5 +1,5 @@
 // Coach bookings: one row per booked coach, as the venue bookings keep one per venue, with the
-// menu rows of the venue and coach booking boards.
+// menu row of the venue booking board.
 #include "../CardNumberColumns.h"
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
@@ -47,7 +47,6 @@ void applyCoachBookingTables(const StepContext &ctx)
     ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_PrivateTeachOrder_Coach ON SY_PrivateTeachOrder (pnl, Status, BegDateTime)"));
 
     insertListWindowMenu(ctx, 100240, "场地预订", "SY_ChangDiOrder");
-    insertListWindowMenu(ctx, 700144, "私教预约", "SY_PrivateTeachOrder");
 }
 
 } // namespace db::schema

@@ -391,13 +391,13 @@ void TSY_ChangDiOrder::groupConditions(suppliers::QueryConditions &c) const
 
 QList<TBookingBoard::GridRow> TSY_ChangDiOrder::gridRows() const
 {
+    // Stopped venues are rows too: their row is the red "停用" bar.
     QList<GridRow> rows;
     const bool all = m_groupFilter.isEmpty() || m_groupFilter == u"ALL";
     QSqlQuery q = common::PubDM->AdoConn.run(
         QStringLiteral("SELECT c.ChangDiCode, c.ChangDiName, t.ChangDiTypeName, COALESCE(c.Status, 'KX'), COALESCE(c.isStop, 'n'), "
-                       "COALESCE(c.vouCode, '') FROM Bas_ChangDi c LEFT JOIN Bas_ChangDiType t ON t.ChangDiTypeCode = c.ChangDiTypeCode "
-                       "WHERE COALESCE(c.isStop, 'n') = 'n'")
-            + (all ? QString() : QStringLiteral(" AND c.ChangDiTypeCode = ?")) + QStringLiteral(" ORDER BY c.OrderID, c.ChangDiCode"),
+                       "COALESCE(c.vouCode, '') FROM Bas_ChangDi c LEFT JOIN Bas_ChangDiType t ON t.ChangDiTypeCode = c.ChangDiTypeCode")
+            + (all ? QString() : QStringLiteral(" WHERE c.ChangDiTypeCode = ?")) + QStringLiteral(" ORDER BY c.OrderID, c.ChangDiCode"),
         all ? db::Params{} : db::Params{m_groupFilter});
     while (q.next())
         rows.append({value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2)), value::trimmed(q.value(3)),
