@@ -33,6 +33,7 @@ void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
 void applyLeavePageMenus(const StepContext &ctx);
+void applyCoachBookingTables(const StepContext &ctx);
 void applyCourseTables(const StepContext &ctx);
 void applyCourseMenus(const StepContext &ctx);
 void applyWristbandBoardIndexes(const StepContext &ctx);
@@ -69,6 +70,7 @@ const QList<Step> &steps()
         {53, "front desk: the wristband board's indexes on wristband chip codes and states", applyWristbandBoardIndexes},
         {62, "front desk: the menu rows of the settled-bill page and the leave pages", applyLeavePageMenus},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
+        {73, "bookings: coach bookings, the menu row of the venue booking board", applyCoachBookingTables},
         {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
         {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
         {76, "sparring partners: levels and the commission rules of their items", applySparringTables},

@@ -3,6 +3,7 @@
 #include "UntCK_Main.h"
 #include "UntSY_CDKDDlg.h"
 #include "UntSY_ChangDiKaiDan.h"
+#include "UntSY_ChangDiOrder.h"
 #include "UntSY_ChangDiOrderDlg.h"
 #include "UntSY_GHSJDlg.h"
 #include "UntSY_KeChengAnPai.h"
@@ -33,15 +34,16 @@ void registerServicesForms()
     registerFormClass<TSY_GHSJDlg>(QStringLiteral("TSY_GHSJDlg"));
     registerFormClass<TSY_ZRSJDlg>(QStringLiteral("TSY_ZRSJDlg"));
     registerFormClass<TSY_SJJGfrm>(QStringLiteral("TSY_SJJGfrm"), QStringLiteral("私教价格"));
+    registerFormClass<TSY_ChangDiOrderDlg>(QStringLiteral("TSY_ChangDiOrderDlg"));
+    registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
+    registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
+    registerFormClass<TSY_ChangDiOrder>(QStringLiteral("TSY_ChangDiOrder"), QStringLiteral("场地预订"));
     registerFormClass<TSys_KeChengZLfrm>(QStringLiteral("TSys_KeChengZLfrm"), QStringLiteral("课程资料"));
     registerFormClass<TSY_KeChengAnPai>(QStringLiteral("TSY_KeChengAnPai"), QStringLiteral("课程安排"));
     registerFormClass<TSY_PaiKeQuery>(QStringLiteral("TSY_PaiKeQuery"), QStringLiteral("排课查询"));
     registerFormClass<TSY_KeChengOrder>(QStringLiteral("TSY_KeChengOrder"), QStringLiteral("预约课程"));
     registerFormClass<TSY_KeChengOrderDlg>(QStringLiteral("TSY_KeChengOrderDlg"));
     registerFormClass<TSY_KeChengOrderQuery>(QStringLiteral("TSY_KeChengOrderQuery"), QStringLiteral("预约查询"));
-    registerFormClass<TSY_ChangDiOrderDlg>(QStringLiteral("TSY_ChangDiOrderDlg"));
-    registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
-    registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
     registerFormClass<TSY_PLTcRulefrm>(QStringLiteral("TSY_PLTcRulefrm"), QStringLiteral("陪练等级"));
     registerFormClass<TSY_PLDJfrm>(QStringLiteral("TSY_PLDJfrm"), QStringLiteral("陪练等级"));
     registerFormClass<TSY_PLTcDetailfrm>(QStringLiteral("TSY_PLTcDetailfrm"), QStringLiteral("陪练提成"));

@@ -274,6 +274,35 @@ private Q_SLOTS:
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_ChangDiOrder WHERE ChangDiCode = 'V2'")), 1);
     }
 
+    void coachBookingsClashPerCoach()
+    {
+        f->exec(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, isTrainer) VALUES ('P1', '教练甲', 'y'), ('P2', '教练乙', 'y')"));
+        const venues::BookingTable coaches = venues::BookingTable::coaches();
+        venues::NewBooking b;
+        b.venues = QStringList{QStringLiteral("P1"), QStringLiteral("P2")};
+        b.begin = VenueFixture::at(QStringLiteral("2026-03-04 20:00"));
+        b.end = VenueFixture::at(QStringLiteral("2026-03-05 08:00"));
+        const auto saved = venues::saveBooking(f->db(), desk, b, coaches);
+        QVERIFY(saved.ok());
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_PrivateTeachOrder WHERE vouCode = ?"), {saved.vouCode}), 2);
+        // The venue of the same code and the venue table are not the coaches'.
+        QVERIFY(!venues::bookingClash(f->db(), QStringLiteral("P1"), b.begin, b.end));
+        b.venues = QStringList{QStringLiteral("P2")};
+        b.begin = VenueFixture::at(QStringLiteral("2026-03-05 07:00"));
+        b.end = VenueFixture::at(QStringLiteral("2026-03-05 09:00"));
+        const auto clash = venues::saveBooking(f->db(), desk, b, coaches);
+        QVERIFY(!clash.ok());
+        QCOMPARE(clash.clash->venue, QStringLiteral("P2"));
+        // Cancelled, the coach is free again; cancelling twice is refused.
+        QCOMPARE(venues::cancelBooking(f->db(), coaches, saved.vouCode, QStringLiteral("P2"), QStringLiteral("admin"),
+                                       VenueFixture::at(QStringLiteral("2026-03-04 10:00"))),
+                 QString());
+        QCOMPARE(venues::cancelBooking(f->db(), coaches, saved.vouCode, QStringLiteral("P2"), QStringLiteral("admin"),
+                                       VenueFixture::at(QStringLiteral("2026-03-04 10:00"))),
+                 QStringLiteral("预订单号[") + saved.vouCode + QStringLiteral("]已取消!"));
+        QVERIFY(venues::saveBooking(f->db(), desk, b, coaches).ok());
+    }
+
     void twoDesksOpenTheSameVenueAtOnce()
     {
         if (engineUnderTest() != db::Engine::PostgreSQL)

@@ -1,0 +1,52 @@
+// Coach bookings: one row per booked coach, as the venue bookings keep one per venue, with the
+// menu row of the venue booking board.
+#include "../CardNumberColumns.h"
+#include "../CodeUsage.h"
+#include "../ModuleTables.h"
+#include "../Schema.h"
+#include "DefaultReports.h"
+
+namespace db::schema {
+
+namespace {
+
+const db::modules::Declaration coachBookingTables{"JS", {{QStringLiteral("SY_PrivateTeachOrder")}}};
+
+const cardnumbers::Declaration coachBookingCardNumbers{{QStringLiteral("SY_PrivateTeachOrder"), QStringLiteral("CardCode")}};
+
+// A coach with an active booking stays.
+const db::codeusage::Declaration employeeUses{"Employee", {
+    {"SY_PrivateTeachOrder", "pnl", QStringLiteral("私教预约"), QStringLiteral("Status IN ('0', '3')")},
+}};
+const db::codeusage::Declaration shiftUses{"Shift", {{"SY_PrivateTeachOrder", "BanCiCode", QStringLiteral("私教预约")}}};
+
+} // namespace
+
+void applyCoachBookingTables(const StepContext &ctx)
+{
+    ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_PrivateTeachOrder (
+        vouCode VARCHAR(16) NOT NULL,
+        vouDate {DATETIME},
+        pnl VARCHAR(10) NOT NULL,
+        Status VARCHAR(1) DEFAULT '0',
+        CardCode VARCHAR(16),
+        MemberType VARCHAR(1),
+        CardTypeCode VARCHAR(10),
+        OrderClient VARCHAR(60),
+        Phone VARCHAR(30),
+        BegDateTime {DATETIME},
+        EndDateTime {DATETIME},
+        MC_NM VARCHAR(30),
+        Memo VARCHAR(200),
+        BanCiCode VARCHAR(2),
+        CreateUser VARCHAR(10),
+        CreateDateTime {DATETIME},
+        QxUser VARCHAR(8),
+        QxDate {DATETIME},
+        PRIMARY KEY (vouCode, pnl)))"));
+    ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_PrivateTeachOrder_Coach ON SY_PrivateTeachOrder (pnl, Status, BegDateTime)"));
+
+    insertListWindowMenu(ctx, 100280, "场地预订", "SY_ChangDiOrder");
+}
+
+} // namespace db::schema
