@@ -28,6 +28,8 @@ void applyFrontDeskTables(const StepContext &ctx);
 void applyPointsGiftStock(const StepContext &ctx);
 void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
+void applyReportCentreMenus(const StepContext &ctx);
+void applyStatisticsIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 
@@ -60,6 +62,8 @@ const QList<Step> &steps()
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
+        {96, "reports: the rights rows of the staff record entry and of the item commission page's own caption", applyReportCentreMenus},
+        {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
     };
     return list;
 }

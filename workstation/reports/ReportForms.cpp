@@ -1,7 +1,12 @@
 #include "ReportForms.h"
 
+#include "UntRpt_CardTypeFLFX.h"
 #include "UntRpt_DiDianDetail.h"
+#include "UntRpt_HRTongJiFenXi.h"
 #include "UntRpt_HYCheckDetail.h"
+#include "UntRpt_HYTongJiFenXi.h"
+#include "UntRpt_LZYYFX.h"
+#include "UntRpt_Main.h"
 #include "UntRpt_MemberCzXfDetail.h"
 #include "UntRpt_YaJinSR.h"
 
@@ -27,6 +32,11 @@ void registerReportForms()
     registerPage<reports::TRpt_MemberCzXfDetailfrm>("TRpt_MemberCzXfDetailfrm");
     registerPage<reports::TRpt_DiDianDetailfrm>("TRpt_DiDianDetailfrm");
     registerPage<reports::TRpt_YaJinSRfrm>("TRpt_YaJinSRfrm");
+    registerPage<reports::TRpt_HYTongJiFenXifrm>("TRpt_HYTongJiFenXifrm");
+    registerPage<reports::TRpt_HRTongJiFenXifrm>("TRpt_HRTongJiFenXifrm");
+    registerPage<reports::TRpt_CardTypeFLFXfrm>("TRpt_CardTypeFLFXfrm");
+    registerPage<reports::TRpt_HRLZYYFXfrm>("TRpt_HRLZYYFXfrm");
+    registerFormClass<reports::TRptMain_frm>(QStringLiteral("TRptMain_frm"));
 }
 
 } // namespace workstation

@@ -1,0 +1,198 @@
+#include "UntRpt_HRTongJiFenXi.h"
+
+#include "common/DataSet.h"
+#include "common/PubDM.h"
+#include "common/ServerClock.h"
+#include "workstation/shell/Application.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace workstation::reports {
+
+using common::FieldKind;
+using Sum = common::DataGrid::Summary;
+using Day = db::reports::DayColumn;
+
+namespace {
+const QString kView = QStringLiteral("HR_PersonnelView");
+}
+
+QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
+{
+    using B = StatBox;
+    using namespace statchoices;
+    const auto dates = [](const char *label, const char *from, const char *to, const char *column, Day day) {
+        return StatFilter{B::Dates, label, from, column, to, day};
+    };
+    const auto numbers = [](const char *label, const char *from, const char *to, const char *column) {
+        return StatFilter{B::Numbers, label, from, column, to};
+    };
+    const auto text = [](B kind, const char *label, const char *name, const char *column) {
+        return StatFilter{kind, label, name, column};
+    };
+    const auto list = [](const char *label, const char *name, const char *column, QList<StatChoice> choices) {
+        StatFilter f{B::List, label, name, column};
+        f.choices = std::move(choices);
+        return f;
+    };
+    const auto code = [picks](const char *label, const char *name, const char *column, PickList pick,
+                              const char *restrictBy = nullptr) {
+        StatFilter f{picks ? B::Code : B::Exact, label, name, column};
+        f.list = pick;
+        f.restrictBy = restrictBy;
+        return f;
+    };
+    QList<StatFilter> table{
+        dates("登记日期", "edtDJRQ1", "edtDJRQ2", "CreateDateTime", Day::DateTime),
+        dates("入职日期", "edtRZRQ1", "edtRZRQ2", "EntryDate", Day::Date),
+        dates("离职日期", "edtLZRQ1", "edtLZRQ2", "didate", Day::Date),
+        // Both bounds on the contract's start.
+        dates("合同日期", "edtHTRQ1", "edtHTRQ2", "htBegDate", Day::Date),
+        {B::MonthDays, "出生日期", "edtCSRQ1", "Birthday", "edtCSRQ2"},
+        text(B::Exact, "员工工号", "edtPnl", "pnl"),
+        text(B::Prefix, "员工姓名", "edtPname", "Pname"),
+        text(B::Prefix, "证件号码", "edtIDNumber", "IDNumber"),
+        text(B::Prefix, "手机号码", "edtMobile", "Mobile"),
+        text(B::Prefix, "社保卡号", "edtHealthCardNumber", "HealthCardNumber"),
+        text(B::Prefix, "考勤卡号", "edtKQCardNumber", "KQCardNumber"),
+        text(B::Prefix, "合同号", "edtHtCode", "htCode"),
+        text(B::Prefix, "车牌号", "edtChePai", "ChePai"),
+        text(B::Prefix, "固定电话", "edtDianHua", "DianHua"),
+        text(B::Exact, "电话分机", "edtDHFenJi", "DHFenJi"),
+        text(B::Prefix, "传真号码", "edtChuanZhen", "ChuanZhen"),
+        text(B::Exact, "传真分机", "edtCZFenJi", "CZFenJi"),
+        text(B::Prefix, "QQ号码", "edtQQ", "QQ"),
+        text(B::Prefix, "电子邮箱", "edtEmail", "Email"),
+        text(B::Prefix, "微博", "edtWeiBo", "WeiBo"),
+        text(B::Prefix, "微信", "edtWeiXin", "WeiXin"),
+        text(B::Exact, "宿舍房号", "edtDormCode", "DormCode"),
+        text(B::Exact, "紧急联络人", "edtJJLLRXM", "JJLLRXM"),
+        text(B::Exact, "紧急联络人电话", "edtJJLLRDH", "JJLLRDH"),
+        numbers("身高(cm)", "edtSG1", "edtSG2", "SG"),
+        numbers("体重(kg)", "edtTZ1", "edtTZ2", "TZ"),
+        list("政治面貌", "cbbPoliticsStatus", "PoliticsStatus", politics()),
+        list("性别", "cbbSex", "Sex", sexes()),
+        list("婚姻状况", "cbbMaritalStatus", "MaritalStatus", marital()),
+        list("文化程度", "cbbEducation", "Education_ID", education()),
+        list("生肖", "cbbSX", "SX", zodiac(true)),
+        list("星座", "cbbXZ", "XZ", stars(true)),
+        list("血型", "cbbXX", "XX", blood()),
+    };
+    if (withStatus) {
+        // No leaving date: null, or the day the database makes of an empty text.
+        const QDate none(1900, 1, 1);
+        table << list("是否在职", "cbbZaiZhi", "didate",
+                      {{"在职", {}, QStringLiteral("(%1 IS NULL OR %1 = ?)"), {none}},
+                       {"离职", {}, QStringLiteral("(%1 IS NOT NULL AND %1 <> ?)"), {none}}})
+              << list("是否黑名单", "cbbBlacklist", "isBlacklist",
+                      {{"非黑名单", {}, QStringLiteral("COALESCE(%1, 'n') = 'n'")}, {"黑名单", QStringLiteral("y")}});
+    }
+    table << code("登记用户", "edtDJYH", "CreateUser", PickList::Users)
+          << code("员工类别", "edtPnlType", "pnlTypeCode", PickList::StaffTypes)
+          << code("职务类型", "edtZW", "zwCode", PickList::StaffPosts)
+          << code("离职类别", "edtDiType", "diCode", PickList::LeavingTypes)
+          << code("国籍", "edtCountry", "Country_ID", PickList::Countries)
+          << code("省份", "edtSF", "SF_Code", PickList::Provinces)
+          << code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF")
+          << code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS")
+          << code("民族", "edtMZ", "MZ_Code", PickList::Nations)
+          << code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces)
+          << code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF")
+          << code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS")
+          << code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions)
+          << StatFilter{B::Flag, "会籍顾问", "chkConsultant", "isConsultant"}
+          << StatFilter{B::Flag, "私人教练", "chkTrainer", "isTrainer"};
+    return table;
+}
+
+void setStaffList(ListSpec &list)
+{
+    list.columns = {
+        {"pnl", "工号"}, {"pname", "姓名"}, {"secName", "部门名称"}, {"pnlTypeName", "员工类别"}, {"zwName", "职务"},
+        {"SexName", "性别"}, {"Mobile", "移动号码"}, {"IDNumber", "证件号码"}, {"Certificate_Nm", "证件类型"},
+        {"Birthday", "出生日期", true, FieldKind::Date}, {"HJAddress", "户籍地址"}, {"XJAddress", "现居地址"},
+        {"CreateDateTime", "登记时间", true, FieldKind::DateTime}, {"CreateUser", "登记用户"}, {"Sex", "性别", false},
+    };
+    list.footers = {{"pnl", Sum::Count, "行数：###"}};
+}
+
+QList<StatDimension> TRpt_HRTongJiFenXifrm::dimensions(const db::Dialect &dialect, int currentYear)
+{
+    const auto coded = [](const char *caption, const char *code, const QString &name) {
+        return StatDimension{QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(code)), name};
+    };
+    return {
+        coded("部门", "secCode", QStringLiteral("SecName")),
+        coded("员工类别", "pnlTypeCode", QStringLiteral("pnlTypeName")),
+        {QStringLiteral("年龄"), statAgeSql(dialect, QStringLiteral("Birthday"), currentYear), QStringLiteral("'岁'")},
+        coded("文化程度", "Education_ID", statchoices::educationName(QStringLiteral("COALESCE(Education_ID, '')"))),
+        coded("省份", "SF_Code", QStringLiteral("SF_Name")),
+        coded("城市", "CS_Code", QStringLiteral("Cs_Name")),
+        coded("职务类型", "zwCode", QStringLiteral("zwName")),
+        coded("民族", "MZ_Code", QStringLiteral("MZ_Name")),
+        coded("宗教信仰", "ZJXYCode", QStringLiteral("ZJXYName")),
+        coded("政治面貌", "PoliticsStatus", statchoices::politicsName(QStringLiteral("COALESCE(PoliticsStatus, '')"))),
+    };
+}
+
+TRpt_HRTongJiFenXifrm::TRpt_HRTongJiFenXifrm(QWidget *owner) : TRpt_HRBasefrm(QStringLiteral("TRpt_HRTongJiFenXifrm"), owner)
+{
+    filters = new StatFilterPanel(*this, pnlGongYChaX, staffFilterTable(true, true));
+    m_group = makeDimensionGroup(pnlGongYChaX, captionsOf(dimensions(db::Dialect(db::Engine::SQLite), 2000)), true);
+    RGQuery = m_group.RGQuery;
+    isSex = m_group.isSex;
+    btn1 = addClearButton(pnlGongYChaX);
+    connect(btn1, &QPushButton::clicked, this, &TRpt_HRTongJiFenXifrm::btn1Click);
+
+    stat = new StatisticsCore(*this, core, QStringLiteral("人事统计分析"));
+    qryTJFX = stat->qryTJFX;
+    cxgrd1 = stat->groups.grid;
+    cxgrd3 = core.main.grid;
+    stat->groups.columns = {{"TJTypeCode", "类型编码"}, {"TJTypeName", "统计类型"}, {"Sex", "性别", false},
+                            {"RenShu", "人数", true, FieldKind::Integer}};
+    stat->groups.footers = {{"TJTypeCode", Sum::Count, "行数：###"}, {"RenShu", Sum::Sum, "###.##"}};
+    stat->drillQuery = [this](const common::Record &row) {
+        return statDrillQuery(kView, m_dim, stat->StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")),
+                              row.text(QStringLiteral("Sex")));
+    };
+    setStaffList(core.main);
+    core.setup();
+}
+
+void TRpt_HRTongJiFenXifrm::FormFirstShow()
+{
+    filters->setDates(common::clock::today());
+    TRpt_HRBasefrm::FormFirstShow();
+}
+
+void TRpt_HRTongJiFenXifrm::actOKExecute()
+{
+    TBasePage_frm::actOKExecute();
+    RunReported([this] { Search(); });
+}
+
+void TRpt_HRTongJiFenXifrm::Search()
+{
+    const db::Database &db = common::PubDM->AdoConn;
+    m_dim = dimensions(db.dialect(), common::clock::today().year()).value(m_group.checked());
+    m_bySex = isSex->isChecked();
+    db::reports::Conditions condition;
+    condition.exact(QStringLiteral("secCode"), SelectedSecCode());
+    condition.clause(filters->conditions(db.dialect()), QStringLiteral("%1"));
+    stat->StatCondition = condition;
+    stat->groups.columns[2].visible = m_bySex;
+    stat->reopen(statCountQuery(kView, m_dim, stat->StatCondition, m_bySex));
+}
+
+void TRpt_HRTongJiFenXifrm::btn1Click()
+{
+    filters->clear();
+}
+
+void TRpt_HRTongJiFenXifrm::qryTJFXAfterScroll()
+{
+    RunReported([this] { stat->qryTJFXAfterScroll(); });
+}
+
+} // namespace workstation::reports

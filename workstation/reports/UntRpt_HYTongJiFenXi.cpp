@@ -1,0 +1,202 @@
+#include "UntRpt_HYTongJiFenXi.h"
+
+#include "common/DataSet.h"
+#include "common/PubDM.h"
+#include "common/ServerClock.h"
+#include "workstation/shell/Application.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace workstation::reports {
+
+using common::FieldKind;
+using Sum = common::DataGrid::Summary;
+using Day = db::reports::DayColumn;
+
+namespace {
+const QString kView = QStringLiteral("HY_MemberView");
+}
+
+QList<StatDimension> TRpt_HYTongJiFenXifrm::dimensions(const db::Dialect &dialect, int currentYear)
+{
+    const auto coded = [](const char *caption, const char *code, const QString &name) {
+        return StatDimension{QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(code)), name};
+    };
+    return {
+        coded("会员类型", "MemberType", QStringLiteral("MemberTypeName")),
+        coded("卡类型", "CardTypeCode", QStringLiteral("CardTypeName")),
+        {QStringLiteral("年龄"), statAgeSql(dialect, QStringLiteral("Birthday"), currentYear), QStringLiteral("'岁'")},
+        coded("文化程度", "Education_ID", statchoices::educationName(QStringLiteral("COALESCE(Education_ID, '')"))),
+        coded("省份", "SF_Code", QStringLiteral("SF_Name")),
+        coded("城市", "CS_Code", QStringLiteral("Cs_Name")),
+        coded("职业", "ZYCode", QStringLiteral("ZYName")),
+        coded("民族", "MZ_Code", QStringLiteral("MZ_Name")),
+        coded("宗教信仰", "ZJXYCode", QStringLiteral("ZJXYName")),
+        coded("政治面貌", "PoliticsStatus", statchoices::politicsName(QStringLiteral("COALESCE(PoliticsStatus, '')"))),
+    };
+}
+
+QList<StatFilter> TRpt_HYTongJiFenXifrm::filterTable()
+{
+    using B = StatBox;
+    using namespace statchoices;
+    const auto dates = [](const char *label, const char *from, const char *to, const char *column, Day day) {
+        return StatFilter{B::Dates, label, from, column, to, day};
+    };
+    const auto numbers = [](const char *label, const char *from, const char *to, const char *column) {
+        return StatFilter{B::Numbers, label, from, column, to};
+    };
+    const auto text = [](B kind, const char *label, const char *name, const char *column) {
+        return StatFilter{kind, label, name, column};
+    };
+    const auto list = [](const char *label, const char *name, const char *column, QList<StatChoice> choices) {
+        StatFilter f{B::List, label, name, column};
+        f.choices = std::move(choices);
+        return f;
+    };
+    const auto code = [](const char *label, const char *name, const char *column, PickList pick, const char *restrictBy = nullptr) {
+        StatFilter f{B::Code, label, name, column};
+        f.list = pick;
+        f.restrictBy = restrictBy;
+        return f;
+    };
+    return {
+        dates("登记日期", "edtDJRQ1", "edtDJRQ2", "CreateDateTime", Day::DateTime),
+        dates("发卡日期", "edtFKRQ1", "edtFKRQ2", "FkDate", Day::Date),
+        dates("启用日期", "edtQYRQ1", "edtQYRQ2", "CardStartDate", Day::Date),
+        dates("有效日期", "edtYXRQ1", "edtYXRQ2", "CardEndDate", Day::Date),
+        dates("最后消费", "edtZHXF1", "edtZHXF2", "LastXFDateTime", Day::DateTime),
+        {B::MonthDays, "出生日期", "edtCSRQ1", "Birthday", "edtCSRQ2"},
+        text(B::Exact, "会员卡号", "edtCardCode", "CardCode"),
+        text(B::Prefix, "会员姓名", "edtMemberName", "MemberName"),
+        text(B::Prefix, "证件号码", "edtIDNumber", "IDNumber"),
+        text(B::Prefix, "手机号码", "edtMobile", "Mobile"),
+        text(B::Prefix, "社保卡号", "edtHealthCardNumber", "HealthCardNumber"),
+        text(B::Prefix, "考勤卡号", "edtKQCardNumber", "KQCardNumber"),
+        text(B::Prefix, "介绍人卡", "edtJSRCardNumber", "JSRCardNumber"),
+        text(B::Prefix, "车牌号", "edtChePai", "ChePai"),
+        text(B::Prefix, "固定电话", "edtDianHua", "DianHua"),
+        text(B::Exact, "电话分机", "edtDHFenJi", "DHFenJi"),
+        text(B::Prefix, "传真号码", "edtChuanZhen", "ChuanZhen"),
+        text(B::Exact, "传真分机", "edtCZFenJi", "CZFenJi"),
+        text(B::Prefix, "QQ号码", "edtQQ", "QQ"),
+        text(B::Prefix, "电子邮箱", "edtEmail", "Email"),
+        text(B::Prefix, "微博", "edtWeiBo", "WeiBo"),
+        text(B::Prefix, "微信", "edtWeiXin", "WeiXin"),
+        text(B::Exact, "紧急联络人", "edtJJLLRXM", "JJLLRXM"),
+        text(B::Exact, "紧急联络人电话", "edtJJLLRDH", "JJLLRDH"),
+        numbers("卡余额", "edtCardYuE1", "edtCardYuE2", "CardYuE"),
+        numbers("卡积分", "edtCardJiFen1", "edtCardJiFen2", "CardJiFen"),
+        numbers("累计充值", "edtCZMoneyTotal1", "edtCZMoneyTotal2", "CZMoneyTotal"),
+        numbers("累计消费", "edtXFMoneyTotal1", "edtXFMoneyTotal2", "XFMoneyTotal"),
+        numbers("累计积分", "edtJiFenTotal1", "edtJiFenTotal2", "JiFenTotal"),
+        numbers("身高(cm)", "edtSG1", "edtSG2", "SG"),
+        numbers("体重(kg)", "edtTZ1", "edtTZ2", "TZ"),
+        list("政治面貌", "cbbPoliticsStatus", "PoliticsStatus", politics()),
+        list("性别", "cbbSex", "Sex", sexes()),
+        list("婚姻状况", "cbbMaritalStatus", "MaritalStatus", marital()),
+        list("文化程度", "cbbEducation", "Education_ID", education()),
+        list("生肖", "cbbSX", "SX", zodiac(false)),
+        list("星座", "cbbXZ", "XZ", stars(false)),
+        list("血型", "cbbXX", "XX", blood()),
+        code("登记用户", "edtDJYH", "CreateUser", PickList::Users),
+        code("卡类型", "edtCardType", "CardTypeCode", PickList::CardTypes),
+        code("会籍顾问", "edtConsultant", "ConsultantPnl", PickList::Consultants),
+        code("私人教练", "edtTrainer", "TrainerPnl", PickList::Trainers),
+        code("国籍", "edtCountry", "Country_ID", PickList::Countries),
+        code("省份", "edtSF", "SF_Code", PickList::Provinces),
+        code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF"),
+        code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS"),
+        code("民族", "edtMZ", "MZ_Code", PickList::Nations),
+        code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces),
+        code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF"),
+        code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS"),
+        code("职业", "edtZY", "ZYCode", PickList::Occupations),
+        code("职位", "edtZW", "ZWCode", PickList::Positions, "edtZY"),
+        code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions),
+    };
+}
+
+TRpt_HYTongJiFenXifrm::TRpt_HYTongJiFenXifrm(QWidget *owner) : TRpt_Basefrm(QStringLiteral("TRpt_HYTongJiFenXifrm"), owner)
+{
+    filters = new StatFilterPanel(*this, pnlGongYChaX, filterTable());
+    m_group = makeDimensionGroup(pnlGongYChaX, captionsOf(dimensions(db::Dialect(db::Engine::SQLite), 2000)), true);
+    RGQuery = m_group.RGQuery;
+    isSex = m_group.isSex;
+    btn1 = addClearButton(pnlGongYChaX);
+    connect(btn1, &QPushButton::clicked, this, &TRpt_HYTongJiFenXifrm::btn1Click);
+
+    stat = new StatisticsCore(*this, core, QStringLiteral("会员统计分析"));
+    qryTJFX = stat->qryTJFX;
+    cxgrd1 = stat->groups.grid;
+    cxgrd3 = core.main.grid;
+    stat->groups.columns = {{"TJTypeCode", "类型编码"}, {"TJTypeName", "统计类型"}, {"Sex", "性别", false},
+                            {"RenShu", "人数", true, FieldKind::Integer}};
+    stat->groups.footers = {{"TJTypeCode", Sum::Count, "行数：###"}, {"RenShu", Sum::Sum, "###.##"}};
+    stat->drillQuery = [this](const common::Record &row) {
+        return statDrillQuery(kView, m_dim, stat->StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")),
+                              row.text(QStringLiteral("Sex")));
+    };
+
+    const FieldKind money = FieldKind::Money;
+    core.main.columns = {
+        {"CardCode", "会员卡号"}, {"CardStatusName", "卡状态"}, {"MemberName", "姓名"}, {"SexName", "性别"},
+        {"CardTypeName", "卡类型"}, {"CardYuE", "卡余额", true, money}, {"CardJiFen", "卡积分", true, money, false},
+        {"CZMoneyTotal", "累计充值金额", true, money}, {"XFMoneyTotal", "累计消费金额", true, money},
+        {"JiFenTotal", "累计积分", true, money, false}, {"CardShipFree", "本期会费", true, money},
+        {"ShipFreeTotal", "累计会费", true, money}, {"CardTime", "卡中次数", true, money, false},
+        {"CZTimeTotal", "累计充值次数", true, money, false}, {"XFTimeTotal", "累计消费次数", true, money, false},
+        {"isOverdraft", "允许透支"}, {"Mobile", "移动号码"}, {"TrainerPname", "私人教练"}, {"ConsultantPame", "会籍顾问"},
+        {"IDNumber", "证件号码"}, {"Certificate_Nm", "证件类型"}, {"Birthday", "出生日期", true, FieldKind::Date},
+        {"HJAddress", "户籍地址"}, {"XJAddress", "现居地址"}, {"CreateDateTime", "登记时间", true, FieldKind::DateTime},
+        {"CreateUser", "登记用户"}, {"Sex", "性别", false},
+    };
+    core.main.footers = {{"CardCode", Sum::Count, "行数：###"}};
+    for (const char *f : {"CardYuE", "CardJiFen", "CZMoneyTotal", "XFMoneyTotal", "JiFenTotal", "CardShipFree", "ShipFreeTotal",
+                          "CardTime", "CZTimeTotal", "XFTimeTotal"})
+        core.main.footers.append({f, Sum::Sum, "###.##"});
+    core.afterDetails = [this] {
+        if (MainData->isActive())
+            MainData->field(QStringLiteral("isOverdraft")).setShowAsCheck(true);
+    };
+    connect(cxgrd3, &QAbstractItemView::doubleClicked, this, &TRpt_HYTongJiFenXifrm::DataGridDBTableView2DblClick);
+    core.setup();
+}
+
+void TRpt_HYTongJiFenXifrm::FormFirstShow()
+{
+    // Every date box but the last consumption's carries today, unticked.
+    filters->setDates(common::clock::today(), {QStringLiteral("edtZHXF1")});
+    TRpt_Basefrm::FormFirstShow();
+}
+
+void TRpt_HYTongJiFenXifrm::actOKExecute()
+{
+    TBasePage_frm::actOKExecute();
+    RunReported([this] {
+        const db::Database &db = common::PubDM->AdoConn;
+        m_dim = dimensions(db.dialect(), common::clock::today().year()).value(m_group.checked());
+        m_bySex = isSex->isChecked();
+        stat->StatCondition = filters->conditions(db.dialect());
+        stat->groups.columns[2].visible = m_bySex;
+        stat->reopen(statCountQuery(kView, m_dim, stat->StatCondition, m_bySex));
+    });
+}
+
+void TRpt_HYTongJiFenXifrm::btn1Click()
+{
+    filters->clear();
+}
+
+void TRpt_HYTongJiFenXifrm::qryTJFXAfterScroll()
+{
+    RunReported([this] { stat->qryTJFXAfterScroll(); });
+}
+
+void TRpt_HYTongJiFenXifrm::DataGridDBTableView2DblClick()
+{
+    openMemberDetail(this, MainData->isActive() ? MainData->current().text(QStringLiteral("CardCode")) : QString());
+}
+
+} // namespace workstation::reports
