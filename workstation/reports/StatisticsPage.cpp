@@ -1,6 +1,7 @@
 #include "StatisticsPage.h"
 
 #include "common/DataSet.h"
+#include "common/DataSetModel.h"
 #include "common/DatePicker.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
@@ -15,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,6 +379,23 @@ void StatisticsCore::bindOnce(ListSpec &list, bool &bound)
     list.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
+void StatisticsCore::orderColumns(ListSpec &list)
+{
+    // The list reads every column of its view: its grid shows the declared ones in their order.
+    if (!list.grid || !list.data->isActive())
+        return;
+    QHeaderView *header = list.grid->horizontalHeader();
+    common::DataSetModel *model = list.data->model();
+    int target = 0;
+    for (const Column &c : list.columns) {
+        const int field = list.data->fieldIndex(QString::fromLatin1(c.field));
+        const int column = field < 0 ? -1 : model->columnOf(field);
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), target++);
+    }
+}
+
 void StatisticsCore::reopen(const StatQuery &query)
 {
     // The list follows the groups once they are open, not at every row the reopen passes.
@@ -411,6 +430,7 @@ void StatisticsCore::qryTJFXAfterScroll()
         q.sql = QStringLiteral("SELECT * FROM (%1) e WHERE 1 = 0").arg(q.sql);
     m_core.open(m_core.main, q.sql, q.params);
     bindOnce(m_core.main, m_listBound);
+    orderColumns(m_core.main);
     for (const Footer &f : m_core.main.footers)
         m_core.main.grid->addSummary(QString::fromLatin1(f.field), f.kind, QString::fromUtf8(f.mask));
     if (m_core.afterDetails)

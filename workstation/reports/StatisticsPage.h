@@ -151,6 +151,7 @@ public:
 
 private:
     void bindOnce(ListSpec &list, bool &bound);
+    void orderColumns(ListSpec &list);
     TBase_WorkFrm &m_page;
     ReportPageCore &m_core;
     QMetaObject::Connection m_scroll;

@@ -119,6 +119,8 @@ TRpt_CardTypeFLFXfrm::TRpt_CardTypeFLFXfrm(QWidget *owner) : TRpt_Basefrm(QStrin
     core.main.columns = {{"CardCode", "会员卡号"}, {"MemberName", "会员姓名"}, {"Money", "金额", true, FieldKind::Money}};
     core.main.footers = {{"CardCode", Sum::Count, "行数：###"}, {"Money", Sum::Sum, "###.##"}};
     connect(cxgrd3, &QAbstractItemView::doubleClicked, this, &TRpt_CardTypeFLFXfrm::DataGridDBTableView2DblClick);
+    // Its templates are printed from "设计": the page has no print command.
+    core.alsoHidden = {actPrint};
     core.setup();
 }
 

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -245,8 +246,14 @@ private Q_SLOTS:
         QCOMPARE(w->cxgrd3->footerText(QStringLiteral("CardCode")), QStringLiteral("行数：2"));
         QVERIFY(!w->MainData->field(QStringLiteral("Sex")).isVisible());
         QCOMPARE(w->MainData->field(QStringLiteral("CardYuE")).label(), QStringLiteral("卡余额"));
-        for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actSave})
+        for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actSave, w->actPrint})
             QVERIFY(!a->isVisible());
+        // The list shows its columns in their declared order.
+        QStringList shown;
+        QHeaderView *header = w->cxgrd3->horizontalHeader();
+        for (int v = 0; v < 6; ++v)
+            shown << w->cxgrd3->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
+        QCOMPARE(shown, (QStringList{"会员卡号", "卡状态", "姓名", "性别", "卡类型", "卡余额"}));
     }
 
     void drillDown_data()
@@ -351,7 +358,8 @@ private Q_SLOTS:
         const QString png = qEnvironmentVariable("ZUR_STAT_PNG");
         if (!png.isEmpty()) {
             w->resize(1100, 800);
-            QVERIFY(w->stat->dbcht1->grab().save(png));
+            QTest::qWait(50);
+            QVERIFY(w->grab().save(png));
         }
     }
 
