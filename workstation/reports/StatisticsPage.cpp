@@ -322,6 +322,30 @@ QString statAgeSql(const db::Dialect &dialect, const QString &birthday, int curr
     return QStringLiteral("COALESCE(CAST(%1 - %2 AS VARCHAR(5)), '')").arg(QString::number(currentYear), dialect.yearOf(birthday));
 }
 
+StatDimension codedDimension(const char *caption, const char *codeColumn, const QString &name)
+{
+    return {QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(codeColumn)), name};
+}
+
+QList<StatDimension> personDimensions(const db::Dialect &dialect, int currentYear)
+{
+    return {
+        {QStringLiteral("年龄"), statAgeSql(dialect, QStringLiteral("Birthday"), currentYear), QStringLiteral("'岁'")},
+        codedDimension("文化程度", "Education_ID", statchoices::educationName(QStringLiteral("COALESCE(Education_ID, '')"))),
+        codedDimension("省份", "SF_Code", QStringLiteral("SF_Name")),
+        codedDimension("城市", "CS_Code", QStringLiteral("Cs_Name")),
+    };
+}
+
+QList<StatDimension> personDimensionsAfter()
+{
+    return {
+        codedDimension("民族", "MZ_Code", QStringLiteral("MZ_Name")),
+        codedDimension("宗教信仰", "ZJXYCode", QStringLiteral("ZJXYName")),
+        codedDimension("政治面貌", "PoliticsStatus", statchoices::politicsName(QStringLiteral("COALESCE(PoliticsStatus, '')"))),
+    };
+}
+
 // ---- the core ----
 
 StatisticsCore::StatisticsCore(TBase_WorkFrm &page, ReportPageCore &core, const QString &title)
@@ -377,6 +401,26 @@ void StatisticsCore::bindOnce(ListSpec &list, bool &bound)
     (new common::FieldBinder(list.data, &m_page))->bind(list.grid);
     list.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void StatisticsCore::countByDimension(const QString &view)
+{
+    m_view = view;
+    groups.columns = {{"TJTypeCode", "类型编码"}, {"TJTypeName", "统计类型"}, {"Sex", "性别", false},
+                      {"RenShu", "人数", true, common::FieldKind::Integer}};
+    groups.footers = {{"TJTypeCode", common::DataGrid::Summary::Count, "行数：###"}, {"RenShu", common::DataGrid::Summary::Sum, "###.##"}};
+    drillQuery = [this](const common::Record &row) {
+        return statDrillQuery(m_view, m_dim, StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")), row.text(QStringLiteral("Sex")));
+    };
+}
+
+void StatisticsCore::runDimension(const StatDimension &dim, bool bySex, const db::reports::Conditions &condition)
+{
+    m_dim = dim;
+    m_bySex = bySex;
+    StatCondition = condition;
+    groups.columns[2].visible = bySex;
+    reopen(statCountQuery(m_view, m_dim, StatCondition, m_bySex));
 }
 
 void StatisticsCore::orderColumns(ListSpec &list)

@@ -113,6 +113,12 @@ StatQuery statDrillQuery(const QString &view, const StatDimension &dim, const db
                          bool bySex, const QString &code, const QString &sex);
 // The age in whole years by the calendar years (as the database's year difference), as text.
 QString statAgeSql(const db::Dialect &dialect, const QString &birthday, int currentYear);
+// A dimension of a coded column ("" for null) named by another column or expression.
+StatDimension codedDimension(const char *caption, const char *codeColumn, const QString &name);
+// The dimensions the member and staff records share: age (by Birthday), education, province,
+// city, and (after the record's own one) ethnic group, religion and political status.
+QList<StatDimension> personDimensions(const db::Dialect &dialect, int currentYear);
+QList<StatDimension> personDimensionsAfter();
 
 // The count grid beside its pie chart over the group query qryTJFX, and the list below
 // (MainData) that follows the current group: the pattern of every statistics page.
@@ -145,6 +151,11 @@ public:
     // chart and drills once into the first row. A database error leaves the group grid and
     // the chart empty and the list as it was, and reaches the caller.
     void reopen(const StatQuery &query);
+    // The member and staff statistics: the count grid's four columns over the view, the
+    // list of the current group, and the run of one dimension (the sex column shown while
+    // the count is split).
+    void countByDimension(const QString &view);
+    void runDimension(const StatDimension &dim, bool bySex, const db::reports::Conditions &condition);
     // The list for the current group row; no row: the list holds no rows.
     void qryTJFXAfterScroll();
     void redrawChart();
@@ -154,6 +165,9 @@ private:
     void orderColumns(ListSpec &list);
     TBase_WorkFrm &m_page;
     ReportPageCore &m_core;
+    QString m_view;
+    StatDimension m_dim;   // of the last run
+    bool m_bySex = false;
     QMetaObject::Connection m_scroll;
     bool m_groupsBound = false, m_listBound = false;
 };

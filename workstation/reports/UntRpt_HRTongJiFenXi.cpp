@@ -14,10 +14,6 @@ using common::FieldKind;
 using Sum = common::DataGrid::Summary;
 using Day = db::reports::DayColumn;
 
-namespace {
-const QString kView = QStringLiteral("HR_PersonnelView");
-}
-
 QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
 {
     using B = StatBox;
@@ -119,21 +115,10 @@ void setStaffList(ListSpec &list)
 
 QList<StatDimension> TRpt_HRTongJiFenXifrm::dimensions(const db::Dialect &dialect, int currentYear)
 {
-    const auto coded = [](const char *caption, const char *code, const QString &name) {
-        return StatDimension{QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(code)), name};
-    };
-    return {
-        coded("部门", "secCode", QStringLiteral("SecName")),
-        coded("员工类别", "pnlTypeCode", QStringLiteral("pnlTypeName")),
-        {QStringLiteral("年龄"), statAgeSql(dialect, QStringLiteral("Birthday"), currentYear), QStringLiteral("'岁'")},
-        coded("文化程度", "Education_ID", statchoices::educationName(QStringLiteral("COALESCE(Education_ID, '')"))),
-        coded("省份", "SF_Code", QStringLiteral("SF_Name")),
-        coded("城市", "CS_Code", QStringLiteral("Cs_Name")),
-        coded("职务类型", "zwCode", QStringLiteral("zwName")),
-        coded("民族", "MZ_Code", QStringLiteral("MZ_Name")),
-        coded("宗教信仰", "ZJXYCode", QStringLiteral("ZJXYName")),
-        coded("政治面貌", "PoliticsStatus", statchoices::politicsName(QStringLiteral("COALESCE(PoliticsStatus, '')"))),
-    };
+    return QList<StatDimension>{codedDimension("部门", "secCode", QStringLiteral("SecName")),
+                                codedDimension("员工类别", "pnlTypeCode", QStringLiteral("pnlTypeName"))}
+           + personDimensions(dialect, currentYear) + QList<StatDimension>{codedDimension("职务类型", "zwCode", QStringLiteral("zwName"))}
+           + personDimensionsAfter();
 }
 
 TRpt_HRTongJiFenXifrm::TRpt_HRTongJiFenXifrm(QWidget *owner) : TRpt_HRBasefrm(QStringLiteral("TRpt_HRTongJiFenXifrm"), owner)
@@ -149,13 +134,7 @@ TRpt_HRTongJiFenXifrm::TRpt_HRTongJiFenXifrm(QWidget *owner) : TRpt_HRBasefrm(QS
     qryTJFX = stat->qryTJFX;
     cxgrd1 = stat->groups.grid;
     cxgrd3 = core.main.grid;
-    stat->groups.columns = {{"TJTypeCode", "类型编码"}, {"TJTypeName", "统计类型"}, {"Sex", "性别", false},
-                            {"RenShu", "人数", true, FieldKind::Integer}};
-    stat->groups.footers = {{"TJTypeCode", Sum::Count, "行数：###"}, {"RenShu", Sum::Sum, "###.##"}};
-    stat->drillQuery = [this](const common::Record &row) {
-        return statDrillQuery(kView, m_dim, stat->StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")),
-                              row.text(QStringLiteral("Sex")));
-    };
+    stat->countByDimension(QStringLiteral("HR_PersonnelView"));
     setStaffList(core.main);
     core.setup();
 }
@@ -175,14 +154,10 @@ void TRpt_HRTongJiFenXifrm::actOKExecute()
 void TRpt_HRTongJiFenXifrm::Search()
 {
     const db::Database &db = common::PubDM->AdoConn;
-    m_dim = dimensions(db.dialect(), common::clock::today().year()).value(m_group.checked());
-    m_bySex = isSex->isChecked();
     db::reports::Conditions condition;
     condition.exact(QStringLiteral("secCode"), SelectedSecCode());
     condition.clause(filters->conditions(db.dialect()), QStringLiteral("%1"));
-    stat->StatCondition = condition;
-    stat->groups.columns[2].visible = m_bySex;
-    stat->reopen(statCountQuery(kView, m_dim, stat->StatCondition, m_bySex));
+    stat->runDimension(dimensions(db.dialect(), common::clock::today().year()).value(m_group.checked()), isSex->isChecked(), condition);
 }
 
 void TRpt_HRTongJiFenXifrm::btn1Click()

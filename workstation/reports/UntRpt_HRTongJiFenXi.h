@@ -41,8 +41,6 @@ protected:
 
 private:
     StatDimensionGroup m_group;
-    StatDimension m_dim;
-    bool m_bySex = false;
 };
 
 } // namespace workstation::reports

@@ -14,27 +14,12 @@ using common::FieldKind;
 using Sum = common::DataGrid::Summary;
 using Day = db::reports::DayColumn;
 
-namespace {
-const QString kView = QStringLiteral("HY_MemberView");
-}
-
 QList<StatDimension> TRpt_HYTongJiFenXifrm::dimensions(const db::Dialect &dialect, int currentYear)
 {
-    const auto coded = [](const char *caption, const char *code, const QString &name) {
-        return StatDimension{QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(code)), name};
-    };
-    return {
-        coded("会员类型", "MemberType", QStringLiteral("MemberTypeName")),
-        coded("卡类型", "CardTypeCode", QStringLiteral("CardTypeName")),
-        {QStringLiteral("年龄"), statAgeSql(dialect, QStringLiteral("Birthday"), currentYear), QStringLiteral("'岁'")},
-        coded("文化程度", "Education_ID", statchoices::educationName(QStringLiteral("COALESCE(Education_ID, '')"))),
-        coded("省份", "SF_Code", QStringLiteral("SF_Name")),
-        coded("城市", "CS_Code", QStringLiteral("Cs_Name")),
-        coded("职业", "ZYCode", QStringLiteral("ZYName")),
-        coded("民族", "MZ_Code", QStringLiteral("MZ_Name")),
-        coded("宗教信仰", "ZJXYCode", QStringLiteral("ZJXYName")),
-        coded("政治面貌", "PoliticsStatus", statchoices::politicsName(QStringLiteral("COALESCE(PoliticsStatus, '')"))),
-    };
+    return QList<StatDimension>{codedDimension("会员类型", "MemberType", QStringLiteral("MemberTypeName")),
+                                codedDimension("卡类型", "CardTypeCode", QStringLiteral("CardTypeName"))}
+           + personDimensions(dialect, currentYear) + QList<StatDimension>{codedDimension("职业", "ZYCode", QStringLiteral("ZYName"))}
+           + personDimensionsAfter();
 }
 
 QList<StatFilter> TRpt_HYTongJiFenXifrm::filterTable()
@@ -131,13 +116,7 @@ TRpt_HYTongJiFenXifrm::TRpt_HYTongJiFenXifrm(QWidget *owner) : TRpt_Basefrm(QStr
     qryTJFX = stat->qryTJFX;
     cxgrd1 = stat->groups.grid;
     cxgrd3 = core.main.grid;
-    stat->groups.columns = {{"TJTypeCode", "类型编码"}, {"TJTypeName", "统计类型"}, {"Sex", "性别", false},
-                            {"RenShu", "人数", true, FieldKind::Integer}};
-    stat->groups.footers = {{"TJTypeCode", Sum::Count, "行数：###"}, {"RenShu", Sum::Sum, "###.##"}};
-    stat->drillQuery = [this](const common::Record &row) {
-        return statDrillQuery(kView, m_dim, stat->StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")),
-                              row.text(QStringLiteral("Sex")));
-    };
+    stat->countByDimension(QStringLiteral("HY_MemberView"));
 
     const FieldKind money = FieldKind::Money;
     core.main.columns = {
@@ -178,11 +157,8 @@ void TRpt_HYTongJiFenXifrm::actOKExecute()
     TBasePage_frm::actOKExecute();
     RunReported([this] {
         const db::Database &db = common::PubDM->AdoConn;
-        m_dim = dimensions(db.dialect(), common::clock::today().year()).value(m_group.checked());
-        m_bySex = isSex->isChecked();
-        stat->StatCondition = filters->conditions(db.dialect());
-        stat->groups.columns[2].visible = m_bySex;
-        stat->reopen(statCountQuery(kView, m_dim, stat->StatCondition, m_bySex));
+        stat->runDimension(dimensions(db.dialect(), common::clock::today().year()).value(m_group.checked()), isSex->isChecked(),
+                           filters->conditions(db.dialect()));
     });
 }
 

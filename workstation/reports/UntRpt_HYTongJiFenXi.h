@@ -34,8 +34,6 @@ public Q_SLOTS:
 
 private:
     StatDimensionGroup m_group;
-    StatDimension m_dim;   // of the last 确定
-    bool m_bySex = false;
 };
 
 } // namespace workstation::reports
