@@ -85,6 +85,46 @@ QString politicsName(const QString &code) { return nameCase(code, politics()); }
 
 } // namespace statchoices
 
+// ---- the filter tables ----
+
+namespace statfilter {
+
+StatFilter dates(const char *label, const char *from, const char *to, const char *column, db::reports::DayColumn day)
+{
+    return {StatBox::Dates, label, from, column, to, day};
+}
+StatFilter monthDays(const char *label, const char *from, const char *to, const char *column)
+{
+    return {StatBox::MonthDays, label, from, column, to};
+}
+StatFilter numbers(const char *label, const char *from, const char *to, const char *column)
+{
+    return {StatBox::Numbers, label, from, column, to};
+}
+StatFilter text(StatBox kind, const char *label, const char *name, const char *column)
+{
+    return {kind, label, name, column};
+}
+StatFilter list(const char *label, const char *name, const char *column, QList<StatChoice> choices)
+{
+    StatFilter f{StatBox::List, label, name, column};
+    f.choices = std::move(choices);
+    return f;
+}
+StatFilter code(const char *label, const char *name, const char *column, PickList pick, const char *restrictBy, bool withPick)
+{
+    StatFilter f{withPick ? StatBox::Code : StatBox::Exact, label, name, column};
+    f.list = pick;
+    f.restrictBy = restrictBy;
+    return f;
+}
+StatFilter flag(const char *label, const char *name, const char *column)
+{
+    return {StatBox::Flag, label, name, column};
+}
+
+} // namespace statfilter
+
 // ---- the filter panel ----
 
 StatFilterPanel::StatFilterPanel(TBase_frm &form, QWidget *panel, QList<StatFilter> filters)

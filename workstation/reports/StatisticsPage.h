@@ -44,6 +44,19 @@ struct StatFilter {
     QList<StatChoice> choices = {};  // List: the entries after "全部"
 };
 
+// The rows of a filter table, one builder a kind.
+namespace statfilter {
+StatFilter dates(const char *label, const char *from, const char *to, const char *column, db::reports::DayColumn day);
+StatFilter monthDays(const char *label, const char *from, const char *to, const char *column);
+StatFilter numbers(const char *label, const char *from, const char *to, const char *column);
+StatFilter text(StatBox kind, const char *label, const char *name, const char *column);
+StatFilter list(const char *label, const char *name, const char *column, QList<StatChoice> choices);
+// A code box with its pick list (withPick false: a typed code, compared for equality).
+StatFilter code(const char *label, const char *name, const char *column, PickList pick, const char *restrictBy = nullptr,
+                bool withPick = true);
+StatFilter flag(const char *label, const char *name, const char *column);
+} // namespace statfilter
+
 // The coded entries of the list boxes of the member and staff records.
 namespace statchoices {
 QList<StatChoice> sexes();

@@ -12,40 +12,20 @@ namespace workstation::reports {
 
 using common::FieldKind;
 using Sum = common::DataGrid::Summary;
-using Day = db::reports::DayColumn;
 
 QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
 {
     using B = StatBox;
+    using Day = db::reports::DayColumn;
     using namespace statchoices;
-    const auto dates = [](const char *label, const char *from, const char *to, const char *column, Day day) {
-        return StatFilter{B::Dates, label, from, column, to, day};
-    };
-    const auto numbers = [](const char *label, const char *from, const char *to, const char *column) {
-        return StatFilter{B::Numbers, label, from, column, to};
-    };
-    const auto text = [](B kind, const char *label, const char *name, const char *column) {
-        return StatFilter{kind, label, name, column};
-    };
-    const auto list = [](const char *label, const char *name, const char *column, QList<StatChoice> choices) {
-        StatFilter f{B::List, label, name, column};
-        f.choices = std::move(choices);
-        return f;
-    };
-    const auto code = [picks](const char *label, const char *name, const char *column, PickList pick,
-                              const char *restrictBy = nullptr) {
-        StatFilter f{picks ? B::Code : B::Exact, label, name, column};
-        f.list = pick;
-        f.restrictBy = restrictBy;
-        return f;
-    };
+    using namespace statfilter;
     QList<StatFilter> table{
         dates("登记日期", "edtDJRQ1", "edtDJRQ2", "CreateDateTime", Day::DateTime),
         dates("入职日期", "edtRZRQ1", "edtRZRQ2", "EntryDate", Day::Date),
         dates("离职日期", "edtLZRQ1", "edtLZRQ2", "didate", Day::Date),
         // Both bounds on the contract's start.
         dates("合同日期", "edtHTRQ1", "edtHTRQ2", "htBegDate", Day::Date),
-        {B::MonthDays, "出生日期", "edtCSRQ1", "Birthday", "edtCSRQ2"},
+        monthDays("出生日期", "edtCSRQ1", "edtCSRQ2", "Birthday"),
         text(B::Exact, "员工工号", "edtPnl", "pnl"),
         text(B::Prefix, "员工姓名", "edtPname", "Pname"),
         text(B::Prefix, "证件号码", "edtIDNumber", "IDNumber"),
@@ -84,21 +64,21 @@ QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
               << list("是否黑名单", "cbbBlacklist", "isBlacklist",
                       {{"非黑名单", {}, QStringLiteral("COALESCE(%1, 'n') = 'n'")}, {"黑名单", QStringLiteral("y")}});
     }
-    table << code("登记用户", "edtDJYH", "CreateUser", PickList::Users)
-          << code("员工类别", "edtPnlType", "pnlTypeCode", PickList::StaffTypes)
-          << code("职务类型", "edtZW", "zwCode", PickList::StaffPosts)
-          << code("离职类别", "edtDiType", "diCode", PickList::LeavingTypes)
-          << code("国籍", "edtCountry", "Country_ID", PickList::Countries)
-          << code("省份", "edtSF", "SF_Code", PickList::Provinces)
-          << code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF")
-          << code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS")
-          << code("民族", "edtMZ", "MZ_Code", PickList::Nations)
-          << code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces)
-          << code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF")
-          << code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS")
-          << code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions)
-          << StatFilter{B::Flag, "会籍顾问", "chkConsultant", "isConsultant"}
-          << StatFilter{B::Flag, "私人教练", "chkTrainer", "isTrainer"};
+    table << code("登记用户", "edtDJYH", "CreateUser", PickList::Users, nullptr, picks)
+          << code("员工类别", "edtPnlType", "pnlTypeCode", PickList::StaffTypes, nullptr, picks)
+          << code("职务类型", "edtZW", "zwCode", PickList::StaffPosts, nullptr, picks)
+          << code("离职类别", "edtDiType", "diCode", PickList::LeavingTypes, nullptr, picks)
+          << code("国籍", "edtCountry", "Country_ID", PickList::Countries, nullptr, picks)
+          << code("省份", "edtSF", "SF_Code", PickList::Provinces, nullptr, picks)
+          << code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF", picks)
+          << code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS", picks)
+          << code("民族", "edtMZ", "MZ_Code", PickList::Nations, nullptr, picks)
+          << code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces, nullptr, picks)
+          << code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF", picks)
+          << code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS", picks)
+          << code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions, nullptr, picks)
+          << flag("会籍顾问", "chkConsultant", "isConsultant")
+          << flag("私人教练", "chkTrainer", "isTrainer");
     return table;
 }
 

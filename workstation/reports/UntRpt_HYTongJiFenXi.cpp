@@ -12,7 +12,6 @@ namespace workstation::reports {
 
 using common::FieldKind;
 using Sum = common::DataGrid::Summary;
-using Day = db::reports::DayColumn;
 
 QList<StatDimension> TRpt_HYTongJiFenXifrm::dimensions(const db::Dialect &dialect, int currentYear)
 {
@@ -25,34 +24,16 @@ QList<StatDimension> TRpt_HYTongJiFenXifrm::dimensions(const db::Dialect &dialec
 QList<StatFilter> TRpt_HYTongJiFenXifrm::filterTable()
 {
     using B = StatBox;
+    using Day = db::reports::DayColumn;
     using namespace statchoices;
-    const auto dates = [](const char *label, const char *from, const char *to, const char *column, Day day) {
-        return StatFilter{B::Dates, label, from, column, to, day};
-    };
-    const auto numbers = [](const char *label, const char *from, const char *to, const char *column) {
-        return StatFilter{B::Numbers, label, from, column, to};
-    };
-    const auto text = [](B kind, const char *label, const char *name, const char *column) {
-        return StatFilter{kind, label, name, column};
-    };
-    const auto list = [](const char *label, const char *name, const char *column, QList<StatChoice> choices) {
-        StatFilter f{B::List, label, name, column};
-        f.choices = std::move(choices);
-        return f;
-    };
-    const auto code = [](const char *label, const char *name, const char *column, PickList pick, const char *restrictBy = nullptr) {
-        StatFilter f{B::Code, label, name, column};
-        f.list = pick;
-        f.restrictBy = restrictBy;
-        return f;
-    };
+    using namespace statfilter;
     return {
         dates("登记日期", "edtDJRQ1", "edtDJRQ2", "CreateDateTime", Day::DateTime),
         dates("发卡日期", "edtFKRQ1", "edtFKRQ2", "FkDate", Day::Date),
         dates("启用日期", "edtQYRQ1", "edtQYRQ2", "CardStartDate", Day::Date),
         dates("有效日期", "edtYXRQ1", "edtYXRQ2", "CardEndDate", Day::Date),
         dates("最后消费", "edtZHXF1", "edtZHXF2", "LastXFDateTime", Day::DateTime),
-        {B::MonthDays, "出生日期", "edtCSRQ1", "Birthday", "edtCSRQ2"},
+        monthDays("出生日期", "edtCSRQ1", "edtCSRQ2", "Birthday"),
         text(B::Exact, "会员卡号", "edtCardCode", "CardCode"),
         text(B::Prefix, "会员姓名", "edtMemberName", "MemberName"),
         text(B::Prefix, "证件号码", "edtIDNumber", "IDNumber"),
