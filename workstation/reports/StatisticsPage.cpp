@@ -123,6 +123,48 @@ StatFilter flag(const char *label, const char *name, const char *column)
     return {StatBox::Flag, label, name, column};
 }
 
+QList<StatFilter> contacts()
+{
+    using B = StatBox;
+    return {
+        text(B::Prefix, "车牌号", "edtChePai", "ChePai"),
+        text(B::Prefix, "固定电话", "edtDianHua", "DianHua"),
+        text(B::Exact, "电话分机", "edtDHFenJi", "DHFenJi"),
+        text(B::Prefix, "传真号码", "edtChuanZhen", "ChuanZhen"),
+        text(B::Exact, "传真分机", "edtCZFenJi", "CZFenJi"),
+        text(B::Prefix, "QQ号码", "edtQQ", "QQ"),
+        text(B::Prefix, "电子邮箱", "edtEmail", "Email"),
+        text(B::Prefix, "微博", "edtWeiBo", "WeiBo"),
+        text(B::Prefix, "微信", "edtWeiXin", "WeiXin"),
+    };
+}
+QList<StatFilter> lists(bool twoDigits)
+{
+    using namespace statchoices;
+    return {
+        list("政治面貌", "cbbPoliticsStatus", "PoliticsStatus", politics()),
+        list("性别", "cbbSex", "Sex", sexes()),
+        list("婚姻状况", "cbbMaritalStatus", "MaritalStatus", marital()),
+        list("文化程度", "cbbEducation", "Education_ID", education()),
+        list("生肖", "cbbSX", "SX", zodiac(twoDigits)),
+        list("星座", "cbbXZ", "XZ", stars(twoDigits)),
+        list("血型", "cbbXX", "XX", blood()),
+    };
+}
+QList<StatFilter> places(bool withPick)
+{
+    return {
+        code("国籍", "edtCountry", "Country_ID", PickList::Countries, nullptr, withPick),
+        code("省份", "edtSF", "SF_Code", PickList::Provinces, nullptr, withPick),
+        code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF", withPick),
+        code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS", withPick),
+        code("民族", "edtMZ", "MZ_Code", PickList::Nations, nullptr, withPick),
+        code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces, nullptr, withPick),
+        code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF", withPick),
+        code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS", withPick),
+    };
+}
+
 } // namespace statfilter
 
 // ---- the filter panel ----

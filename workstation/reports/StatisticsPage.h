@@ -55,6 +55,12 @@ StatFilter list(const char *label, const char *name, const char *column, QList<S
 StatFilter code(const char *label, const char *name, const char *column, PickList pick, const char *restrictBy = nullptr,
                 bool withPick = true);
 StatFilter flag(const char *label, const char *name, const char *column);
+// The boxes the member and staff records share: the contact boxes (车牌号 to 微信), the seven
+// list boxes (生肖 and 星座 with two-digit codes on the staff record), and the places and
+// ethnic group (国籍 to 现居区域).
+QList<StatFilter> contacts();
+QList<StatFilter> lists(bool twoDigits);
+QList<StatFilter> places(bool withPick);
 } // namespace statfilter
 
 // The coded entries of the list boxes of the member and staff records.

@@ -17,7 +17,6 @@ QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
 {
     using B = StatBox;
     using Day = db::reports::DayColumn;
-    using namespace statchoices;
     using namespace statfilter;
     QList<StatFilter> table{
         dates("登记日期", "edtDJRQ1", "edtDJRQ2", "CreateDateTime", Day::DateTime),
@@ -33,28 +32,13 @@ QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
         text(B::Prefix, "社保卡号", "edtHealthCardNumber", "HealthCardNumber"),
         text(B::Prefix, "考勤卡号", "edtKQCardNumber", "KQCardNumber"),
         text(B::Prefix, "合同号", "edtHtCode", "htCode"),
-        text(B::Prefix, "车牌号", "edtChePai", "ChePai"),
-        text(B::Prefix, "固定电话", "edtDianHua", "DianHua"),
-        text(B::Exact, "电话分机", "edtDHFenJi", "DHFenJi"),
-        text(B::Prefix, "传真号码", "edtChuanZhen", "ChuanZhen"),
-        text(B::Exact, "传真分机", "edtCZFenJi", "CZFenJi"),
-        text(B::Prefix, "QQ号码", "edtQQ", "QQ"),
-        text(B::Prefix, "电子邮箱", "edtEmail", "Email"),
-        text(B::Prefix, "微博", "edtWeiBo", "WeiBo"),
-        text(B::Prefix, "微信", "edtWeiXin", "WeiXin"),
         text(B::Exact, "宿舍房号", "edtDormCode", "DormCode"),
         text(B::Exact, "紧急联络人", "edtJJLLRXM", "JJLLRXM"),
         text(B::Exact, "紧急联络人电话", "edtJJLLRDH", "JJLLRDH"),
         numbers("身高(cm)", "edtSG1", "edtSG2", "SG"),
         numbers("体重(kg)", "edtTZ1", "edtTZ2", "TZ"),
-        list("政治面貌", "cbbPoliticsStatus", "PoliticsStatus", politics()),
-        list("性别", "cbbSex", "Sex", sexes()),
-        list("婚姻状况", "cbbMaritalStatus", "MaritalStatus", marital()),
-        list("文化程度", "cbbEducation", "Education_ID", education()),
-        list("生肖", "cbbSX", "SX", zodiac(true)),
-        list("星座", "cbbXZ", "XZ", stars(true)),
-        list("血型", "cbbXX", "XX", blood()),
     };
+    table << contacts() << lists(true);
     if (withStatus) {
         // No leaving date: null, or the day the database makes of an empty text.
         const QDate none(1900, 1, 1);
@@ -68,14 +52,7 @@ QList<StatFilter> staffFilterTable(bool withStatus, bool picks)
           << code("员工类别", "edtPnlType", "pnlTypeCode", PickList::StaffTypes, nullptr, picks)
           << code("职务类型", "edtZW", "zwCode", PickList::StaffPosts, nullptr, picks)
           << code("离职类别", "edtDiType", "diCode", PickList::LeavingTypes, nullptr, picks)
-          << code("国籍", "edtCountry", "Country_ID", PickList::Countries, nullptr, picks)
-          << code("省份", "edtSF", "SF_Code", PickList::Provinces, nullptr, picks)
-          << code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF", picks)
-          << code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS", picks)
-          << code("民族", "edtMZ", "MZ_Code", PickList::Nations, nullptr, picks)
-          << code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces, nullptr, picks)
-          << code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF", picks)
-          << code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS", picks)
+          << places(picks)
           << code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions, nullptr, picks)
           << flag("会籍顾问", "chkConsultant", "isConsultant")
           << flag("私人教练", "chkTrainer", "isTrainer");

@@ -25,9 +25,8 @@ QList<StatFilter> TRpt_HYTongJiFenXifrm::filterTable()
 {
     using B = StatBox;
     using Day = db::reports::DayColumn;
-    using namespace statchoices;
     using namespace statfilter;
-    return {
+    QList<StatFilter> table{
         dates("登记日期", "edtDJRQ1", "edtDJRQ2", "CreateDateTime", Day::DateTime),
         dates("发卡日期", "edtFKRQ1", "edtFKRQ2", "FkDate", Day::Date),
         dates("启用日期", "edtQYRQ1", "edtQYRQ2", "CardStartDate", Day::Date),
@@ -41,15 +40,9 @@ QList<StatFilter> TRpt_HYTongJiFenXifrm::filterTable()
         text(B::Prefix, "社保卡号", "edtHealthCardNumber", "HealthCardNumber"),
         text(B::Prefix, "考勤卡号", "edtKQCardNumber", "KQCardNumber"),
         text(B::Prefix, "介绍人卡", "edtJSRCardNumber", "JSRCardNumber"),
-        text(B::Prefix, "车牌号", "edtChePai", "ChePai"),
-        text(B::Prefix, "固定电话", "edtDianHua", "DianHua"),
-        text(B::Exact, "电话分机", "edtDHFenJi", "DHFenJi"),
-        text(B::Prefix, "传真号码", "edtChuanZhen", "ChuanZhen"),
-        text(B::Exact, "传真分机", "edtCZFenJi", "CZFenJi"),
-        text(B::Prefix, "QQ号码", "edtQQ", "QQ"),
-        text(B::Prefix, "电子邮箱", "edtEmail", "Email"),
-        text(B::Prefix, "微博", "edtWeiBo", "WeiBo"),
-        text(B::Prefix, "微信", "edtWeiXin", "WeiXin"),
+    };
+    table << contacts();
+    table << QList<StatFilter>{
         text(B::Exact, "紧急联络人", "edtJJLLRXM", "JJLLRXM"),
         text(B::Exact, "紧急联络人电话", "edtJJLLRDH", "JJLLRDH"),
         numbers("卡余额", "edtCardYuE1", "edtCardYuE2", "CardYuE"),
@@ -59,29 +52,18 @@ QList<StatFilter> TRpt_HYTongJiFenXifrm::filterTable()
         numbers("累计积分", "edtJiFenTotal1", "edtJiFenTotal2", "JiFenTotal"),
         numbers("身高(cm)", "edtSG1", "edtSG2", "SG"),
         numbers("体重(kg)", "edtTZ1", "edtTZ2", "TZ"),
-        list("政治面貌", "cbbPoliticsStatus", "PoliticsStatus", politics()),
-        list("性别", "cbbSex", "Sex", sexes()),
-        list("婚姻状况", "cbbMaritalStatus", "MaritalStatus", marital()),
-        list("文化程度", "cbbEducation", "Education_ID", education()),
-        list("生肖", "cbbSX", "SX", zodiac(false)),
-        list("星座", "cbbXZ", "XZ", stars(false)),
-        list("血型", "cbbXX", "XX", blood()),
+    };
+    table << lists(false);
+    table << QList<StatFilter>{
         code("登记用户", "edtDJYH", "CreateUser", PickList::Users),
         code("卡类型", "edtCardType", "CardTypeCode", PickList::CardTypes),
         code("会籍顾问", "edtConsultant", "ConsultantPnl", PickList::Consultants),
         code("私人教练", "edtTrainer", "TrainerPnl", PickList::Trainers),
-        code("国籍", "edtCountry", "Country_ID", PickList::Countries),
-        code("省份", "edtSF", "SF_Code", PickList::Provinces),
-        code("城市", "edtCS", "CS_Code", PickList::Cities, "edtSF"),
-        code("区域", "edtQY", "QY_Code", PickList::Areas, "edtCS"),
-        code("民族", "edtMZ", "MZ_Code", PickList::Nations),
-        code("现居省份", "edtXJSF", "XJSF_Code", PickList::Provinces),
-        code("现居城市", "edtXJCS", "XJCS_Code", PickList::Cities, "edtXJSF"),
-        code("现居区域", "edtXJQY", "XJQY_Code", PickList::Areas, "edtXJCS"),
-        code("职业", "edtZY", "ZYCode", PickList::Occupations),
-        code("职位", "edtZW", "ZWCode", PickList::Positions, "edtZY"),
-        code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions),
     };
+    table << places(true);
+    table << code("职业", "edtZY", "ZYCode", PickList::Occupations) << code("职位", "edtZW", "ZWCode", PickList::Positions, "edtZY")
+          << code("宗教信仰", "edtZJXY", "ZJXYCode", PickList::Religions);
+    return table;
 }
 
 TRpt_HYTongJiFenXifrm::TRpt_HYTongJiFenXifrm(QWidget *owner) : TRpt_Basefrm(QStringLiteral("TRpt_HYTongJiFenXifrm"), owner)
