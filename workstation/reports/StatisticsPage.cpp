@@ -177,6 +177,7 @@ StatFilterPanel::StatFilterPanel(TBase_frm &form, QWidget *panel, QList<StatFilt
     const auto picker = [this](QWidget *row, const char *name, bool monthDay) {
         common::DatePicker *p = suppliers::makeDateBox(row, name);
         p->setDisplayFormat(monthDay ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd"));
+        p->setMinimumWidth(monthDay ? 80 : 120); // the whole date beside its tick
         m_boxes.insert(QLatin1String(name), p);
         return p;
     };

@@ -360,6 +360,8 @@ private Q_SLOTS:
             w->resize(1100, 800);
             QTest::qWait(50);
             QVERIFY(w->grab().save(png));
+            w->pnlGongYChaX->show();
+            QVERIFY(w->pnlGongYChaX->grab().save(png + QStringLiteral(".panel.png")));
         }
     }
 
