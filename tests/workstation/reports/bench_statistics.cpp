@@ -9,6 +9,7 @@
 #include "workstation/shell/Main.h"
 
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace testsupport;
@@ -70,6 +71,22 @@ private Q_SLOTS:
         QCOMPARE(w->qryTJFX->rowCount(), 4);
         QCOMPARE(w->qryTJFX->current().integer(QStringLiteral("RenShu")), Members / 2);
         QCOMPARE(w->MainData->rowCount(), Members / 2);
+    }
+
+    // The count statement alone (no grid, no list).
+    void countStatement()
+    {
+        const db::Database &d = s->db();
+        const StatDimension dim = TRpt_HYTongJiFenXifrm::dimensions(d.dialect(), 2026).at(1);
+        int rows = 0;
+        QBENCHMARK {
+            const StatQuery q = statCountQuery(QStringLiteral("HY_MemberView"), dim, {}, false);
+            QSqlQuery result = d.run(q.sql, q.params);
+            rows = 0;
+            while (result.next())
+                ++rows;
+        }
+        QCOMPARE(rows, 4);
     }
 
     // A move in the count grid onto the largest group, from another one.
