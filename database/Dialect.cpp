@@ -47,6 +47,12 @@ QString Dialect::monthDay(const QString &d) const
                                       : QStringLiteral("to_char(%1, 'MM-DD')").arg(d);
 }
 
+QString Dialect::yearOf(const QString &d) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(d)
+                                      : QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(d);
+}
+
 QString Dialect::forUpdate() const
 {
     return m_engine == Engine::SQLite ? QString() : QStringLiteral(" FOR UPDATE");

@@ -28,6 +28,8 @@ public:
     QString dateOf(const QString &dateTimeExpr) const;
     // An expression giving the month and day of a date as the text "MM-dd" (years ignored).
     QString monthDay(const QString &dateExpr) const;
+    // An expression giving the year of a date as an integer (null for a null date).
+    QString yearOf(const QString &dateExpr) const;
     // Appended to a SELECT that reads rows it will update in the same transaction.
     // SQLite needs none: its write transactions are taken with BEGIN IMMEDIATE.
     QString forUpdate() const;

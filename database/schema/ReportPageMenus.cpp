@@ -34,6 +34,23 @@ void createIndexes(const StepContext &ctx, std::initializer_list<std::array<cons
 }
 
 } // namespace
+void applyReportCentreMenus(const StepContext &ctx)
+{
+    // The centre's "员工个人档案" has no page, but its entry follows its rights; the item
+    // commission page reads its toolbar's rights under its own caption while it is created.
+    const char *rows[][2] = {{"500520", "员工个人档案"}, {"500165", "项目推销提成"}};
+    for (const auto &r : rows)
+        ctx.insert(QStringLiteral("Sys_Menu"),
+                   {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
+                    QStringLiteral("isPOSPrint")},
+                   {QString::fromLatin1(r[0]), QString::fromUtf8(r[1]), QString(), QStringLiteral("0"), QStringLiteral("n")});
+}
+
+void applyStatisticsIndexes(const StepContext &ctx)
+{
+    // The card-type analysis counts the cards registered in a date range.
+    createIndexes(ctx, {{"IX_HY_Member_CreateDateTime", "HY_Member", "CreateDateTime"}});
+}
 
 void applyReportIndexes(const StepContext &ctx)
 {

@@ -29,6 +29,8 @@ void applyPointsGiftStock(const StepContext &ctx);
 void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
 void applyTakingsReportIndexes(const StepContext &ctx);
+void applyReportCentreMenus(const StepContext &ctx);
+void applyStatisticsIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
@@ -78,6 +80,8 @@ const QList<Step> &steps()
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
         {92, "reports: the indexes of the takings and card reports", applyTakingsReportIndexes},
+        {96, "reports: the rights rows of the staff record entry and of the item commission page's own caption", applyReportCentreMenus},
+        {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
     };
     return list;
 }

@@ -3,8 +3,13 @@
 #include "UntRpt_CWSSPH.h"
 #include "UntRpt_CardTypeCzXf.h"
 #include "UntRpt_CardTypeSLBB.h"
+#include "UntRpt_CardTypeFLFX.h"
 #include "UntRpt_DiDianDetail.h"
+#include "UntRpt_HRTongJiFenXi.h"
 #include "UntRpt_HYCheckDetail.h"
+#include "UntRpt_HYTongJiFenXi.h"
+#include "UntRpt_LZYYFX.h"
+#include "UntRpt_Main.h"
 #include "UntRpt_MemberCzXfDetail.h"
 #include "UntRpt_MemberDayCz.h"
 #include "UntRpt_RYYSR.h"
@@ -45,6 +50,11 @@ void registerReportForms()
     registerPage<reports::TRpt_CardTypeSLBBfrm>("TRpt_CardTypeSLBBfrm");
     registerPage<reports::TRpt_XmShiShouFenXifrm>("TRpt_XmShiShouFenXifrm");
     registerPage<reports::TRpt_SYJBfrm>("TRpt_SYJBfrm");
+    registerPage<reports::TRpt_HYTongJiFenXifrm>("TRpt_HYTongJiFenXifrm");
+    registerPage<reports::TRpt_HRTongJiFenXifrm>("TRpt_HRTongJiFenXifrm");
+    registerPage<reports::TRpt_CardTypeFLFXfrm>("TRpt_CardTypeFLFXfrm");
+    registerPage<reports::TRpt_HRLZYYFXfrm>("TRpt_HRLZYYFXfrm");
+    registerFormClass<reports::TRptMain_frm>(QStringLiteral("TRptMain_frm"));
 }
 
 } // namespace workstation

@@ -68,6 +68,37 @@ ListDef listDef(PickList list)
     case PickList::CancelReasons:
         return {"SELECT ReasonCode, ReasonName FROM Sp_Reason WHERE ReasonType = '2' AND COALESCE(isStop, 'n') = 'n' %1ORDER BY OrderID, ReasonCode",
                 nullptr, "取消原因编码", "取消原因"};
+    case PickList::Consultants:
+        return {"SELECT pnl, pname FROM HR_Personnel WHERE isConsultant = 'y' %1ORDER BY pnl", nullptr, "工号", "姓名"};
+    case PickList::Trainers:
+        return {"SELECT pnl, pname FROM HR_Personnel WHERE isTrainer = 'y' %1ORDER BY pnl", nullptr, "工号", "姓名"};
+    case PickList::Countries:
+        return {"SELECT Country_ID, Country_Nm FROM sys_country %1ORDER BY Country_ID", nullptr, "国籍编码", "国籍名称"};
+    case PickList::Provinces:
+        return {"SELECT SF_Code, SF_Nm FROM sys_ShengFen %1ORDER BY SF_Code", nullptr, "省份编码", "省份名称"};
+    case PickList::Cities:
+        return {"SELECT CS_Code, CS_Name FROM sys_ChengShi %1ORDER BY CS_Code", "SF_Code", "城市编码", "城市名称"};
+    case PickList::Areas:
+        return {"SELECT QY_Code, QY_Name FROM sys_QuYu %1ORDER BY QY_Code", "CS_Code", "区域编码", "区域名称"};
+    case PickList::Nations:
+        return {"SELECT MZ_Code, MZ_Name FROM sys_MinZu %1ORDER BY MZ_Code", nullptr, "民族编码", "民族名称"};
+    case PickList::Occupations:
+        return {"SELECT ZYCode, ZYName FROM Sys_ZY WHERE COALESCE(isStop, 'n') = 'n' %1ORDER BY OrderID, ZYCode", nullptr,
+                "职业编码", "职业名称"};
+    case PickList::Positions:
+        // Only positions marked in use: one whose flag is not set is not offered.
+        return {"SELECT ZWCode, ZWName FROM Sys_ZW WHERE isStop = 'n' %1ORDER BY OrderID, ZWCode", "ZYCode", "职业编码",
+                "职业名称"};
+    case PickList::Religions:
+        return {"SELECT ZJXYCode, ZJXYName FROM Sys_ZJXY WHERE COALESCE(isStop, 'n') = 'n' %1ORDER BY OrderID, ZJXYCode", nullptr,
+                "宗教信仰编码", "宗教信仰名称"};
+    case PickList::StaffTypes:
+        return {"SELECT pnlTypeCode, pnlTypeName FROM HR_PersonnelType %1ORDER BY OrderID, pnlTypeCode", nullptr, "员工类别编码",
+                "员工类别名称"};
+    case PickList::StaffPosts:
+        return {"SELECT zwCode, zwName FROM HR_zw %1ORDER BY OrderID, zwCode", nullptr, "职务编码", "职务名称"};
+    case PickList::LeavingTypes:
+        return {"SELECT diCode, diName FROM HR_dimissType %1ORDER BY OrderID, diCode", nullptr, "离职类别编号", "离职类别名称"};
     }
     throw std::logic_error("unknown pick list");
 }
@@ -82,7 +113,9 @@ PickListQuery pickListQuery(PickList list, const QString &typeCode)
     QString restriction;
     const QString type = typeCode.trimmed();
     if (def.typeColumn && !type.isEmpty()) {
-        restriction = QStringLiteral("WHERE %1 = ? ").arg(QLatin1String(def.typeColumn));
+        const bool hasWhere = QByteArray(def.sql).contains(" WHERE ");
+        restriction = QStringLiteral("%1 %2 = ? ").arg(hasWhere ? QStringLiteral("AND") : QStringLiteral("WHERE"),
+                                                      QLatin1String(def.typeColumn));
         q.params << type;
     }
     q.sql = QString::fromUtf8(def.sql).arg(restriction);

@@ -40,6 +40,21 @@ enum class PickList {
     ChangDi,
     GiftReasons,
     CancelReasons,
+    // The dictionaries of the member and staff records (statistics panels); cities are
+    // restricted by their province box, areas by their city box, positions by the occupation.
+    Consultants,
+    Trainers,
+    Countries,
+    Provinces,
+    Cities,
+    Areas,
+    Nations,
+    Occupations,
+    Positions,
+    Religions,
+    StaffTypes,
+    StaffPosts,
+    LeavingTypes,
 };
 
 // The statement (with its bound type code), the captions of a pick list.
@@ -192,10 +207,12 @@ public:
     // Called after every run and detail refresh: what the page shows or hides by the results.
     std::function<void()> afterRun;
     std::function<void()> afterDetails;
+    // Reopens one list on a statement: its declared field kinds, then its captions and the
+    // fields it shows (a page that builds its own statements uses it for each of its lists).
+    void open(ListSpec &list, const QString &sql, const db::Params &params);
 
 private:
     QString fill(const QString &statement, db::Params &params, const db::reports::Conditions *extra) const;
-    void open(ListSpec &list, const QString &sql, const db::Params &params);
     void applyColumns(ListSpec &list);
     QList<ListSpec *> lists();
     TBase_WorkFrm &m_page;
