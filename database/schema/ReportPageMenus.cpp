@@ -34,6 +34,7 @@ void createIndexes(const StepContext &ctx, std::initializer_list<std::array<cons
 }
 
 } // namespace
+
 void applyReportCentreMenus(const StepContext &ctx)
 {
     // The centre's "员工个人档案" has no page, but its entry follows its rights; the item
