@@ -31,6 +31,8 @@ void applyReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyWristbandBoardIndexes(const StepContext &ctx);
+void applyCourseTables(const StepContext &ctx);
+void applyCourseMenus(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -60,6 +62,8 @@ const QList<Step> &steps()
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {53, "front desk: the wristband board's indexes on wristband chip codes and states", applyWristbandBoardIndexes},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
+        {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
+        {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
     };
