@@ -1,6 +1,7 @@
 // The club workstation.
 #include "workstation/admin/AdminForms.h"
 #include "workstation/billing/BillingForms.h"
+#include "workstation/checkin/CheckinForms.h"
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     workstation::registerGoodsForms();
     workstation::registerMemberForms();
     workstation::registerBillingForms();
+    workstation::registerCheckinForms();
     workstation::registerReportForms();
     workstation::registerServicesForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });

@@ -547,7 +547,7 @@ void registerShellForms()
                           return new StandInHub(c);
                       }});
     const QList<std::pair<const char *, const char *>> screens{
-        {"TSY_KRRC", "刷卡入场"}, {"TSY_ChangDiKaiDan", "场地开单"},
+        {"TSY_ChangDiKaiDan", "场地开单"},
     };
     for (const auto &[cls, caption] : screens)
         registerForm({QString::fromLatin1(cls), QString::fromUtf8(caption), [c = QString::fromUtf8(caption)]() -> QWidget * {

@@ -1,0 +1,18 @@
+#include "CheckinForms.h"
+
+#include "UntSY_KRRC.h"
+#include "UntSY_KRRCCheck.h"
+#include "UntSY_KSKRCCheck.h"
+#include "workstation/shell/FormRegistry.h"
+
+namespace workstation {
+
+void registerCheckinForms()
+{
+    registerFormClass<TSY_KRRC>(QStringLiteral("TSY_KRRC"), QStringLiteral("刷卡入场"));
+    registerFormClass<TFrmSY_KRRCCheck>(QStringLiteral("TFrmSY_KRRCCheck"));
+    registerFormClass<TFrmSY_SubPhotoCheckDlg>(QStringLiteral("TFrmSY_SubPhotoCheckDlg"));
+    registerFormClass<TFrmSY_KSKRCCheck>(QStringLiteral("TFrmSY_KSKRCCheck"));
+}
+
+} // namespace workstation
