@@ -8,6 +8,7 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/AdminForms.h"
+#include "workstation/checkin/CheckinForms.h"
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/personnel/PersonnelForms.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
         registerMemberForms();
         registerReportForms();
         registerServicesForms();
+        registerCheckinForms();
     }
     void init()
     {
