@@ -536,6 +536,44 @@ private Q_SLOTS:
         QCOMPARE(c.entries(QStringLiteral("C2")), 1);
     }
 
+    // The card type's bound item: an unpaid line without salesperson or commission; a stock
+    // item without stock here adds no line and says nothing, and the entry still commits;
+    // the cancel is then refused while the line is open.
+    void boundItem_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("plain item") << "n" << 1;
+        QTest::newRow("stock item without a stock row") << "y" << 0;
+    }
+    void boundItem()
+    {
+        QFETCH(QString, flags);
+        QFETCH(int, lines);
+        Club c;
+        c.exec(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName) VALUES ('01', '饮料')"));
+        c.exec(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isStop, isJRKC, isSaleTc, SaleTcMoney) "
+                              "VALUES ('01', 'B1', '毛巾', 5, 'n', ?, 'y', 2)"),
+               {flags});
+        c.exec(QStringLiteral("UPDATE HY_CardType SET isBinding = 'y', ItemCode = 'B1'"));
+        c.card(QStringLiteral("C1"), QStringLiteral("3"));
+        auto w = c.page();
+        BoxRecorder boxes;
+        w->CheckInByCard(QStringLiteral("C1"));
+        QCOMPARE(c.entries(QStringLiteral("C1")), 1);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail")), lines);
+        if (lines == 0)
+            return;
+        QCOMPARE(c.text(QStringLiteral("SELECT CAST(CAST(price AS INTEGER) AS VARCHAR(10)) || '|' || CAST(CAST(TcMoney AS INTEGER) AS "
+                                       "VARCHAR(10)) || '|' || COALESCE(SalePnl, '') || '|' || isCheckOut FROM SY_OrderDetail")),
+                 QStringLiteral("5|0||n"));
+        boxes.answer(true);
+        w->actDeleteExecute();
+        QVERIFY(boxes.lastText().endsWith(QStringLiteral("]已产生了消费,不允许取消!")));
+        QCOMPARE(c.entries(QStringLiteral("C1")), 1);
+    }
+
     // Fingerprints cannot be read here: the page says so once and works by card.
     void fingerprintSetting()
     {
