@@ -76,6 +76,15 @@ struct Club : SignedIn {
              {code, QString(QStringLiteral("X") + code), kind, status, QVariant::fromValue(money(balance)),
               QVariant::fromValue(money(time)), start ? QVariant(*start) : QVariant(), end ? QVariant(*end) : QVariant()});
     }
+    // The desk's entry-fee item "RC" at that price.
+    void feeItem(const char *price)
+    {
+        exec(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName) VALUES ('01', '入场')"));
+        exec(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isStop) VALUES ('01', 'RC', '入场费', ?, 'n')"),
+             {QVariant::fromValue(money(price))});
+        exec(QStringLiteral("UPDATE Sys_LocalConfig SET ItemCode = 'RC'"));
+        dm.OpenLocalConfig(common::GetMachineName());
+    }
     void setting(const char *code, const QString &value)
     {
         exec(QStringLiteral("UPDATE Sys_iniSet SET iniValue = ? WHERE iniCode = ?"), {value, QString::fromLatin1(code)});
@@ -205,10 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, bill);
         QFETCH(QStringList, journal);
         Club c;
-        c.exec(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName) VALUES ('01', '入场')"));
-        c.exec(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isStop) VALUES ('01', 'RC', '入场费', 30, 'n')"));
-        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET ItemCode = 'RC'"));
-        c.dm.OpenLocalConfig(common::GetMachineName());
+        c.feeItem("30");
         c.setting("200150", feeMode);
         c.card(QStringLiteral("C1"), kind, status, "100", kind == u"1" ? "0" : "10");
         auto w = c.page();
@@ -242,10 +248,7 @@ private Q_SLOTS:
         QFETCH(QString, limit);
         QFETCH(bool, enters);
         Club c;
-        c.exec(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName) VALUES ('01', '入场')"));
-        c.exec(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isStop) VALUES ('01', 'RC', '入场费', 80, 'n')"));
-        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET ItemCode = 'RC'"));
-        c.dm.OpenLocalConfig(common::GetMachineName());
+        c.feeItem("80");
         c.setting("200150", QStringLiteral("1"));
         c.card(QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("1"), "20");
         c.exec(QStringLiteral("UPDATE HY_Member SET isOverdraft = ?, Overdraft = ?"), {overdraft, QVariant::fromValue(*Money::parse(limit))});
