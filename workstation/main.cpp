@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     workstation::registerGoodsForms();
     workstation::registerMemberForms();
     workstation::registerBillingForms();
+    workstation::registerCheckinForms();
     workstation::registerReportForms();
     workstation::registerServicesForms();
     workstation::registerCheckinForms();

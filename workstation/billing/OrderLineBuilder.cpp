@@ -91,7 +91,7 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
     const std::optional<ol::Item> item =
         stock ? ol::findStockItem(db, itemCode, m_ctx.storeCode, m_ctx.storeSpaceCode) : ol::findItem(db, itemCode);
     if (!item) {
-        if (stock)
+        if (stock && !m_ctx.entryLines)
             ShowInfoBox(QStringLiteral("本机仓库[") + m_ctx.storeCode + QStringLiteral("]不存在此项目[") + itemCode
                         + QStringLiteral("],请查证"));
         return false;
@@ -118,13 +118,13 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
         if (item->isSpecialPrice == u"y")
             if (const std::optional<db::Money> special = ol::specialPrice(db, item->code, now))
                 line.price = *special;
-        line.tcMoney = ol::commission(*item);
+        line.tcMoney = m_ctx.entryLines ? db::Money() : ol::commission(*item);
     }
 
     // The venue is asked for before the line's own unit of work starts, so that no write
     // waits on the person choosing.
     std::optional<VenuePick> venue;
-    if (item->isChangDi == u"y")
+    if (item->isChangDi == u"y" && !m_ctx.entryLines)
         venue = m_ctx.pickVenue(line.begin, line.begin.addSecs(3600), 60);
 
     db::Transaction tx(db);

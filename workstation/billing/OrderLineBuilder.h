@@ -31,6 +31,9 @@ struct OrderLineContext {
     std::function<std::optional<VenuePick>(const QDateTime &begin, const QDateTime &end, int minutes)> pickVenue;
     // The moment a line is built at (the business clock unless a caller sets another).
     std::function<QDateTime()> now;
+    // The lines a card entry adds (check-in, quick checkout): no venue is asked for or taken,
+    // no commission is paid, and a stock item without a stock row here adds no line, silently.
+    bool entryLines = false;
 
     // The context of a window of this desk: its workstation name and shift (InitBusinessDay),
     // the signed-in user and this workstation's store and storage space.

@@ -632,53 +632,48 @@ void TSY_ShouPaiKaiDan::edtCardCodeChange()
     edtCardCode->setText(t);
 }
 
-void TSY_ShouPaiKaiDan::edtCardCodeReturn()
+void TSY_ShouPaiKaiDan::runCardBox(const CardBoxAction &act)
 {
     const QString typed = edtCardCode->text().trimmed();
     if (typed.isEmpty()) {
         ShowInfoBox(QStringLiteral("请输入会员卡号或手牌号!"));
         return focusCardBox();
     }
-    runAction([this, typed] {
+    runAction([this, typed, &act] {
         const db::Database &db = common::PubDM->AdoConn;
         const wristbandboard::Resolved r = wristbandboard::resolveCode(db, typed);
         edtCardCode->setText(r.code);
-        using Kind = wristbandboard::Resolved::Kind;
-        if (const auto bill = wristbandboard::openBillOf(db, r.code)) {
-            if (bill->locked && db::bills::isLockedByOther(db, bill->vouCode, MachineName)) {
-                ShowInfoBox(db::bills::lockedMessage());
-                return;
-            }
-            OpenOrderDialog(bill->vouCode, bill->mergeCode);
-        } else if (r.kind == Kind::None) {
-            ShowInfoBox(QStringLiteral("会员卡号/手牌号[") + r.code + QStringLiteral("]不存在!"));
-        } else if (r.kind == Kind::Wristband && r.stopped) {
-            ShowInfoBox(QStringLiteral("手牌号[") + r.code + QStringLiteral("]已停用!"));
-        } else {
-            OpenWristbandDialog(r.kind == Kind::Card ? QStringLiteral("CardCode") : QStringLiteral("ShouPaiCode"), r.code);
+        const auto bill = wristbandboard::openBillOf(db, r.code);
+        if (bill && bill->locked && db::bills::isLockedByOther(db, bill->vouCode, MachineName)) {
+            ShowInfoBox(db::bills::lockedMessage());
+            return;
         }
+        act(r, bill);
+    });
+}
+
+void TSY_ShouPaiKaiDan::edtCardCodeReturn()
+{
+    runCardBox([this](const wristbandboard::Resolved &r, const std::optional<wristbandboard::OpenBill> &bill) {
+        using Kind = wristbandboard::Resolved::Kind;
+        if (bill)
+            OpenOrderDialog(bill->vouCode, bill->mergeCode);
+        else if (r.kind == Kind::None)
+            ShowInfoBox(QStringLiteral("会员卡号/手牌号[") + r.code + QStringLiteral("]不存在!"));
+        else if (r.kind == Kind::Wristband && r.stopped)
+            ShowInfoBox(QStringLiteral("手牌号[") + r.code + QStringLiteral("]已停用!"));
+        else
+            OpenWristbandDialog(r.kind == Kind::Card ? QStringLiteral("CardCode") : QStringLiteral("ShouPaiCode"), r.code);
     });
 }
 
 void TSY_ShouPaiKaiDan::edtCardCodePlus()
 {
-    const QString typed = edtCardCode->text().trimmed();
-    if (typed.isEmpty()) {
-        ShowInfoBox(QStringLiteral("请输入会员卡号或手牌号!"));
-        return focusCardBox();
-    }
-    runAction([this, typed] {
-        const db::Database &db = common::PubDM->AdoConn;
-        const wristbandboard::Resolved r = wristbandboard::resolveCode(db, typed);
-        edtCardCode->setText(r.code);
-        const auto bill = wristbandboard::openBillOf(db, r.code);
-        if (!bill) {
-            ShowInfoBox(QStringLiteral("会员卡号/手牌号[") + r.code + QStringLiteral("]未开单!"));
-        } else if (bill->locked && db::bills::isLockedByOther(db, bill->vouCode, MachineName)) {
-            ShowInfoBox(db::bills::lockedMessage());
-        } else {
+    runCardBox([this](const wristbandboard::Resolved &r, const std::optional<wristbandboard::OpenBill> &bill) {
+        if (bill)
             OpenCheckoutDialog(bill->vouCode, bill->mergeCode);
-        }
+        else
+            ShowInfoBox(QStringLiteral("会员卡号/手牌号[") + r.code + QStringLiteral("]未开单!"));
     });
 }
 
@@ -780,7 +775,7 @@ void TSY_ShouPaiKaiDan::ListQuery()
 
 void TSY_ShouPaiKaiDan::loadLines()
 {
-    const QString bill = MainData->isActive() && !MainData->isEmpty() ? MainData->current().text(QStringLiteral("vouCode")) : QString();
+    const QString bill = focusedListBill();
     qryOrderDetail->close();
     qryOrderDetail->setQuery(common::PubDM->AdoConn,
                              QStringLiteral("select a.isGive, i.ItemName, u.UnitName, a.price, a.number, c.ChangDiName, "
@@ -826,11 +821,14 @@ void TSY_ShouPaiKaiDan::actJZExecute()
     listRowAction(true);
 }
 
+QString TSY_ShouPaiKaiDan::focusedListBill() const
+{
+    return MainData->isActive() && !MainData->isEmpty() ? MainData->current().text(QStringLiteral("vouCode")) : QString();
+}
+
 void TSY_ShouPaiKaiDan::actLockExecute()
 {
-    if (!MainData->isActive() || MainData->isEmpty())
-        return;
-    const QString vou = MainData->current().text(QStringLiteral("vouCode"));
+    const QString vou = focusedListBill();
     if (vou.isEmpty())
         return;
     runAction([this, vou] {
@@ -841,9 +839,7 @@ void TSY_ShouPaiKaiDan::actLockExecute()
 
 void TSY_ShouPaiKaiDan::actUnLockExecute()
 {
-    if (!MainData->isActive() || MainData->isEmpty())
-        return;
-    const QString vou = MainData->current().text(QStringLiteral("vouCode"));
+    const QString vou = focusedListBill();
     if (vou.isEmpty())
         return;
     runAction([this, vou] {

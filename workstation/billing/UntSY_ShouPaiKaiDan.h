@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TileBoardPattern.h"
+#include "WristbandBoard.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
 #include <functional>
@@ -122,6 +123,12 @@ private:
     // The order or checkout dialog on a bill, under this desk's lock of it.
     void runOnLockedBill(const QString &dialogClass, const QString &vouCode, const QString &mergeCode);
     void orderOrCheckout(const QString &vouCode, const QString &mergeCode, bool checkout);
+    // The card box's Enter and "+": the typed code resolved into the box, its open bill looked
+    // up and a bill another desk holds refused, then the key's own step, as one action.
+    using CardBoxAction = std::function<void(const wristbandboard::Resolved &, const std::optional<wristbandboard::OpenBill> &)>;
+    void runCardBox(const CardBoxAction &act);
+    // The bill of the focused list row ("" when none).
+    QString focusedListBill() const;
     // 下单 or 结账 on the focused list row's bill.
     void listRowAction(bool checkout);
     // The wristband change dialog on a bill and wristband (both empty: the user types them).

@@ -518,15 +518,10 @@ void TMain_frm::closeEvent(QCloseEvent *event)
 
 namespace {
 
-// An empty window of a hub or screen whose own subsystem has not registered it yet.
+// An empty window of a hub whose own subsystem has not registered it yet.
 class StandInHub : public TBaseMdiMain_frm {
 public:
     explicit StandInHub(const QString &caption) { setWindowTitle(caption); }
-};
-
-class StandInScreen : public TBasePage_frm {
-public:
-    explicit StandInScreen(const QString &caption) { setWindowTitle(caption); }
 };
 
 class StandInDialog : public TBase_frm {
@@ -545,13 +540,6 @@ void registerShellForms()
     for (const auto &[cls, caption] : hubs)
         registerForm({QString::fromLatin1(cls), QString(), [c = QString::fromUtf8(caption)]() -> QWidget * {
                           return new StandInHub(c);
-                      }});
-    const QList<std::pair<const char *, const char *>> screens{
-        {"TSY_KRRC", "刷卡入场"},
-    };
-    for (const auto &[cls, caption] : screens)
-        registerForm({QString::fromLatin1(cls), QString::fromUtf8(caption), [c = QString::fromUtf8(caption)]() -> QWidget * {
-                          return createForm<StandInScreen>(c);
                       }});
     registerForm({QStringLiteral("TSys_EarlyWarningDlg"), QString(),
                   []() -> QWidget * { return createForm<StandInDialog>(QStringLiteral("预警信息")); }});

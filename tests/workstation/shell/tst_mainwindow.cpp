@@ -23,10 +23,15 @@ public:
     QuickPage() { setWindowTitle(QStringLiteral("快捷列表")); }
 };
 
-// The wristband board lives in the front-desk library; the main window only opens it by name.
+// The wristband board and the card check-in live in their own libraries; the main window only
+// opens them by name.
 class BoardPage : public TBasePage_frm {
 public:
     BoardPage() { setWindowTitle(QStringLiteral("手牌开单")); }
+};
+class CheckInPage : public TBasePage_frm {
+public:
+    CheckInPage() { setWindowTitle(QStringLiteral("刷卡入场")); }
 };
 
 // The venue board lives in the services library; the main window only opens it by its name.
@@ -101,6 +106,7 @@ private Q_SLOTS:
         registerFormClass<QuickPage>(QStringLiteral("TQuickPage"), QStringLiteral("快捷列表"));
         registerFormClass<BoardPage>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
         registerFormClass<VenueBoardPage>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
+        registerFormClass<CheckInPage>(QStringLiteral("TSY_KRRC"), QStringLiteral("刷卡入场"));
         registerFormClass<QuickDialog>(QStringLiteral("TQuickDialog"), QStringLiteral("快捷对话框"));
     }
     void init()

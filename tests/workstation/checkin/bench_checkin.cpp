@@ -1,0 +1,51 @@
+#include "common/ServerClock.h"
+#include "tests/support/Workstation.h"
+#include "workstation/checkin/EntryChecks.h"
+#include "workstation/checkin/EntryWrites.h"
+
+#include <QtTest>
+
+using namespace testsupport;
+using namespace workstation;
+
+// One card swipe at the check-in of a large club: 100,000 members, 5,000 bills open.
+class bench_checkin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+
+    void swipeToOpenBill()
+    {
+        SignedIn s;
+        const db::Database &db = s.db();
+        const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+        db.run(QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, OrderID) VALUES ('T1', '金卡', 1)"));
+        db.run(numbers.arg(100000)
+               + QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, CardYuE, "
+                                "CardTime, CardStartDate) SELECT 'M' || i, 'X' || i, '2', 'T1', '1', 'M' || i, 0, 1000, ? FROM n"),
+               {QDate(2025, 1, 1)});
+        db.run(numbers.arg(5000)
+               + QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType, vouDate, CardCode, Status) "
+                                "SELECT 'OB' || i, 'SP', ?, 'M' || (i + 90000), '0' FROM n"),
+               {common::clock::today()});
+        checkin::EntryPlan plan;
+        plan.counts = 1;
+        plan.user = QStringLiteral("admin");
+        plan.machine = QStringLiteral("DESK");
+        int next = 0;
+        QBENCHMARK {
+            const QString code = QStringLiteral("X%1").arg(++next);
+            const auto card = checkin::findEntryCard(db, code);
+            const QDate today = common::clock::today();
+            QVERIFY(!checkin::checkEntry(db, card, code, today, today, QStringLiteral("1"), plan.user));
+            plan.cardCode = card->cardCode;
+            plan.today = today;
+            plan.now = common::clock::now();
+            QVERIFY(!checkin::writeEntry(db, plan).isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(bench_checkin)
+#include "bench_checkin.moc"

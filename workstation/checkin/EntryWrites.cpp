@@ -1,0 +1,237 @@
+#include "EntryWrites.h"
+
+#include "EntryChecks.h"
+
+#include "database/Bills.h"
+#include "database/CardAccount.h"
+#include "database/Transaction.h"
+#include "database/procedures/Procedures.h"
+#include "workstation/billing/OrderLineBuilder.h"
+#include "workstation/billing/UntSY_ItemXDDlg.h"
+
+#include <QSqlQuery>
+
+namespace workstation::checkin {
+
+namespace {
+
+using db::Money;
+
+struct LockedCard {
+    db::cards::CardValues values;
+    QString memberName;
+    bool overdraftAllowed = false;
+    Money overdraft;
+    bool typeExists = false;
+    int validMonths = 0;
+    bool binding = false;
+    QString bindItemCode;
+};
+
+LockedCard lockEntryCard(const db::Database &db, const QString &cardCode)
+{
+    const auto values = db::cards::lockCard(db, cardCode);
+    if (!values)
+        throw EntryRefused{QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]不存在!")};
+    LockedCard c{*values};
+    QSqlQuery q = db.run(QStringLiteral("SELECT m.MemberName, m.isOverdraft, m.Overdraft, t.CardTypeCode, t.ValidMonths, t.isBinding, "
+                                        "t.ItemCode FROM HY_Member m LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
+                                        "WHERE m.CardCode = ?"),
+                         {cardCode});
+    if (q.next()) {
+        c.memberName = db::value::trimmed(q.value(0));
+        c.overdraftAllowed = db::value::trimmed(q.value(1)) == u"y";
+        c.overdraft = db::value::money(q.value(2));
+        c.typeExists = !db::value::trimmed(q.value(3)).isEmpty();
+        c.validMonths = db::value::integer(q.value(4));
+        c.binding = db::value::trimmed(q.value(5)) == u"y";
+        c.bindItemCode = db::value::trimmed(q.value(6));
+    }
+    return c;
+}
+
+QString plain(Money m)
+{
+    return itemxd::plainNumber(m);
+}
+
+} // namespace
+
+QString writeEntry(const db::Database &db, const EntryPlan &plan)
+{
+    db::Transaction tx(db);
+    // The card under its lock: a second desk swiping the same card waits here, then finds
+    // the first desk's bill.
+    const LockedCard card = lockEntryCard(db, plan.cardCode);
+    const db::cards::CardValues &v = card.values;
+    const QString x = v.cardCode;
+    const QString named = QStringLiteral("会员卡号[") + x;
+    if (v.cardStatus == u"2")
+        throw EntryRefused{named + QStringLiteral("]已冻结!")};
+    if (v.cardStatus == u"3")
+        throw EntryRefused{named + QStringLiteral("]已挂失!")};
+    if (v.cardStatus == u"5")
+        throw EntryRefused{named + QStringLiteral("]已退卡!")};
+    if (isInside(db, x))
+        throw EntryRefused{named + QStringLiteral("]已入场!")};
+    const QString kind = v.memberType;
+    if (kind == u"1" && plan.fee > Money()) {
+        EntryCard covered;
+        covered.balance = v.balance;
+        covered.overdraftAllowed = card.overdraftAllowed;
+        covered.overdraft = card.overdraft;
+        if (!balanceCovers(covered, plan.fee))
+            throw EntryRefused{named + QStringLiteral("]卡中余额[") + plain(v.balance) + QStringLiteral("]不足入场费用[")
+                               + plain(plan.fee) + QStringLiteral("], 请及时充值!")};
+    }
+    if (kind == u"2" && plan.counts > 0 && v.time < Money::fromWhole(plan.counts))
+        throw EntryRefused{QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]卡中次数[") + plain(v.time)
+                           + QStringLiteral("]小余1, 请及时充值!")};
+    if (kind == u"4" && plan.minutes > 0 && v.time < Money::fromWhole(plan.minutes))
+        throw EntryRefused{QStringLiteral("卡余时[") + plain(v.time) + QStringLiteral("]不足扣减课时[")
+                           + QString::number(plan.minutes) + QStringLiteral("],请先充值!")};
+
+    const bool feeCharged = kind == u"1" && plan.fee > Money();
+    const bool countsCharged = kind == u"2" && plan.counts > 0;
+    const bool lessonCharged = kind == u"4" && plan.minutes > 0;
+    const QString bill = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("KD"));
+    db.execute(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, CardCode, MemberName, MemberType, "
+                              "CardTypeCode, isRCFree, RCFree, ItemCode, RCKouCi, RCKouShi, HourCode, CourseCode, ShouPaiCode, "
+                              "ChuWuGuiCode, ChangDiCode, NumOfPeople, MC_NM, BanCiCode, CreateUser, CreateDateTime, isCancel, isLC, "
+                              "isCheckOut) VALUES (?, ?, 'SP', '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', 1, ?, ?, ?, ?, "
+                              "'n', 'n', 'n')"),
+               {bill, plan.today, x, card.memberName, kind, v.cardTypeCode,
+                feeCharged || countsCharged || lessonCharged ? QStringLiteral("y") : QStringLiteral("n"),
+                QVariant::fromValue(feeCharged ? plan.fee : Money()), feeCharged ? plan.feeItem : QString(),
+                countsCharged ? plan.counts : 0, lessonCharged ? plan.minutes : 0, plan.hourCode, plan.courseCode, plan.wristband,
+                plan.machine, plan.shift, plan.user, plan.now});
+    if (!plan.wristband.isEmpty()
+        && !db::bills::occupyIfFree(db, db::bills::Resource::Wristband, plan.wristband, QStringLiteral("ZY")))
+        throw EntryRefused{QStringLiteral("手牌号[") + plan.wristband + QStringLiteral("]已使用!")};
+
+    // The charge and its journal row, from the card as stored under the lock.
+    db::cards::Movement charge;
+    charge.kind = QStringLiteral("XF");
+    charge.cardCode = x;
+    charge.sourceNumber = bill;
+    charge.memberType = kind;
+    charge.cardTypeCode = v.cardTypeCode;
+    charge.shiftCode = plan.shift;
+    charge.businessDate = plan.today;
+    charge.stampLastUse = true;
+    if (feeCharged) {
+        charge.money = -plan.fee;
+        charge.totals = {{db::cards::Total::MoneySpent, plan.fee}};
+        charge.memo = QStringLiteral("刷卡入场扣减金额");
+    } else if (countsCharged || lessonCharged) {
+        const Money time = Money::fromWhole(countsCharged ? plan.counts : plan.minutes);
+        charge.time = -time;
+        charge.totals = {{db::cards::Total::TimeUsed, time}};
+        charge.memo = countsCharged ? QStringLiteral("刷卡入场扣减次数") : QStringLiteral("刷卡入场扣减课时");
+    }
+    if (feeCharged || countsCharged || lessonCharged)
+        db::cards::post(db, charge, plan.user);
+
+    // The last visit, and the card's first entry starts its validity.
+    db::cards::Movement visit;
+    visit.cardCode = x;
+    visit.stampLastUse = !(feeCharged || countsCharged || lessonCharged);
+    if (plan.activate && !v.startDate) {
+        visit.startDate = plan.today;
+        if (card.typeExists && !v.endDate)
+            visit.validity = db::cards::Movement::Validity{0, plan.today.addMonths(card.validMonths)};
+    }
+    if (visit.stampLastUse || visit.startDate)
+        db::cards::apply(db, visit);
+
+    // The card type's bound item, as an unpaid line of the entry.
+    if (card.binding && !card.bindItemCode.isEmpty()) {
+        OrderLineContext ctx;
+        ctx.db = db;
+        ctx.billCode = bill;
+        ctx.machine = plan.machine;
+        ctx.shift = plan.shift;
+        ctx.user = plan.user;
+        ctx.storeCode = plan.storeCode;
+        ctx.storeSpaceCode = plan.storeSpaceCode;
+        ctx.now = [now = plan.now] { return now; };
+        ctx.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<VenuePick>(); };
+        ctx.entryLines = true;
+        TOrderLineBuilder(ctx).AddLine(card.bindItemCode, Money::fromWhole(1));
+    }
+    // The booked class is attended now; a booking another desk took meanwhile refuses.
+    if (!plan.bookingVouCode.isEmpty()
+        && db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '1' WHERE vouCode = ? AND Status = '0'"),
+                      {plan.bookingVouCode})
+               != 1)
+        throw EntryRefused{QStringLiteral("无预约课程!")};
+    tx.commit();
+    return bill;
+}
+
+void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log)
+{
+    db::Transaction tx(db);
+    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ShouPaiCode, RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, vouDate "
+                                        "FROM SY_OpenOrder WHERE vouCode = ? "
+                                        "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
+                             + db.dialect().forUpdate(),
+                         {cancel.vouCode});
+    if (!q.next())
+        throw EntryRefused{QStringLiteral("操作失败!")};
+    const QString cardCode = db::value::trimmed(q.value(0)), band = db::value::trimmed(q.value(1));
+    const Money fee = db::value::money(q.value(2));
+    const Money counts = db::value::money(q.value(3)), minutes = db::value::money(q.value(4));
+    const QString hour = db::value::trimmed(q.value(5)), course = db::value::trimmed(q.value(6));
+    const QVariant day = q.value(7);
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
+                                  "AND COALESCE(isCheckOut, 'n') = 'n'"),
+                   {cancel.vouCode}))
+        throw EntryRefused{QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]已产生了消费,不允许取消!")};
+    if (log)
+        log(QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]") + QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]")
+            + QStringLiteral("取消原因[") + cancel.reason + QStringLiteral("]"));
+
+    // The refund by the kind the card has now, journaled even when it is 0.
+    if (const auto card = db::cards::lockCard(db, cardCode)) {
+        db::cards::Movement refund;
+        refund.kind = QStringLiteral("XF");
+        refund.cardCode = card->cardCode;
+        refund.sourceNumber = cancel.vouCode;
+        refund.memberType = card->memberType;
+        refund.cardTypeCode = card->cardTypeCode;
+        refund.shiftCode = cancel.shift;
+        refund.businessDate = cancel.now.date();
+        bool refunds = true;
+        if (card->memberType == u"1") {
+            refund.money = fee;
+            refund.totals = {{db::cards::Total::MoneySpent, -fee}};
+            refund.memo = QStringLiteral("刷卡入场取消返还金额");
+        } else if (card->memberType == u"2") {
+            refund.time = counts;
+            refund.totals = {{db::cards::Total::TimeUsed, -counts}};
+            refund.memo = QStringLiteral("刷卡入场取消返还次数");
+        } else if (card->memberType == u"4") {
+            refund.time = minutes;
+            refund.totals = {{db::cards::Total::TimeUsed, -minutes}};
+            refund.memo = QStringLiteral("刷卡入场取消返还课时");
+        } else {
+            refunds = false;
+        }
+        if (refunds)
+            db::cards::post(db, refund, cancel.actingUser);
+    }
+    db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isCancel = 'y', CancelUser = ?, CancelDateTime = ?, CancelReasonCode = ? "
+                              "WHERE vouCode = ?"),
+               {cancel.actingUser, cancel.now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), cancel.reason, cancel.vouCode});
+    if (!band.isEmpty())
+        db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {band});
+    // A lesson entry gives its class back: the booking it attended is booked again.
+    if (!hour.isEmpty())
+        db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE CardCode = ? AND HourCode = ? AND CourseCode = ? "
+                                  "AND vouDate = ? AND Status = '1'"),
+                   {cardCode, hour, course, day});
+    tx.commit();
+}
+
+} // namespace workstation::checkin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "database/Database.h"
+#include "database/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// The writes of a card entry and of its cancel, without widgets. Each runs as one
+// transaction on the caller's connection; every dialog (wristband, password, charge) has
+// been answered before. Inside, the card is locked and tested again, the wristband is taken
+// only while free and the charge is computed from the card as stored under the lock, so two
+// desks swiping one card at once make one entry and one charge. A refusal found inside rolls
+// everything back and comes back as an EntryRefused with the message to show; a database
+// error is raised as it is.
+namespace workstation::checkin {
+
+struct EntryRefused {
+    QString message;
+};
+
+struct EntryPlan {
+    QString cardCode;
+    QString wristband;           // the wristband handed out, "" for none
+    db::Money fee;               // stored-value card: the entry fee
+    QString feeItem;             // its item
+    int counts = 0;              // count card: the counts deducted
+    int minutes = 0;             // lesson card: the lesson time deducted
+    QString hourCode, courseCode, bookingVouCode;
+    bool activate = false;       // "200170" "1": a card without a start date starts today
+    // Who writes, where and when.
+    QString machine, shift, user;
+    QString storeCode, storeSpaceCode;
+    QDate today;
+    QDateTime now;
+};
+
+// Writes the entry bill ("KD") with its charge and journal row, the wristband's state, the
+// card's activation and the card type's bound item line (with its companions); returns the
+// bill's number.
+QString writeEntry(const db::Database &db, const EntryPlan &plan);
+
+struct EntryCancel {
+    QString vouCode;
+    QString actingUser;          // CancelUser: the user, or the approving supervisor
+    QString reason;
+    QString shift;
+    QDateTime now;
+};
+// Cancels an open entry: the log row (through log, inside the transaction), the refund of
+// its charge by the card's kind with its journal row, the bill's cancel columns and its
+// wristband freed. Refused while the bill has an unpaid line, or when it is no longer open.
+void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log);
+
+} // namespace workstation::checkin
