@@ -84,12 +84,9 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
     const char *const drinks[] = {"矿泉水", "运动饮料", "能量棒", "蛋白粉", "毛巾", "果汁", "咖啡", "酸奶"};
     {
         BulkInsert goods(db, QStringLiteral("Sp_ItemDetail"),
-                         {QStringLiteral("ItemTypeCode"), QStringLiteral("ItemCode"), QStringLiteral("ItemName"), QStringLiteral("UnitCode"),
-                          QStringLiteral("price"), QStringLiteral("CbPrice"), QStringLiteral("WarningKC"), QStringLiteral("isJRKC"),
-                          QStringLiteral("isPriceRule"), QStringLiteral("isGive"), QStringLiteral("isDiscount"), QStringLiteral("isJiFen"),
-                          QStringLiteral("isEditPrice"), QStringLiteral("isHWF"), QStringLiteral("isSaleTc"), QStringLiteral("SaleTcRate"),
-                          QStringLiteral("SaleTcMoney"), QStringLiteral("isChangDi"), QStringLiteral("isBinding"),
-                          QStringLiteral("isSpecialPrice"), QStringLiteral("isPeiL"), QStringLiteral("isStop"), QStringLiteral("OrderID")});
+                         names("ItemTypeCode ItemCode ItemName UnitCode price CbPrice WarningKC isJRKC isPriceRule "
+                               "isGive isDiscount isJiFen isEditPrice isHWF isSaleTc SaleTcRate SaleTcMoney isChangDi "
+                               "isBinding isSpecialPrice isPeiL isStop OrderID"));
         const auto row = [](const QString &type, const QString &code, const QString &name, const QString &unit, int price, QVariant cost,
                             const QString &stock, const QString &venue, int order) {
             return QVariantList{type, code, name, unit, price, cost, stock == u"y" ? QVariant(10) : QVariant(), stock,
@@ -127,9 +124,7 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
               {{QStringLiteral("01"), QStringLiteral("男宾"), 10}, {QStringLiteral("02"), QStringLiteral("女宾"), 20}});
     {
         BulkInsert venues(db, QStringLiteral("Bas_ChangDi"),
-                          {QStringLiteral("ChangDiTypeCode"), QStringLiteral("ChangDiCode"), QStringLiteral("ChangDiName"),
-                           QStringLiteral("ItemCode"), QStringLiteral("isLightControl"), QStringLiteral("isStop"), QStringLiteral("OrderID"),
-                           QStringLiteral("Status")});
+                          names("ChangDiTypeCode ChangDiCode ChangDiName ItemCode isLightControl isStop OrderID Status"));
         for (int i = 1; i <= sizes.venues; ++i) {
             const bool badminton = i % 4 != 0;
             venues.add({badminton ? QStringLiteral("01") : QStringLiteral("02"), venueCode(i),
@@ -138,14 +133,12 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
                         i * 10, QStringLiteral("KX")});
         }
         BulkInsert lockers(db, QStringLiteral("Bas_ChuWuGui"),
-                           {QStringLiteral("ChuWuGuiTypeCode"), QStringLiteral("ChuWuGuiCode"), QStringLiteral("ChuWuGuiName"),
-                            QStringLiteral("isStop"), QStringLiteral("OrderID"), QStringLiteral("Status")});
+                           names("ChuWuGuiTypeCode ChuWuGuiCode ChuWuGuiName isStop OrderID Status"));
         for (int i = 1; i <= sizes.lockers; ++i)
             lockers.add({i % 2 ? QStringLiteral("01") : QStringLiteral("02"), lockerCode(i), QStringLiteral("%1号柜").arg(i),
                          QStringLiteral("n"), i * 10, QStringLiteral("KX")});
         BulkInsert bands(db, QStringLiteral("Bas_ShouPai"),
-                         {QStringLiteral("ShouPaiTypeCode"), QStringLiteral("ShouPaiCode"), QStringLiteral("ShouPaiName"),
-                          QStringLiteral("ShouPaiChipCode"), QStringLiteral("isStop"), QStringLiteral("OrderID"), QStringLiteral("Status")});
+                         names("ShouPaiTypeCode ShouPaiCode ShouPaiName ShouPaiChipCode isStop OrderID Status"));
         for (int i = 1; i <= sizes.wristbands; ++i)
             bands.add({i % 2 ? QStringLiteral("01") : QStringLiteral("02"), wristbandCode(i), wristbandCode(i),
                        QStringLiteral("%1").arg(0x5000000 + i, 8, 16, QLatin1Char('0')).toUpper(), QStringLiteral("n"), i * 10,
@@ -155,10 +148,8 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
 
 QStringList cardColumns()
 {
-    return {QStringLiteral("CardCode"),   QStringLiteral("ChipCode"),    QStringLiteral("MemberType"), QStringLiteral("CardTypeCode"),
-            QStringLiteral("CardStatus"), QStringLiteral("FkDate"),      QStringLiteral("MemberName"), QStringLiteral("Sex"),
-            QStringLiteral("Birthday"),   QStringLiteral("Mobile"),      QStringLiteral("SalePnl"),    QStringLiteral("TrainerPnl"),
-            QStringLiteral("CreateUser"), QStringLiteral("CreateDateTime")};
+    return names("CardCode ChipCode MemberType CardTypeCode CardStatus FkDate MemberName Sex Birthday Mobile SalePnl "
+                 "TrainerPnl CreateUser CreateDateTime");
 }
 
 QVariantList cardRow(const Card &c)
@@ -171,9 +162,10 @@ QVariantList cardRow(const Card &c)
 BulkInsert::BulkInsert(const Database &db, const QString &table, const QStringList &columns)
     : m_db(db), m_table(table), m_columns(columns)
 {
-    // Both engines take well over 30,000 parameters in one statement; 400 rows keep each
-    // statement small enough to build quickly.
-    m_rowsPerStatement = std::max(1, std::min<int>(400, 30000 / int(columns.size())));
+    // The SQLite driver names each "?" and the engine looks each name up among those before
+    // it, so preparing grows with the square of the parameters: statements of about 2,000
+    // parameters keep that small while still saving most round trips.
+    m_rowsPerStatement = std::max(1, std::min<int>(100, 2000 / int(columns.size())));
 }
 
 BulkInsert::~BulkInsert() noexcept(false)
@@ -225,8 +217,7 @@ QStringList receiveGoods(const Database &db, const QStringList &goods, int lines
                               " VALUES (?, 'E1', ?, ?, '', 'HR000005', ?, ?, '', ?)"),
                {number, date, frontStore(), user(), QDateTime(date, QTime(10, 0)), QStringLiteral("期初进货")});
         BulkInsert lines(db, QStringLiteral("Sp_mioDetail"),
-                         {QStringLiteral("vouCode"), QStringLiteral("ItemCode"), QStringLiteral("price"), QStringLiteral("number"),
-                          QStringLiteral("payMoney")});
+                         names("vouCode ItemCode price number payMoney"));
         for (int i = from; i < std::min<int>(from + linesPerDocument, goods.size()); ++i) {
             const int quantity = pick(random, 24, 240);
             const Money price = Money::fromUnits(pick(random, 10, 300) * 1000); // 1.00 .. 30.00

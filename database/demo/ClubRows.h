@@ -14,6 +14,12 @@
 
 namespace db::demo::rows {
 
+// Column names from one text, separated by blanks.
+inline QStringList names(const char *columns)
+{
+    return QString::fromLatin1(columns).split(u' ', Qt::SkipEmptyParts);
+}
+
 // Money as a bound value.
 inline QVariant bound(Money m) { return QVariant::fromValue(m); }
 

@@ -60,22 +60,15 @@ struct CardState {
 
 QStringList journalColumns()
 {
-    return {QStringLiteral("vouCode"),   QStringLiteral("vouDate"),      QStringLiteral("bill_no"),       QStringLiteral("CardCode"),
-            QStringLiteral("MemberType"), QStringLiteral("CardTypeCode"), QStringLiteral("lCardYuE"),     QStringLiteral("AddMoney"),
-            QStringLiteral("ZsMoney"),   QStringLiteral("CardYuE"),      QStringLiteral("lShipFree"),     QStringLiteral("AddShipFree"),
-            QStringLiteral("ShipFreeTotal"), QStringLiteral("lCardTime"), QStringLiteral("AddTime"),      QStringLiteral("CardTime"),
-            QStringLiteral("lCardJiFen"), QStringLiteral("AddJiFen"),    QStringLiteral("CardJiFen"),     QStringLiteral("lCardEndDate"),
-            QStringLiteral("ZsDays"),    QStringLiteral("CardEndDate"),  QStringLiteral("SalePnl"),       QStringLiteral("BanCiCode"),
-            QStringLiteral("Memo"),      QStringLiteral("CreateUser"),   QStringLiteral("CreateDateTime")};
+    return names("vouCode vouDate bill_no CardCode MemberType CardTypeCode lCardYuE AddMoney ZsMoney CardYuE lShipFree "
+                 "AddShipFree ShipFreeTotal lCardTime AddTime CardTime lCardJiFen AddJiFen CardJiFen lCardEndDate "
+                 "ZsDays CardEndDate SalePnl BanCiCode Memo CreateUser CreateDateTime");
 }
 
 QStringList generatedCardColumns()
 {
-    return cardColumns() + QStringList{QStringLiteral("CardYuE"),      QStringLiteral("CardTime"),     QStringLiteral("CardJiFen"),
-                                       QStringLiteral("CardShipFree"), QStringLiteral("CZMoneyTotal"), QStringLiteral("XFMoneyTotal"),
-                                       QStringLiteral("CZTimeTotal"),  QStringLiteral("XFTimeTotal"),  QStringLiteral("JiFenTotal"),
-                                       QStringLiteral("ShipFreeTotal"), QStringLiteral("CardStartDate"), QStringLiteral("CardEndDate"),
-                                       QStringLiteral("LastXFDateTime")};
+    return cardColumns() + names("CardYuE CardTime CardJiFen CardShipFree CZMoneyTotal XFMoneyTotal CZTimeTotal "
+                                 "XFTimeTotal JiFenTotal ShipFreeTotal CardStartDate CardEndDate LastXFDateTime");
 }
 
 QVariant optionalDate(const std::optional<QDate> &d) { return d ? QVariant(*d) : QVariant(); }
@@ -223,8 +216,7 @@ void members(const Database &db, const ClubSizes &sizes, Numbers &numbers, std::
         Transaction tx(db);
         BulkInsert cardRows(db, QStringLiteral("HY_Member"), generatedCardColumns());
         BulkInsert journal(db, QStringLiteral("HY_Cardio"), journalColumns());
-        BulkInsert payments(db, QStringLiteral("HY_CardioDetail"),
-                            {QStringLiteral("vouCode"), QStringLiteral("CheckoutTypeCode"), QStringLiteral("CheckoutMoney")});
+        BulkInsert payments(db, QStringLiteral("HY_CardioDetail"), names("vouCode CheckoutTypeCode CheckoutMoney"));
         CardJournal writer(journal, payments, numbers);
         for (int i = from; i < std::min(from + Slice, sizes.members); ++i) {
             Card c;
@@ -267,29 +259,17 @@ void settledBills(const Database &db, const ClubSizes &sizes, Numbers &numbers, 
     if (services.isEmpty() || sizes.billLines <= 0)
         return;
     const QDate first = db.serverNow().date().addDays(-sizes.days);
-    const QStringList billColumns{QStringLiteral("vouCode"),   QStringLiteral("vouDate"),      QStringLiteral("vouType"),
-                                  QStringLiteral("Status"),    QStringLiteral("ShouPaiCode"),  QStringLiteral("BegDateTime"),
-                                  QStringLiteral("EndDateTime"), QStringLiteral("NumOfPeople"), QStringLiteral("MC_NM"),
-                                  QStringLiteral("BanCiCode"), QStringLiteral("CreateUser"),   QStringLiteral("CreateDateTime"),
-                                  QStringLiteral("isCancel"),  QStringLiteral("isCheckOut"),   QStringLiteral("CheckOutUser"),
-                                  QStringLiteral("CheckOutDateTime"), QStringLiteral("CheckBanCiCode"), QStringLiteral("ckvouCode"),
-                                  QStringLiteral("CheckTimes"), QStringLiteral("isLC"),        QStringLiteral("LCDateTime"),
-                                  QStringLiteral("isLock")};
-    const QStringList lineColumns{QStringLiteral("kvouCode"),  QStringLiteral("vouCode"),    QStringLiteral("ItemCode"),
-                                  QStringLiteral("UnitCode"),  QStringLiteral("number"),     QStringLiteral("ItemPrice"),
-                                  QStringLiteral("price"),     QStringLiteral("CbPrice"),    QStringLiteral("Discount"),
-                                  QStringLiteral("MoneyTotal"), QStringLiteral("isGive"),    QStringLiteral("isCancel"),
-                                  QStringLiteral("isCheckOut"), QStringLiteral("CheckOutUser"), QStringLiteral("CheckOutDateTime"),
-                                  QStringLiteral("CheckBanCiCode"), QStringLiteral("ckvouCode"), QStringLiteral("Status"),
-                                  QStringLiteral("BegDateTime"), QStringLiteral("MC_NM"),    QStringLiteral("BanCiCode"),
-                                  QStringLiteral("CreateUser"), QStringLiteral("CreateDateTime")};
-    const QStringList checkoutColumns{QStringLiteral("vouCode"),   QStringLiteral("vouDate"),    QStringLiteral("opvouCode"),
-                                      QStringLiteral("ItemMoney"), QStringLiteral("ItemMoneyisDiscount"), QStringLiteral("TotalMoney"),
-                                      QStringLiteral("RealMoney"), QStringLiteral("SSMoney"),    QStringLiteral("ZLMoney"),
-                                      QStringLiteral("HWFRate"),   QStringLiteral("TotalMoneyDiscountRate"), QStringLiteral("CheckTimes"),
-                                      QStringLiteral("BanCiCode"), QStringLiteral("Memo"),       QStringLiteral("CheckOutUser"),
-                                      QStringLiteral("CheckOutDateTime"), QStringLiteral("MC_NM"), QStringLiteral("CreateUser"),
-                                      QStringLiteral("CreateDateTime"), QStringLiteral("isCheckOut")};
+    const QStringList billColumns(names("vouCode vouDate vouType Status ShouPaiCode BegDateTime EndDateTime NumOfPeople "
+                                        "MC_NM BanCiCode CreateUser CreateDateTime isCancel isCheckOut CheckOutUser "
+                                        "CheckOutDateTime CheckBanCiCode ckvouCode CheckTimes isLC LCDateTime isLock"));
+    const QStringList lineColumns(names("kvouCode vouCode ItemCode UnitCode number ItemPrice price CbPrice Discount "
+                                        "MoneyTotal isGive isCancel isCheckOut CheckOutUser CheckOutDateTime "
+                                        "CheckBanCiCode ckvouCode Status BegDateTime MC_NM BanCiCode CreateUser "
+                                        "CreateDateTime"));
+    const QStringList checkoutColumns(names("vouCode vouDate opvouCode ItemMoney ItemMoneyisDiscount TotalMoney "
+                                            "RealMoney SSMoney ZLMoney HWFRate TotalMoneyDiscountRate CheckTimes "
+                                            "BanCiCode Memo CheckOutUser CheckOutDateTime MC_NM CreateUser "
+                                            "CreateDateTime isCheckOut"));
     static const char *const methods[] = {"Cash", "Bank", "WeiXin"};
     const qint64 bills = std::max<qint64>(1, sizes.billLines / 5);
     constexpr int Slice = 2000;
@@ -298,8 +278,7 @@ void settledBills(const Database &db, const ClubSizes &sizes, Numbers &numbers, 
         BulkInsert billRows(db, QStringLiteral("SY_OpenOrder"), billColumns);
         BulkInsert lineRows(db, QStringLiteral("SY_OrderDetail"), lineColumns);
         BulkInsert checkouts(db, QStringLiteral("SY_CheckOrder"), checkoutColumns);
-        BulkInsert payments(db, QStringLiteral("SY_CheckDetail"),
-                            {QStringLiteral("vouCode"), QStringLiteral("CheckoutTypeCode"), QStringLiteral("CheckoutMoney")});
+        BulkInsert payments(db, QStringLiteral("SY_CheckDetail"), names("vouCode CheckoutTypeCode CheckoutMoney"));
         for (qint64 b = from; b < std::min<qint64>(from + Slice, bills); ++b) {
             const QDate date = first.addDays(int(b * sizes.days / bills));
             const QDateTime open(date, QTime(9, 0).addSecs(int((b * 37) % (12 * 3600))));

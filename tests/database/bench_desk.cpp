@@ -17,6 +17,7 @@
 #include "database/demo/Invariants.h"
 #include "database/procedures/Procedures.h"
 #include "database/stock/Stock.h"
+#include "tests/support/BenchClub.h"
 #include "tests/support/TestDatabase.h"
 #include "workstation/billing/OrderLineBuilder.h"
 #include "workstation/billing/WristbandOpening.h"
@@ -24,7 +25,6 @@
 #include "workstation/members/CardTopUp.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMutex>
 
 #include <algorithm>
@@ -45,19 +45,6 @@ QString chipCode(int i) { return QStringLiteral("9%1").arg(i + 1, 7, 16, QLatin1
 // The generator's stored-value cards: six in ten.
 int storedValueCard(int n) { return (n / 6) * 10 + n % 6; }
 
-// Shows a table of figures, and appends it to the file named by ZUR_BENCH_REPORT (which
-// scripts/bench.sh prints after its own table).
-void report(const QString &text)
-{
-    qInfo().noquote() << text;
-    const QString file = qEnvironmentVariable("ZUR_BENCH_REPORT");
-    if (file.isEmpty())
-        return;
-    QFile f(file);
-    if (f.open(QIODevice::Append | QIODevice::Text))
-        f.write(text.toUtf8() + '\n');
-}
-
 } // namespace
 
 class bench_desk : public QObject {
@@ -68,7 +55,6 @@ class bench_desk : public QObject {
     int next = 0;
 
     const db::Database &db() const { return t->db(); }
-    bool full() const { return qEnvironmentVariable("ZUR_BENCH_SCALE") == u"full"; }
 
     Figures &figures(const QString &path)
     {
@@ -100,6 +86,14 @@ class bench_desk : public QObject {
         QTest::addColumn<bool>("floor");
         QTest::newRow("path") << false;
         QTest::newRow("floor") << true;
+    }
+
+    // The one statement that draws a document number (on a period of its own).
+    void drawNumber(const char *code)
+    {
+        db().scalar(QStringLiteral("INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES (?, 'B', 1)"
+                                   " ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 RETURNING Serial"),
+                    {QString::fromLatin1(code)});
     }
 
     workstation::members::CardLookupPolicy entryPolicy() const
@@ -196,19 +190,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         ZUR_INIT_ENGINE();
-        if (!full()) {
-            sizes.members = 2000;
-            sizes.journalRows = 40000;
-            sizes.billLines = 10000;
-            sizes.goods = 400;
-            sizes.lockers = 200;
-            sizes.days = 60;
-        }
+        sizes = benchClubSizes();
         t = TestDatabase::create();
         QElapsedTimer clock;
         clock.start();
         db::demo::generateClub(db(), sizes);
-        report(QStringLiteral("%1: generated %2 members, %3 journal rows, %4 bill lines, %5 goods, %6 wristbands in %7 s")
+        benchReport(QStringLiteral("%1: generated %2 members, %3 journal rows, %4 bill lines, %5 goods, %6 wristbands in %7 s")
                    .arg(engineName()).arg(sizes.members).arg(sizes.journalRows).arg(sizes.billLines).arg(sizes.goods)
                    .arg(sizes.wristbands).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
         // An open receipt of 200 goods for the audit.
@@ -227,7 +214,7 @@ private Q_SLOTS:
             for (const auto &[path, f] : table)
                 out += QStringLiteral("%1 %2 %3 %4\n").arg(path, -44).arg(f.path, 10, 'f', 3).arg(f.floor, 10, 'f', 3)
                            .arg(f.floor > 0 ? f.path / f.floor : 0.0, 7, 'f', 2);
-            report(out);
+            benchReport(out);
         }
         t.reset();
     }
@@ -269,16 +256,14 @@ private Q_SLOTS:
             const int i = anyStoredValueCard();
             db::Transaction tx(db());
             if (floor) {
-                db().scalar(QStringLiteral("INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES ('KD', 'B', 1)"
-                                           " ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 RETURNING Serial"));
+                drawNumber("KD");
                 db().execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'ZY' WHERE ShouPaiCode = ? AND Status = 'KX'"), {band});
                 db().run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, CardCode, ShouPaiCode, CreateDateTime)"
                                         " VALUES ('KDBENCH', ?, 'SP', ?, ?, ?)"),
                          {QDate::currentDate(), cardCode(i), band, QDateTime::currentDateTime()});
                 db().run(QStringLiteral("SELECT CardYuE, CardTime, CardJiFen FROM HY_Member WHERE CardCode = ?") + db().dialect().forUpdate(),
                          {cardCode(i)});
-                db().scalar(QStringLiteral("INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES ('XF', 'B', 1)"
-                                           " ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 RETURNING Serial"));
+                drawNumber("XF");
                 db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, lCardYuE, AddMoney, CardYuE, CreateDateTime)"
                                         " VALUES ('XFBENCH', ?, 'XF', ?, 100, -20, 80, ?)"),
                          {QDate::currentDate(), cardCode(i), QDateTime::currentDateTime()});
@@ -305,8 +290,7 @@ private Q_SLOTS:
             db::Transaction tx(db());
             if (floor) {
                 db().run(QStringLiteral("SELECT * FROM HY_Member WHERE CardCode = ?") + db().dialect().forUpdate(), {card});
-                db().scalar(QStringLiteral("INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES ('CZ', 'B', 1)"
-                                           " ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 RETURNING Serial"));
+                drawNumber("CZ");
                 db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, lCardYuE, AddMoney, CardYuE, CreateDateTime)"
                                         " VALUES ('CZBENCH', ?, 'CZ', ?, 100, 500, 600, ?)"),
                          {QDate::currentDate(), card, QDateTime::currentDateTime()});
@@ -412,7 +396,7 @@ private Q_SLOTS:
         const db::demo::InvariantReport r = db::demo::checkInvariants(db());
         out += QStringLiteral("invariant checks: %1 cards, %2 journal rows, %3 stock rows, %4 checkouts: %5 failures\n")
                    .arg(r.cards).arg(r.journalRows).arg(r.stockRows).arg(r.checkouts).arg(r.failures.size());
-        report(out);
+        benchReport(out);
         QVERIFY2(r.ok(), qPrintable(r.failures.join(u'\n')));
     }
 };
