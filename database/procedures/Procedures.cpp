@@ -4,6 +4,7 @@
 #include "TerminalPages.h"
 #include "PointsGiftStock.h"
 #include "TimedLines.h"
+#include "CourseOrder.h"
 
 #include "../Transaction.h"
 #include "../stock/Stock.h"
@@ -87,6 +88,10 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("pro_calpriceruleitemmoney"),
          {2, [](const Database &db, const QVariantList &a) {
               return pro_CalPriceRuleItemMoney(db, a[0].toString(), a[1].toString());
+          }}},
+        {QStringLiteral("pro_kechengorder"),
+         {4, [](const Database &db, const QVariantList &a) {
+              return pro_KeChengOrder(db, a[0].toString(), a[1].toString(), a[2].toString(), a[3].toString());
           }}},
     };
     return r;

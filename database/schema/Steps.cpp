@@ -30,6 +30,8 @@ void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
+void applyCourseTables(const StepContext &ctx);
+void applyCourseMenus(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -58,6 +60,8 @@ const QList<Step> &steps()
         {45, "members: the fields of the transfer and refund receipts", applyCardOperationReceipts},
         {50, "front desk: open bills, order lines, deposits, locker rentals, checkouts, venue bookings", applyFrontDeskTables},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
+        {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},
+        {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
     };

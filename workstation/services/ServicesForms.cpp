@@ -1,12 +1,18 @@
 #include "ServicesForms.h"
 
 #include "UntSY_GHSJDlg.h"
+#include "UntSY_KeChengAnPai.h"
+#include "UntSY_KeChengOrder.h"
+#include "UntSY_KeChengOrderDlg.h"
+#include "UntSY_KeChengOrderQuery.h"
+#include "UntSY_PaiKeQuery.h"
 #include "UntSY_PrivateTeach.h"
 #include "UntSY_PrivateTeachXF.h"
 #include "UntSY_SJJG.h"
 #include "UntSY_SJXFDetailDlg.h"
 #include "UntSY_SJXFDlg.h"
 #include "UntSY_ZRSJDlg.h"
+#include "UntSys_KeChengZL.h"
 #include "workstation/shell/FormRegistry.h"
 
 namespace workstation {
@@ -20,6 +26,12 @@ void registerServicesForms()
     registerFormClass<TSY_GHSJDlg>(QStringLiteral("TSY_GHSJDlg"));
     registerFormClass<TSY_ZRSJDlg>(QStringLiteral("TSY_ZRSJDlg"));
     registerFormClass<TSY_SJJGfrm>(QStringLiteral("TSY_SJJGfrm"), QStringLiteral("私教价格"));
+    registerFormClass<TSys_KeChengZLfrm>(QStringLiteral("TSys_KeChengZLfrm"), QStringLiteral("课程资料"));
+    registerFormClass<TSY_KeChengAnPai>(QStringLiteral("TSY_KeChengAnPai"), QStringLiteral("课程安排"));
+    registerFormClass<TSY_PaiKeQuery>(QStringLiteral("TSY_PaiKeQuery"), QStringLiteral("排课查询"));
+    registerFormClass<TSY_KeChengOrder>(QStringLiteral("TSY_KeChengOrder"), QStringLiteral("预约课程"));
+    registerFormClass<TSY_KeChengOrderDlg>(QStringLiteral("TSY_KeChengOrderDlg"));
+    registerFormClass<TSY_KeChengOrderQuery>(QStringLiteral("TSY_KeChengOrderQuery"), QStringLiteral("预约查询"));
 }
 
 } // namespace workstation
