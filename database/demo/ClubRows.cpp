@@ -1,5 +1,6 @@
 #include "ClubRows.h"
 
+#include "database/Courses.h"
 #include "database/Errors.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
@@ -231,6 +232,55 @@ QStringList receiveGoods(const Database &db, const QStringList &goods, int lines
         documents << number;
     }
     return documents;
+}
+
+int courses(const Database &db, const QList<Card> &cards, std::mt19937 &random)
+{
+    insertAll(db, QStringLiteral("INSERT INTO Sys_ClassRoom (RoomCode, RoomName, MaxNum, isStop, OrderID) VALUES (?, ?, ?, 'n', ?)"),
+              {{QStringLiteral("01"), QStringLiteral("操课房"), 30, 10}, {QStringLiteral("02"), QStringLiteral("单车房"), 20, 20}});
+    insertAll(db, QStringLiteral("INSERT INTO Sys_ClassHour (HourCode, HourName, BegTime, EndTime, Times, isStop, OrderID)"
+                                 " VALUES (?, ?, ?, ?, 60, 'n', ?)"),
+              {{QStringLiteral("01"), QStringLiteral("早课"), QStringLiteral("09:00"), QStringLiteral("10:00"), 10},
+               {QStringLiteral("02"), QStringLiteral("午课"), QStringLiteral("12:00"), QStringLiteral("13:00"), 20},
+               {QStringLiteral("03"), QStringLiteral("晚课"), QStringLiteral("19:00"), QStringLiteral("20:00"), 30}});
+    struct Course { const char *code, *name, *room; };
+    const Course list[] = {{"01", "瑜伽", "01"}, {"02", "动感单车", "02"}, {"03", "普拉提", "01"}, {"04", "搏击操", "01"}};
+    for (const Course &c : list)
+        db.run(QStringLiteral("INSERT INTO Sys_Course (CourseCode, CourseName, pnl, RoomCode, isStop, OrderID) VALUES (?, ?, 'HR000002', ?, 'n', ?)"),
+               {QString::fromLatin1(c.code), QString::fromUtf8(c.name), QString::fromLatin1(c.room), QString::fromLatin1(c.code).toInt() * 10});
+
+    const QDate today = db.serverNow().date();
+    const db::courses::Stamp stamp{machine(), shift(), user()};
+    QList<db::courses::ScheduledClass> booked;
+    for (const db::courses::Week &week : {db::courses::weekOf(today), db::courses::weekOf(today).next()}) {
+        QList<db::courses::ScheduledClass> classes;
+        for (QDate day = week.first; day <= week.last; day = day.addDays(1))
+            for (int hour = 1; hour <= 3; ++hour) {
+                const Course &c = list[(day.dayOfWeek() + hour) % std::size(list)];
+                const bool cycling = QByteArray(c.room) == "02";
+                classes.append({day, QStringLiteral("0%1").arg(hour), QString::fromLatin1(c.code), QStringLiteral("HR000002"),
+                                QString::fromLatin1(c.room), cycling ? 20 : 30});
+            }
+        db::courses::replaceWeek(db, week, classes, stamp);
+        for (const auto &c : classes)
+            if (c.date >= today)
+                booked << c;
+    }
+    int bookings = 0;
+    for (const Card &card : cards) {
+        const int n = pick(random, 1, 2);
+        for (int b = 0; b < n && !booked.isEmpty(); ++b) {
+            const db::courses::ScheduledClass &c = booked[pick(random, 0, booked.size() - 1)];
+            // book() refuses a class the card holds already by leaving its unit of work, which
+            // would end the caller's: such a class is not asked for.
+            if (!db::courses::activeBooking(db, c.date, c.hourCode, c.courseCode, card.cardCode).isEmpty())
+                continue;
+            const db::courses::BookingOutcome o = db::courses::book(
+                db, {c.date, c.hourCode, c.courseCode, card.cardCode, card.memberType, card.cardTypeCode, QString(), stamp});
+            bookings += o.booked ? 1 : 0;
+        }
+    }
+    return bookings;
 }
 
 QStringList openBills(const Database &db, const QStringList &wristbands, const QStringList &lockers, const QList<Card> &cards,

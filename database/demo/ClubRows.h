@@ -88,6 +88,11 @@ private:
 QStringList receiveGoods(const Database &db, const QStringList &goods, int linesPerDocument, const QDate &date,
                          std::mt19937 &random);
 
+// Group courses: rooms, class hours and courses, the timetable of this week and the next
+// through the timetable writer, and one or two bookings of coming classes for each card
+// through the booking writer. Returns the bookings made.
+int courses(const Database &db, const QList<Card> &cards, std::mt19937 &random);
+
 // Opens wristbands through the front desk's writer, every other one with a locker and every
 // third one on a member card, and orders lines on each through the line builder; returns the
 // bills opened.

@@ -140,6 +140,14 @@ void fillDemoClub(const Database &db)
         coaching::consume(db, {bought.vouCode, c.cardCode, Money::fromWhole(coached + 1), machine(), shift(), user()});
         ++coached;
     }
+    // The group courses of this week and the next, with bookings of the lesson and
+    // time-period cards.
+    QList<Card> booking;
+    for (const Card &c : members)
+        if (c.memberType == u"3" || c.memberType == u"4")
+            booking << c;
+    courses(db, booking, random);
+
     // One frozen and one lost card, so that the lists show their states.
     db.run(QStringLiteral("UPDATE HY_Member SET CardStatus = '2' WHERE CardCode = ?"), {members[29].cardCode});
     db.run(QStringLiteral("UPDATE HY_Member SET CardStatus = '3' WHERE CardCode = ?"), {members[30].cardCode});

@@ -225,12 +225,15 @@ void members(const Database &db, const ClubSizes &sizes, Numbers &numbers, std::
             const int share = i % 10;
             c.memberType = share < 6 ? QStringLiteral("1") : share < 8 ? QStringLiteral("2") : share < 9 ? QStringLiteral("3") : QStringLiteral("4");
             c.cardTypeCode = cardTypeOf(c.memberType);
-            c.issued = first;
+            // The cards were issued over the first third of the history, so that no day holds
+            // more documents of a kind than its numbers have.
+            const int issuedDay = int((qint64(i) * 7) % std::max(1, sizes.days / 3));
+            c.issued = first.addDays(issuedDay);
             c.person = person(random);
             c.salePnl = QStringLiteral("HR000001");
             c.trainerPnl = i % 7 == 0 ? QStringLiteral("HR000002") : QString();
             const int count = int(perCard + (i < extra ? 1 : 0));
-            const CardState s = writer.write(c, i, count, first, sizes.days, random);
+            const CardState s = writer.write(c, i, count, c.issued, sizes.days - issuedDay, random);
             QVariantList row = cardRow(c);
             row += QVariantList{bound(s.balance),      bound(s.time),     bound(s.points),       bound(s.fee),
                                 bound(s.moneyToppedUp), bound(s.moneySpent), bound(s.timeToppedUp), bound(s.timeUsed),
@@ -344,7 +347,7 @@ void generateClub(const Database &db, const ClubSizes &sizes, const Progress &pr
         }
     }
     {
-        const Stage stage{progress, 98, 100, QStringLiteral("open bills")};
+        const Stage stage{progress, 98, 100, QStringLiteral("open bills, courses")};
         QStringList bands, lockers, items;
         for (int i = 1; i <= std::min(sizes.openBills, sizes.wristbands); ++i)
             bands << wristbandCode(i);
@@ -366,8 +369,17 @@ void generateClub(const Database &db, const ClubSizes &sizes, const Progress &pr
             c.cardTypeCode = cardTypeOf(c.memberType);
             cards << c;
         }
+        QList<Card> lessonCards;
+        for (int i = 9; i < std::min(sizes.members, 400); i += 10) {
+            Card c;
+            c.cardCode = QStringLiteral("2%1").arg(i + 1, 7, 10, QLatin1Char('0'));
+            c.memberType = QStringLiteral("4");
+            c.cardTypeCode = cardTypeOf(c.memberType);
+            lessonCards << c;
+        }
         Transaction tx(db);
         openBills(db, bands, lockers, cards, items, random);
+        courses(db, lessonCards, random);
         tx.commit();
         stage.report(1, 1);
     }

@@ -85,6 +85,9 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_PrivateTeachXF")), 3);
         QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM Bas_ChangDi")) > 0);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE CardStatus <> '1'")), 2);
+        // Two weeks of timetable, three classes a day, and bookings of coming classes.
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CourseScheduling")), 42);
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CourseOrder WHERE Status = '0'")) >= 16);
     }
 
     void theDemoClubPassesTheChecks()
@@ -163,6 +166,7 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Bas_ShouPai WHERE Status = 'ZY'")), 7);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Bas_ChangDi")), 6);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(DISTINCT MemberType) FROM HY_Member")), 4);
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CourseOrder")) >= 23);
 
         const db::demo::InvariantReport r = db::demo::checkInvariants(db);
         QVERIFY2(r.ok(), qPrintable(failures(r)));
