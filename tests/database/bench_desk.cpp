@@ -219,30 +219,29 @@ private Q_SLOTS:
         t.reset();
     }
 
-    void swipeByCardNumber_data() { pathOrFloor(); }
-    void swipeByCardNumber()
+    // A swipe by card number and by chip code.
+    void cardSwipe_data()
     {
-        QFETCH(bool, floor);
-        measure(QStringLiteral("card swipe: lookup by card number, checks"), floor, [&] {
-            const QString code = cardCode(anyCard());
-            if (floor)
-                swipeFloor(db(), QStringLiteral("CardCode"), code);
-            else
-                swipe(db(), code);
-        });
+        QTest::addColumn<bool>("chip");
+        QTest::addColumn<bool>("floor");
+        QTest::newRow("card number") << false << false;
+        QTest::newRow("card number floor") << false << true;
+        QTest::newRow("chip code") << true << false;
+        QTest::newRow("chip code floor") << true << true;
     }
-
-    void swipeByChipCode_data() { pathOrFloor(); }
-    void swipeByChipCode()
+    void cardSwipe()
     {
+        QFETCH(bool, chip);
         QFETCH(bool, floor);
-        measure(QStringLiteral("card swipe: lookup by chip code, checks"), floor, [&] {
-            const QString code = chipCode(anyCard());
-            if (floor)
-                swipeFloor(db(), QStringLiteral("ChipCode"), code);
-            else
-                swipe(db(), code);
-        });
+        measure(chip ? QStringLiteral("card swipe: lookup by chip code, checks") : QStringLiteral("card swipe: lookup by card number, checks"),
+                floor, [&] {
+                    const int i = anyCard();
+                    const QString code = chip ? chipCode(i) : cardCode(i);
+                    if (floor)
+                        swipeFloor(db(), chip ? QStringLiteral("ChipCode") : QStringLiteral("CardCode"), code);
+                    else
+                        swipe(db(), code);
+                });
     }
 
     // The entry's writes: the bill on a wristband and the card's journal row and balance;
