@@ -18,9 +18,13 @@ targets=()
 for b in "${benches[@]}"; do targets+=(--target "$b"); done
 BUILD_DIR=$build BUILD_TYPE=Release "$root/scripts/build.sh" "${targets[@]}" >/dev/null
 
-export QT_QPA_PLATFORM=offscreen ZUR_PASSWORD_LIMITS=test LANG=C.UTF-8 ZUR_TEST_ENGINE=sqlite
+export QT_QPA_PLATFORM=offscreen ZUR_PASSWORD_LIMITS=test LANG=C.UTF-8 ZUR_TEST_ENGINE=${ZUR_TEST_ENGINE:-sqlite}
+# bench_desk: the large club and a minute of several desks at once; its own tables (path,
+# time, floor, ratio; the desks' throughput and latencies) follow the table of figures.
+export ZUR_BENCH_SCALE=${ZUR_BENCH_SCALE:-full} ZUR_BENCH_DESK_SECONDS=${ZUR_BENCH_DESK_SECONDS:-60}
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+export ZUR_BENCH_REPORT=$results.report
+trap 'rm -f "$results" "$results.report"' EXIT
 status=0
 for b in "${benches[@]}"; do
   # Qt Test's CSV lines: "function","tag","metric",value per iteration,total,iterations
@@ -35,4 +39,5 @@ for b in "${benches[@]}"; do
 done
 rm -f "$results.out" "$results.err"
 { printf 'benchmark\tfigure\tunit\n'; cat "$results"; } | column -t -s $'\t'
+[ -s "$ZUR_BENCH_REPORT" ] && cat "$ZUR_BENCH_REPORT"
 exit $status

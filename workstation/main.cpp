@@ -31,6 +31,5 @@ int main(int argc, char **argv)
     workstation::registerCheckinForms();
     workstation::registerReportForms();
     workstation::registerServicesForms();
-    workstation::registerCheckinForms();
     return workstation::RunWorkstation([] { return new workstation::TMain_frm; });
 }

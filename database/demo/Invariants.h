@@ -1,0 +1,30 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QStringList>
+
+// The checks that every club database must pass however its rows were written (the desk's
+// writers, the demo club, the large-club generator, several desks at once):
+//   - every card's journal chains: in each group (balance, counts or minutes, points) a row's
+//     before + change = after, each row starts where the card's previous row of that group
+//     ended, and the card holds the after-value of its last row (a card without rows holds 0);
+//   - every stock level equals the sums of its movements (quantity and value);
+//   - every settled checkout's payments add up to its amount (RealMoney), and no bill or line
+//     is settled twice.
+namespace db::demo {
+
+struct InvariantReport {
+    QStringList failures;  // one line each, naming the card, stock row or checkout
+    qint64 cards = 0;
+    qint64 journalRows = 0;
+    qint64 stockRows = 0;
+    qint64 checkouts = 0;
+    bool ok() const { return failures.isEmpty(); }
+};
+
+// Reads the tables on the connection (outside any transaction of its own) and reports every
+// failure found, up to maxFailures lines.
+InvariantReport checkInvariants(const Database &db, int maxFailures = 50);
+
+} // namespace db::demo

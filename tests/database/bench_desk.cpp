@@ -1,0 +1,404 @@
+// The desk's paths on a generated club, each measured together with its floor: the bare
+// statements the path cannot avoid (its indexed lookups and the writes it must make), run on
+// the same connection. At the end it prints path, time, floor and their ratio, then runs
+// several desks at once (each its own connection) for a while and prints throughput and the
+// p50 and p99 latency of each path, followed by the invariant checks of the club.
+//
+// The suite runs it once on each engine on a small club. scripts/bench.sh runs it in a
+// release build on the large club (ZUR_BENCH_SCALE=full: 100,000 members, 5,000,000 journal
+// rows ...) with a 60 s multi-desk run (ZUR_BENCH_DESK_SECONDS). On PostgreSQL set
+// ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_* variables of a server.
+#include "common/DataSet.h"
+#include "database/Bills.h"
+#include "database/CardAccount.h"
+#include "database/CardLedger.h"
+#include "database/Transaction.h"
+#include "database/demo/DemoClub.h"
+#include "database/demo/Invariants.h"
+#include "database/procedures/Procedures.h"
+#include "database/stock/Stock.h"
+#include "tests/support/BenchClub.h"
+#include "tests/support/TestDatabase.h"
+#include "workstation/billing/OrderLineBuilder.h"
+#include "workstation/billing/WristbandOpening.h"
+#include "workstation/members/CardLookup.h"
+#include "workstation/members/CardTopUp.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <algorithm>
+#include <random>
+
+using namespace testsupport;
+using db::Money;
+namespace topup = workstation::members::topup;
+
+namespace {
+
+struct Figures {
+    double path = 0, floor = 0; // ms per run
+};
+
+QString cardCode(int i) { return QStringLiteral("2%1").arg(i + 1, 7, 10, QLatin1Char('0')); }
+QString chipCode(int i) { return QStringLiteral("9%1").arg(i + 1, 7, 16, QLatin1Char('0')).toUpper(); }
+// The generator's stored-value cards: six in ten.
+int storedValueCard(int n) { return (n / 6) * 10 + n % 6; }
+
+} // namespace
+
+class bench_desk : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    db::demo::ClubSizes sizes;
+    QList<std::pair<QString, Figures>> table;
+    int next = 0;
+
+    const db::Database &db() const { return t->db(); }
+
+    Figures &figures(const QString &path)
+    {
+        for (auto &row : table)
+            if (row.first == path)
+                return row.second;
+        table.append({path, {}});
+        return table.last().second;
+    }
+    // Runs fn under QBENCHMARK and notes its mean time as the path's time or floor.
+    template <typename Fn>
+    void measure(const QString &path, bool floor, Fn fn)
+    {
+        QElapsedTimer clock;
+        qint64 ns = 0, runs = 0;
+        QBENCHMARK {
+            clock.start();
+            fn();
+            ns += clock.nsecsElapsed();
+            ++runs;
+        }
+        (floor ? figures(path).floor : figures(path).path) = double(ns) / double(std::max<qint64>(runs, 1)) / 1e6;
+    }
+    // A card of the club, a different one each run.
+    int anyCard() { return int((next++ * 7919LL) % sizes.members); }
+    int anyStoredValueCard() { return storedValueCard(int((next++ * 7919LL) % (sizes.members * 6 / 10))); }
+    static void pathOrFloor()
+    {
+        QTest::addColumn<bool>("floor");
+        QTest::newRow("path") << false;
+        QTest::newRow("floor") << true;
+    }
+
+    // The one statement that draws a document number (on a period of its own).
+    void drawNumber(const char *code)
+    {
+        db().scalar(QStringLiteral("INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES (?, 'B', 1)"
+                                   " ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 RETURNING Serial"),
+                    {QString::fromLatin1(code)});
+    }
+
+    workstation::members::CardLookupPolicy entryPolicy() const
+    {
+        workstation::members::CardLookupPolicy p;
+        p.refusals = {{{QStringLiteral("2")}, QStringLiteral("]已冻结!")}, {{QStringLiteral("3")}, QStringLiteral("]已挂失!")},
+                      {{QStringLiteral("5")}, QStringLiteral("]已退卡!")}};
+        p.testsExpiry = true;
+        p.notFound = QStringLiteral("会员卡不存在!");
+        return p;
+    }
+    // The lookup of a swipe and the checks before the entry: the card, its open bills, the
+    // daily limit of a time-period card. False when the card is refused (an expired card).
+    bool swipe(const db::Database &conn, const QString &code)
+    {
+        common::DataSet card;
+        const QDate today = conn.serverNow().date();
+        const auto r = workstation::members::lookupMemberCard(
+            card, conn, entryPolicy(),
+            {QStringLiteral("a.CardCode"), QStringLiteral("a.ChipCode"), QStringLiteral("a.MemberType"), QStringLiteral("a.CardTypeCode"),
+             QStringLiteral("a.MemberName"), QStringLiteral("a.CardYuE"), QStringLiteral("a.CardTime"), QStringLiteral("b.CardTypeName")},
+            code, today);
+        if (!r.accepted())
+            return false;
+        alreadyInsideOrOnLeave(conn, r.cardCode, today);
+        const common::Record row = card.current();
+        if (row.text(QStringLiteral("MemberType")) == u"3")
+            workstation::spkd::dailyLimitRefusal(conn, {r.cardCode, row.text(QStringLiteral("ChipCode")), QStringLiteral("3"),
+                                                        row.text(QStringLiteral("CardTypeCode"))},
+                                                 code, QStringLiteral("2"), today);
+        return true;
+    }
+    void swipeFloor(const db::Database &conn, const QString &column, const QString &code)
+    {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT a.CardCode, a.MemberType, a.CardStatus, a.CardEndDate, a.CardYuE, b.CardTypeName"
+                                              " FROM HY_Member a LEFT JOIN HY_CardType b ON b.CardTypeCode = a.CardTypeCode WHERE a.%1 = ?")
+                                   .arg(column),
+                               {code});
+        q.next();
+        alreadyInsideOrOnLeave(conn, db::value::text(q.value(0)), conn.serverNow().date());
+    }
+    // The checks every entry makes after the lookup: an open bill of the card, an open leave.
+    static void alreadyInsideOrOnLeave(const db::Database &conn, const QString &card, const QDate &today)
+    {
+        conn.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE CardCode = ? AND ") + db::bills::openBill(), {card});
+        conn.hasRows(QStringLiteral("SELECT 1 FROM HY_Cardleave WHERE CardCode = ? AND lvEndDate >= ? AND COALESCE(shUser, '') <> ''"
+                                    " AND CancelDate IS NULL"),
+                     {card, today});
+    }
+    void topUpSave(const db::Database &conn, const QString &card)
+    {
+        topup::Request r;
+        r.cardCode = card;
+        r.today = conn.serverNow().date();
+        r.shiftCode = QStringLiteral("01");
+        r.userId = QStringLiteral("admin");
+        r.wallet = topup::Request::Wallet{{{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(500)}}, std::nullopt};
+        topup::save(conn, r);
+    }
+    // The checkout's card deduction: its journal row, then the card's balance.
+    void cardDeduction(const db::Database &conn, const QString &card)
+    {
+        db::Transaction tx(conn);
+        db::CardLedgerEntry e;
+        e.cardCode = card;
+        e.memberType = QStringLiteral("1");
+        e.cardTypeCode = QStringLiteral("01");
+        e.kind = QStringLiteral("XF");
+        e.money = -Money::fromWhole(20);
+        db::writeCardLedger(conn, e, QStringLiteral("admin"));
+        db::cards::Movement m;
+        m.cardCode = card;
+        m.money = e.money;
+        m.totals = {{db::cards::Total::MoneySpent, Money::fromWhole(20)}};
+        db::cards::apply(conn, m);
+        tx.commit();
+    }
+    bool orderLine(const db::Database &conn, const QString &bill, const QString &item)
+    {
+        workstation::OrderLineContext c;
+        c.db = conn;
+        c.billCode = bill;
+        c.machine = QStringLiteral("BENCH");
+        c.shift = QStringLiteral("01");
+        c.user = QStringLiteral("admin");
+        c.storeCode = QStringLiteral("01");
+        c.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
+        c.now = [conn] { return conn.serverNow(); };
+        workstation::TOrderLineBuilder builder(c);
+        return builder.AddLine(item, Money::fromWhole(1));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ZUR_INIT_ENGINE();
+        sizes = benchClubSizes();
+        t = TestDatabase::create();
+        QElapsedTimer clock;
+        clock.start();
+        db::demo::generateClub(db(), sizes);
+        benchReport(QStringLiteral("%1: generated %2 members, %3 journal rows, %4 bill lines, %5 goods, %6 wristbands in %7 s")
+                   .arg(engineName()).arg(sizes.members).arg(sizes.journalRows).arg(sizes.billLines).arg(sizes.goods)
+                   .arg(sizes.wristbands).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+        // An open receipt of 200 goods for the audit.
+        db().run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, CreateUser, shUser)"
+                                " VALUES ('BENCHIN', 'E1', '2024-01-01', '01', '', 'admin', '')"));
+        for (int i = 1; i <= 200; ++i)
+            db().run(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) VALUES ('BENCHIN', ?, 2, 5, 10)"),
+                     {QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0'))});
+    }
+
+    void cleanupTestCase()
+    {
+        if (!table.isEmpty()) {
+            QString out = QStringLiteral("\n%1 %2 %3 %4\n").arg(QStringLiteral("path"), -44).arg(QStringLiteral("ms"), 10)
+                              .arg(QStringLiteral("floor ms"), 10).arg(QStringLiteral("ratio"), 7);
+            for (const auto &[path, f] : table)
+                out += QStringLiteral("%1 %2 %3 %4\n").arg(path, -44).arg(f.path, 10, 'f', 3).arg(f.floor, 10, 'f', 3)
+                           .arg(f.floor > 0 ? f.path / f.floor : 0.0, 7, 'f', 2);
+            benchReport(out);
+        }
+        t.reset();
+    }
+
+    // A swipe by card number and by chip code.
+    void cardSwipe_data()
+    {
+        QTest::addColumn<bool>("chip");
+        QTest::addColumn<bool>("floor");
+        QTest::newRow("card number") << false << false;
+        QTest::newRow("card number floor") << false << true;
+        QTest::newRow("chip code") << true << false;
+        QTest::newRow("chip code floor") << true << true;
+    }
+    void cardSwipe()
+    {
+        QFETCH(bool, chip);
+        QFETCH(bool, floor);
+        measure(chip ? QStringLiteral("card swipe: lookup by chip code, checks") : QStringLiteral("card swipe: lookup by card number, checks"),
+                floor, [&] {
+                    const int i = anyCard();
+                    const QString code = chip ? chipCode(i) : cardCode(i);
+                    if (floor)
+                        swipeFloor(db(), chip ? QStringLiteral("ChipCode") : QStringLiteral("CardCode"), code);
+                    else
+                        swipe(db(), code);
+                });
+    }
+
+    // The entry's writes: the bill on a wristband and the card's journal row and balance;
+    // rolled back, so that every run takes the same wristband.
+    void entryBillAndJournal_data() { pathOrFloor(); }
+    void entryBillAndJournal()
+    {
+        QFETCH(bool, floor);
+        const QString band = QStringLiteral("%1").arg(sizes.wristbands, 4, 10, QLatin1Char('0'));
+        measure(QStringLiteral("card swipe: entry bill and journal row"), floor, [&] {
+            const int i = anyStoredValueCard();
+            db::Transaction tx(db());
+            if (floor) {
+                drawNumber("KD");
+                db().execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'ZY' WHERE ShouPaiCode = ? AND Status = 'KX'"), {band});
+                db().run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, CardCode, ShouPaiCode, CreateDateTime)"
+                                        " VALUES ('KDBENCH', ?, 'SP', ?, ?, ?)"),
+                         {QDate::currentDate(), cardCode(i), band, QDateTime::currentDateTime()});
+                db().run(QStringLiteral("SELECT CardYuE, CardTime, CardJiFen FROM HY_Member WHERE CardCode = ?") + db().dialect().forUpdate(),
+                         {cardCode(i)});
+                drawNumber("XF");
+                db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, lCardYuE, AddMoney, CardYuE, CreateDateTime)"
+                                        " VALUES ('XFBENCH', ?, 'XF', ?, 100, -20, 80, ?)"),
+                         {QDate::currentDate(), cardCode(i), QDateTime::currentDateTime()});
+                db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = ?, XFMoneyTotal = ?, LastXFDateTime = ? WHERE CardCode = ?"),
+                         {QVariant::fromValue(Money::fromWhole(80)), QVariant::fromValue(Money::fromWhole(20)), QDateTime::currentDateTime(), cardCode(i)});
+            } else {
+                const workstation::spkd::Opening o = workstation::spkd::openBands(
+                    db(), {QStringLiteral("BENCH"), QStringLiteral("01"), QStringLiteral("admin"), QDate::currentDate()}, {{band, QString()}},
+                    band, workstation::spkd::Card{cardCode(i), chipCode(i), QStringLiteral("1"), QStringLiteral("01")}, QString());
+                if (!o.ok())
+                    QFAIL(qPrintable(o.message));
+                cardDeduction(db(), cardCode(i));
+            }
+            tx.rollback();
+        });
+    }
+
+    void storedValueTopUp_data() { pathOrFloor(); }
+    void storedValueTopUp()
+    {
+        QFETCH(bool, floor);
+        measure(QStringLiteral("stored-value top-up"), floor, [&] {
+            const QString card = cardCode(anyStoredValueCard());
+            db::Transaction tx(db());
+            if (floor) {
+                db().run(QStringLiteral("SELECT * FROM HY_Member WHERE CardCode = ?") + db().dialect().forUpdate(), {card});
+                drawNumber("CZ");
+                db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, lCardYuE, AddMoney, CardYuE, CreateDateTime)"
+                                        " VALUES ('CZBENCH', ?, 'CZ', ?, 100, 500, 600, ?)"),
+                         {QDate::currentDate(), card, QDateTime::currentDateTime()});
+                db().run(QStringLiteral("INSERT INTO HY_CardioDetail (vouCode, CheckoutTypeCode, CheckoutMoney) VALUES ('CZBENCH', 'Cash', 500)"));
+                db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = ?, CZMoneyTotal = ? WHERE CardCode = ?"),
+                         {QVariant::fromValue(Money::fromWhole(600)), QVariant::fromValue(Money::fromWhole(600)), card});
+            } else {
+                topUpSave(db(), card);
+            }
+            tx.rollback();
+        });
+    }
+
+    void auditStockDocument_data() { pathOrFloor(); }
+    void auditStockDocument()
+    {
+        QFETCH(bool, floor);
+        measure(QStringLiteral("audit of a 200-line stock receipt"), floor, [&] {
+            db::Transaction tx(db());
+            if (floor) {
+                db::Statement read = db().prepare(QStringLiteral("SELECT kcNumber, kcMoney FROM Sp_stock WHERE ItemCode = ? AND storeCode = '01'"
+                                                                 " AND StoreSpaceCode = ''") + db().dialect().forUpdate());
+                db::Statement write = db().prepare(QStringLiteral("UPDATE Sp_stock SET kcNumber = ?, kcMoney = ?, kcPrice = ? WHERE ItemCode = ?"
+                                                                  " AND storeCode = '01' AND StoreSpaceCode = ''"));
+                db::Statement journal = db().prepare(QStringLiteral(
+                    "INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta, srcKind, srcCode,"
+                    " SU_ID) VALUES (?, ?, '01', '', 'I', 5, 10, 'E1', 'BENCHIN', 'admin')"));
+                db().run(QStringLiteral("SELECT ItemCode, number, payMoney FROM Sp_mioDetail WHERE vouCode = 'BENCHIN'"));
+                for (int i = 1; i <= 200; ++i) {
+                    const QString item = QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0'));
+                    read.run({item}).next();
+                    write.run({QVariant::fromValue(Money::fromWhole(100)), QVariant::fromValue(Money::fromWhole(200)), QVariant::fromValue(Money::fromWhole(2)), item});
+                    journal.run({QDateTime::currentDateTime(), item});
+                }
+                db().run(QStringLiteral("UPDATE Sp_mio SET shUser = 'admin', shdate = ? WHERE vouCode = 'BENCHIN'"), {QDateTime::currentDateTime()});
+            } else {
+                const QString answer = db::proc::pro_miovou(db(), QStringLiteral("BENCHIN"), QStringLiteral("admin"), QStringLiteral("1")).first().toString();
+                if (answer != QStringLiteral("审核成功!"))
+                    QFAIL(qPrintable(answer));
+            }
+            tx.rollback();
+        });
+    }
+
+    // Several desks at once, each on its own connection: swipes, order lines on the open
+    // bills, card deductions and top-ups, for a while; then the club must pass its checks.
+    void severalDesks()
+    {
+        const int desks = qEnvironmentVariableIntValue("ZUR_BENCH_DESKS") > 0 ? qEnvironmentVariableIntValue("ZUR_BENCH_DESKS") : 20;
+        const int seconds = qEnvironmentVariableIntValue("ZUR_BENCH_DESK_SECONDS") > 0 ? qEnvironmentVariableIntValue("ZUR_BENCH_DESK_SECONDS") : 1;
+        QStringList bills;
+        {
+            QSqlQuery q = db().run(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE ") + db::bills::openBill() + QStringLiteral(" ORDER BY vouCode"));
+            while (q.next())
+                bills << db::value::text(q.value(0));
+        }
+        QVERIFY(!bills.isEmpty());
+        const QStringList paths{QStringLiteral("swipe"), QStringLiteral("order line"), QStringLiteral("card deduction"), QStringLiteral("top-up")};
+        QMutex lock;
+        QList<QList<double>> latencies(paths.size());
+        QStringList refused;
+        const QStringList errors = t->runDesks(desks, [&](const db::Database &conn, int desk) {
+            std::mt19937 random(desk + 1);
+            QList<QList<double>> mine(paths.size());
+            QElapsedTimer run, one;
+            run.start();
+            while (run.elapsed() < seconds * 1000) {
+                const int roll = std::uniform_int_distribution<int>(0, 9)(random);
+                const int path = roll < 5 ? 0 : roll < 7 ? 1 : roll < 9 ? 2 : 3;
+                const int n = std::uniform_int_distribution<int>(0, sizes.members * 6 / 10 - 1)(random);
+                one.start();
+                switch (path) {
+                case 0: swipe(conn, cardCode(std::uniform_int_distribution<int>(0, sizes.members - 1)(random))); break;
+                case 1:
+                    if (!orderLine(conn, bills[std::uniform_int_distribution<int>(0, bills.size() - 1)(random)],
+                                   QStringLiteral("S%1").arg(std::uniform_int_distribution<int>(1, 10)(random), 5, 10, QLatin1Char('0')))) {
+                        QMutexLocker g(&lock);
+                        refused << QStringLiteral("order line refused");
+                    }
+                    break;
+                case 2: cardDeduction(conn, cardCode(storedValueCard(n))); break;
+                default: topUpSave(conn, cardCode(storedValueCard(n))); break;
+                }
+                mine[path] << one.nsecsElapsed() / 1e6;
+            }
+            QMutexLocker g(&lock);
+            for (int p = 0; p < paths.size(); ++p)
+                latencies[p] += mine[p];
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
+        QString out = QStringLiteral("\n%1 desks for %2 s on %3\n%4 %5 %6 %7 %8\n")
+                          .arg(desks).arg(seconds).arg(engineName())
+                          .arg(QStringLiteral("path"), -16).arg(QStringLiteral("runs"), 8).arg(QStringLiteral("per s"), 9)
+                          .arg(QStringLiteral("p50 ms"), 9).arg(QStringLiteral("p99 ms"), 9);
+        for (int p = 0; p < paths.size(); ++p) {
+            QList<double> &l = latencies[p];
+            std::sort(l.begin(), l.end());
+            const auto at = [&](double q) { return l.isEmpty() ? 0.0 : l[std::min<qsizetype>(l.size() - 1, qsizetype(q * l.size()))]; };
+            out += QStringLiteral("%1 %2 %3 %4 %5\n").arg(paths[p], -16).arg(l.size(), 8).arg(l.size() / double(seconds), 9, 'f', 1)
+                       .arg(at(0.5), 9, 'f', 2).arg(at(0.99), 9, 'f', 2);
+        }
+        const db::demo::InvariantReport r = db::demo::checkInvariants(db());
+        out += QStringLiteral("invariant checks: %1 cards, %2 journal rows, %3 stock rows, %4 checkouts: %5 failures\n")
+                   .arg(r.cards).arg(r.journalRows).arg(r.stockRows).arg(r.checkouts).arg(r.failures.size());
+        benchReport(out);
+        QVERIFY2(r.ok(), qPrintable(r.failures.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(bench_desk)
+#include "bench_desk.moc"
