@@ -163,8 +163,12 @@ BookingOutcome book(const Database &db, const Booking &b)
     try {
         Transaction t(db);
         const QString existing = activeBooking(db, b.date, b.hourCode, b.courseCode, b.cardCode);
-        if (!existing.isEmpty())
+        if (!existing.isEmpty()) {
+            // Nothing was written; ending the transaction normally keeps a caller's own
+            // transaction, which an unfinished nested one would doom, usable.
+            t.commit();
             return {false, existing};
+        }
         const QString number = proc::Pro_Sys_GetBillNo(db, QStringLiteral("KC"));
         db.execute(QStringLiteral("INSERT INTO SY_CourseOrder (vouCode, vouDate, HourCode, CourseCode, Status, CardCode, "
                                   "MemberType, CardTypeCode, Memo, MC_NM, BanCiCode, CreateUser, CreateDateTime) "

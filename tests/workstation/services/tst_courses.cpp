@@ -1,5 +1,6 @@
 #include "database/Courses.h"
 #include "database/procedures/CourseOrder.h"
+#include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QMutex>
@@ -278,6 +279,20 @@ private Q_SLOTS:
         QCOMPARE(db::value::trimmed(q.value(2)), QStringLiteral("1"));
         QCOMPARE(db::value::trimmed(q.value(3)), QStringLiteral("DESK"));
         QCOMPARE(db::value::trimmed(q.value(4)), QStringLiteral("admin"));
+    }
+
+    // A refused booking inside a caller's transaction writes nothing and leaves that
+    // transaction able to commit the caller's own rows.
+    void refusedBookingKeepsCallersTransaction()
+    {
+        addBooking("KC0", "2026-12-15", "H1", "YG", "K1", "0");
+        db::Transaction outer(db());
+        addBooking("KC5", "2026-12-15", "H1", "YG", "K2", "0");
+        const courses::BookingOutcome out = courses::book(db(), booking("K1"));
+        QVERIFY(!out.booked);
+        QCOMPARE(out.vouCode, QStringLiteral("KC0"));
+        outer.commit();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SY_CourseOrder WHERE vouCode = 'KC5'")), 1);
     }
 
     // The index holds the rule whoever writes: a second booking of the card that is not
