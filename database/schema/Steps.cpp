@@ -29,6 +29,7 @@ void applyPointsGiftStock(const StepContext &ctx);
 void applyReportPageMenus(const StepContext &ctx);
 void applyReportIndexes(const StepContext &ctx);
 void applyTakingsReportIndexes(const StepContext &ctx);
+void applyItemLineReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCourseTables(const StepContext &ctx);
@@ -66,6 +67,7 @@ const QList<Step> &steps()
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
         {92, "reports: the indexes of the takings and card reports", applyTakingsReportIndexes},
+        {94, "reports: the indexes of the item-line reports, the workstation of a journal row", applyItemLineReportIndexes},
     };
     return list;
 }
