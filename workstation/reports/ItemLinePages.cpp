@@ -36,6 +36,19 @@ void addItemLineFilters(TRpt_Basefrm &page, bool withSeller)
         page.core.filters << Filter{F::Exact, QStringLiteral("edtXSY"), QStringLiteral("d.SalePnl")};
 }
 
+void addSalesLineFilters(TRpt_Basefrm &page)
+{
+    FilterKit &k = page.core.kit;
+    k.dateRange(QStringLiteral("下单日期"), "edtOneBegDate", "edtOneEndDate");
+    k.dateRange(QStringLiteral("营业日期"), "edtTwoBegDate", "edtTwoEndDate");
+    k.dateRange(QStringLiteral("结账日期"), "edtThreeBegDate", "edtThreeEndDate");
+    using F = FilterKind;
+    page.core.filters = {{F::Dates, QStringLiteral("edtOneBegDate"), QStringLiteral("d.CreateDateTime"), db::reports::DayColumn::DateTime},
+                         {F::Dates, QStringLiteral("edtTwoBegDate"), QStringLiteral("o.vouDate"), db::reports::DayColumn::Date},
+                         {F::Dates, QStringLiteral("edtThreeBegDate"), QStringLiteral("d.CheckOutDateTime"), db::reports::DayColumn::DateTime}};
+    addItemLineFilters(page, true);
+}
+
 void pickItem(TRpt_Basefrm &page)
 {
     TPub_ItemChoiceDlg picker;

@@ -12,6 +12,9 @@ namespace workstation::reports {
 // picker) and the wristband. The ordering-day range "下单日期" (edtOneBegDate) comes first in
 // every panel and is added by the page with its other ranges.
 void addItemLineFilters(TRpt_Basefrm &page, bool withSeller);
+// The panel of the sales and item commission pages: the ranges "下单日期" (line), "营业日期"
+// (bill) and "结账日期" (line's checkout), then the shared filters with the seller.
+void addSalesLineFilters(TRpt_Basefrm &page);
 // The item picker of the item box: the chosen item's code into edtItemCode, its name into
 // edtItemName; cancelling changes nothing.
 void pickItem(TRpt_Basefrm &page);

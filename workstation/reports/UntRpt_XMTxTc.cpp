@@ -10,15 +10,7 @@ TRpt_XMTxTcfrm::TRpt_XMTxTcfrm(QWidget *owner) : TRpt_Basefrm(QStringLiteral("TR
 {
     DataGrid = addMainGrid(*this);
 
-    FilterKit &k = core.kit;
-    k.dateRange(QStringLiteral("下单日期"), "edtOneBegDate", "edtOneEndDate");
-    k.dateRange(QStringLiteral("营业日期"), "edtTwoBegDate", "edtTwoEndDate");
-    k.dateRange(QStringLiteral("结账日期"), "edtThreeBegDate", "edtThreeEndDate");
-    using F = FilterKind;
-    core.filters = {{F::Dates, QStringLiteral("edtOneBegDate"), QStringLiteral("d.CreateDateTime"), db::reports::DayColumn::DateTime},
-                    {F::Dates, QStringLiteral("edtTwoBegDate"), QStringLiteral("o.vouDate"), db::reports::DayColumn::Date},
-                    {F::Dates, QStringLiteral("edtThreeBegDate"), QStringLiteral("d.CheckOutDateTime"), db::reports::DayColumn::DateTime}};
-    addItemLineFilters(*this, true);
+    addSalesLineFilters(*this);
     core.main.statement =
         QStringLiteral("SELECT d.SalePnl, p.pname AS SaleName, d.vouCode, d.kvouCode, d.ItemCode, i.ItemName, u.UnitName, d.price,"
                        " d.number, d.MoneyTotal, ROUND(COALESCE(d.TcMoney, 0) * d.number, 4) AS TcSumMoney, o.ShouPaiCode, o.CardCode,"

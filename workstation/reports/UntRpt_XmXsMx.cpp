@@ -10,15 +10,7 @@ TRpt_XmXsMxfrm::TRpt_XmXsMxfrm(QWidget *owner) : TRpt_Basefrm(QStringLiteral("TR
 {
     DataGrid = addMainGrid(*this);
 
-    FilterKit &k = core.kit;
-    k.dateRange(QStringLiteral("下单日期"), "edtOneBegDate", "edtOneEndDate");
-    k.dateRange(QStringLiteral("营业日期"), "edtTwoBegDate", "edtTwoEndDate");
-    k.dateRange(QStringLiteral("结账日期"), "edtThreeBegDate", "edtThreeEndDate");
-    using F = FilterKind;
-    core.filters = {{F::Dates, QStringLiteral("edtOneBegDate"), QStringLiteral("d.CreateDateTime"), db::reports::DayColumn::DateTime},
-                    {F::Dates, QStringLiteral("edtTwoBegDate"), QStringLiteral("o.vouDate"), db::reports::DayColumn::Date},
-                    {F::Dates, QStringLiteral("edtThreeBegDate"), QStringLiteral("d.CheckOutDateTime"), db::reports::DayColumn::DateTime}};
-    addItemLineFilters(*this, true);
+    addSalesLineFilters(*this);
     core.main.statement = db::proc::takings::itemSalesStatement(common::PubDM->AdoConn, QStringLiteral("WHERE d.isCancel = 'n'{A0}"));
     const auto money = common::FieldKind::Money;
     core.main.columns = {
