@@ -239,28 +239,21 @@ QString itemSalesStatement(const Database &db, const QString &where)
     const QString deducted = QStringLiteral("(COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0))");
     const QStringList figures{
         sum(QStringLiteral("d.number"), "number"),
-        sum(QStringLiteral("d.JiCiNumber"), "JiCinumber"),
-        sum(QStringLiteral("d.ShiDuanNumber"), "ShiDuannumber"),
         sum(QStringLiteral("d.ItemPrice * d.number"), "ItemMoney"),
         sum(QStringLiteral("d.GiveNum * d.ItemPrice"), "GiveMoney"),
         sum(QStringLiteral("d.ItemPrice * d.number * (1 - d.Discount)"), "zkMoney"),
         sum(QStringLiteral("(d.ItemPrice - d.price) * d.number"), "PriceMoney"),
         sum(QStringLiteral("d.MoneyTotal"), "MoneyTotal"),
+        sum(QStringLiteral("d.JiCiNumber"), "JiCinumber"),
         sum(QStringLiteral("d.ItemPrice * COALESCE(d.JiCiNumber, 0)"), "JCKMoneyTotal"),
+        sum(QStringLiteral("d.ShiDuanNumber"), "ShiDuannumber"),
         sum(QStringLiteral("d.ItemPrice * COALESCE(d.ShiDuanNumber, 0)"), "SDKMoneyTotal"),
         sum(QStringLiteral("d.ItemPrice * ") + deducted, "XsMoneyTotal"),
         sum(QStringLiteral("COALESCE(d.MoneyTotal, 0) - COALESCE(d.ItemPrice * ") + deducted + QStringLiteral(", 0)"), "SsMoneyTotal"),
     };
     return QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName, ")
            + figures.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM SY_OrderDetail d"
-                            " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
-                            " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
-                            " LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode"
-                            " LEFT JOIN SY_OpenOrder o ON o.vouCode = d.vouCode"
-                            " LEFT JOIN HY_Member m ON m.CardCode = o.CardCode"
-                            " LEFT JOIN HY_CardType ct ON ct.CardTypeCode = m.CardTypeCode ")
-           + where
+           + itemLineFrom() + u' ' + where
            + QStringLiteral(" GROUP BY i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName"
                             " ORDER BY i.ItemTypeCode, d.ItemCode, d.UnitCode");
 }
@@ -292,12 +285,23 @@ Statement paymentTotals(const Database &db, PaymentSource source, const Scope &s
             c.params()};
 }
 
+QString itemLineFrom()
+{
+    return QStringLiteral(" FROM SY_OrderDetail d"
+                          " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
+                          " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
+                          " LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode"
+                          " LEFT JOIN SY_OpenOrder o ON o.vouCode = d.vouCode"
+                          " LEFT JOIN HY_Member m ON m.CardCode = o.CardCode"
+                          " LEFT JOIN HY_CardType ct ON ct.CardTypeCode = m.CardTypeCode");
+}
+
 QStringList itemSalesColumns()
 {
     return {QStringLiteral("ItemTypeCode"), QStringLiteral("ItemTypeName"), QStringLiteral("ItemCode"), QStringLiteral("ItemName"),
-            QStringLiteral("UnitCode"), QStringLiteral("UnitName"), QStringLiteral("number"), QStringLiteral("JiCinumber"),
-            QStringLiteral("ShiDuannumber"), QStringLiteral("ItemMoney"), QStringLiteral("GiveMoney"), QStringLiteral("zkMoney"),
-            QStringLiteral("PriceMoney"), QStringLiteral("MoneyTotal"), QStringLiteral("JCKMoneyTotal"), QStringLiteral("SDKMoneyTotal"),
+            QStringLiteral("UnitCode"), QStringLiteral("UnitName"), QStringLiteral("number"), QStringLiteral("ItemMoney"),
+            QStringLiteral("GiveMoney"), QStringLiteral("zkMoney"), QStringLiteral("PriceMoney"), QStringLiteral("MoneyTotal"),
+            QStringLiteral("JiCinumber"), QStringLiteral("JCKMoneyTotal"), QStringLiteral("ShiDuannumber"), QStringLiteral("SDKMoneyTotal"),
             QStringLiteral("XsMoneyTotal"), QStringLiteral("SsMoneyTotal")};
 }
 
@@ -749,6 +753,151 @@ ResultSet Pro_XmShiShouFenXi(const Database &db, const QDate &from, const QDate 
         QVariantList row;
         for (int i = 0; i < rs.columns.size(); ++i)
             row << (i < figuresFrom ? QVariant(value::text(q.value(i))) : cell(money(q.value(i))));
+        rs.rows << row;
+    }
+    return rs;
+}
+
+QStringList dayColumns(const QString &prefix, const QDate &from, const QDate &to)
+{
+    QStringList out;
+    for (qint64 n = 1; n <= from.daysTo(to) + 1; ++n)
+        out << prefix + QString::number(n);
+    return out;
+}
+
+namespace {
+
+// The day number (from 1) of a day value, 0 outside from..to.
+int dayNumber(const QVariant &v, const QDate &from, const QDate &to)
+{
+    const std::optional<QDate> d = value::date(v);
+    if (!d || *d < from || *d > to)
+        return 0;
+    return int(from.daysTo(*d)) + 1;
+}
+
+} // namespace
+
+ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to)
+{
+    Snapshot snapshot(db);
+    QList<QList<Money>> days;
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        days << takings::incomeFigures(db, {d, d, {}, {}});
+    ResultSet rs;
+    rs.columns = QStringList{QStringLiteral("ItemName")} + dayColumns(QStringLiteral("ItemMoney"), from, to);
+    const QList<takings::Heading> &headings = takings::incomeHeadings();
+    for (int i = 0; i < headings.size(); ++i) {
+        QVariantList row{headings.at(i).name};
+        for (const QList<Money> &day : days)
+            row << cell(day.at(i));
+        rs.rows << row;
+    }
+    return rs;
+}
+
+ResultSet pro_XMXSDuiBiFx(const Database &db, const QDate &from, const QDate &to, const QString &measure)
+{
+    QString figure;
+    if (measure == u"0")
+        figure = QStringLiteral("d.number");
+    else if (measure == u"1")
+        figure = QStringLiteral("d.ItemPrice * d.number");
+    else if (measure == u"2")
+        figure = QStringLiteral("d.MoneyTotal");
+    else
+        throw ProcedureError(QStringLiteral("pro_XMXSDuiBiFx: no measure %1").arg(measure));
+    Snapshot snapshot(db);
+    Conditions c;
+    c.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"));
+    c.fromDay(QStringLiteral("d.CheckOutDateTime"), from, DayColumn::DateTime).toDay(QStringLiteral("d.CheckOutDateTime"), to, DayColumn::DateTime);
+    const int n = int(std::max<qint64>(0, from.daysTo(to) + 1));
+    QMap<QString, QVariantList> items; // item code -> row
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT d.ItemCode, i.ItemName, %1 AS d, %2 FROM SY_OrderDetail d"
+                                                          " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode %3GROUP BY 1, 2, 3")
+                                               .arg(db.dialect().dateOf(QStringLiteral("d.CheckOutDateTime")), takings::moneySum(db, figure), c.where()),
+                                       c.params())) {
+        const QString code = value::text(r.at(0));
+        QVariantList &row = items[code];
+        if (row.isEmpty()) {
+            row << code << value::text(r.at(1));
+            for (int i = 0; i < n; ++i)
+                row << cell(Money());
+        }
+        if (const int day = dayNumber(r.at(2), from, to))
+            row[1 + day] = cell(money(row.at(1 + day)) + money(r.at(3)));
+    }
+    ResultSet rs;
+    rs.columns = QStringList{QStringLiteral("ItemCode"), QStringLiteral("ItemName")} + dayColumns(QStringLiteral("ItemMoney"), from, to);
+    rs.rows = items.values();
+    return rs;
+}
+
+QStringList memberConditionColumns()
+{
+    return {QStringLiteral("CardCode"), QStringLiteral("MemberName"), QStringLiteral("MemberType"), QStringLiteral("CardTypeCode")};
+}
+
+ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &to, const ProcedureCondition &condition)
+{
+    Snapshot snapshot(db);
+    const QDate after = to.addDays(1);
+    const int n = int(std::max<qint64>(0, from.daysTo(to) + 1));
+    struct Sums {
+        Money last, topUps, bonus, transfers, spent, balance;
+    };
+    QHash<QString, Sums> sums;
+    const QString inRange = QStringLiteral("j.vouDate >= ?");
+    const QStringList figures{
+        QStringLiteral("CASE WHEN j.vouDate < ? THEN j.AddMoney ELSE 0 END"),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.AddMoney - COALESCE(j.ZsMoney, 0) ELSE 0 END").arg(inRange),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.ZsMoney ELSE 0 END").arg(inRange),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'ZZ' THEN j.AddMoney ELSE 0 END").arg(inRange),
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'XF' THEN -j.AddMoney ELSE 0 END").arg(inRange),
+        QStringLiteral("j.AddMoney"),
+    };
+    QStringList select;
+    for (const QString &f : figures)
+        select << takings::moneySum(db, f);
+    Params params{from, from, from, from, from, after};
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT j.CardCode, %1 FROM HY_Cardio j WHERE j.vouDate < ? GROUP BY j.CardCode")
+                                               .arg(select.join(QStringLiteral(", "))),
+                                       params))
+        sums.insert(value::trimmed(r.at(0)), {money(r.at(1)), money(r.at(2)), money(r.at(3)), money(r.at(4)), money(r.at(5)), money(r.at(6))});
+    QHash<QString, QList<Money>> perDay;
+    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT j.CardCode, j.vouDate, %1 FROM HY_Cardio j"
+                                                          " WHERE j.bill_no = 'XF' AND j.vouDate >= ? AND j.vouDate < ? GROUP BY 1, 2")
+                                               .arg(takings::moneySum(db, QStringLiteral("-j.AddMoney"))),
+                                       {from, after})) {
+        const int day = dayNumber(r.at(1), from, to);
+        if (!day)
+            continue;
+        QList<Money> &days = perDay[value::trimmed(r.at(0))];
+        if (days.isEmpty())
+            days = QList<Money>(n, Money());
+        days[day - 1] += money(r.at(2));
+    }
+    Params cardParams;
+    const QString cards = condition.sql(cardParams, QStringLiteral("m."));
+    ResultSet rs;
+    rs.columns = QStringList{QStringLiteral("CardCode"), QStringLiteral("MemberName"), QStringLiteral("CardTypeName"), QStringLiteral("LastYuE"),
+                             QStringLiteral("CzMoney"), QStringLiteral("ZsMoney"), QStringLiteral("ZzMoney")}
+                 + dayColumns(QStringLiteral("XFMoney"), from, to) + QStringList{QStringLiteral("XFMoneyTotal"), QStringLiteral("YuE")};
+    const QList<Money> noDays(n, Money());
+    QSqlQuery q = db.run(QStringLiteral("SELECT m.CardCode, m.MemberName, t.CardTypeName FROM HY_Member m"
+                                        " LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode WHERE 1 = 1%1 ORDER BY m.CardCode")
+                             .arg(cards),
+                         cardParams);
+    while (q.next()) {
+        const QString code = value::trimmed(q.value(0));
+        const Sums s = sums.value(code);
+        QVariantList row{code, value::text(q.value(1)), value::text(q.value(2)), cell(s.last), cell(s.topUps), cell(s.bonus), cell(s.transfers)};
+        row.reserve(rs.columns.size());
+        const auto it = perDay.constFind(code);
+        for (Money m : (it == perDay.constEnd() ? noDays : *it))
+            row << cell(m);
+        row << cell(s.spent) << cell(s.balance);
         rs.rows << row;
     }
     return rs;

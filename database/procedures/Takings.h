@@ -74,6 +74,9 @@ QList<Money> incomeFigures(const Database &db, const Scope &scope);
 QString itemSalesStatement(const Database &db, const QString &where);
 // Its columns in order: the six codes and names, then the figures above.
 QStringList itemSalesColumns();
+// The FROM text of the item-line reports: the line d with its item i, item type t, unit u,
+// bill o, the bill's member card m and its card type ct.
+QString itemLineFrom();
 
 // The payment totals of the shift handover report, by method (CheckoutTypeCode,
 // CheckoutTypeName, CheckoutMoney; a method deleted since keeps its total with an empty
@@ -160,5 +163,31 @@ ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &
 // 项目实收分析: the item-line figures (takings::itemSalesStatement) of the settled, not
 // cancelled lines checked out from..to.
 ResultSet Pro_XmShiShouFenXi(const Database &db, const QDate &from, const QDate &to);
+
+// --- the reports with a column per day ---------------------------------------------------
+// Day n (from 1) is from + n − 1, for each calendar day from..to; none when from is after to.
+
+// The columns of the day n fields: prefix + n ("ItemMoney1" ...).
+QStringList dayColumns(const QString &prefix, const QDate &from, const QDate &to);
+
+// 营业对比分析: one row per income heading (ItemName), ItemMoney1..n its figure of each day.
+ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to);
+
+// 项目销售对比: one row per item with a settled, not cancelled line checked out in the range
+// (ItemCode, ItemName), ItemMoney1..n per checkout day: measure "0" Σ number, "1" Σ ItemPrice ×
+// number (项目金额), "2" Σ MoneyTotal (应收金额, after discount). Raises for another measure.
+ResultSet pro_XMXSDuiBiFx(const Database &db, const QDate &from, const QDate &to, const QString &measure);
+
+// The columns the member condition of 会员消费月报 may name, applied to the card rows.
+QStringList memberConditionColumns();
+
+// 会员消费月报: one row per card under the condition, in card order: CardCode, MemberName,
+// CardTypeName, LastYuE (Σ AddMoney of its journal before from), CzMoney (paid top-ups of the
+// range, Σ AddMoney − ZsMoney of "CZ" rows), ZsMoney (their bonuses), ZzMoney (Σ AddMoney of
+// "ZZ" rows), XFMoney1..n (each day's consumption, −Σ AddMoney of "XF" rows), XFMoneyTotal and
+// YuE (Σ AddMoney of its journal up to to). Without refunds LastYuE + CzMoney + ZsMoney +
+// ZzMoney − XFMoneyTotal = YuE.
+ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &to,
+                            const db::reports::ProcedureCondition &condition);
 
 } // namespace db::proc

@@ -84,4 +84,17 @@ void applyTakingsReportIndexes(const StepContext &ctx)
     });
 }
 
+void applyItemLineReportIndexes(const StepContext &ctx)
+{
+    // The item-line reports bound their lines by the day they were ordered, cancelled or given
+    // away; the top-up commission list filters by the workstation, which the journal gains.
+    createIndexes(ctx, {
+        {"IX_SY_OrderDetail_CreateDateTime", "SY_OrderDetail", "CreateDateTime"},
+        {"IX_SY_OrderDetail_CancelDateTime", "SY_OrderDetail", "CancelDateTime"},
+        {"IX_SY_OrderDetail_GiveDateTime", "SY_OrderDetail", "GiveDateTime"},
+        {"IX_SY_OrderDetail_SalePnl", "SY_OrderDetail", "SalePnl"},
+    });
+    ctx.ddl(QStringLiteral("ALTER TABLE HY_Cardio ADD COLUMN MC_NM VARCHAR(30)"));
+}
+
 } // namespace db::schema

@@ -31,6 +31,7 @@ void applyReportIndexes(const StepContext &ctx);
 void applyTakingsReportIndexes(const StepContext &ctx);
 void applyReportCentreMenus(const StepContext &ctx);
 void applyStatisticsIndexes(const StepContext &ctx);
+void applyItemLineReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
@@ -80,6 +81,7 @@ const QList<Step> &steps()
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
         {92, "reports: the indexes of the takings and card reports", applyTakingsReportIndexes},
+        {94, "reports: the indexes of the item-line reports, the workstation of a journal row", applyItemLineReportIndexes},
         {96, "reports: the rights rows of the staff record entry and of the item commission page's own caption", applyReportCentreMenus},
         {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
     };

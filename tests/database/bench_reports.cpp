@@ -5,7 +5,8 @@
 // test suite, which runs each benchmark once on each engine to keep it working) fills a
 // hundredth of the club; a release build (scripts/bench.sh, build-bench/bin/bench_reports,
 // with ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_* variables for the server) the whole.
-// A new report's case is one more slot calling its procedure over the same year.
+// A new report's case is one more slot calling its procedure over the same year (the item
+// sales list and the members' month are such cases).
 #include "database/procedures/Takings.h"
 #include "tests/support/TestDatabase.h"
 
@@ -200,6 +201,31 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(rs.rows.size(), 1);
+    }
+
+    void itemSalesList()
+    {
+        db::reports::Conditions c;
+        c.clause(QStringLiteral("d.isCancel = 'n'"))
+            .fromDay(QStringLiteral("d.CreateDateTime"), yearStart, db::reports::DayColumn::DateTime)
+            .toDay(QStringLiteral("d.CreateDateTime"), yearEnd, db::reports::DayColumn::DateTime);
+        int rows = 0;
+        QBENCHMARK {
+            QSqlQuery q = db().run(db::proc::takings::itemSalesStatement(db(), c.where()), c.params());
+            rows = 0;
+            while (q.next())
+                ++rows;
+        }
+        QCOMPARE(rows, 500);
+    }
+    void memberMonth()
+    {
+        db::proc::ResultSet rs;
+        QBENCHMARK {
+            rs = db::proc::pro_MemberMonthXF(db(), QDate(2025, 6, 1), QDate(2025, 7, 1),
+                                             db::reports::ProcedureCondition(db::proc::memberConditionColumns()));
+        }
+        QCOMPARE(rs.rows.size(), Members);
     }
 
     // A day's statements reach their rows through the indexes of the day columns.

@@ -4,6 +4,7 @@
 #include "UntRpt_CardTypeCzXf.h"
 #include "UntRpt_CardTypeSLBB.h"
 #include "UntRpt_CardTypeFLFX.h"
+#include "UntRpt_CzXsTcfrm.h"
 #include "UntRpt_DiDianDetail.h"
 #include "UntRpt_HRTongJiFenXi.h"
 #include "UntRpt_HYCheckDetail.h"
@@ -12,9 +13,16 @@
 #include "UntRpt_Main.h"
 #include "UntRpt_MemberCzXfDetail.h"
 #include "UntRpt_MemberDayCz.h"
+#include "UntRpt_MemberMonthXF.h"
 #include "UntRpt_RYYSR.h"
 #include "UntRpt_SYJB.h"
+#include "UntRpt_XMQX.h"
+#include "UntRpt_XMTxTc.h"
+#include "UntRpt_XMXSDB.h"
+#include "UntRpt_XMZS.h"
 #include "UntRpt_XmShiShouFenXi.h"
+#include "UntRpt_XmXsMx.h"
+#include "UntRpt_YYDBFX.h"
 #include "UntRpt_YYHZ.h"
 #include "UntRpt_YYJCFX.h"
 #include "UntRpt_YaJinSR.h"
@@ -55,6 +63,14 @@ void registerReportForms()
     registerPage<reports::TRpt_CardTypeFLFXfrm>("TRpt_CardTypeFLFXfrm");
     registerPage<reports::TRpt_HRLZYYFXfrm>("TRpt_HRLZYYFXfrm");
     registerFormClass<reports::TRptMain_frm>(QStringLiteral("TRptMain_frm"));
+    registerPage<reports::TRpt_XmXsMxfrm>("TRpt_XmXsMxfrm");
+    registerPage<reports::TRpt_XMQXfrm>("TRpt_XMQXfrm");
+    registerPage<reports::TRpt_XMZSfrm>("TRpt_XMZSfrm");
+    registerPage<reports::TRpt_XMTxTcfrm>("TRpt_XMTxTcfrm");
+    registerPage<reports::TRpt_CzXsTcfrm>("TRpt_CzXsTcfrm");
+    registerPage<reports::TRpt_YYDBFXfrm>("TRpt_YYDBFXfrm");
+    registerPage<reports::TRpt_XMXSDBfrm>("TRpt_XMXSDBfrm");
+    registerPage<reports::TRpt_MemberMonthXFfrm>("TRpt_MemberMonthXFfrm");
 }
 
 } // namespace workstation

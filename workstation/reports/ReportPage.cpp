@@ -188,6 +188,16 @@ suppliers::PickBox FilterKit::pickBox(const QString &label, const char *name, Pi
     return box;
 }
 
+suppliers::PickBox FilterKit::pickBox(const QString &label, const char *name, const char *companion, std::function<void()> onPick)
+{
+    suppliers::PickBox box = suppliers::makePickBox(m_panel, name);
+    box.name->setObjectName(QLatin1String(companion));
+    m_controls.insert(QLatin1String(name), box.code);
+    QObject::connect(box.button, &QToolButton::clicked, box.button, std::move(onPick));
+    addRow(label, box.row);
+    return box;
+}
+
 QGroupBox *FilterKit::radioGroup(const char *name, const QString &label, const QStringList &items)
 {
     auto *group = new QGroupBox(label, m_panel);

@@ -96,6 +96,9 @@ public:
     // A button box with its read-only companion (name + "M"); its button opens the list,
     // restricted by the type box typeBox when given.
     suppliers::PickBox pickBox(const QString &label, const char *name, PickList list, const char *typeBox = nullptr);
+    // A button box whose button runs a picker of the page's own (the item picker), with its
+    // read-only companion named companion.
+    suppliers::PickBox pickBox(const QString &label, const char *name, const char *companion, std::function<void()> onPick);
     // The card-kind group grpMemType: "全部", "储值卡", "计次卡", "时段卡".
     QGroupBox *memberKindGroup();
     QGroupBox *radioGroup(const char *name, const QString &label, const QStringList &items);
