@@ -2,6 +2,7 @@
 
 #include "Bills.h"
 #include "CardAccount.h"
+#include "InList.h"
 #include "MemberRules.h"
 #include "Transaction.h"
 #include "stock/Stock.h"
@@ -13,22 +14,6 @@ namespace {
 QVariant bindable(Money m)
 {
     return QVariant::fromValue(m);
-}
-
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
-Params billParams(const QStringList &bills)
-{
-    Params p;
-    for (const QString &b : bills)
-        p << b;
-    return p;
 }
 
 void step(const Request &request, const char *name)
@@ -254,8 +239,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
         throw Refusal(alreadySettledMessage(), Refusal::Box::Warning);
 
     QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, ChuWuGuiCode, CardCode FROM SY_OpenOrder WHERE vouCode IN (%1)")
-                             .arg(marks(r.bills.size())),
-                         billParams(r.bills));
+                             .arg(inList(r.bills).marks),
+                         inList(r.bills).params);
     struct Held { QString bill, wristband, locker; bool member; };
     QList<Held> held;
     while (q.next())
@@ -361,9 +346,10 @@ QString save(const Database &db, const Request &r)
     step(r, "deduction");
 
     const QString now = db.dialect().now();
-    const QString bills = marks(r.bills.size());
+    const InList billList = inList(r.bills);
+    const QString bills = billList.marks;
     Params stamp{r.userId, r.shift, number};
-    stamp << billParams(r.bills);
+    stamp << billList.params;
     db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
                           "ckvouCode = ? WHERE vouCode IN (%2) AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
                .arg(now, bills),

@@ -1,6 +1,7 @@
 #include "MemberDiscounts.h"
 
 #include "Bills.h"
+#include "InList.h"
 #include "OrderLines.h"
 #include "Transaction.h"
 
@@ -13,22 +14,6 @@ namespace {
 const QString kCardRate = QStringLiteral("卡折扣");
 const QString kTypeRate = QStringLiteral("卡项目类型折扣");
 const QString kMemberPrice = QStringLiteral("会员价");
-
-QString placeholders(int n)
-{
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
-Params asParams(const QStringList &values)
-{
-    Params p;
-    for (const QString &v : values)
-        p << v;
-    return p;
-}
 
 Money rateOrOne(const QVariant &v)
 {
@@ -84,8 +69,8 @@ bool apply(const Database &db, const QStringList &bills, const QString &cardType
                                         "JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
                                         "WHERE d.vouCode IN (%1) AND i.isDiscount = 'y' AND COALESCE(d.isGive, 'n') = 'n' "
                                         "AND COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' ORDER BY d.kvouCode")
-                             .arg(placeholders(int(bills.size()))),
-                         asParams(bills));
+                             .arg(inList(bills).marks),
+                         inList(bills).params);
     while (q.next())
         targets.append({value::text(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2))});
     for (const Target &t : targets) {
@@ -115,13 +100,13 @@ int reset(const Database &db, const QStringList &bills)
         std::optional<QDateTime> created;
     };
     QList<Target> targets;
-    Params params = asParams(bills);
+    Params params = inList(bills).params;
     params << kCardRate << kTypeRate << kMemberPrice;
     QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, d.ItemPrice, i.isSpecialPrice, d.CreateDateTime FROM SY_OrderDetail d "
                                         "LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
                                         "WHERE d.vouCode IN (%1) AND COALESCE(d.isCheckOut, 'n') = 'n' AND d.DiscountMemo IN (?, ?, ?) "
                                         "ORDER BY d.kvouCode")
-                             .arg(placeholders(int(bills.size()))),
+                             .arg(inList(bills).marks),
                          params);
     while (q.next())
         targets.append({value::text(q.value(0)), value::trimmed(q.value(1)), value::money(q.value(2)),

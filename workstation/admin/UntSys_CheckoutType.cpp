@@ -5,6 +5,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/InList.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QVBoxLayout>
@@ -112,16 +113,11 @@ PickerQuery checkoutTypePickerQuery(CheckoutTypePicker picker)
     QStringList leftOut{QStringLiteral("JiCiCard"), QStringLiteral("ShiDuanCard")};
     if (picker == CheckoutTypePicker::Deposit || picker == CheckoutTypePicker::TopUp)
         leftOut << QStringLiteral("CzCard") << QStringLiteral("GuaZhang");
-    QStringList marks;
-    db::Params params;
-    for (const QString &code : leftOut) {
-        marks << QStringLiteral("?");
-        params << code;
-    }
+    const db::InList list = db::inList(leftOut);
     return {QStringLiteral("SELECT CheckoutTypeCode, CheckoutTypeName FROM Sys_CheckoutType "
                            "WHERE isStop = 'n' AND CheckoutTypeCode NOT IN (%1) ORDER BY OrderID, CheckoutTypeCode")
-                .arg(marks.join(u',')),
-            params};
+                .arg(list.marks),
+            list.params};
 }
 
 bool cardDeductionsEnabled(const db::Database &db)

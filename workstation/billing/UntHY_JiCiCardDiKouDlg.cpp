@@ -6,6 +6,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/InList.h"
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
@@ -35,15 +36,8 @@ namespace {
 std::pair<QString, db::Params> billsIn(const QString &vouCode, const QString &mergevouCode)
 {
     const QStringList bills = db::memberdiscounts::checkoutBills(common::PubDM->AdoConn, vouCode, mergevouCode);
-    QStringList marks;
-    db::Params params;
-    for (const QString &b : bills) {
-        marks << QStringLiteral("?");
-        params << b;
-    }
-    if (marks.isEmpty())
-        marks << QStringLiteral("NULL");
-    return {marks.join(QStringLiteral(", ")), params};
+    const db::InList list = db::inList(bills);
+    return {list.marks, list.params};
 }
 
 const char *const kOfferedLines = "COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isGive, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n'";
