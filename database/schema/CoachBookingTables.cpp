@@ -4,6 +4,7 @@
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
+#include "BookingTables.h"
 #include "DefaultReports.h"
 
 namespace db::schema {
@@ -24,26 +25,8 @@ const db::codeusage::Declaration shiftUses{"Shift", {{"SY_PrivateTeachOrder", "B
 
 void applyCoachBookingTables(const StepContext &ctx)
 {
-    ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_PrivateTeachOrder (
-        vouCode VARCHAR(16) NOT NULL,
-        vouDate {DATETIME},
-        pnl VARCHAR(10) NOT NULL,
-        Status VARCHAR(1) DEFAULT '0',
-        CardCode VARCHAR(16),
-        MemberType VARCHAR(1),
-        CardTypeCode VARCHAR(10),
-        OrderClient VARCHAR(60),
-        Phone VARCHAR(30),
-        BegDateTime {DATETIME},
-        EndDateTime {DATETIME},
-        MC_NM VARCHAR(30),
-        Memo VARCHAR(200),
-        BanCiCode VARCHAR(2),
-        CreateUser VARCHAR(10),
-        CreateDateTime {DATETIME},
-        QxUser VARCHAR(8),
-        QxDate {DATETIME},
-        PRIMARY KEY (vouCode, pnl)))"));
+    // The venue bookings' columns with the coach in place of the venue, without a deposit.
+    createBookingTable(ctx, QStringLiteral("SY_PrivateTeachOrder"), QStringLiteral("pnl"), BookingDeposit::None);
     ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_PrivateTeachOrder_Coach ON SY_PrivateTeachOrder (pnl, Status, BegDateTime)"));
 
     insertListWindowMenu(ctx, 100280, "场地预订", "SY_ChangDiOrder");

@@ -8,6 +8,7 @@
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
+#include "BookingTables.h"
 
 namespace db::schema {
 
@@ -277,10 +278,18 @@ void createCheckouts(const StepContext &ctx)
 void createVenueBookings(const StepContext &ctx)
 {
     // One row per (booking, venue): every status change touches exactly one row.
-    ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_ChangDiOrder (
+    createBookingTable(ctx, QStringLiteral("SY_ChangDiOrder"), QStringLiteral("ChangDiCode"), BookingDeposit::Kept);
+    ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_ChangDiOrder_Venue ON SY_ChangDiOrder (ChangDiCode, Status, BegDateTime)"));
+}
+
+} // namespace
+
+void createBookingTable(const StepContext &ctx, const QString &table, const QString &resourceColumn, BookingDeposit deposit)
+{
+    ctx.ddl(QStringLiteral(R"(CREATE TABLE %1 (
         vouCode VARCHAR(16) NOT NULL,
         vouDate {DATETIME},
-        ChangDiCode VARCHAR(10) NOT NULL,
+        %2 VARCHAR(10) NOT NULL,
         Status VARCHAR(1) DEFAULT '0',
         CardCode VARCHAR(16),
         MemberType VARCHAR(1),
@@ -295,13 +304,11 @@ void createVenueBookings(const StepContext &ctx)
         CreateUser VARCHAR(10),
         CreateDateTime {DATETIME},
         QxUser VARCHAR(8),
-        QxDate {DATETIME},
-        Deposita NUMERIC(19,4),
-        PRIMARY KEY (vouCode, ChangDiCode)))"));
-    ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_ChangDiOrder_Venue ON SY_ChangDiOrder (ChangDiCode, Status, BegDateTime)"));
+        QxDate {DATETIME},%3
+        PRIMARY KEY (vouCode, %2)))")
+                .arg(table, resourceColumn,
+                     deposit == BookingDeposit::Kept ? QStringLiteral("\n        Deposita NUMERIC(19,4),") : QString()));
 }
-
-} // namespace
 
 void applyFrontDeskTables(const StepContext &ctx)
 {
