@@ -23,19 +23,6 @@ QString billNo(const db::Database &db, const char *code)
     return db::proc::Pro_Sys_GetBillNo(db, QLatin1String(code));
 }
 
-// A number as its plain text: no trailing zeros, no decimal point for a whole number.
-QString plainNumber(Money m)
-{
-    QString text = m.toString(4);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
-}
-
 QStringList splitWristbands(const QString &list)
 {
     QStringList out;
@@ -117,9 +104,9 @@ QStringList depositSlipLines(const QString &number, const QString &wristband, Mo
                              const QString &user, const QDateTime &created)
 {
     QStringList out{QStringLiteral("  押金收缴单"), QString(52, QLatin1Char('-')), QStringLiteral("押金单号:") + number,
-                    QStringLiteral("手牌号:") + wristband, QStringLiteral("收缴押金:") + plainNumber(total)};
+                    QStringLiteral("手牌号:") + wristband, QStringLiteral("收缴押金:") + total.toPlain()};
     for (const DepositLine &line : lines)
-        out << line.methodName + QLatin1Char(':') + plainNumber(line.amount);
+        out << line.methodName + QLatin1Char(':') + line.amount.toPlain();
     out << QStringLiteral("操作用户:") + user << QStringLiteral("操作时间:") + created.toString(QStringLiteral("yyyy-MM-dd hh:mm"))
         << QStringLiteral("客人签名:");
     return out;
@@ -171,7 +158,7 @@ void saveRental(const db::Database &db, const Rental &rental, const Writer &writ
         throw DeskRefusal{QStringLiteral("无效的会员卡号,请重新输入!")};
     // The balance test uses the card as stored now, under its lock.
     if (!rentCovered(db, card->cardCode, rental.rent))
-        throw DeskRefusal{QStringLiteral("卡中余额不足[") + plainNumber(rental.rent) + QStringLiteral("],请及时充值!")};
+        throw DeskRefusal{QStringLiteral("卡中余额不足[") + rental.rent.toPlain() + QStringLiteral("],请及时充值!")};
 
     const QDateTime now = db.serverNow();
     if (rental.renewal) {

@@ -77,17 +77,6 @@ const QString kPrice = QStringLiteral("price");
 const QString kNumber = QStringLiteral("number");
 const QString kPayMoney = QStringLiteral("payMoney");
 
-// A quantity as plain number text: "5", "2.5".
-QString plainNumber(db::Money m)
-{
-    QString text = m.toString(4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 TSp_PurchaseOrderfrm::TSp_PurchaseOrderfrm(QWidget *owner) : TBase_StampedDocfrm(owner)
@@ -440,8 +429,8 @@ bool TSp_PurchaseOrderfrm::qryDetailBeforePost(common::DataSet &ds)
             const db::Money quantity = r.money(kNumber);
             if (minimum > db::Money() && minimum > quantity)
                 return masterdata::refuse(edtnumber, false,
-                                          QStringLiteral("采购数量【") + plainNumber(quantity) + QStringLiteral("】小于供应商的最小采购量【")
-                                              + plainNumber(minimum) + QStringLiteral("】!"));
+                                          QStringLiteral("采购数量【") + quantity.toPlain() + QStringLiteral("】小于供应商的最小采购量【")
+                                              + minimum.toPlain() + QStringLiteral("】!"));
         }
     }
     // The amount as written is the one the price and quantity give.

@@ -165,14 +165,7 @@ QString receiptPaymentsSql()
 
 QString shortText(Money m)
 {
-    QString text = m.toString(4);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    return m.toPlain();
 }
 
 } // namespace workstation::members::topup

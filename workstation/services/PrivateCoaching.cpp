@@ -57,14 +57,7 @@ std::optional<std::pair<QString, QString>> purchaseCard(const db::Database &db, 
 
 QString plainNumber(Money value)
 {
-    QString text = value.toString(4);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return value.toPlain();
 }
 
 Money remainingHours(Money numberTotal, Money useNumber) { return numberTotal - useNumber; }
