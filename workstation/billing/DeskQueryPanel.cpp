@@ -4,13 +4,18 @@
 #include "common/ServerClock.h"
 #include "database/TextSearch.h"
 #include "workstation/shell/Base.h"
+#include "workstation/shell/BasePage.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -30,7 +35,7 @@ PickDef pickDef(DeskQueryPanel::Pick pick)
     using P = DeskQueryPanel::Pick;
     switch (pick) {
     case P::User:
-        return {"Select SU_ID,SU_NM from Sys_user", nullptr, "用户ID", "用户名称"};
+        return {"Select SU_ID,SU_NM from Sys_user order by SU_ID", nullptr, "用户ID", "用户名称"};
     case P::CardType:
         return {"select CardTypeCode,CardTypeName From HY_CardType  order by OrderID", nullptr, "卡类型编码", "卡类型名称"};
     case P::ShouPaiType:
@@ -74,6 +79,19 @@ DeskQueryPanel::DeskQueryPanel(TBase_frm &form, QWidget *parent) : QWidget(paren
     setObjectName(QStringLiteral("DeskQueryPanel"));
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(4, 4, 4, 4);
+}
+
+DeskQueryPanel::DeskQueryPanel(TBasePage_frm &page) : DeskQueryPanel(page, page.pnlGongYChaX)
+{
+    if (auto *box = qobject_cast<QVBoxLayout *>(page.pnlGongYChaX->layout()))
+        box->insertWidget(0, this);
+}
+
+void DeskQueryPanel::addWideRow(QWidget *field)
+{
+    m_cells += m_cells % 2;
+    m_grid->addWidget(field, m_cells / 2, 0, 1, 4);
+    m_cells += 2;
 }
 
 void DeskQueryPanel::addRow(const QString &label, QWidget *field)
@@ -163,13 +181,35 @@ void DeskQueryPanel::addStandardPicks(const QStringList &columns)
 
 void DeskQueryPanel::addBillFilters(const QString &dateCaption)
 {
-    addDateRange(dateCaption, "dtpBegDate", "dtpEndDate", QStringLiteral("a.vouDate"));
-    addMemberKind(QStringLiteral("卡类别"), "cbxMemberType", QStringLiteral("a.MemberType"));
-    addTextBox(QStringLiteral("会员卡号"), "edtQueryCardCode", QStringLiteral("a.CardCode"));
-    addTextBox(QStringLiteral("会员姓名"), "edtMemberName", QStringLiteral("a.MemberName"), Match::BeginsWith);
-    addStandardPicks({QStringLiteral("a.CreateUser"), QStringLiteral("a.CardTypeCode"), QStringLiteral("d.ShouPaiTypeCode"),
-                      QStringLiteral("d.ShouPaiCode"), QStringLiteral("e.ChuWuGuiTypeCode"), QStringLiteral("e.ChuWuGuiCode"),
-                      QStringLiteral("f.ChangDiTypeCode"), QStringLiteral("f.ChangDiCode")});
+    addBillFilters(dateCaption, BillColumns{});
+}
+
+void DeskQueryPanel::addBillFilters(const QString &dateCaption, const BillColumns &columns)
+{
+    addDateRange(dateCaption, "dtpBegDate", "dtpEndDate", columns.date);
+    addMemberKind(QStringLiteral("卡类别"), "cbxMemberType", columns.memberType);
+    addTextBox(QStringLiteral("会员卡号"), "edtQueryCardCode", columns.cardCode);
+    addTextBox(QStringLiteral("会员姓名"), "edtMemberName", columns.memberName, Match::BeginsWith);
+    addStandardPicks(columns.picks);
+}
+
+QGroupBox *DeskQueryPanel::addChoice(const char *name, const QString &title, const QStringList &captions, int checked,
+                                     QButtonGroup *&buttons)
+{
+    auto *box = new QGroupBox(title, this);
+    box->setObjectName(QLatin1String(name));
+    auto *row = new QHBoxLayout(box);
+    buttons = new QButtonGroup(box);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QRadioButton(captions[i], box);
+        b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+        buttons->addButton(b, i);
+        row->addWidget(b);
+        b->setChecked(i == checked);
+    }
+    m_controls.insert(QLatin1String(name), box);
+    addWideRow(box);
+    return box;
 }
 
 DeskQueryPanel::PickQuery DeskQueryPanel::pickQuery(Pick pick, const QString &typeCode)
@@ -209,51 +249,73 @@ void DeskQueryPanel::runPick(const QString &boxName)
 
 QString DeskQueryPanel::conditions(const db::Database &db, db::Params &params) const
 {
+    return conditions(db, params, {}, false);
+}
+
+QString DeskQueryPanel::conditions(const db::Database &db, db::Params &params, const QHash<QString, QString> &columns,
+                                   bool onlyThese) const
+{
+    // The column a control is compared with, or nothing when it is left out.
+    const auto columnOf = [&](const QString &name, const QString &own) {
+        const auto it = columns.constFind(name);
+        return it != columns.constEnd() ? *it : onlyThese ? QString() : own;
+    };
     QString sql;
     for (const Range &r : m_ranges) {
+        const QString column = columnOf(r.from->objectName(), r.column);
+        if (column.isEmpty())
+            continue;
         for (const auto &[box, from] : {std::pair{r.from, true}, std::pair{r.to, false}}) {
-            const QString c = suppliers::dateCondition(db, box, r.column, from, params);
+            const QString c = suppliers::dateCondition(db, box, column, from, params);
             if (!c.isEmpty())
                 sql += QStringLiteral(" and ") + c;
         }
     }
     for (const Kind &k : m_kinds) {
+        const QString column = columnOf(k.box->objectName(), k.column);
         const int kind = k.box->currentIndex();
-        if (kind >= 1 && kind <= 3) {
-            sql += QStringLiteral(" and %1 = ?").arg(k.column);
+        if (!column.isEmpty() && kind >= 1 && kind <= 3) {
+            sql += QStringLiteral(" and %1 = ?").arg(column);
             params << QString::number(kind);
         }
     }
     for (const Text &t : m_texts) {
+        const QString column = columnOf(t.box->objectName(), t.column);
         const QString typed = t.box->text().trimmed();
-        if (typed.isEmpty())
+        if (column.isEmpty() || typed.isEmpty())
             continue;
         if (t.match == Match::BeginsWith) {
-            sql += QStringLiteral(" and ") + db::search::condition(t.column);
+            sql += QStringLiteral(" and ") + db::search::condition(column);
             params << db::search::pattern(typed, db::search::Match::BeginsWith);
         } else {
-            sql += QStringLiteral(" and %1 = ?").arg(t.column);
+            sql += QStringLiteral(" and %1 = ?").arg(column);
             params << typed;
         }
     }
     for (const QString &key : m_pickOrder) {
         const PickEntry &e = m_picks[key];
+        const QString column = columnOf(key, e.column);
         const QString typed = e.box.code->text().trimmed();
-        if (typed.isEmpty())
+        if (column.isEmpty() || typed.isEmpty())
             continue;
-        sql += QStringLiteral(" and %1 = ?").arg(e.column);
+        sql += QStringLiteral(" and %1 = ?").arg(column);
         params << typed;
     }
     return sql;
 }
 
-void DeskQueryPanel::reset()
+void DeskQueryPanel::setDatesToday(bool ticked)
 {
     for (const Range &r : std::as_const(m_ranges))
         for (common::DatePicker *box : {r.from, r.to}) {
             box->setDate(common::clock::today());
-            box->setChecked(false);
+            box->setChecked(ticked);
         }
+}
+
+void DeskQueryPanel::reset()
+{
+    setDatesToday(false);
     for (const Text &t : std::as_const(m_texts))
         t.box->clear();
     for (const Kind &k : std::as_const(m_kinds))
@@ -262,6 +324,11 @@ void DeskQueryPanel::reset()
         e.box.code->clear();
         e.box.name->clear();
     }
+}
+
+void DeskQueryPanel::today()
+{
+    setDatesToday(true);
 }
 
 } // namespace workstation

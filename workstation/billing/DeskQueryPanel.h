@@ -8,8 +8,10 @@
 #include <QString>
 #include <QWidget>
 
+class QButtonGroup;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 
 namespace common {
@@ -19,6 +21,7 @@ class DatePicker;
 namespace workstation {
 
 class TBase_frm;
+class TBasePage_frm;
 
 // The query panel of the front desk's bill lists (the wristband board's list mode, the
 // check-in, leave, not-left and settled-bill pages): a date range, text boxes, the card kind
@@ -34,6 +37,8 @@ public:
     enum class Match { Exact, BeginsWith };
 
     DeskQueryPanel(TBase_frm &form, QWidget *parent);
+    // The panel at the top of the page's query panel (pnlGongYChaX).
+    explicit DeskQueryPanel(TBasePage_frm &page);
 
     // "label: from 至 to", two date boxes with ticks (today, unticked); the day of column is
     // compared with the ticked ones.
@@ -53,11 +58,34 @@ public:
     // venue f joined: the bills' dates under dateCaption, the card kind, "会员卡号", "会员姓名"
     // (the bill's name, from its start) and the eight pick-lists.
     void addBillFilters(const QString &dateCaption);
+    // The same filters on the columns of another list's query (controls dtpBegDate,
+    // dtpEndDate, cbxMemberType, edtQueryCardCode, edtMemberName and the standard picks).
+    struct BillColumns {
+        QString date = QStringLiteral("a.vouDate");
+        QString memberType = QStringLiteral("a.MemberType");
+        QString cardCode = QStringLiteral("a.CardCode");
+        QString memberName = QStringLiteral("a.MemberName");
+        // In addStandardPicks' order.
+        QStringList picks = {QStringLiteral("a.CreateUser"),       QStringLiteral("a.CardTypeCode"),
+                             QStringLiteral("d.ShouPaiTypeCode"),  QStringLiteral("d.ShouPaiCode"),
+                             QStringLiteral("e.ChuWuGuiTypeCode"), QStringLiteral("e.ChuWuGuiCode"),
+                             QStringLiteral("f.ChangDiTypeCode"),  QStringLiteral("f.ChangDiCode")};
+    };
+    void addBillFilters(const QString &dateCaption, const BillColumns &columns);
+    // A row of radio buttons under title, the button's index being the choice.
+    QGroupBox *addChoice(const char *name, const QString &title, const QStringList &captions, int checked,
+                         QButtonGroup *&buttons);
 
     // The conditions of the filled controls, each as " and ..." with its values appended.
     QString conditions(const db::Database &db, db::Params &params) const;
+    // The same with the controls named in columns compared with the column given there (an
+    // empty one leaves the control out); with onlyThese, the other controls are left out.
+    QString conditions(const db::Database &db, db::Params &params, const QHash<QString, QString> &columns,
+                       bool onlyThese) const;
     // Dates back to today and unticked, the boxes emptied, the kind "全部".
     void reset();
+    // Both dates of every range today and ticked.
+    void today();
 
     // The statement, bound type and captions of a pick-list; the resource lists keep to
     // typeCode when it is not blank.
@@ -75,6 +103,8 @@ public:
 
 private:
     void addRow(const QString &label, QWidget *field);
+    void addWideRow(QWidget *field);
+    void setDatesToday(bool ticked);
     static const char *captionOf(Pick pick);
 
     TBase_frm &m_form;

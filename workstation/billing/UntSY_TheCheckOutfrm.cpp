@@ -1,17 +1,16 @@
 #include "UntSY_TheCheckOutfrm.h"
 
 #include "CheckoutDataSets.h"
+#include "DeskQueryPanel.h"
 
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
-#include "database/TextSearch.h"
 #include "database/procedures/Procedures.h"
 #include "workstation/shell/Application.h"
 
 #include <QButtonGroup>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
@@ -79,14 +78,19 @@ void TSY_TheCheckOutfrm::FormCreate()
     TBase_WorkFrm::FormCreate();
     MainData->setReportName(QStringLiteral("结账明细"));
     actFanShen->setText(QStringLiteral("反结账"));
-    QFormLayout *form = query.build(*this);
-    grpvouType = frontdesk::radioGroup(pnlGongYChaX, "grpvouType", QStringLiteral("开单类型"),
-                                     {QStringLiteral("全部"), QStringLiteral("手牌开单"), QStringLiteral("场地开单"), QStringLiteral("超市销售")},
-                                     0, vouTypes);
-    grpHYKGLTJ = frontdesk::radioGroup(pnlGongYChaX, "grpHYKGLTJ", QStringLiteral("会员卡过滤条件"),
-                                     {QStringLiteral("以会员卡开单为准"), QStringLiteral("以会员卡结账为准")}, 1, cardModes);
-    form->addRow(grpvouType);
-    form->addRow(grpHYKGLTJ);
+    queryPanel = new DeskQueryPanel(*this);
+    queryPanel->addBillFilters(QStringLiteral("日期"),
+                               {QStringLiteral("h.CheckOutDateTime"), QStringLiteral("o.MemberType"), QStringLiteral("o.CardCode"),
+                                QStringLiteral("o.MemberName"),
+                                {QStringLiteral("h.CreateUser"), QStringLiteral("o.CardTypeCode"), QStringLiteral("s.ShouPaiTypeCode"),
+                                 QStringLiteral("o.ShouPaiCode"), QStringLiteral("g.ChuWuGuiTypeCode"), QStringLiteral("o.ChuWuGuiCode"),
+                                 QStringLiteral("c.ChangDiTypeCode"), QStringLiteral("o.ChangDiCode")}});
+    grpvouType = queryPanel->addChoice("grpvouType", QStringLiteral("开单类型"),
+                                       {QStringLiteral("全部"), QStringLiteral("手牌开单"), QStringLiteral("场地开单"), QStringLiteral("超市销售")},
+                                       0, vouTypes);
+    grpHYKGLTJ = queryPanel->addChoice("grpHYKGLTJ", QStringLiteral("会员卡过滤条件"),
+                                       {QStringLiteral("以会员卡开单为准"), QStringLiteral("以会员卡结账为准")}, 1, cardModes);
+    pnlGongYChaX->resize(pnlGongYChaX->sizeHint().expandedTo(QSize(640, 300)));
 
     (new common::FieldBinder(MainData, this))->bind(cxgrdMain);
     (new common::FieldBinder(qryOrderDetail, this))->bind(cxgrdDetail);
@@ -111,66 +115,34 @@ void TSY_TheCheckOutfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
     HideActions({actInset, actEdit, actDelete, actCancel, actSave, actShenHe});
-    query.today();
+    queryPanel->today();
     RunReported([this] { RunQuery(); });
 }
 
 void TSY_TheCheckOutfrm::RunQuery()
 {
     const db::Database &db = common::PubDM->AdoConn;
-    suppliers::QueryConditions c(db);
-    c.where << QStringLiteral("COALESCE(h.isCheckOut, 'n') = 'y'");
-    const QString kind = query.memberType();
-    const QString cardType = query.edtCardType.code->text().trimmed();
-    const QString card = query.edtMemberCode->text().trimmed();
-    const QString name = query.edtKeRenName->text().trimmed();
+    db::Params params;
+    QString where = QStringLiteral(" WHERE COALESCE(h.isCheckOut, 'n') = 'y'");
+    // The card filters: on the bill, or on a payment with a card (cardModes 1).
+    const QHash<QString, QString> paidColumns{{QStringLiteral("cbxMemberType"), QStringLiteral("p.MemberType")},
+                                              {QStringLiteral("edtCardType"), QStringLiteral("p.CardTypeCode")},
+                                              {QStringLiteral("edtQueryCardCode"), QStringLiteral("p.CardCode")},
+                                              {QStringLiteral("edtMemberName"), QStringLiteral("pm.MemberName")}};
+    QHash<QString, QString> rest;
     if (cardModes->checkedId() == 1) {
-        // The card used in payment: a payment row with a card, matching every card filter set.
-        QString paid = QStringLiteral("EXISTS (SELECT 1 FROM SY_CheckDetail p LEFT JOIN HY_Member pm ON pm.CardCode = p.CardCode "
-                                      "WHERE p.vouCode = h.vouCode AND COALESCE(p.CardCode, '') <> ''");
-        if (!kind.isEmpty()) {
-            paid += QStringLiteral(" AND p.MemberType = ?");
-            c.params << kind;
-        }
-        if (!cardType.isEmpty()) {
-            paid += QStringLiteral(" AND p.CardTypeCode = ?");
-            c.params << cardType;
-        }
-        if (!card.isEmpty()) {
-            paid += QStringLiteral(" AND p.CardCode = ?");
-            c.params << card;
-        }
-        if (!name.isEmpty()) {
-            paid += QStringLiteral(" AND ") + db::search::condition(QStringLiteral("pm.MemberName"));
-            c.params << db::search::pattern(name, db::search::Match::BeginsWith);
-        }
-        c.where << paid + QStringLiteral(")");
-    } else {
-        if (!kind.isEmpty()) {
-            c.where << QStringLiteral("o.MemberType = ?");
-            c.params << kind;
-        }
-        if (!cardType.isEmpty()) {
-            c.where << QStringLiteral("o.CardTypeCode = ?");
-            c.params << cardType;
-        }
-        if (!card.isEmpty()) {
-            c.where << QStringLiteral("o.CardCode = ?");
-            c.params << card;
-        }
-        if (!name.isEmpty()) {
-            c.where << db::search::condition(QStringLiteral("o.MemberName"));
-            c.params << db::search::pattern(name, db::search::Match::BeginsWith);
-        }
+        where += QStringLiteral(" and EXISTS (SELECT 1 FROM SY_CheckDetail p LEFT JOIN HY_Member pm ON pm.CardCode = p.CardCode "
+                                "WHERE p.vouCode = h.vouCode AND COALESCE(p.CardCode, '') <> ''")
+            + queryPanel->conditions(db, params, paidColumns, true) + QStringLiteral(")");
+        for (const QString &name : paidColumns.keys())
+            rest.insert(name, QString());
     }
-    c.date(query.edtStartDate, "h.CheckOutDateTime", true);
-    c.date(query.edtEndDate, "h.CheckOutDateTime", false);
+    where += queryPanel->conditions(db, params, rest, false);
     static const char *const kinds[] = {"", "SP", "CD", "CS"};
     if (vouTypes->checkedId() > 0) {
-        c.where << QStringLiteral("o.vouType = ?");
-        c.params << QString::fromLatin1(kinds[vouTypes->checkedId()]);
+        where += QStringLiteral(" and o.vouType = ?");
+        params << QString::fromLatin1(kinds[vouTypes->checkedId()]);
     }
-    query.resourceConditions(c, {}, QStringLiteral("h.CreateUser"));
 
     QSignalBlocker block(MainData);
     MainData->close();
@@ -187,8 +159,8 @@ void TSY_TheCheckOutfrm::RunQuery()
                        "LEFT JOIN Bas_ShouPai s ON s.ShouPaiCode = o.ShouPaiCode LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                        "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode LEFT JOIN Sys_user u ON u.SU_ID = h.CheckOutUser")
                 .arg(QLatin1String(kMemberTypeName))
-            + c.whereClause() + QStringLiteral(" ORDER BY h.vouCode DESC"),
-        c.params);
+            + where + QStringLiteral(" ORDER BY h.vouCode DESC"),
+        params);
     for (const char *money : {"ItemMoney", "ItemMoneyisGive", "ItemDiscountMoney", "HWFTotal", "TotalMoney", "TotalMoneyTotalDiscountMoney",
                               "LtGiveMoney", "YaJiMoney", "RealMoney", "SSMoney", "ZLMoney"})
         MainData->addField(QLatin1String(money), common::FieldKind::Money);

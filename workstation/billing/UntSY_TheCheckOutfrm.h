@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DeskFilters.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
 class QButtonGroup;
@@ -12,6 +11,8 @@ class DataGrid;
 
 namespace workstation {
 
+class DeskQueryPanel;
+
 // "账单查询": the front desk's settled checkouts, narrowed by date, bill kind, card and
 // resource, with each checkout's lines, payments, offset deposits, member and card-journal
 // rows beneath; "反结账" undoes the current checkout through pro_TheCheckOut.
@@ -20,7 +21,7 @@ class TSY_TheCheckOutfrm : public TBase_WorkFrm {
 public:
     explicit TSY_TheCheckOutfrm(QWidget *owner = nullptr);
 
-    frontdesk::DeskFilters query;
+    DeskQueryPanel *queryPanel = nullptr;
     QGroupBox *grpvouType = nullptr, *grpHYKGLTJ = nullptr;
     QButtonGroup *vouTypes = nullptr, *cardModes = nullptr;
 

@@ -5,8 +5,8 @@
 #include "devices/Fingerprint.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
+#include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/EntryFeedback.h"
-#include "database/TextSearch.h"
 #include "workstation/shell/Application.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,13 @@ QPushButton *TSY_LeavePage::addReadButton()
 void TSY_LeavePage::FormCreate()
 {
     TBase_WorkFrm::FormCreate();
-    query.build(*this);
+    queryPanel = new DeskQueryPanel(*this);
+    queryPanel->addBillFilters(QStringLiteral("日期"),
+                               {QStringLiteral("o.vouDate"), QStringLiteral("o.MemberType"), QStringLiteral("o.CardCode"), nameColumn(),
+                                {QStringLiteral("o.CreateUser"), QStringLiteral("o.CardTypeCode"), QStringLiteral("s.ShouPaiTypeCode"),
+                                 QStringLiteral("o.ShouPaiCode"), QStringLiteral("g.ChuWuGuiTypeCode"), QStringLiteral("o.ChuWuGuiCode"),
+                                 QStringLiteral("c.ChangDiTypeCode"), QStringLiteral("o.ChangDiCode")}});
+    pnlGongYChaX->resize(pnlGongYChaX->sizeHint().expandedTo(QSize(640, 300)));
     MainData->setTag(1);
     (new common::FieldBinder(MainData, this))->bind(cxgrdMain);
     cxgrdMain->addSummary(QStringLiteral("vouCode"), common::DataGrid::Summary::Count, QStringLiteral("行数：###"));
@@ -107,7 +113,7 @@ void TSY_LeavePage::FormCreate()
 
 void TSY_LeavePage::startPage(int intervalMs)
 {
-    query.today();
+    queryPanel->today();
     CanRefresh = QStringLiteral("y");
     if (!InitBusinessDay())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -123,22 +129,9 @@ void TSY_LeavePage::RunQuery(bool filtered)
     c.where << listCondition()
             << QStringLiteral("NOT EXISTS (SELECT 1 FROM SY_OrderDetail d WHERE d.vouCode = o.vouCode "
                               "AND COALESCE(d.isCheckOut, 'n') = 'n' AND COALESCE(d.isCancel, 'n') = 'n')");
-    if (filtered) {
-        c.date(query.edtStartDate, "o.vouDate", true);
-        c.date(query.edtEndDate, "o.vouDate", false);
-        if (!query.memberType().isEmpty()) {
-            c.where << QStringLiteral("o.MemberType = ?");
-            c.params << query.memberType();
-        }
-        c.equals(query.edtMemberCode, "o.CardCode");
-        c.equals(query.edtCardType.code, "o.CardTypeCode");
-        const QString name = query.edtKeRenName->text().trimmed();
-        if (!name.isEmpty()) {
-            c.where << db::search::condition(nameColumn());
-            c.params << db::search::pattern(name, db::search::Match::BeginsWith);
-        }
-        query.resourceConditions(c, {}, QStringLiteral("o.CreateUser"));
-    }
+    QString where = c.whereClause();
+    if (filtered)
+        where += queryPanel->conditions(db, c.params);
     MainData->close();
     MainData->setQuery(db,
                        QStringLiteral("SELECT o.isCheckOut, o.vouCode, o.vouDate, o.CardCode, m.MemberName, %1 AS MemberTypeName, "
@@ -150,7 +143,7 @@ void TSY_LeavePage::RunQuery(bool filtered)
                                       "LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                                       "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode")
                                .arg(QLatin1String(kMemberTypeName))
-                           + c.whereClause(),
+                           + where,
                        c.params);
     MainData->open();
     MainData->setReadOnly(true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "database/Checkout.h"
-#include "workstation/billing/DeskFilters.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
 #include <memory>
@@ -23,6 +22,8 @@ class FingerprintEngine;
 
 namespace workstation {
 
+class DeskQueryPanel;
+
 namespace members {
 class CardReadControl;
 }
@@ -36,7 +37,7 @@ public:
     TSY_LeavePage(QWidget *owner, const QString &caption, const QString &boxCaption, const QString &firstHint, bool settledColumn);
     ~TSY_LeavePage() override;
 
-    frontdesk::DeskFilters query;
+    DeskQueryPanel *queryPanel = nullptr;
     QLabel *lblHint;
     QLineEdit *edtCardCode;
     common::DataGrid *cxgrdMain;

@@ -4,10 +4,12 @@
 #include "database/procedures/Procedures.h"
 #include "common/DatePicker.h"
 #include "tests/support/Recorders.h"
+#include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/UntSY_TheCheckOutfrm.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLineEdit>
 
 #include <QSqlRecord>
 
@@ -192,9 +194,18 @@ private Q_SLOTS:
         QCOMPARE(page.qryOrderDetail->rowCount(), 3);
         QCOMPARE(page.qryYaJin->rowCount(), 0);
         QCOMPARE(page.qryHYXF->rowCount(), 2);
+        // In this mode the card boxes look at the paying card.
+        auto *card = qobject_cast<QLineEdit *>(page.queryPanel->control(QStringLiteral("edtQueryCardCode")));
+        card->setText(QStringLiteral("C9"));
+        page.RunQuery();
+        QCOMPARE(page.MainData->rowCount(), 0);
+        card->setText(QStringLiteral("C1"));
+        page.RunQuery();
+        QCOMPARE(page.MainData->rowCount(), 1);
+        card->clear();
         page.cardModes->button(0)->setChecked(true);
-        page.query.edtStartDate->setChecked(false);
-        page.query.edtEndDate->setChecked(false);
+        for (const char *name : {"dtpBegDate", "dtpEndDate"})
+            qobject_cast<common::DatePicker *>(page.queryPanel->control(QLatin1String(name)))->setChecked(false);
         page.RunQuery();
         QCOMPARE(page.MainData->rowCount(), 3);
         page.vouTypes->button(3)->setChecked(true);

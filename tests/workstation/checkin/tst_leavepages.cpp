@@ -2,6 +2,8 @@
 
 #include "database/Checkout.h"
 #include "tests/support/Recorders.h"
+#include "common/DatePicker.h"
+#include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/checkin/UntSY_KRLC.h"
 #include "workstation/checkin/UntSY_KRWLC.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -199,6 +202,53 @@ private Q_SLOTS:
         QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W3'")), QStringLiteral("KX"));
         QCOMPARE(page->lblHint->text(), QStringLiteral("单号[KD3]离场成功"));
         QCOMPARE(page->MainData->rowCount(), 1);
+    }
+
+    // The query panel's filters narrow the list, each value bound: dates (today and ticked at
+    // start), card, card kind, the bill's name from its start, wristband.
+    void queryPanelFilters_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("bills");
+        QTest::newRow("today") << "" << "" << QStringList{};
+        QTest::newRow("no filter") << "-" << "" << QStringList{"KD1", "KD2", "KD3"};
+        QTest::newRow("card") << "edtQueryCardCode" << " C1 " << QStringList{"KD2"};
+        QTest::newRow("card kind") << "cbxMemberType" << "1" << QStringList{"KD2"};
+        QTest::newRow("other card kind") << "cbxMemberType" << "2" << QStringList{};
+        QTest::newRow("name begins") << "edtMemberName" << "张" << QStringList{"KD2"};
+        QTest::newRow("name inside") << "edtMemberName" << "三" << QStringList{};
+        QTest::newRow("quote") << "edtMemberName" << "O'B" << QStringList{};
+        QTest::newRow("wristband") << "edtSPH" << "W3" << QStringList{"KD3"};
+    }
+    void queryPanelFilters()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QStringList, bills);
+        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"));
+        f->bill(QStringLiteral("KD2"), QStringLiteral("W2"), QStringLiteral("C1"));
+        f->bill(QStringLiteral("KD3"), QStringLiteral("W3"));
+        f->exec(QStringLiteral("UPDATE SY_OpenOrder SET MemberName = '张三' WHERE vouCode = 'KD2'"));
+        BoxRecorder boxes;
+        auto page = open<TSY_KRWLC>();
+        QCOMPARE(page->MainData->rowCount(), 3);
+        if (!box.isEmpty()) {
+            for (const char *name : {"dtpBegDate", "dtpEndDate"})
+                qobject_cast<common::DatePicker *>(page->queryPanel->control(QLatin1String(name)))->setChecked(false);
+        }
+        QWidget *control = page->queryPanel->control(box);
+        if (auto *kind = qobject_cast<QComboBox *>(control))
+            kind->setCurrentIndex(value.toInt());
+        else if (auto *text = qobject_cast<QLineEdit *>(control))
+            text->setText(value);
+        page->actOKExecute();
+        QStringList listed;
+        for (int i = 0; i < page->MainData->rowCount(); ++i)
+            listed << page->MainData->row(i).text(QStringLiteral("vouCode"));
+        listed.sort();
+        QCOMPARE(listed, bills);
+        QCOMPARE(boxes.count(), 0);
     }
 
     // The wristband-or-venue leave refuses an unsettled bill; an unknown code is ignored.
