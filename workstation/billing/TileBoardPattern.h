@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Database.h"
+#include "workstation/tileboard/TileBoard.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QVector>
 #include <functional>
 
-class QLabel;
 class QSqlRecord;
 
 namespace workstation {
@@ -19,10 +19,11 @@ class THotelRoom;
 class TGraphNode;
 class TGraphObject;
 
-// How the front-desk boards draw their resources on the tile board: one tile per resource,
-// grouped by resource type under header strips, coloured by state, with the opening time and
-// the member of the open bill that holds it. The wristband board sets it up with its own
-// tables and texts; the venue, locker and sparring-partner boards do the same with theirs.
+// What the wristband board (and any board whose resources and open bills come from two
+// queries) reads onto the shared tile board: one tile per resource, grouped by resource type
+// under the header strips, coloured by state, with the opening time and the member of the
+// open bill that holds it. The layout, the headers, the colours and the selection are
+// tiles::TileBoard's; this reads the rows and writes each tile's texts.
 //
 // A rebuild reads the resources with one query and the open bills with another (never one
 // query per tile), clears the board and inserts every tile afresh.
@@ -63,66 +64,43 @@ struct BoardSpec {
     // The centre text of a tile whose state holds a bill when no open bill names it.
     QString noBillText;
 
-    int tileWidth = 60, tileHeight = 75, gap = 2;
-    int headerWidth = 110, headerHeight = 20, headerCount = 17;
-    QColor selectedColour{255, 0, 0};
-    QColor penColour{0, 128, 0};
-    QColor headerColour{62, 131, 171};
+    TileMetrics tiles{60, 75, 70};
 };
-
-// Tiles per row on a screen of that width: (width - 70) div 60, at least one.
-int tilesPerRow(int screenWidth);
 
 class TileBoardPattern {
 public:
-    // The header strips are made as children of the board's viewport (hidden), named
-    // headerPrefix + 1 ... headerCount.
-    TileBoardPattern(THotelRoom *canvas, BoardSpec spec, const QString &headerPrefix);
+    TileBoardPattern(THotelRoom *canvas, BoardSpec spec);
 
     const BoardSpec &spec() const { return m_spec; }
-    // The screen width the rows are laid out for (the primary screen's unless set).
-    int screenWidth() const { return m_screenWidth; }
-    void setScreenWidth(int width) { m_screenWidth = width; }
+    TileBoard &board() { return m_board; }
+    // Lays the rows out for a screen of that width (the primary screen's unless set).
+    void setScreenWidth(int width) { m_board.setScreenWidth(width); }
 
     // Reads the resources (of one type when typeCode is not empty) and rebuilds the tiles.
     void LoadBands(const db::Database &db, const QString &typeCode);
     // Clears and inserts the tiles, then places and paints them from the open bills, keeping
     // the board's vertical scroll position.
     void RebuildTiles(const db::Database &db);
-    void LayoutTiles();
-    void PaintTileStatus(const db::Database &db);
 
     // The resources read last, in board order, and the tile of each (same index).
     struct Resource {
         QString typeCode, typeName, code, status;
     };
     const QVector<Resource> &resources() const { return m_rows; }
-    const QVector<TGraphNode *> &tileNodes() const { return m_tiles; }
+    const QVector<TGraphNode *> &tileNodes() const { return m_board.tiles(); }
     TGraphNode *tileOf(const QString &code) const;
-    QLabel *header(int number) const { return m_headers.value(number - 1); }
 
-    // The fill of a state by its hint.
-    QColor stateColour(const QString &hint) const;
-    // A click: a selected (red) tile gets its state colour back; any other tile is selected
-    // after every tile got its state colour. A right click always selects.
-    void ClickTile(TGraphObject *tile);
-    void SelectTile(TGraphObject *tile);
+    QColor stateColour(const QString &hint) const { return m_board.stateColour(hint); }
+    void ClickTile(TGraphObject *tile) { m_board.clickTile(tile); }
+    void SelectTile(TGraphObject *tile) { m_board.selectTile(tile); }
 
 private:
-    void PlaceTile(const Resource &row, TGraphNode *tile);
+    void PaintTileStatus(const QHash<QString, TileBill> &bills);
     const TileState &stateOf(const QString &status) const;
 
-    THotelRoom *m_canvas;
     BoardSpec m_spec;
-    int m_screenWidth;
+    TileBoard m_board;
     QVector<Resource> m_rows;
-    QVector<TGraphNode *> m_tiles;
-    QList<QLabel *> m_headers;
-    // The painting walk's position.
-    int m_col = 1, m_row = 1, m_group = 1;
-    QString m_prevType;
-    bool m_hasPrev = false;
-    bool m_prevEndedRow = false;
 };
 
 } // namespace tiles

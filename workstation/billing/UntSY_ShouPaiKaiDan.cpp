@@ -104,7 +104,7 @@ TSY_ShouPaiKaiDan::TSY_ShouPaiKaiDan(QWidget *owner) : TBase_WorkFrm(owner)
 
     RoomCanvas = new THotelRoom(pnlMain);
     RoomCanvas->setObjectName(QStringLiteral("RoomCanvas"));
-    m_board = std::make_unique<tiles::TileBoardPattern>(RoomCanvas, spec, QStringLiteral("GLevelFenLei"));
+    m_board = std::make_unique<tiles::TileBoardPattern>(RoomCanvas, spec);
 
     pmRoom = new QMenu(this);
     pmRoom->setObjectName(QStringLiteral("pmRoom"));
@@ -459,7 +459,7 @@ void TSY_ShouPaiKaiDan::ShowMemberHint(TGraphObject *tile)
     }
     pnlMemberHint->adjustSize();
     const QPoint topLeft = RoomCanvas->viewport()->mapTo(this, RoomCanvas->GraphToClient(QPoint(node->Left(), node->Top())));
-    const QRect tileRect(topLeft, QSize(m_board->spec().tileWidth, m_board->spec().tileHeight));
+    const QRect tileRect(topLeft, QSize(m_board->spec().tiles.width, m_board->spec().tiles.height));
     pnlMemberHint->move(MemberHintPanel::positionBeside(tileRect, pnlMemberHint->size(), size(), barTools->height()));
     pnlMemberHint->raise();
     pnlMemberHint->show();

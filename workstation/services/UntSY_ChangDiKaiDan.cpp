@@ -1,6 +1,6 @@
 #include "UntSY_ChangDiKaiDan.h"
 
-#include "TileBoard.h"
+#include "workstation/tileboard/TileBoard.h"
 #include "UntSY_CDKDDlg.h"
 #include "UntSY_ChangDiOrderDlg.h"
 #include "common/DataSet.h"

@@ -8,7 +8,6 @@
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/tileboard/GraphNode.h"
 #include "workstation/tileboard/HotelRoom.h"
-#include "workstation/tileboard/NodeShapes.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -19,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,17 +29,15 @@ using db::sparring::PartnerTile;
 
 namespace {
 
-constexpr int kTileWidth = 120;
-constexpr int kTileHeight = 80;
-constexpr int kMargin = 5;
-constexpr int kHeaderHeight = 24;
-constexpr int kHeaders = 17;
-
 const QColor kFree(205, 235, 207);
 const QColor kBusy(196, 198, 238);
 const QColor kStopped(227, 224, 170);
-const QColor kSelected(255, 0, 0);
-const QColor kPen(0, 128, 0);
+
+int screenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().width() : 1024;
+}
 
 QLabel *swatch(QWidget *parent, const char *name, const QColor &colour)
 {
@@ -81,15 +77,9 @@ TSY_PeiLStatus::TSY_PeiLStatus(QWidget *owner) : TBase_WorkFrm(owner)
 
     RoomCanvas = new THotelRoom(pnlMain);
     RoomCanvas->setObjectName(QStringLiteral("RoomCanvas"));
-    RoomCanvas->SetDefaultNodeClass(&TRectangularNode::Class);
-    RoomCanvas->SetLockNodes(true);
-    RoomCanvas->SetShowGrid(false);
-    for (int i = 1; i <= kHeaders; ++i) {
-        auto *header = new QLabel(RoomCanvas->viewport());
-        header->setObjectName(QStringLiteral("GLevelFenLei%1").arg(i));
-        header->hide();
-        GLevelFenLei << header;
-    }
+    board = new tiles::TileBoard(RoomCanvas, Tiles, screenWidth(), {{QStringLiteral("ZY"), kBusy}, {QStringLiteral("TY"), kStopped}},
+                                 kFree, this);
+    GLevelFenLei = board->headers();
     pm2 = new QMenu(this);
     pm2->setObjectName(QStringLiteral("pm2"));
     btnXD = pm2->addAction(QStringLiteral("下单"));
@@ -133,7 +123,7 @@ void TSY_PeiLStatus::FormShow()
 
 int TSY_PeiLStatus::tilesPerRow(int width)
 {
-    return std::max(1, (width - kMargin) / kTileWidth);
+    return tiles::TileLayout(Tiles, width).perRow();
 }
 
 bool TSY_PeiLStatus::FormKeyPress(QKeyEvent *event)
@@ -160,7 +150,7 @@ void TSY_PeiLStatus::actOKExecute()
 {
     if (IdleMark != u"y")
         return;
-    IdleMark = QStringLiteral("n");
+    const tiles::BusyMark busy(IdleMark);
     // The board shows no box for its own failures: they are logged, and what was built stays.
     try {
         db::sparring::resetPartners(common::PubDM->AdoConn);
@@ -173,7 +163,6 @@ void TSY_PeiLStatus::actOKExecute()
     } catch (const std::exception &e) {
         qCWarning(lcSparringBoard).noquote() << "redraw failed:" << e.what();
     }
-    IdleMark = QStringLiteral("y");
 }
 
 void TSY_PeiLStatus::LoadPartners()
@@ -183,82 +172,31 @@ void TSY_PeiLStatus::LoadPartners()
 
 void TSY_PeiLStatus::DrawPartnerTiles()
 {
-    const int scroll = RoomCanvas->verticalScrollBar()->value();
-    RoomCanvas->verticalScrollBar()->setValue(0);
-    PaintTileStatus();
-    RoomCanvas->verticalScrollBar()->setValue(scroll);
+    board->rebuild(int(Partners.size()), [this] { PaintTileStatus(); });
 }
 
-QColor TSY_PeiLStatus::stateColour(const QString &hint) const
-{
-    const QLabel *box = hint == u"ZY" ? edtZYColor : hint == u"TY" ? edtTYColor : edtNullColor;
-    return box->palette().color(QPalette::Window);
-}
-
-// Each level a header row and its rows of tiles; every tile placed, then painted by state.
+// Each level a group under its header, every tile placed, then painted by state.
 void TSY_PeiLStatus::PaintTileStatus()
 {
-    for (QLabel *header : GLevelFenLei)
-        header->hide();
-    RoomCanvas->BeginUpdate();
-    RoomCanvas->Clear();
-    const int perRow = tilesPerRow(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size().width()
-                                                                    : RoomCanvas->width());
-    int y = 0;
-    int column = perRow; // a new level starts a new row
-    int headerIndex = 0;
-    QString level;
-    try {
-        for (const PartnerTile &p : Partners) {
-            if (p.plTypeCode != level || headerIndex == 0) {
-                level = p.plTypeCode;
-                if (column != perRow || headerIndex > 0)
-                    y += kTileHeight;
-                if (headerIndex < GLevelFenLei.size()) {
-                    QLabel *header = GLevelFenLei[headerIndex];
-                    header->setText(QStringLiteral(" ★") + p.plTypeName);
-                    header->setGeometry(kMargin, y + kMargin, perRow * kTileWidth - kMargin, kHeaderHeight - kMargin);
-                    header->show();
-                }
-                ++headerIndex;
-                y += kHeaderHeight;
-                column = 0;
-            } else if (column == perRow) {
-                y += kTileHeight;
-                column = 0;
-            }
-            const int x = column * kTileWidth;
-            TGraphNode *tile = RoomCanvas->InsertNode({x + kMargin, y + kMargin, x + kTileWidth, y + kTileHeight});
-            ++column;
-            if (!tile)
-                break;
-            tile->SetLeftTopText(p.pnl);
-            tile->SetRightTopText(p.pname);
-            tile->SetLeftBottomText(QString());
-            tile->SetRightBottomText(QString());
-            tile->SetBackground(QImage());
-            tile->SetBackground1(QImage());
-            tile->SetPenColor(kPen);
-            tile->SetTileCode(p.pnl);
-            tile->SetTileVouCode(p.tileVouCode);
-            tile->SetText(p.centre);
-            tile->SetHint(p.hint);
-            tile->SetBrushColor(stateColour(p.hint));
-        }
-    } catch (const std::exception &e) {
-        qCWarning(lcSparringBoard).noquote() << "painting stopped:" << e.what();
+    for (int i = 0; i < Partners.size(); ++i) {
+        const PartnerTile &p = Partners.at(i);
+        TGraphNode *tile = board->placeTile(i + 1, p.plTypeCode, p.plTypeName);
+        if (!tile)
+            continue;
+        tile->SetLeftTopText(p.pnl);
+        tile->SetRightTopText(p.pname);
+        tile->SetTileCode(p.pnl);
+        tile->SetTileVouCode(p.tileVouCode);
+        tile->SetText(p.centre);
+        tile->SetHint(p.hint);
+        tile->SetBrushColor(board->stateColour(p.hint));
     }
-    RoomCanvas->EndUpdate();
 }
 
-// A click toggles the selection colour; the stored selection stays.
+// A click: a selected tile gets its state colour back; another tile turns red alone.
 void TSY_PeiLStatus::RoomCanvasObjectClick(THotelRoom *, TGraphObject *object)
 {
-    auto *tile = dynamic_cast<TGraphNode *>(object);
-    if (!tile)
-        return;
-    const bool selected = tile->Brush().color() == kSelected;
-    tile->SetBrushColor(selected ? stateColour(tile->Hint()) : kSelected);
+    board->clickTile(object);
 }
 
 void TSY_PeiLStatus::RoomCanvasObjectDblClick(THotelRoom *, TGraphObject *object)
@@ -274,9 +212,10 @@ void TSY_PeiLStatus::RoomCanvasObjectDblClick(THotelRoom *, TGraphObject *object
 
 void TSY_PeiLStatus::btnXDClick()
 {
-    IdleMark = QStringLiteral("n");
-    OpenOrderDialog();
-    IdleMark = QStringLiteral("y");
+    {
+        const tiles::BusyMark busy(IdleMark);
+        OpenOrderDialog();
+    }
     actOKExecute();
 }
 

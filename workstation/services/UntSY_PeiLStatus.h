@@ -2,6 +2,7 @@
 
 #include "database/Sparring.h"
 #include "workstation/shell/BaseWorkFrm.h"
+#include "workstation/tileboard/TileBoard.h"
 
 class QLabel;
 class QMenu;
@@ -23,7 +24,8 @@ public:
     explicit TSY_PeiLStatus(QWidget *owner = nullptr);
 
     THotelRoom *RoomCanvas;
-    QList<QLabel *> GLevelFenLei;  // the seventeen level headers GLevelFenLei1..17
+    tiles::TileBoard *board;
+    QList<QLabel *> GLevelFenLei;  // the board's seventeen level headers GLevelFenLei1..17
     QPushButton *btnRefresh;       // "刷新(F5)"
     QLabel *edtNullColor, *edtZYColor, *edtTYColor;  // the legend's swatches
     QMenu *pm2;
@@ -36,7 +38,8 @@ public:
     // The partners as last drawn, in tile order (tile ID = index + 1).
     QList<db::sparring::PartnerTile> Partners;
 
-    // Tiles per row for a width: (width - M) div W.
+    // The partners' tiles: 120 x 80, tiles per row (width - 5) div 120.
+    static constexpr tiles::TileMetrics Tiles{120, 80, 5};
     static int tilesPerRow(int width);
 
     void LoadPartners();
@@ -57,9 +60,6 @@ public Q_SLOTS:
 
 protected:
     bool FormKeyPress(QKeyEvent *event) override;
-
-private:
-    QColor stateColour(const QString &hint) const;
 };
 
 } // namespace workstation

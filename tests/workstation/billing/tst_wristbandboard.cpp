@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(int, perRow);
-        QCOMPARE(tiles::tilesPerRow(width), perRow);
+        QCOMPARE(tiles::TileLayout(wristbandboard::boardSpec().tiles, width).perRow(), perRow);
     }
 
     // Each state's text, hint and colour, the bill fields of occupied tiles, selection, and

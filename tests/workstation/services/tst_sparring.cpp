@@ -419,6 +419,14 @@ private Q_SLOTS:
         // The second level starts a row of its own under its header.
         QVERIFY(tile(3)->Top() > tile(2)->Top());
         QCOMPARE(tile(3)->Left(), tile(1)->Left());
+        // One red tile at a time: a click on another tile gives the first its colour back.
+        page.RoomCanvasObjectClick(page.RoomCanvas, tile(1));
+        QCOMPARE(tile(1)->Brush().color(), QColor(255, 0, 0));
+        page.RoomCanvasObjectClick(page.RoomCanvas, tile(2));
+        QCOMPARE(tile(1)->Brush().color(), QColor(205, 235, 207));
+        QCOMPARE(tile(2)->Brush().color(), QColor(255, 0, 0));
+        page.RoomCanvasObjectClick(page.RoomCanvas, tile(2));
+        QCOMPARE(tile(2)->Brush().color(), QColor(196, 198, 238));
         QCOMPARE(db::value::trimmed(db().scalar(QStringLiteral("SELECT plStatus FROM HR_Personnel WHERE pnl = 'P3'"))),
                  QStringLiteral("KX"));  // B2 does not exist: freed by the first refresh
         // For a look at the board on a display: ZUR_SCREENSHOT names the picture to write.

@@ -7,7 +7,7 @@
 #include "workstation/billing/UntSY_GHSPDlg.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/members/PointsCardBox.h"
-#include "workstation/services/TileBoard.h"
+#include "workstation/tileboard/TileBoard.h"
 #include "workstation/services/UntSY_CDKDDlg.h"
 #include "workstation/services/UntSY_ChangDiKaiDan.h"
 #include "workstation/services/UntSY_ChangDiOrderDlg.h"

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class QLabel;
@@ -15,17 +16,19 @@ namespace workstation {
 
 class THotelRoom;
 class TGraphNode;
+class TGraphObject;
 
 namespace tiles {
 
-// The size of a board's tiles and the margin M of its tiles-per-row rule.
+// The size of a board's tiles and the margin M of its tiles-per-row rule (the venue board's
+// by default; the wristband board's are 60 x 75 with M 70).
 struct TileMetrics {
     int width = 120;
     int height = 80;
     int margin = 130;
 };
 
-// Where the tiles of the front-desk boards go (venues, lockers, sparring partners), without
+// Where the tiles of the front-desk boards go (wristbands, venues, lockers, sparring partners), without
 // widgets. Two passes, as the boards build: LayoutTiles inserts tile i (from 1) in a plain
 // grid, then PlaceTile moves each tile, in query order, into its type group: a run of rows
 // with the same type starts on a new row under a 20-pixel header band, the first 17 groups
@@ -71,7 +74,8 @@ private:
 
 // A board's tile control with the shared behaviour: the header panels GLevelFenLei1..17, the
 // two layout passes, the state colours read from each tile's hint, red for the selected tile,
-// the vertical scroll position kept across a rebuild, and the board's idle mark.
+// the vertical scroll position kept across a rebuild, and the board's idle mark. It sets the
+// canvas up as a board: nodes and links locked, no grid, no hints, rectangular tiles.
 class TileBoard : public QObject {
     Q_OBJECT
 public:
@@ -81,14 +85,18 @@ public:
 
     THotelRoom *canvas() const { return m_canvas; }
     const TileLayout &layout() const { return m_layout; }
+    // Lays the next rebuild out for another screen width.
+    void setScreenWidth(int screenWidth);
     QList<QLabel *> headers() const { return m_headers; }
 
     // Rebuilds every tile: the scroll position is remembered, the board cleared, count tiles
     // inserted (LayoutTiles), then paint runs (it places each tile) and the position comes
     // back. An error inside paint ends the painting there; the tiles built so far stay.
     void rebuild(int count, const std::function<void()> &paint);
-    // The tile with that ID (from 1), null when none.
+    // The tile with that ID (from 1) made by the last rebuild, null when none. A tile that
+    // could not be made stays null and keeps its place, so tile i is always row i.
     TGraphNode *tile(int id) const;
+    const QVector<TGraphNode *> &tiles() const { return m_tiles; }
     // PlaceTile for tile id of a type: moves it into its group, shows the group's header with
     // " ★" + the type name, empties its bottom texts and pictures, and gives it the free colour.
     TGraphNode *placeTile(int id, const QString &typeCode, const QString &typeName);
@@ -98,9 +106,9 @@ public:
     // Every tile back in its state colour.
     void restoreColours();
     // A click: a selected tile gets its state colour back; another tile turns red alone.
-    void clickTile(TGraphNode *tile);
+    void clickTile(TGraphObject *tile);
     // A right click or a choice: the tile turns red alone.
-    void selectTile(TGraphNode *tile);
+    void selectTile(TGraphObject *tile);
 
     // "y" lets the refresh and the timer work; every handler sets it to "n" while it runs.
     QString IdleMark = QStringLiteral("n");
@@ -115,18 +123,21 @@ private:
     QColor m_freeColour;
     QList<QLabel *> m_headers;
     QList<int> m_headerTops;
+    QVector<TGraphNode *> m_tiles;
 };
 
-// Holds a board's idle mark at "n" while a handler runs and gives it back on every way out.
+// Holds a board's idle mark at "n" while a handler runs and sets it to "y" on every way out
+// (the board's own, or a window's that keeps the mark itself).
 class BusyMark {
 public:
-    explicit BusyMark(TileBoard &board) : m_board(board) { m_board.IdleMark = QStringLiteral("n"); }
-    ~BusyMark() { m_board.IdleMark = QStringLiteral("y"); }
+    explicit BusyMark(QString &mark) : m_mark(mark) { m_mark = QStringLiteral("n"); }
+    explicit BusyMark(TileBoard &board) : BusyMark(board.IdleMark) {}
+    ~BusyMark() { m_mark = QStringLiteral("y"); }
     BusyMark(const BusyMark &) = delete;
     BusyMark &operator=(const BusyMark &) = delete;
 
 private:
-    TileBoard &m_board;
+    QString &m_mark;
 };
 
 } // namespace tiles

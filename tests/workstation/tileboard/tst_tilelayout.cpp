@@ -1,5 +1,4 @@
-#include "tests/support/TestDatabase.h"
-#include "workstation/services/TileBoard.h"
+#include "workstation/tileboard/TileBoard.h"
 #include "workstation/tileboard/GraphNode.h"
 #include "workstation/tileboard/HotelRoom.h"
 
@@ -25,8 +24,6 @@ class tst_tilelayout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { ZUR_INIT_ENGINE(); }
-
     void tilesPerRowFollowTheScreen_data()
     {
         QTest::addColumn<int>("width");

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcTileLayout, "zur.services.tiles")
+Q_LOGGING_CATEGORY(lcTileLayout, "zuraver.tileboard.tiles")
 
 namespace workstation::tiles {
 
@@ -88,6 +88,12 @@ TileBoard::TileBoard(THotelRoom *canvas, TileMetrics metrics, int screenWidth, Q
     : QObject(parent), m_canvas(canvas), m_layout(metrics, screenWidth), m_stateColours(std::move(stateColours)),
       m_freeColour(freeColour)
 {
+    m_canvas->SetLockLinks(true);
+    m_canvas->SetLockNodes(true);
+    m_canvas->SetShowGrid(false);
+    m_canvas->SetSnapToGrid(false);
+    m_canvas->SetShowHint(false);
+    m_canvas->SetDefaultNodeClass(&TRectangularNode::Class);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     font.setBold(true);
@@ -107,26 +113,34 @@ TileBoard::TileBoard(THotelRoom *canvas, TileMetrics metrics, int screenWidth, Q
     connect(canvas->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TileBoard::placeHeaders);
 }
 
+void TileBoard::setScreenWidth(int screenWidth)
+{
+    m_layout = TileLayout(m_layout.metrics(), screenWidth);
+}
+
 void TileBoard::rebuild(int count, const std::function<void()> &paint)
 {
     const int position = m_canvas->VertPosition();
     m_canvas->SetVertPosition(0);
+    m_canvas->BeginUpdate();
     m_canvas->Clear();
+    m_tiles.clear();
+    m_tiles.reserve(count);
     for (QLabel *header : m_headers)
         header->hide();
-    m_canvas->SetDefaultNodeClass(&TRectangularNode::Class);
+    const GraphRect first = m_layout.firstPictureMargins(), second = m_layout.secondPictureMargins();
     for (int i = 1; i <= count; ++i) {
         m_canvas->SetCommandMode(bcmInsertNode);
-        const GraphRect r = m_layout.insertRect(i);
-        m_canvas->InsertNode(r);
-        TGraphNode *node = tile(i);
+        TGraphNode *node = m_canvas->InsertNode(m_layout.insertRect(i));
+        m_tiles.append(node);
         if (!node)
             continue;  // one tile that cannot be made leaves the others
-        node->SetBackgroundMargins(m_layout.firstPictureMargins());
-        node->SetBackground1Margins(m_layout.secondPictureMargins());
+        node->SetBackgroundMargins(first);
+        node->SetBackground1Margins(second);
         node->SetPenColor(QColor(0, 128, 0));
     }
     m_canvas->SetLockNodes(true);
+    m_canvas->setCursor(Qt::ArrowCursor);
     m_canvas->SetCommandMode(bcmEdit);
     m_layout.beginPlacing();
     try {
@@ -134,13 +148,14 @@ void TileBoard::rebuild(int count, const std::function<void()> &paint)
     } catch (const std::exception &e) {
         qCWarning(lcTileLayout).noquote() << "painting stopped:" << e.what();
     }
+    m_canvas->EndUpdate();
     m_canvas->SetVertPosition(position);
     placeHeaders();
 }
 
 TGraphNode *TileBoard::tile(int id) const
 {
-    return dynamic_cast<TGraphNode *>(m_canvas->FindObjectByID(quint32(id)));
+    return id >= 1 && id <= m_tiles.size() ? m_tiles.at(id - 1) : nullptr;
 }
 
 TGraphNode *TileBoard::placeTile(int id, const QString &typeCode, const QString &typeName)
@@ -183,7 +198,7 @@ void TileBoard::restoreColours()
             node->SetBrushColor(stateColour(node->Hint()));
 }
 
-void TileBoard::clickTile(TGraphNode *tile)
+void TileBoard::clickTile(TGraphObject *tile)
 {
     if (!tile)
         return;
@@ -194,7 +209,7 @@ void TileBoard::clickTile(TGraphNode *tile)
     selectTile(tile);
 }
 
-void TileBoard::selectTile(TGraphNode *tile)
+void TileBoard::selectTile(TGraphObject *tile)
 {
     restoreColours();
     if (tile)
