@@ -32,4 +32,9 @@ void applyCoachBookingTables(const StepContext &ctx)
     insertListWindowMenu(ctx, 100280, "场地预订", "SY_ChangDiOrder");
 }
 
+void applyCoachBookingMenu(const StepContext &ctx)
+{
+    insertListWindowMenu(ctx, 700144, "私教预约", "SY_PrivateTeachOrder");
+}
+
 } // namespace db::schema

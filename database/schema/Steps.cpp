@@ -42,6 +42,7 @@ void applyCourseMenus(const StepContext &ctx);
 void applyWristbandBoardIndexes(const StepContext &ctx);
 void applySparringTables(const StepContext &ctx);
 void applySparringMenus(const StepContext &ctx);
+void applyCoachBookingMenu(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -78,6 +79,7 @@ const QList<Step> &steps()
         {75, "courses: the menu rows of the course pages and dialogs", applyCourseMenus},
         {76, "sparring partners: levels and the commission rules of their items", applySparringTables},
         {77, "sparring partners: the menu rows of the level, board and commission pages", applySparringMenus},
+        {78, "bookings: the menu row of the coach booking board", applyCoachBookingMenu},
         {90, "reports: the menu rows and list templates of the report pages", applyReportPageMenus},
         {91, "reports: the indexes of the checkout, arrival, deposit and journal lists", applyReportIndexes},
         {92, "reports: the indexes of the takings and card reports", applyTakingsReportIndexes},

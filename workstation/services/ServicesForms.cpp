@@ -15,6 +15,8 @@
 #include "UntSY_PeiLStatus.h"
 #include "UntSY_PaiKeQuery.h"
 #include "UntSY_PrivateTeach.h"
+#include "UntSY_PrivateTeachOrder.h"
+#include "UntSY_PrivateTeachOrderDlg.h"
 #include "UntSY_PrivateTeachXF.h"
 #include "UntSY_SJJG.h"
 #include "UntSY_SJXFDetailDlg.h"
@@ -38,6 +40,8 @@ void registerServicesForms()
     registerFormClass<TSY_CDKDDlg>(QStringLiteral("TSY_CDKDDlg"));
     registerFormClass<TSY_ChangDiKaiDan>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
     registerFormClass<TSY_ChangDiOrder>(QStringLiteral("TSY_ChangDiOrder"), QStringLiteral("场地预订"));
+    registerFormClass<TSY_PrivateTeachOrderDlg>(QStringLiteral("TSY_PrivateTeachOrderDlg"));
+    registerFormClass<TSY_PrivateTeachOrder>(QStringLiteral("TSY_PrivateTeachOrder"), QStringLiteral("私教预约"));
     registerFormClass<TSys_KeChengZLfrm>(QStringLiteral("TSys_KeChengZLfrm"), QStringLiteral("课程资料"));
     registerFormClass<TSY_KeChengAnPai>(QStringLiteral("TSY_KeChengAnPai"), QStringLiteral("课程安排"));
     registerFormClass<TSY_PaiKeQuery>(QStringLiteral("TSY_PaiKeQuery"), QStringLiteral("排课查询"));

@@ -44,6 +44,8 @@ TSlotGrid::TSlotGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new BarDelegate(this));
     verticalHeader()->setDefaultSectionSize(22);
+    // Slot columns are 12 pixels wide, narrower than the style's least section.
+    horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void TSlotGrid::reset(int rows, int columns, int fixedRows, int fixedColumns)

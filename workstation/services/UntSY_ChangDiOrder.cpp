@@ -160,6 +160,11 @@ void TBookingBoard::actOKExecute()
     });
 }
 
+QString TBookingBoard::memberTypeName()
+{
+    return kMemberTypeName;
+}
+
 QString TBookingBoard::balloonLine(const QString &caption, const QString &value) const
 {
     return caption + value;
@@ -260,6 +265,17 @@ void TBookingBoard::FillBookingRow(int row, const GridRow &resource, const QList
 {
     for (const DayBooking &b : bookings)
         drawBooking(row, resourceName(resource) + QStringLiteral("->已预订"), QStringLiteral("场地名称:") + resource.name, b);
+}
+
+void TBookingBoard::actInsetExecute()
+{
+    int result = QDialog::Rejected;
+    RunReported([&] {
+        std::unique_ptr<QDialog> d = bookingDialog();
+        result = common::execModal(*d);
+    });
+    if (result == QDialog::Accepted)
+        actOKExecute();
 }
 
 void TBookingBoard::actDeleteExecute()
@@ -487,15 +503,9 @@ QString TSY_ChangDiOrder::cancelQuestion(const common::Record &row) const
     return QStringLiteral("是否取消场地[") + row.text(QStringLiteral("ChangDiName")) + QStringLiteral("]此次的预订？");
 }
 
-void TSY_ChangDiOrder::actInsetExecute()
+std::unique_ptr<QDialog> TSY_ChangDiOrder::bookingDialog()
 {
-    int result = QDialog::Rejected;
-    RunReported([&] {
-        std::unique_ptr<TSY_ChangDiOrderDlg> d(createForm<TSY_ChangDiOrderDlg>(this));
-        result = common::execModal(*d);
-    });
-    if (result == QDialog::Accepted)
-        actOKExecute();
+    return std::unique_ptr<QDialog>(createForm<TSY_ChangDiOrderDlg>(this));
 }
 
 void TSY_ChangDiOrder::actShenHeExecute()

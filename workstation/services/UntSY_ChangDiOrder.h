@@ -43,6 +43,8 @@ public:
 public Q_SLOTS:
     void FormFirstShow() override;
     void actOKExecute() override;
+    // Books in the board's dialog; its list is read again when a booking was saved.
+    void actInsetExecute() override;
     void actDeleteExecute() override;
     // Reads the day's rows and bookings and draws the grid.
     void LoadBookingRows();
@@ -60,6 +62,7 @@ protected:
         QString vouCode, resource, client, cardCode, phone, memo;
         QDateTime begin, end;
     };
+    virtual std::unique_ptr<QDialog> bookingDialog() = 0;
     // The list's select and its joins over the booking table `a`.
     virtual QString listSelect() const = 0;
     // The conditions of the group and resource boxes.
@@ -78,6 +81,8 @@ protected:
     // Draws the bar of one booking, with its balloon.
     void drawBooking(int row, const QString &resourceName, const QString &namePrefix, const DayBooking &b);
     QString balloonLine(const QString &caption, const QString &value) const;
+    // The member type's text of the booking `a`, as the list's MemberTypeName.
+    static QString memberTypeName();
 
     venues::BookingTable m_table;
     int m_fixed;           // fixed columns
@@ -98,11 +103,11 @@ public:
 
 public Q_SLOTS:
     void FormFirstShow() override;
-    void actInsetExecute() override;
     void actShenHeExecute() override;
     void tvChange();
 
 protected:
+    std::unique_ptr<QDialog> bookingDialog() override;
     QString listSelect() const override;
     void groupConditions(suppliers::QueryConditions &c) const override;
     QList<GridRow> gridRows() const override;

@@ -45,41 +45,69 @@ bool isVenueNode(const QTreeWidgetItem *item)
 
 } // namespace
 
-TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(QWidget *owner) : TBaseDialog_frm(owner)
+TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(QWidget *owner)
+    : TSY_ChangDiOrderDlg(
+          Resource{venues::BookingTable::venues(), QStringLiteral("ChangDiCode"), QStringLiteral("ChangDiName"),
+                   QStringLiteral("场地编码"), QStringLiteral("场地名称"), QStringLiteral("场地"), QStringLiteral("场地编码(F2)"),
+                   QStringLiteral("已被预订的场地信息"), QStringLiteral("本次预订的场地"), QStringLiteral("请先增加场地!"),
+                   QStringLiteral("SELECT o.ChangDiCode, b.ChangDiName, o.OrderClient, o.Phone, o.BegDateTime, o.EndDateTime "
+                                  "FROM SY_ChangDiOrder o LEFT JOIN Bas_ChangDi b ON b.ChangDiCode = o.ChangDiCode "
+                                  "WHERE o.ChangDiCode = ?"),
+                   services::venueCardWording()},
+          owner)
 {
     setObjectName(QStringLiteral("SY_ChangDiOrderDlg"));
     setWindowTitle(QStringLiteral("场地预订"));
+    btnSPH = button(grpResource, "btnSPH", "...");
+    if (auto *row = qobject_cast<QHBoxLayout *>(resourceLayout->itemAt(0)->layout()))
+        row->addWidget(btnSPH);
+    tv = new QTreeWidget(grpResource);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setHeaderHidden(true);
+    resourceLayout->addWidget(tv);
+    const QColor tooltipBackground = QToolTip::palette().color(QPalette::ToolTipBase);
+    cxgrdYYD->setRowColour([](const common::Record &) { return QColor(Qt::red); },
+                           [tooltipBackground](const common::Record &) { return tooltipBackground; });
+    connect(btnAdd, &QPushButton::clicked, this, &TSY_ChangDiOrderDlg::tvDblClick);
+    connect(btnSPH, &QPushButton::clicked, this, &TSY_ChangDiOrderDlg::edtSPHButtonClick);
+    connect(tv, &QTreeWidget::itemDoubleClicked, this, &TSY_ChangDiOrderDlg::tvDblClick);
+}
+
+TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(Resource resource, QWidget *owner)
+    : TBaseDialog_frm(owner), btnSPH(nullptr), tv(nullptr), m_resource(std::move(resource))
+{
+    buildDialog();
+}
+
+void TSY_ChangDiOrderDlg::buildDialog()
+{
+    const Resource &r = m_resource;
     resize(960, 600);
 
     mtTab = new common::DataSet(this);
     mtTab->setObjectName(QStringLiteral("mtTab"));
-    mtTab->addField(QStringLiteral("ChangDiCode"), common::FieldKind::Text).setLabel(QStringLiteral("场地编码"));
-    mtTab->addField(QStringLiteral("ChangDiName"), common::FieldKind::Text).setLabel(QStringLiteral("场地名称"));
+    mtTab->addField(r.codeField, common::FieldKind::Text).setLabel(r.codeLabel);
+    mtTab->addField(r.nameField, common::FieldKind::Text).setLabel(r.nameLabel);
     mtTab->setReadOnly(false);
     mtTab->open();
     mtYYD = new common::DataSet(this);
     mtYYD->setObjectName(QStringLiteral("mtYYD"));
-    mtYYD->addField(QStringLiteral("ChangDiName"), common::FieldKind::Text).setLabel(QStringLiteral("场地名称"));
+    mtYYD->addField(r.codeField, common::FieldKind::Text).setVisible(false);
+    mtYYD->addField(r.nameField, common::FieldKind::Text).setLabel(r.nameLabel);
     mtYYD->addField(QStringLiteral("OrderClient"), common::FieldKind::Text).setLabel(QStringLiteral("预订客人"));
     mtYYD->addField(QStringLiteral("Phone"), common::FieldKind::Text).setLabel(QStringLiteral("预订电话"));
     mtYYD->addField(QStringLiteral("BegDateTime"), common::FieldKind::DateTime).setLabel(QStringLiteral("预抵时间"));
     mtYYD->addField(QStringLiteral("EndDateTime"), common::FieldKind::DateTime).setLabel(QStringLiteral("预离时间"));
     mtYYD->open();
 
-    auto *grpVenue = new QGroupBox(QStringLiteral("场地"), pnlMain);
-    edtSPH = lineBox(grpVenue, "edtSPH");
+    grpResource = new QGroupBox(r.groupCaption, pnlMain);
+    edtSPH = lineBox(grpResource, "edtSPH");
     keepOwnEnter(edtSPH);
-    btnSPH = button(grpVenue, "btnSPH", "...");
-    tv = new QTreeWidget(grpVenue);
-    tv->setObjectName(QStringLiteral("tv"));
-    tv->setHeaderHidden(true);
-    auto *venueRow = new QHBoxLayout;
-    venueRow->addWidget(new QLabel(QStringLiteral("场地编码(F2)"), grpVenue));
-    venueRow->addWidget(edtSPH);
-    venueRow->addWidget(btnSPH);
-    auto *venueLayout = new QVBoxLayout(grpVenue);
-    venueLayout->addLayout(venueRow);
-    venueLayout->addWidget(tv);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(new QLabel(r.boxCaption, grpResource));
+    codeRow->addWidget(edtSPH);
+    resourceLayout = new QVBoxLayout(grpResource);
+    resourceLayout->addLayout(codeRow);
 
     btnAdd = button(pnlMain, "btnAdd", ">>");
     btnDel = button(pnlMain, "btnDel", "<<");
@@ -89,16 +117,13 @@ TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(QWidget *owner) : TBaseDialog_frm(owner
     middle->addWidget(btnDel);
     middle->addStretch();
 
-    auto *grpBooked = new QGroupBox(QStringLiteral("已被预订的场地信息"), pnlMain);
+    auto *grpBooked = new QGroupBox(r.bookedCaption, pnlMain);
     cxgrdYYD = new common::DataGrid(grpBooked);
     cxgrdYYD->setObjectName(QStringLiteral("cxgrdYYD"));
     (new common::FieldBinder(mtYYD, this))->bind(cxgrdYYD);
-    const QColor tooltipBackground = QToolTip::palette().color(QPalette::ToolTipBase);
-    cxgrdYYD->setRowColour([](const common::Record &) { return QColor(Qt::red); },
-                           [tooltipBackground](const common::Record &) { return tooltipBackground; });
     (new QVBoxLayout(grpBooked))->addWidget(cxgrdYYD);
 
-    auto *grpThis = new QGroupBox(QStringLiteral("本次预订的场地"), pnlMain);
+    auto *grpThis = new QGroupBox(r.thisCaption, pnlMain);
     cxgrdTab = new common::DataGrid(grpThis);
     cxgrdTab->setObjectName(QStringLiteral("cxgrdTab"));
     cxgrdTab->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -141,14 +166,14 @@ TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(QWidget *owner) : TBaseDialog_frm(owner
     right->addWidget(grpThis);
     right->addLayout(fields);
     auto *layout = new QHBoxLayout(pnlMain);
-    layout->addWidget(grpVenue, 1);
+    layout->addWidget(grpResource, 1);
     layout->addLayout(middle);
     layout->addLayout(right, 2);
 
     cardBox = services::deskCardBox(this, edtCardCode, btnReadCard,
                                     {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"),
                                      QStringLiteral("b.CardTypeName"), QStringLiteral("a.CardYuE")},
-                                    {}, {}, services::venueCardWording());
+                                    {}, {}, r.wording);
     cardBox->onAccepted = [this] {
         edtMemberName->setText(cardBox->card().text(QStringLiteral("MemberName")));
         edtMemberName->setFocus();
@@ -156,10 +181,7 @@ TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(QWidget *owner) : TBaseDialog_frm(owner
     cardBox->onCleared = [this] { edtMemberName->clear(); };
 
     connect(btnOK, &QPushButton::clicked, this, &TSY_ChangDiOrderDlg::btnOKClick);
-    connect(btnAdd, &QPushButton::clicked, this, &TSY_ChangDiOrderDlg::tvDblClick);
     connect(btnDel, &QPushButton::clicked, this, &TSY_ChangDiOrderDlg::btnDelClick);
-    connect(btnSPH, &QPushButton::clicked, this, &TSY_ChangDiOrderDlg::edtSPHButtonClick);
-    connect(tv, &QTreeWidget::itemDoubleClicked, this, &TSY_ChangDiOrderDlg::tvDblClick);
     connect(cxgrdTab, &QAbstractItemView::doubleClicked, this, &TSY_ChangDiOrderDlg::btnDelClick);
     connect(edtXSS, &QLineEdit::textChanged, this, &TSY_ChangDiOrderDlg::edtXSSChange);
 }
@@ -169,6 +191,12 @@ void TSY_ChangDiOrderDlg::FormShow()
     TBaseDialog_frm::FormShow();
     edtBeginTime->setText(venues::minuteText(common::clock::now()));
     edtEndTime->clear();
+    cardBox->setUp();
+    loadResources();
+}
+
+void TSY_ChangDiOrderDlg::loadResources()
+{
     RunReported([&] {
         LoadVenueTree();
         const QString code = ChangDiCode.trimmed();
@@ -182,7 +210,6 @@ void TSY_ChangDiOrderDlg::FormShow()
             }
         }
     });
-    cardBox->setUp();
     edtCardCode->setFocus();
 }
 
@@ -213,11 +240,11 @@ void TSY_ChangDiOrderDlg::LoadVenueTree()
 bool TSY_ChangDiOrderDlg::addVenue(const QString &code, const QString &name)
 {
     for (int i = 0; i < mtTab->rowCount(); ++i)
-        if (mtTab->row(i).text(QStringLiteral("ChangDiCode")) == code)
+        if (mtTab->row(i).text(m_resource.codeField) == code)
             return false;
     mtTab->append();
-    mtTab->setValue(QStringLiteral("ChangDiCode"), code);
-    mtTab->setValue(QStringLiteral("ChangDiName"), name);
+    mtTab->setValue(m_resource.codeField, code);
+    mtTab->setValue(m_resource.nameField, name);
     mtTab->post();
     edtCardCode->setFocus();
     return true;
@@ -225,35 +252,37 @@ bool TSY_ChangDiOrderDlg::addVenue(const QString &code, const QString &name)
 
 void TSY_ChangDiOrderDlg::fillBookedList(const QString &code)
 {
+    for (int i = 0; i < mtYYD->rowCount(); ++i)
+        if (mtYYD->row(i).text(m_resource.codeField) == code)
+            return;
     const QString today = common::clock::today().toString(Qt::ISODate);
     QSqlQuery q = common::PubDM->AdoConn.run(
-        QStringLiteral("SELECT b.ChangDiName, o.OrderClient, o.Phone, o.BegDateTime, o.EndDateTime FROM SY_ChangDiOrder o "
-                       "LEFT JOIN Bas_ChangDi b ON b.ChangDiCode = o.ChangDiCode "
-                       "WHERE o.ChangDiCode = ? AND COALESCE(o.QxUser, '') = '' AND COALESCE(o.Status, '0') = '0'"),
-        {code});
+        m_resource.bookedSelect + QStringLiteral(" AND COALESCE(o.QxUser, '') = '' AND COALESCE(o.Status, '0') = '0'"), {code});
     while (q.next()) {
-        const std::optional<QDateTime> begin = value::dateTime(q.value(3));
-        const std::optional<QDateTime> end = value::dateTime(q.value(4));
+        const std::optional<QDateTime> begin = value::dateTime(q.value(4));
+        const std::optional<QDateTime> end = value::dateTime(q.value(5));
         if (!begin || !end || begin->date().toString(Qt::ISODate) > today || end->date().toString(Qt::ISODate) < today)
             continue;
-        const QString name = value::trimmed(q.value(0));
-        for (int i = 0; i < mtYYD->rowCount(); ++i)
-            if (mtYYD->row(i).text(QStringLiteral("ChangDiName")) == name)
-                return;
         mtYYD->append();
-        mtYYD->setValue(QStringLiteral("ChangDiName"), name);
-        mtYYD->setValue(QStringLiteral("OrderClient"), value::text(q.value(1)));
-        mtYYD->setValue(QStringLiteral("Phone"), value::text(q.value(2)));
+        mtYYD->setValue(m_resource.codeField, value::trimmed(q.value(0)));
+        mtYYD->setValue(m_resource.nameField, value::trimmed(q.value(1)));
+        mtYYD->setValue(QStringLiteral("OrderClient"), value::text(q.value(2)));
+        mtYYD->setValue(QStringLiteral("Phone"), value::text(q.value(3)));
         mtYYD->setValue(QStringLiteral("BegDateTime"), *begin);
         mtYYD->setValue(QStringLiteral("EndDateTime"), *end);
         mtYYD->post();
-        return;  // one row per venue
+        return;  // one row per resource
     }
+}
+
+QString TSY_ChangDiOrderDlg::clashMessage(const venues::Booking &clash) const
+{
+    return venues::bookingClashMessage(clash);
 }
 
 void TSY_ChangDiOrderDlg::tvDblClick()
 {
-    QTreeWidgetItem *item = tv->currentItem();
+    QTreeWidgetItem *item = tv ? tv->currentItem() : nullptr;
     if (!isVenueNode(item))
         return;
     RunReported([&] {
@@ -350,7 +379,7 @@ void TSY_ChangDiOrderDlg::btnOKClick()
 {
     using members::refuseInput;
     if (mtTab->isEmpty()) {
-        refuseInput(edtSPH, QStringLiteral("请先增加场地!"));
+        refuseInput(edtSPH, m_resource.noneAdded);
         return;
     }
     if (edtBeginTime->text().trimmed().isEmpty()) {
@@ -387,18 +416,18 @@ void TSY_ChangDiOrderDlg::btnOKClick()
     const db::Database &db = common::PubDM->AdoConn;
     venues::NewBooking booking;
     for (int i = 0; i < mtTab->rowCount(); ++i)
-        booking.venues << mtTab->row(i).text(QStringLiteral("ChangDiCode"));
+        booking.venues << mtTab->row(i).text(m_resource.codeField);
     booking.begin = begin;
     booking.end = end;
     std::optional<venues::Booking> clash;
     if (!RunReported([&] {
             for (const QString &venue : booking.venues)
-                if ((clash = venues::bookingClash(db, venue, begin, end)))
+                if ((clash = venues::bookingClash(db, venue, begin, end, QString(), m_resource.table)))
                     return;
         }))
         return;
     if (clash) {
-        ShowInfoBox(venues::bookingClashMessage(*clash));
+        ShowInfoBox(clashMessage(*clash));
         return;
     }
     if (cardBox->hasCard() && !cardBox->boxShowsCard()) {
@@ -414,7 +443,7 @@ void TSY_ChangDiOrderDlg::btnOKClick()
     booking.memo = mm1->toPlainText();
     venues::BookingSave saved;
     try {
-        saved = venues::saveBooking(db, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId()}, booking);
+        saved = venues::saveBooking(db, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId()}, booking, m_resource.table);
     } catch (const std::exception &e) {
         qCWarning(lcVenueBooking).noquote() << "booking failed:" << e.what();
         ShowErrorBox(QStringLiteral("预订失败!"));
@@ -422,7 +451,7 @@ void TSY_ChangDiOrderDlg::btnOKClick()
     }
     if (!saved.ok()) {
         // Another desk booked the slot between the test and the save.
-        ShowInfoBox(venues::bookingClashMessage(*saved.clash));
+        ShowInfoBox(clashMessage(*saved.clash));
         return;
     }
     SavedVouCode = saved.vouCode;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "DeskCardLookup.h"
+#include "VenueDesk.h"
 #include "workstation/shell/BaseDialog.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QTreeWidget;
 
@@ -19,7 +23,8 @@ class PointsCardBox;
 }
 
 // "场地预订": books one or more venues for a stay, for a guest and optionally a member card.
-// ChangDiCode preselects a venue. OK when a booking was saved.
+// ChangDiCode preselects a venue. OK when a booking was saved. The coach booking dialog is
+// this dialog over the coach table, with its own left group.
 class TSY_ChangDiOrderDlg : public TBaseDialog_frm {
     Q_OBJECT
     Q_PROPERTY(QString ChangDiCode MEMBER ChangDiCode)
@@ -47,7 +52,7 @@ public Q_SLOTS:
     void FormShow() override;
     void LoadVenueTree();
     void tvDblClick();
-    void edtSPHReturn();
+    virtual void edtSPHReturn();
     void edtSPHButtonClick();
     void btnDelClick();
     void LookupBookingCard(const QString &code);
@@ -55,12 +60,31 @@ public Q_SLOTS:
     virtual void btnOKClick();
 
 protected:
+    // What a booking dialog books: its table, the working tables' code and name fields with
+    // their captions, the left group's captions, the "none added" refusal and the card wording.
+    struct Resource {
+        venues::BookingTable table;
+        QString codeField, nameField, codeLabel, nameLabel;
+        QString groupCaption, boxCaption, bookedCaption, thisCaption, noneAdded;
+        QString bookedSelect;  // code, name, client, phone, begin, end of the resource's bookings
+        services::DeskCardWording wording;
+    };
+    TSY_ChangDiOrderDlg(Resource resource, QWidget *owner);
     bool FormKeyDown(QKeyEvent *event) override;
+    // The resources offered and what the dialog preselects; the focus they leave.
+    virtual void loadResources();
+    virtual QString clashMessage(const venues::Booking &clash) const;
+    // Adds the resource to this booking unless it is there; true when it was added.
+    bool addVenue(const QString &code, const QString &name);
+    // The resource's first active booking covering today, unless the list shows it already.
+    void fillBookedList(const QString &code);
+
+    Resource m_resource;
+    QGroupBox *grpResource;
+    QVBoxLayout *resourceLayout;
 
 private:
-    // Adds the venue to this booking unless it is there; true when it was added.
-    bool addVenue(const QString &code, const QString &name);
-    void fillBookedList(const QString &code);
+    void buildDialog();
 };
 
 } // namespace workstation

@@ -478,14 +478,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("open");
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QStringList>("visible");
-        // "私教预约" and "消费明细" have no menu row of their own (no rights govern them), so the
-        // coaching group always shows.
+        // "消费明细" has no menu row of its own (no rights govern it), so the coaching group
+        // always shows; "私教预约" shows by its right.
         QTest::newRow("the board only") << QStringList{"陪练员状态"} << QStringList{"私教管理", "陪练管理", "关闭"}
-                                        << QStringList{"actSJYY", "actXFMX", "actPLZT"};
+                                        << QStringList{"actXFMX", "actPLZT"};
         QTest::newRow("courses") << QStringList{"预约课程", "课程资料"} << QStringList{"课程管理", "私教管理", "关闭"}
-                                 << QStringList{"actKeChengOrder", "actKeChengSet", "actSJYY", "actXFMX"};
+                                 << QStringList{"actKeChengOrder", "actKeChengSet", "actXFMX"};
         QTest::newRow("sparring rules") << QStringList{"提成规则", "陪练员等级"} << QStringList{"私教管理", "陪练管理", "关闭"}
-                                        << QStringList{"actSJYY", "actXFMX", "actPLDJ", "actTcRule"};
+                                        << QStringList{"actXFMX", "actPLDJ", "actTcRule"};
+        QTest::newRow("coach bookings") << QStringList{"私教预约"} << QStringList{"私教管理", "关闭"}
+                                        << QStringList{"actSJYY", "actXFMX"};
     }
     // Groups show by the visible entries of their category.
     void hubGroups()
@@ -542,9 +544,8 @@ private Q_SLOTS:
         QStringList tabs;
         for (int i = 0; i < hub->cxPCMain->count(); ++i)
             tabs << hub->cxPCMain->tabText(i);
-        // The coach booking board is not built yet.
-        QCOMPARE(failed, (QStringList{"actSJYY:打开窗口失败!"}));
-        QCOMPARE(tabs, (QStringList{"预约查询", "排课查询", "课程资料", "私教购买", "消费明细", "私教价格", "陪练员提成", "陪练员状态",
+        QCOMPARE(failed, QStringList{});
+        QCOMPARE(tabs, (QStringList{"预约查询", "排课查询", "课程资料", "私教购买", "私教预约", "消费明细", "私教价格", "陪练员提成", "陪练员状态",
                                     "陪练员等级", "提成规则"}));
         hub->actSJGM->trigger();
         QCOMPARE(hub->cxPCMain->count(), tabs.size());
