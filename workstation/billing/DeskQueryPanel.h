@@ -78,8 +78,9 @@ public:
 
     // The conditions of the filled controls, each as " and ..." with its values appended.
     QString conditions(const db::Database &db, db::Params &params) const;
-    // The same with the controls named in columns compared with the column given there (an
-    // empty one leaves the control out); with onlyThese, the other controls are left out.
+    // The same with the controls named in columns (a date range by its first box) compared
+    // with the column given there (an empty one leaves the control out); with onlyThese, the
+    // other controls are left out.
     QString conditions(const db::Database &db, db::Params &params, const QHash<QString, QString> &columns,
                        bool onlyThese) const;
     // Dates back to today and unticked, the boxes emptied, the kind "全部".
