@@ -126,8 +126,10 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
     {
         BulkInsert venues(db, QStringLiteral("Bas_ChangDi"),
                           names("ChangDiTypeCode ChangDiCode ChangDiName ItemCode isLightControl isStop OrderID Status"));
+        // Each type's resources lie together in the boards' order, so that every type shows
+        // under one header.
         for (int i = 1; i <= sizes.venues; ++i) {
-            const bool badminton = i % 4 != 0;
+            const bool badminton = i <= (sizes.venues * 3 + 3) / 4;
             venues.add({badminton ? QStringLiteral("01") : QStringLiteral("02"), venueCode(i),
                         (badminton ? QStringLiteral("羽毛球%1号场") : QStringLiteral("篮球%1号场")).arg(i),
                         badminton ? QStringLiteral("V00001") : QStringLiteral("V00002"), QStringLiteral("n"), QStringLiteral("n"),
@@ -136,12 +138,12 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
         BulkInsert lockers(db, QStringLiteral("Bas_ChuWuGui"),
                            names("ChuWuGuiTypeCode ChuWuGuiCode ChuWuGuiName isStop OrderID Status"));
         for (int i = 1; i <= sizes.lockers; ++i)
-            lockers.add({i % 2 ? QStringLiteral("01") : QStringLiteral("02"), lockerCode(i), QStringLiteral("%1号柜").arg(i),
+            lockers.add({i <= (sizes.lockers + 1) / 2 ? QStringLiteral("01") : QStringLiteral("02"), lockerCode(i), QStringLiteral("%1号柜").arg(i),
                          QStringLiteral("n"), i * 10, QStringLiteral("KX")});
         BulkInsert bands(db, QStringLiteral("Bas_ShouPai"),
                          names("ShouPaiTypeCode ShouPaiCode ShouPaiName ShouPaiChipCode isStop OrderID Status"));
         for (int i = 1; i <= sizes.wristbands; ++i)
-            bands.add({i % 2 ? QStringLiteral("01") : QStringLiteral("02"), wristbandCode(i), wristbandCode(i),
+            bands.add({i <= (sizes.wristbands + 1) / 2 ? QStringLiteral("01") : QStringLiteral("02"), wristbandCode(i), wristbandCode(i),
                        QStringLiteral("%1").arg(0x5000000 + i, 8, 16, QLatin1Char('0')).toUpper(), QStringLiteral("n"), i * 10,
                        QStringLiteral("KX")});
     }
