@@ -238,9 +238,10 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     if (stamped != r.bills.size() || r.bills.isEmpty())
         throw Refusal(alreadySettledMessage(), Refusal::Box::Warning);
 
+    const InList loaded = inList(r.bills);
     QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, ChuWuGuiCode, CardCode FROM SY_OpenOrder WHERE vouCode IN (%1)")
-                             .arg(inList(r.bills).marks),
-                         inList(r.bills).params);
+                             .arg(loaded.marks),
+                         loaded.params);
     struct Held { QString bill, wristband, locker; bool member; };
     QList<Held> held;
     while (q.next())

@@ -65,12 +65,13 @@ bool apply(const Database &db, const QStringList &bills, const QString &cardType
         QString line, item, itemType;
     };
     QList<Target> targets;
+    const InList billList = inList(bills);
     QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, i.ItemTypeCode FROM SY_OrderDetail d "
                                         "JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
                                         "WHERE d.vouCode IN (%1) AND i.isDiscount = 'y' AND COALESCE(d.isGive, 'n') = 'n' "
                                         "AND COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' ORDER BY d.kvouCode")
-                             .arg(inList(bills).marks),
-                         inList(bills).params);
+                             .arg(billList.marks),
+                         billList.params);
     while (q.next())
         targets.append({value::text(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2))});
     for (const Target &t : targets) {
@@ -100,13 +101,14 @@ int reset(const Database &db, const QStringList &bills)
         std::optional<QDateTime> created;
     };
     QList<Target> targets;
-    Params params = inList(bills).params;
+    const InList billList = inList(bills);
+    Params params = billList.params;
     params << kCardRate << kTypeRate << kMemberPrice;
     QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, d.ItemPrice, i.isSpecialPrice, d.CreateDateTime FROM SY_OrderDetail d "
                                         "LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
                                         "WHERE d.vouCode IN (%1) AND COALESCE(d.isCheckOut, 'n') = 'n' AND d.DiscountMemo IN (?, ?, ?) "
                                         "ORDER BY d.kvouCode")
-                             .arg(inList(bills).marks),
+                             .arg(billList.marks),
                          params);
     while (q.next())
         targets.append({value::text(q.value(0)), value::trimmed(q.value(1)), value::money(q.value(2)),
