@@ -126,7 +126,7 @@ void alterBillStock(const Database &db, const Request &r)
 }
 
 cards::CardValues chargeMemberCard(const Database &db, const QString &number, const Request &r, const QString &cardCode,
-                                   Money amount)
+                                   Money amount, const QString &memo)
 {
     const LockedCard card = lockForCharge(db, cardCode);
     const Money balance = card.values.balance;
@@ -153,7 +153,7 @@ cards::CardValues chargeMemberCard(const Database &db, const QString &number, co
     m.time = Money();
     m.points = points;
     m.shiftCode = r.shift;
-    m.memo = QStringLiteral("结账支付金额");
+    m.memo = memo.isEmpty() ? QStringLiteral("结账支付金额") : memo;
     m.totals = {{cards::Total::MoneySpent, amount}};
     if (points > Money())
         m.totals << std::pair{cards::Total::PointsEarned, points};

@@ -109,9 +109,9 @@ void alterBillStock(const Database &db, const Request &request);
 // Charges a stored-value card: the balance rule (isOverdraft, Overdraft) on the stored
 // values under the card's lock, balance down and XFMoneyTotal up by the amount, points on the
 // base, one "XF" journal row. A negative amount credits the card. Raises Refusal when short.
-// Returns the card as charged.
+// Returns the card as charged. memo is the journal row's ("结账支付金额" when empty).
 cards::CardValues chargeMemberCard(const Database &db, const QString &checkoutNumber, const Request &request,
-                                   const QString &cardCode, Money amount);
+                                   const QString &cardCode, Money amount, const QString &memo = QString());
 // Deducts counts off a count card (MemberType "2") with one "XF" journal row; a period card is
 // not changed. Raises Refusal when the card has fewer counts than asked.
 void deductCountCard(const Database &db, const QString &checkoutNumber, const Request &request, const Deduction &deduction);

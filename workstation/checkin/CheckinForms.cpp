@@ -4,6 +4,7 @@
 #include "UntSY_KRRC.h"
 #include "UntSY_KRRCCheck.h"
 #include "UntSY_KRWLC.h"
+#include "UntSY_KSJZ.h"
 #include "UntSY_KSKRCCheck.h"
 #include "workstation/shell/FormRegistry.h"
 
@@ -18,6 +19,7 @@ void registerCheckinForms()
     registerFormClass<TFrmSY_KRRCCheck>(QStringLiteral("TFrmSY_KRRCCheck"));
     registerFormClass<TFrmSY_SubPhotoCheckDlg>(QStringLiteral("TFrmSY_SubPhotoCheckDlg"));
     registerFormClass<TFrmSY_KSKRCCheck>(QStringLiteral("TFrmSY_KSKRCCheck"));
+    registerFormClass<TSY_KSJZ>(QStringLiteral("TSY_KSJZ"));
 }
 
 } // namespace workstation

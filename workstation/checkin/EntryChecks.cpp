@@ -82,6 +82,14 @@ std::optional<EntryRefusal> checkEntry(const db::Database &db, const std::option
                                        const QDate &today, const QDate &businessDay, const QString &leaveSetting,
                                        const QString &userId)
 {
+    if (auto refusal = checkCard(db, card, typed, today))
+        return refusal;
+    return checkLeave(db, *card, today, businessDay, leaveSetting, userId);
+}
+
+std::optional<EntryRefusal> checkCard(const db::Database &db, const std::optional<EntryCard> &card, const QString &typed,
+                                      const QDate &today)
+{
     using Step = EntryRefusal::Step;
     const QString named = QStringLiteral("会员卡号[") + typed;
     if (!card)
@@ -100,13 +108,20 @@ std::optional<EntryRefusal> checkEntry(const db::Database &db, const std::option
     if (card->endDate && *card->endDate < today)
         return EntryRefusal{Step::Expired, QStringLiteral("会员卡号[") + x + QStringLiteral("]已过卡有效期[")
                                                + card->endDate->toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("]!")};
+    return std::nullopt;
+}
+
+std::optional<EntryRefusal> checkLeave(const db::Database &db, const EntryCard &card, const QDate &today,
+                                       const QDate &businessDay, const QString &leaveSetting, const QString &userId)
+{
+    const QString x = card.cardCode;
     QSqlQuery leave = db.run(QStringLiteral("SELECT lvDate FROM HY_Cardleave WHERE CardCode = ? AND COALESCE(shUser, '') <> '' "
                                             "AND CancelDate IS NULL AND ")
                                  + db.dialect().dateOf(QStringLiteral("lvEndDate")) + QStringLiteral(" >= ? ORDER BY lvDate"),
                              {x, businessDay});
     if (leave.next()) {
         if (leaveSetting != u"0")
-            return EntryRefusal{Step::OnLeave, QStringLiteral("会员卡号[") + x
+            return EntryRefusal{EntryRefusal::Step::OnLeave, QStringLiteral("会员卡号[") + x
                                                    + QStringLiteral("]处于请假状态,如需入场请先到[会员请假]界面执行销假!")};
         // The entry ends the leave: saved at once, and it stays ended whatever follows.
         const QString leaveDay = db::value::dateText(leave.value(0));

@@ -49,6 +49,13 @@ struct EntryRefusal {
 std::optional<EntryRefusal> checkEntry(const db::Database &db, const std::optional<EntryCard> &card, const QString &typed,
                                        const QDate &today, const QDate &businessDay, const QString &leaveSetting,
                                        const QString &userId);
+// The same tests in two halves, for a page that refuses more between them: the card's own
+// tests (found, state, inside, not started, expired), which write nothing, and the open leave,
+// which may end it.
+std::optional<EntryRefusal> checkCard(const db::Database &db, const std::optional<EntryCard> &card, const QString &typed,
+                                      const QDate &today);
+std::optional<EntryRefusal> checkLeave(const db::Database &db, const EntryCard &card, const QDate &today,
+                                       const QDate &businessDay, const QString &leaveSetting, const QString &userId);
 
 // Whether the member is inside: an open bill of the card (not cancelled, not left, Status "0").
 bool isInside(const db::Database &db, const QString &cardCode);

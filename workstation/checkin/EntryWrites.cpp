@@ -59,6 +59,12 @@ QString plain(Money m)
 
 QString writeEntry(const db::Database &db, const EntryPlan &plan)
 {
+    return writeEntry(db, plan, {});
+}
+
+QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::function<void(const QString &bill)> &boundItem)
+{
+    const bool quick = !plan.quickCheckoutNumber.isEmpty();
     db::Transaction tx(db);
     // The card under its lock: a second desk swiping the same card waits here, then finds
     // the first desk's bill.
@@ -101,7 +107,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan)
                               "isCheckOut) VALUES (?, ?, 'SP', '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', 1, ?, ?, ?, ?, "
                               "'n', 'n', 'n')"),
                {bill, plan.today, x, card.memberName, kind, v.cardTypeCode,
-                feeCharged || countsCharged || lessonCharged ? QStringLiteral("y") : QStringLiteral("n"),
+                feeCharged || countsCharged || lessonCharged || (quick && kind == u"1") ? QStringLiteral("y") : QStringLiteral("n"),
                 QVariant::fromValue(feeCharged ? plan.fee : Money()), feeCharged ? plan.feeItem : QString(),
                 countsCharged ? plan.counts : 0, lessonCharged ? plan.minutes : 0, plan.hourCode, plan.courseCode, plan.wristband,
                 plan.machine, plan.shift, plan.user, plan.now});
@@ -113,7 +119,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan)
     db::cards::Movement charge;
     charge.kind = QStringLiteral("XF");
     charge.cardCode = x;
-    charge.sourceNumber = bill;
+    charge.sourceNumber = quick ? plan.quickCheckoutNumber : bill;
     charge.memberType = kind;
     charge.cardTypeCode = v.cardTypeCode;
     charge.shiftCode = plan.shift;
@@ -127,7 +133,9 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan)
         const Money time = Money::fromWhole(countsCharged ? plan.counts : plan.minutes);
         charge.time = -time;
         charge.totals = {{db::cards::Total::TimeUsed, time}};
-        charge.memo = countsCharged ? QStringLiteral("刷卡入场扣减次数") : QStringLiteral("刷卡入场扣减课时");
+        charge.memo = !countsCharged ? QStringLiteral("刷卡入场扣减课时")
+                      : quick        ? QStringLiteral("快速结账扣减次数")
+                                     : QStringLiteral("刷卡入场扣减次数");
     }
     if (feeCharged || countsCharged || lessonCharged)
         db::cards::post(db, charge, plan.user);
@@ -145,7 +153,10 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan)
         db::cards::apply(db, visit);
 
     // The card type's bound item, as an unpaid line of the entry.
-    if (card.binding && !card.bindItemCode.isEmpty()) {
+    if (quick) {
+        if (boundItem)
+            boundItem(bill);
+    } else if (card.binding && !card.bindItemCode.isEmpty()) {
         OrderLineContext ctx;
         ctx.db = db;
         ctx.billCode = bill;

@@ -30,6 +30,11 @@ struct EntryPlan {
     int minutes = 0;             // lesson card: the lesson time deducted
     QString hourCode, courseCode, bookingVouCode;
     bool activate = false;       // "200170" "1": a card without a start date starts today
+    // A quick checkout's entry (its checkout number, "" for a check-in): the number is the
+    // source of the counts' journal row ("快速结账扣减次数"), a stored-value entry is marked
+    // charged with a fee of 0, and the card type's bound item is left to the caller's
+    // boundItem step (see the overload below).
+    QString quickCheckoutNumber;
     // Who writes, where and when.
     QString machine, shift, user;
     QString storeCode, storeSpaceCode;
@@ -41,6 +46,10 @@ struct EntryPlan {
 // card's activation and the card type's bound item line (with its companions); returns the
 // bill's number.
 QString writeEntry(const db::Database &db, const EntryPlan &plan);
+// The same, with the bound item's step of a quick checkout: boundItem runs inside the
+// entry's transaction, after the card is written, with the new bill's number, in place of
+// the check-in's bound item lines.
+QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::function<void(const QString &bill)> &boundItem);
 
 struct EntryCancel {
     QString vouCode;

@@ -1,8 +1,8 @@
 #include "UntSY_KRRC.h"
 
 #include "EntryChecks.h"
+#include "EntryPrompts.h"
 #include "EntryWrites.h"
-#include "UntPub_ShouPaiChoiceDlg.h"
 #include "UntSY_KRRCCheck.h"
 #include "UntSY_KSKRCCheck.h"
 
@@ -13,12 +13,10 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
-#include "common/UserPasswords.h"
 #include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
-#include "workstation/members/CardReading.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
@@ -245,13 +243,7 @@ bool TSY_KRRC::FormKeyPress(QKeyEvent *event)
 
 void TSY_KRRC::btnReadCardClick()
 {
-    QString code = edtCardCode->text();
-    if (m_medium == u"1")
-        code = members::ReadMagneticCard();
-    else if (m_medium == u"2")
-        code = members::ReadICCard(GetIniSet(QStringLiteral("200110")));
-    else if (m_medium == u"3")
-        code = members::ReadVisualCard(common::PubDM->qryParameter->current().text(QStringLiteral("VisualCardCom")));
+    const QString code = checkin::readCardByMedium(*this, m_medium, edtCardCode->text());
     edtCardCode->setText(code);
     CheckInByCard(code);
 }
@@ -318,20 +310,8 @@ void TSY_KRRC::CheckInByCard(const QString &code)
                 plan.feeItem = check.ItemCode;
             }
         } else if (kind == u"2") {
-            if (m_countMode == u"1") {
-                if (card->time < db::Money::fromWhole(1))
-                    return refuse(QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]卡中次数[") + itemxd::plainNumber(card->time)
-                                  + QStringLiteral("]小余1, 请及时充值!"));
-                plan.counts = 1;
-            } else if (m_countMode == u"2") {
-                TFrmSY_KRRCCheck check(this);
-                check.ensureCreated();
-                check.CardCode = x;
-                common::execModal(check);
-                if (check.Accepted != u"y")
-                    return refuse(QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]取消入场!"));
-                plan.counts = check.DeductCount;
-            }
+            if (const auto refusal = checkin::askCounts(this, *card, m_countMode, plan.counts))
+                return refuse(refusal->message);
         } else if (kind == u"4") {
             TFrmSY_KSKRCCheck lesson(this);
             lesson.ensureCreated();
@@ -344,42 +324,14 @@ void TSY_KRRC::CheckInByCard(const QString &code)
             plan.courseCode = lesson.CourseCode;
             plan.bookingVouCode = lesson.BookingVouCode;
         }
-        if (kind == u"3") {
-            bool ok = false;
-            const int limit = m_dayLimit.trimmed().toInt(&ok);
-            if (ok && limit > 0) {
-                const int count = checkin::entriesOn(db, x, businessDay.isValid() ? businessDay : today);
-                if (count >= limit)
-                    return refuse(QStringLiteral("会员卡号[") + x + QStringLiteral("]入场次数[") + QString::number(count)
-                                  + QStringLiteral("]已达到营业日内的限制次数[") + QString::number(limit)
-                                  + QStringLiteral("],不允许再次入场!"));
-            }
-            if (m_confirmPeriod == u"1") {
-                TFrmSY_KRRCCheck check(this);
-                check.ensureCreated();
-                check.CardCode = x;
-                common::execModal(check);
-                if (check.Accepted != u"y")
-                    return refuse(QStringLiteral("时段卡->会员卡号[") + x + QStringLiteral("]取消入场!"));
-            }
-        }
+        if (kind == u"3")
+            if (const auto refusal = checkin::checkPeriodCard(this, db, *card, m_dayLimit, m_confirmPeriod,
+                                                              businessDay.isValid() ? businessDay : today))
+                return refuse(refusal->message);
         // The wristband and the password are asked before the entry's transaction starts.
-        if (common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("isRCSRSP")).trimmed() == u"y") {
-            TFrmPub_ShouPaiChoiceDlg choice(this);
-            choice.ensureCreated();
-            common::execModal(choice);
-            if (choice.ShouPaiCode == u"n")
-                return refuse(QStringLiteral("手牌号未输入,取消入场!"));
-            if (choice.ShouPaiCode != u"NoPai")
-                plan.wristband = choice.ShouPaiCode;
-        }
-        if (!card->cardPwd.isEmpty()) {
-            const auto typedPassword = TFrmPub_Keyboard::askText(this, QStringLiteral("请输入密码"));
-            if (!typedPassword)
-                return refuse(QStringLiteral("密码未输入,取消入场!!"));
-            if (!common::checkCardPassword(db, x, card->cardPwd, *typedPassword))
-                return refuse(QStringLiteral("会员卡号[") + x + QStringLiteral("]密码输入错误!"));
-        }
+        const bool wristbands = common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("isRCSRSP")).trimmed() == u"y";
+        if (const auto refusal = checkin::askWristbandAndPassword(this, db, *card, wristbands, plan.wristband))
+            return refuse(refusal->message);
         plan.activate = m_activate == u"1";
         plan.machine = MachineName;
         plan.shift = ShiftCodeToWrite();

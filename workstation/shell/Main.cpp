@@ -5,6 +5,7 @@
 
 #include "BaseMdiMain.h"
 #include "BasePage.h"
+#include "CounterSale.h"
 #include "Enter.h"
 #include "FormRegistry.h"
 #include "common/IniFile.h"
@@ -350,23 +351,7 @@ void TMain_frm::openQuickMenuEntry(const QString &caption)
 
 void TMain_frm::openCounterSale()
 {
-    std::unique_ptr<QWidget> form(createRegisteredForm(QStringLiteral("TSY_ItemXDDlg")));
-    auto *dialog = qobject_cast<QDialog *>(form.get());
-    if (!dialog)
-        return;
-    dialog->setProperty("Mode", QStringLiteral("CS"));
-    common::execModal(*dialog);
-    const QString bill = dialog->property("VouCode").toString();
-    if (bill.isEmpty())
-        return; // left before it opened a bill
-    // A counter sale left without checkout leaves nothing behind.
-    const db::Database &db = common::PubDM->AdoConn;
-    try {
-        db::bills::deleteUnpaidCounterSale(db, bill);
-    } catch (const db::DbError &e) {
-        qCWarning(lcMain).noquote() << "counter-sale cleanup failed:" << e.technical();
-        ShowErrorBox(QStringLiteral("删除未结账的超市销售单失败!"));
-    }
+    runCounterSale(nullptr);
 }
 
 void TMain_frm::ApplyModuleRights()

@@ -2,6 +2,9 @@
 #include "tests/support/Workstation.h"
 #include "workstation/checkin/EntryChecks.h"
 #include "workstation/checkin/EntryWrites.h"
+#include "workstation/checkin/QuickCheckout.h"
+
+#include "database/procedures/Procedures.h"
 
 #include <QtTest>
 
@@ -43,6 +46,43 @@ private Q_SLOTS:
             plan.today = today;
             plan.now = common::clock::now();
             QVERIFY(!checkin::writeEntry(db, plan).isEmpty());
+        }
+    }
+
+    // One quick checkout of a stored-value card whose type carries a plain item: lookup,
+    // checks, the entry with its line, then the checkout, payment, charge and closing.
+    void quickCheckout()
+    {
+        SignedIn s;
+        const db::Database &db = s.db();
+        const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+        db.run(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName) VALUES ('01', '服务')"));
+        db.run(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isStop, isJRKC, isPriceRule) "
+                              "VALUES ('01', 'B1', '游泳', 30, 'n', 'n', 'n')"));
+        db.run(QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, OrderID, isBinding, ItemCode) VALUES ('T1', '游泳卡', 1, 'y', 'B1')"));
+        db.run(numbers.arg(100000)
+               + QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, CardYuE, "
+                                "CardTime, CardStartDate) SELECT 'M' || i, 'X' || i, '1', 'T1', '1', 'M' || i, 1000, 0, ? FROM n"),
+               {QDate(2025, 1, 1)});
+        db.run(numbers.arg(5000)
+               + QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType, vouDate, CardCode, Status) "
+                                "SELECT 'OB' || i, 'SP', ?, 'M' || (i + 90000), '0' FROM n"),
+               {common::clock::today()});
+        db.run(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '1'"));
+        checkin::EntryPlan plan;
+        plan.user = QStringLiteral("admin");
+        plan.machine = common::GetMachineName();
+        int next = 0;
+        QBENCHMARK {
+            const QString code = QStringLiteral("X%1").arg(++next);
+            const auto card = checkin::findEntryCard(db, code);
+            const QDate today = common::clock::today();
+            QVERIFY(!checkin::checkEntry(db, card, code, today, today, QStringLiteral("1"), plan.user));
+            plan.cardCode = card->cardCode;
+            plan.today = today;
+            plan.now = common::clock::now();
+            plan.quickCheckoutNumber = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("JZ"));
+            QCOMPARE(checkin::runQuickCheckout(db, plan).result, checkin::QuickCheckout::Result::CheckedOut);
         }
     }
 };

@@ -1,0 +1,97 @@
+#include "EntryPrompts.h"
+
+#include "UntPub_ShouPaiChoiceDlg.h"
+#include "UntSY_KRRCCheck.h"
+
+#include "common/PubDM.h"
+#include "common/Pub_MsgBox.h"
+#include "common/UserPasswords.h"
+#include "workstation/billing/UntSY_ItemXDDlg.h"
+#include "workstation/members/CardReading.h"
+#include "workstation/shell/Base.h"
+#include "workstation/shell/UntPub_Keyboard.h"
+
+namespace workstation::checkin {
+
+QString readCardByMedium(TBase_frm &form, const QString &medium, const QString &boxText)
+{
+    if (medium == u"1")
+        return members::ReadMagneticCard();
+    if (medium == u"2")
+        return members::ReadICCard(form.GetIniSet(QStringLiteral("200110")));
+    if (medium == u"3")
+        return members::ReadVisualCard(common::PubDM->qryParameter->current().text(QStringLiteral("VisualCardCom")));
+    return boxText;
+}
+
+std::optional<PromptRefusal> askCounts(QWidget *owner, const EntryCard &card, const QString &countMode, int &counts)
+{
+    counts = 0;
+    const QString &x = card.cardCode;
+    if (countMode == u"1") {
+        if (card.time < db::Money::fromWhole(1))
+            return PromptRefusal{QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]卡中次数[") + itemxd::plainNumber(card.time)
+                                     + QStringLiteral("]小余1, 请及时充值!"),
+                                 true};
+        counts = 1;
+    } else if (countMode == u"2") {
+        TFrmSY_KRRCCheck check(owner);
+        check.ensureCreated();
+        check.CardCode = x;
+        common::execModal(check);
+        if (check.Accepted != u"y")
+            return PromptRefusal{QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]取消入场!")};
+        counts = check.DeductCount;
+    }
+    return std::nullopt;
+}
+
+std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database &db, const EntryCard &card,
+                                             const QString &dayLimit, const QString &confirm, const QDate &businessDay)
+{
+    const QString &x = card.cardCode;
+    bool ok = false;
+    const int limit = dayLimit.trimmed().toInt(&ok);
+    if (ok && limit > 0) {
+        const int count = entriesOn(db, x, businessDay);
+        if (count >= limit)
+            return PromptRefusal{QStringLiteral("会员卡号[") + x + QStringLiteral("]入场次数[") + QString::number(count)
+                                     + QStringLiteral("]已达到营业日内的限制次数[") + QString::number(limit)
+                                     + QStringLiteral("],不允许再次入场!"),
+                                 true};
+    }
+    if (confirm == u"1") {
+        TFrmSY_KRRCCheck check(owner);
+        check.ensureCreated();
+        check.CardCode = x;
+        common::execModal(check);
+        if (check.Accepted != u"y")
+            return PromptRefusal{QStringLiteral("时段卡->会员卡号[") + x + QStringLiteral("]取消入场!")};
+    }
+    return std::nullopt;
+}
+
+std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const EntryCard &card,
+                                                     bool handsOutWristband, QString &wristband)
+{
+    wristband.clear();
+    if (handsOutWristband) {
+        TFrmPub_ShouPaiChoiceDlg choice(owner);
+        choice.ensureCreated();
+        common::execModal(choice);
+        if (choice.ShouPaiCode == u"n")
+            return PromptRefusal{QStringLiteral("手牌号未输入,取消入场!")};
+        if (choice.ShouPaiCode != u"NoPai")
+            wristband = choice.ShouPaiCode;
+    }
+    if (!card.cardPwd.isEmpty()) {
+        const auto typedPassword = TFrmPub_Keyboard::askText(owner, QStringLiteral("请输入密码"));
+        if (!typedPassword)
+            return PromptRefusal{QStringLiteral("密码未输入,取消入场!!")};
+        if (!common::checkCardPassword(db, card.cardCode, card.cardPwd, *typedPassword))
+            return PromptRefusal{QStringLiteral("会员卡号[") + card.cardCode + QStringLiteral("]密码输入错误!"), true};
+    }
+    return std::nullopt;
+}
+
+} // namespace workstation::checkin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "EntryChecks.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace workstation {
+class TBase_frm;
+}
+
+// The questions a card entry asks before its transaction starts, shared by the swipe pages
+// (card check-in, quick checkout): the card read by the configured medium, the counts of a
+// count card, a time-period card's day limit and confirmation, the wristband and the card
+// password. Each asks through its dialog and gives back either its answer or the refusal
+// to show.
+namespace workstation::checkin {
+
+// A refusal of an entry question. boxed: the quick checkout shows it in an information box
+// (the check-in page shows every refusal in its hint).
+struct PromptRefusal {
+    QString message;
+    bool boxed = false;
+};
+
+// The read-card button: the code read by the card medium ("200100": "1" stripe, "2" IC card
+// of "200110", "3" visual card; the reading routines report their own reader errors, and
+// give "" when nothing was read); medium "0" or another value takes the card box's text.
+QString readCardByMedium(TBase_frm &form, const QString &medium, const QString &boxText);
+
+// A count card by "200160": "1" one count (refused below 1), "2" the counts entered in the
+// entry dialog (refused when cancelled); another value deducts nothing.
+std::optional<PromptRefusal> askCounts(QWidget *owner, const EntryCard &card, const QString &countMode, int &counts);
+
+// A time-period card: the entries of the business day against the limit ("200130": a whole
+// number above 0, else no limit), then the confirmation when "200161" is "1".
+std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database &db, const EntryCard &card,
+                                             const QString &dayLimit, const QString &confirm, const QDate &businessDay);
+
+// The wristband (when the desk hands one out: "" for "空牌入场") and the card password (only
+// for a card that has one, checked by the password scheme).
+std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const EntryCard &card,
+                                                     bool handsOutWristband, QString &wristband);
+
+} // namespace workstation::checkin
