@@ -11,7 +11,29 @@
 #include "workstation/shell/Base.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace workstation::checkin {
+
+SwipeBar addSwipeBar(QWidget *parent, QBoxLayout *layout)
+{
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral(" 温馨提示："), parent));
+    SwipeBar bar{new QLabel(QStringLiteral("请刷卡入场!"), parent), new QLineEdit(parent), new QPushButton(QStringLiteral("读卡"), parent)};
+    bar.lblHint->setObjectName(QStringLiteral("lblHint"));
+    top->addWidget(bar.lblHint, 1);
+    top->addWidget(new QLabel(QStringLiteral("会员卡号(F2)"), parent));
+    bar.edtCardCode->setObjectName(QStringLiteral("edtCardCode"));
+    top->addWidget(bar.edtCardCode);
+    bar.btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
+    bar.btnReadCard->setToolTip(QStringLiteral("读卡"));
+    top->addWidget(bar.btnReadCard);
+    layout->addLayout(top);
+    return bar;
+}
 
 QString readCardByMedium(TBase_frm &form, const QString &medium, const QString &boxText)
 {

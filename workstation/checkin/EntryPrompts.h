@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace workstation {
@@ -24,6 +28,16 @@ struct PromptRefusal {
     QString message;
     bool boxed = false;
 };
+
+// The top of a swipe page, added to layout: " 温馨提示：" with the hint label lblHint
+// ("请刷卡入场!"), "会员卡号(F2)" with the card box edtCardCode and the read button
+// btnReadCard (hint "读卡").
+struct SwipeBar {
+    QLabel *lblHint;
+    QLineEdit *edtCardCode;
+    QPushButton *btnReadCard;
+};
+SwipeBar addSwipeBar(QWidget *parent, QBoxLayout *layout);
 
 // The read-card button: the code read by the card medium ("200100": "1" stripe, "2" IC card
 // of "200110", "3" visual card; the reading routines report their own reader errors, and

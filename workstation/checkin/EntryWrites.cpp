@@ -57,6 +57,22 @@ QString plain(Money m)
 
 } // namespace
 
+OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan, const QString &bill)
+{
+    OrderLineContext ctx;
+    ctx.db = db;
+    ctx.billCode = bill;
+    ctx.machine = plan.machine;
+    ctx.shift = plan.shift;
+    ctx.user = plan.user;
+    ctx.storeCode = plan.storeCode;
+    ctx.storeSpaceCode = plan.storeSpaceCode;
+    ctx.now = [now = plan.now] { return now; };
+    ctx.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<VenuePick>(); };
+    ctx.entryLines = true;
+    return ctx;
+}
+
 QString writeEntry(const db::Database &db, const EntryPlan &plan)
 {
     return writeEntry(db, plan, {});
@@ -157,18 +173,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
         if (boundItem)
             boundItem(bill);
     } else if (card.binding && !card.bindItemCode.isEmpty()) {
-        OrderLineContext ctx;
-        ctx.db = db;
-        ctx.billCode = bill;
-        ctx.machine = plan.machine;
-        ctx.shift = plan.shift;
-        ctx.user = plan.user;
-        ctx.storeCode = plan.storeCode;
-        ctx.storeSpaceCode = plan.storeSpaceCode;
-        ctx.now = [now = plan.now] { return now; };
-        ctx.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<VenuePick>(); };
-        ctx.entryLines = true;
-        TOrderLineBuilder(ctx).AddLine(card.bindItemCode, Money::fromWhole(1));
+        TOrderLineBuilder(entryLineContext(db, plan, bill)).AddLine(card.bindItemCode, Money::fromWhole(1));
     }
     // The booked class is attended now; a booking another desk took meanwhile refuses.
     if (!plan.bookingVouCode.isEmpty()

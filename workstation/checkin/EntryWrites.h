@@ -8,6 +8,10 @@
 #include <QString>
 #include <functional>
 
+namespace workstation {
+struct OrderLineContext;
+}
+
 // The writes of a card entry and of its cancel, without widgets. Each runs as one
 // transaction on the caller's connection; every dialog (wristband, password, charge) has
 // been answered before. Inside, the card is locked and tested again, the wristband is taken
@@ -50,6 +54,10 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan);
 // entry's transaction, after the card is written, with the new bill's number, in place of
 // the check-in's bound item lines.
 QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::function<void(const QString &bill)> &boundItem);
+
+// The line builders' context of an entry's lines on the bill: the plan's desk, shift, user,
+// store and moment, no venue ever asked for (entryLines).
+OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan, const QString &bill);
 
 struct EntryCancel {
     QString vouCode;

@@ -27,18 +27,7 @@ QVariant bindable(Money m)
 bool addQuickLine(const db::Database &db, const EntryPlan &plan, const QString &bill, const QuickItem &item,
                   const QString &kind)
 {
-    OrderLineContext ctx;
-    ctx.db = db;
-    ctx.billCode = bill;
-    ctx.machine = plan.machine;
-    ctx.shift = plan.shift;
-    ctx.user = plan.user;
-    ctx.storeCode = plan.storeCode;
-    ctx.storeSpaceCode = plan.storeSpaceCode;
-    ctx.now = [now = plan.now] { return now; };
-    ctx.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<VenuePick>(); };
-    ctx.entryLines = true;
-    TOrderLineBuilder builder(ctx);
+    TOrderLineBuilder builder(entryLineContext(db, plan, bill));
     const bool added = item.timed ? builder.AddTimedLine(item.code)
                        : item.stock ? builder.AddStockLine(item.code, Money::fromWhole(1))
                                     : builder.AddPlainLine(item.code, Money::fromWhole(1));

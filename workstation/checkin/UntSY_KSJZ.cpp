@@ -79,20 +79,10 @@ TSY_KSJZ::TSY_KSJZ(QWidget *owner) : TBaseDialog_frm(owner)
     btnOK->hide();
     btnCancel->hide();
     auto *layout = new QVBoxLayout(pnlMain);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral(" 温馨提示："), pnlMain));
-    lblHint = new QLabel(QStringLiteral("请刷卡入场!"), pnlMain);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    top->addWidget(lblHint, 1);
-    top->addWidget(new QLabel(QStringLiteral("会员卡号(F2)"), pnlMain));
-    edtCardCode = new QLineEdit(pnlMain);
-    edtCardCode->setObjectName(QStringLiteral("edtCardCode"));
-    top->addWidget(edtCardCode);
-    btnReadCard = new QPushButton(QStringLiteral("读卡"), pnlMain);
-    btnReadCard->setObjectName(QStringLiteral("btnReadCard"));
-    btnReadCard->setToolTip(QStringLiteral("读卡"));
-    top->addWidget(btnReadCard);
-    layout->addLayout(top);
+    const checkin::SwipeBar bar = checkin::addSwipeBar(pnlMain, layout);
+    lblHint = bar.lblHint;
+    edtCardCode = bar.edtCardCode;
+    btnReadCard = bar.btnReadCard;
 
     auto *middle = new QHBoxLayout;
     grpEntry = new QGroupBox(QStringLiteral("入场信息"), pnlMain);
