@@ -288,11 +288,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("journal");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("lineMoney");
+        QTest::addColumn<QString>("countMode");
         QTest::newRow("stored value") << "1" << "CzCard|30|0" << QStringList{"100|-30|70|10|0|10 快速结账支付"}
-                                      << "储值卡[C1]刷卡入场,扣费[30],消费项目[游泳]!" << "30";
+                                      << "储值卡[C1]刷卡入场,扣费[30],消费项目[游泳]!" << "30" << "1";
         QTest::newRow("count card") << "2" << "JiCiCard|30|1" << QStringList{"0|0|0|10|-1|9 快速结账扣减次数"}
-                                    << "计次卡[C1]刷卡入场,扣次[1],消费项目[游泳]!" << "0";
-        QTest::newRow("period card") << "3" << "ShiDuanCard|30|0" << QStringList{} << "时段卡[C1]刷卡入场,消费项目[游泳]!" << "0";
+                                    << "计次卡[C1]刷卡入场,扣次[1],消费项目[游泳]!" << "0" << "1";
+        QTest::newRow("count card, 200160 deducts nothing") << "2" << "JiCiCard|30|0" << QStringList{}
+                                                            << "计次卡[C1]刷卡入场,扣次[0],消费项目[游泳]!" << "0" << "0";
+        QTest::newRow("period card") << "3" << "ShiDuanCard|30|0" << QStringList{} << "时段卡[C1]刷卡入场,消费项目[游泳]!" << "0" << "1";
     }
     void settles()
     {
@@ -301,8 +304,9 @@ private Q_SLOTS:
         QFETCH(QStringList, journal);
         QFETCH(QString, hint);
         QFETCH(QString, lineMoney);
+        QFETCH(QString, countMode);
         Club c;
-        c.setting("200160", QStringLiteral("1"));
+        c.setting("200160", countMode);
         c.localConfig(QStringLiteral("isRCSRSP = 'y'"));
         c.card(QStringLiteral("C1"), kind);
         ModalScript dialogs;
