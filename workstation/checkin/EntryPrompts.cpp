@@ -4,6 +4,7 @@
 #include "UntSY_KRRCCheck.h"
 
 #include "common/PubDM.h"
+#include "common/ServerClock.h"
 #include "common/Pub_MsgBox.h"
 #include "common/UserPasswords.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
@@ -114,6 +115,18 @@ std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::D
             return PromptRefusal{QStringLiteral("会员卡号[") + card.cardCode + QStringLiteral("]密码输入错误!"), true};
     }
     return std::nullopt;
+}
+
+void stampDesk(EntryPlan &plan, const TBase_frm &form, const QDate &today)
+{
+    const auto &config = common::PubDM->qrySys_LocalConfig->current();
+    plan.machine = form.MachineName;
+    plan.shift = form.ShiftCodeToWrite();
+    plan.user = common::PubDM->LoginUserId();
+    plan.storeCode = config.text(QStringLiteral("storeCode")).trimmed();
+    plan.storeSpaceCode = config.text(QStringLiteral("StoreSpaceCode")).trimmed();
+    plan.today = today;
+    plan.now = common::clock::now();
 }
 
 } // namespace workstation::checkin

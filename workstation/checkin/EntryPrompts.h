@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntryChecks.h"
+#include "EntryWrites.h"
 
 #include <QString>
 #include <optional>
@@ -57,5 +58,9 @@ std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database 
 // for a card that has one, checked by the password scheme).
 std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const EntryCard &card,
                                                      bool handsOutWristband, QString &wristband);
+
+// The desk's part of an entry: the form's workstation and shift, the signed-in user, this
+// workstation's store and storage space, today and now.
+void stampDesk(EntryPlan &plan, const TBase_frm &form, const QDate &today);
 
 } // namespace workstation::checkin

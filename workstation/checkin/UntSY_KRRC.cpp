@@ -323,13 +323,7 @@ void TSY_KRRC::CheckInByCard(const QString &code)
         if (const auto refusal = checkin::askWristbandAndPassword(this, db, *card, wristbands, plan.wristband))
             return refuse(refusal->message);
         plan.activate = m_activate == u"1";
-        plan.machine = MachineName;
-        plan.shift = ShiftCodeToWrite();
-        plan.user = common::PubDM->LoginUserId();
-        plan.storeCode = common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("storeCode")).trimmed();
-        plan.storeSpaceCode = common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("StoreSpaceCode")).trimmed();
-        plan.today = today;
-        plan.now = common::clock::now();
+        checkin::stampDesk(plan, *this, today);
     } catch (const db::DbError &e) {
         qCWarning(lcCheckIn).noquote() << "check-in refused by a database failure:" << e.technical();
         return refuse(QStringLiteral("刷卡入场失败,请重新刷卡入场！"));

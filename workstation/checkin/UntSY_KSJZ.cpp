@@ -477,13 +477,7 @@ void TSY_KSJZ::QuickCheckoutByCard()
         }
         plan.cardCode = x;
         plan.activate = m_activate == u"1";
-        plan.machine = MachineName;
-        plan.shift = ShiftCodeToWrite();
-        plan.user = common::PubDM->LoginUserId();
-        plan.storeCode = common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("storeCode")).trimmed();
-        plan.storeSpaceCode = common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("StoreSpaceCode")).trimmed();
-        plan.today = today;
-        plan.now = common::clock::now();
+        checkin::stampDesk(plan, *this, today);
         plan.quickCheckoutNumber = GetBillNo(QStringLiteral("JZ"));
     } catch (const db::DbError &e) {
         qCWarning(lcQuickCheckout).noquote() << "quick checkout refused by a database failure:" << e.technical();
