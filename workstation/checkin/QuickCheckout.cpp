@@ -154,12 +154,13 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
                 goOn = shortBalance = true;
         }
     });
-    if (!goOn) {
-        out.result = QuickCheckout::Result::NoLine;
-        return out;
-    }
+    // A short balance is told even when the item added no line.
     if (shortBalance) {
         out.result = QuickCheckout::Result::Short;
+        return out;
+    }
+    if (!goOn) {
+        out.result = QuickCheckout::Result::NoLine;
         return out;
     }
 

@@ -404,6 +404,8 @@ private Q_SLOTS:
         QTest::newRow("stock refused") << "stock" << "仓库编码[S9]不存在,请查证!" << "会员卡号[C1]快速结账时,扣取商品库存失败!"
                                        << QStringList{"FaileVoice"} << 1;
         QTest::newRow("no stock row here: no line") << "noline" << "" << "请刷卡入场!" << QStringList{} << 0;
+        QTest::newRow("no line, balance short") << "noline short" << "" << "会员卡号[C1]卡中余额[20]不足绑定项目费用[30],请先充值!"
+                                                << QStringList{"FaileVoice"} << 0;
     }
     void unsettled()
     {
@@ -414,14 +416,14 @@ private Q_SLOTS:
         QFETCH(int, lines);
         Club c;
         c.stockItem();
-        c.card(QStringLiteral("C1"), QStringLiteral("1"), case_ == u"short" || case_ == u"overdraft" ? "20" : "100");
+        c.card(QStringLiteral("C1"), QStringLiteral("1"), case_.endsWith(u"short") || case_ == u"overdraft" ? "20" : "100");
         if (case_ == u"overdraft")
             c.exec(QStringLiteral("UPDATE HY_Member SET isOverdraft = 'y', Overdraft = 0"));
         if (case_ == u"stock") {
             c.exec(QStringLiteral("INSERT INTO Sp_stock (ItemCode, storeCode, StoreSpaceCode, kcNumber) VALUES ('B1', 'S9', '', 10)"));
             c.localConfig(QStringLiteral("storeCode = 'S9'"));
         }
-        if (case_ == u"noline")
+        if (case_.startsWith(u"noline"))
             c.localConfig(QStringLiteral("storeCode = 'S2'"));
         auto w = c.dialog();
         BoxRecorder boxes;
