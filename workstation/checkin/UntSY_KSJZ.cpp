@@ -88,8 +88,13 @@ TSY_KSJZ::TSY_KSJZ(QWidget *owner) : TBaseDialog_frm(owner)
     grpEntry = new QGroupBox(QStringLiteral("入场信息"), pnlMain);
     grpEntry->setObjectName(QStringLiteral("grpEntry"));
     auto *grid = new QGridLayout(grpEntry);
+    // Three pairs a row; the card, its counts and the entry bill each start a row.
     int i = 0;
+    const Shown *previous = nullptr;
     for (const Shown &s : kShown) {
+        if (previous && (previous->counts != s.counts || previous->source != s.source))
+            i = (i + 2) / 3 * 3;
+        previous = &s;
         auto *caption = new QLabel(QString::fromUtf8(s.caption) + u'：', grpEntry);
         auto *value = new QLabel(grpEntry);
         value->setObjectName(QStringLiteral("lbl") + QLatin1String(s.field));
