@@ -353,6 +353,31 @@ private Q_SLOTS:
         QVERIFY(w->edtCardCode->text().isEmpty());
     }
 
+    // With "200180" "0" a swipe ends an open leave, and it stays ended when a later check
+    // refuses; a lesson card is refused before its leave is looked at.
+    void leaveEnding()
+    {
+        Club c;
+        c.setting("200180", QStringLiteral("0"));
+        c.setting("200160", QStringLiteral("1"));
+        c.card(QStringLiteral("C1"), QStringLiteral("2"), "100", "0");
+        c.card(QStringLiteral("C2"), QStringLiteral("4"));
+        const QDate today = common::clock::today();
+        for (const char *card : {"C1", "C2"})
+            c.exec(QStringLiteral("INSERT INTO HY_Cardleave (lvDate, CardCode, lvBegDate, lvEndDate, shUser) VALUES (?, ?, ?, ?, 'admin')"),
+                   {QDateTime(today.addDays(-2), QTime(0, 0)), QString::fromLatin1(card), QDateTime(today.addDays(-2), QTime(0, 0)),
+                    QDateTime(today.addDays(5), QTime(0, 0))});
+        auto w = c.dialog();
+        BoxRecorder boxes;
+        c.swipe(*w, QStringLiteral("C1"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("计次卡->会员卡号[C1]卡中次数[0]小余1, 请及时充值!"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM HY_Cardleave WHERE CardCode = 'C1' AND CancelDate IS NOT NULL")), 1);
+        c.swipe(*w, QStringLiteral("C2"));
+        QCOMPARE(boxes.lastText(), QStringLiteral("课时卡不能快速结账,请刷卡入场!"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM HY_Cardleave WHERE CardCode = 'C2' AND CancelDate IS NOT NULL")), 0);
+        QCOMPARE(c.bills(QStringLiteral("C1")) + c.bills(QStringLiteral("C2")), 0);
+    }
+
     // The desk's leave rule: with isCheckOutLC "1" the member is out at once and swipes again;
     // otherwise he is still in until he swipes out.
     void leaveRule()
