@@ -36,6 +36,14 @@ SwipeBar addSwipeBar(QWidget *parent, QBoxLayout *layout)
     return bar;
 }
 
+void applySwipeSettings(TBase_frm &form, const SwipeBar &bar)
+{
+    if (form.GetIniSet(QStringLiteral("200250")) == u"1")
+        bar.edtCardCode->setEchoMode(QLineEdit::Password);
+    if (const QString fp = form.GetIniSet(QStringLiteral("200120")); fp == u"1" || fp == u"2")
+        bar.lblHint->setText(QStringLiteral("本机不支持指纹识别,请刷卡入场!"));
+}
+
 QString readCardByMedium(TBase_frm &form, const QString &medium, const QString &boxText)
 {
     if (medium == u"1")

@@ -39,6 +39,10 @@ struct SwipeBar {
     QPushButton *btnReadCard;
 };
 SwipeBar addSwipeBar(QWidget *parent, QBoxLayout *layout);
+// The settings of the bar, read when the page is shown: "200250" "1" masks the card box;
+// with "200120" "1" or "2" the hint says once that fingerprints cannot be read here (the page
+// works by card).
+void applySwipeSettings(TBase_frm &form, const SwipeBar &bar);
 
 // The read-card button: the code read by the card medium ("200100": "1" stripe, "2" IC card
 // of "200110", "3" visual card; the reading routines report their own reader errors, and

@@ -116,10 +116,7 @@ void TSY_KRRC::FormFirstShow()
             box->setChecked(true);
     CanRefresh = QStringLiteral("y");
     InitBusinessDay();
-    if (GetIniSet(QStringLiteral("200250")) == u"1")
-        edtCardCode->setEchoMode(QLineEdit::Password);
-    if (const QString fp = GetIniSet(QStringLiteral("200120")); fp == u"1" || fp == u"2")
-        lblHint->setText(QStringLiteral("本机不支持指纹识别,请刷卡入场!"));
+    checkin::applySwipeSettings(*this, {lblHint, edtCardCode, btnReadCard});
     m_cancelReason = GetIniSet(QStringLiteral("100100"));
     m_medium = GetIniSet(QStringLiteral("200100"));
     m_dayLimit = GetIniSet(QStringLiteral("200130"));

@@ -175,12 +175,8 @@ TSY_KSJZ::TSY_KSJZ(QWidget *owner) : TBaseDialog_frm(owner)
 void TSY_KSJZ::FormFirstShow()
 {
     TBaseDialog_frm::FormFirstShow();
-    if (GetIniSet(QStringLiteral("200250")) == u"1")
-        edtCardCode->setEchoMode(QLineEdit::Password);
     InitBusinessDay();
-    // No fingerprint engine on this platform: the dialog says so once and works by card.
-    if (const QString fp = GetIniSet(QStringLiteral("200120")); fp == u"1" || fp == u"2")
-        lblHint->setText(QStringLiteral("本机不支持指纹识别,请刷卡入场!"));
+    checkin::applySwipeSettings(*this, {lblHint, edtCardCode, btnReadCard});
     m_dayLimit = GetIniSet(QStringLiteral("200130"));
     m_countMode = GetIniSet(QStringLiteral("200160"));
     m_confirmPeriod = GetIniSet(QStringLiteral("200161"));

@@ -507,6 +507,23 @@ private Q_SLOTS:
         QVERIFY(w->edtCardCode->hasFocus());
     }
 
+    // Fingerprints cannot be read here: the dialog says so once, masks the card box when
+    // asked, and works by card.
+    void swipeSettings()
+    {
+        Club c;
+        c.setting("200120", QStringLiteral("2"));
+        c.setting("200250", QStringLiteral("1"));
+        c.card(QStringLiteral("C1"), QStringLiteral("3"));
+        BoxRecorder boxes;
+        auto w = c.dialog();
+        QCOMPARE(w->lblHint->text(), QStringLiteral("本机不支持指纹识别,请刷卡入场!"));
+        QCOMPARE(w->edtCardCode->echoMode(), QLineEdit::Password);
+        QCOMPARE(boxes.count(), 0);
+        c.swipe(*w, QStringLiteral("C1"));
+        QCOMPARE(c.checkouts(), 1);
+    }
+
     // The counter sale: the ordering dialog as "CS"; a sale left unpaid is deleted again.
     void counterSale()
     {
