@@ -350,8 +350,12 @@ void TMain_frm::openQuickMenuEntry(const QString &caption)
 
 void TMain_frm::openCounterSale()
 {
-    std::unique_ptr<QWidget> form(createRegisteredForm(QStringLiteral("TSY_ItemXDDlg")));
-    auto *dialog = qobject_cast<QDialog *>(form.get());
+    runCounterSale(this);
+}
+
+void runCounterSale(QWidget *owner)
+{
+    const std::unique_ptr<QDialog> dialog = createRegisteredDialog(QStringLiteral("TSY_ItemXDDlg"), owner);
     if (!dialog)
         return;
     dialog->setProperty("Mode", QStringLiteral("CS"));
@@ -360,9 +364,8 @@ void TMain_frm::openCounterSale()
     if (bill.isEmpty())
         return; // left before it opened a bill
     // A counter sale left without checkout leaves nothing behind.
-    const db::Database &db = common::PubDM->AdoConn;
     try {
-        db::bills::deleteUnpaidCounterSale(db, bill);
+        db::bills::deleteUnpaidCounterSale(common::PubDM->AdoConn, bill);
     } catch (const db::DbError &e) {
         qCWarning(lcMain).noquote() << "counter-sale cleanup failed:" << e.technical();
         ShowErrorBox(QStringLiteral("删除未结账的超市销售单失败!"));
@@ -534,7 +537,7 @@ public:
 void registerShellForms()
 {
     const QList<std::pair<const char *, const char *>> hubs{
-        {"TSYMain_frm", "收银中心"}, {"THYMain_frm", "会员管理"}, {"TStoMain_frm", "商品管理"},
+        {"THYMain_frm", "会员管理"}, {"TStoMain_frm", "商品管理"},
         {"THRMain_frm", "人事管理"}, {"TSysMain_frm", "系统管理"},
     };
     for (const auto &[cls, caption] : hubs)

@@ -90,4 +90,10 @@ private:
 // by name; each subsystem's own registration replaces them.
 void registerShellForms();
 
+// The counter sale ("超市销售"), as the quick menu and the front-desk hub offer it: the
+// ordering dialog (class TSY_ItemXDDlg, Mode "CS") modal over owner, then the sale's bill and
+// lines deleted again in one transaction when it was left without checkout. A cleanup that
+// fails is logged and shown; the dialog is freed either way.
+void runCounterSale(QWidget *owner);
+
 } // namespace workstation
