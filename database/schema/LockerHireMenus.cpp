@@ -8,17 +8,8 @@ namespace db::schema {
 
 void applyLockerHireMenus(const StepContext &ctx)
 {
-    struct Row { const char *id, *name, *form, *style; };
-    const Row rows[] = {
-        {"100285", "快速结账", "SY_KSJZ", "1"},
-        {"100290", "储柜租用", "SY_CWGHire", "0"},
-    };
-    for (const Row &r : rows)
-        ctx.insert(QStringLiteral("Sys_Menu"),
-                   {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
-                    QStringLiteral("isPOSPrint")},
-                   {QString::fromLatin1(r.id), QString::fromUtf8(r.name), QString::fromLatin1(r.form),
-                    QString::fromLatin1(r.style), QStringLiteral("n")});
+    insertMenuRow(ctx, 100285, "快速结账", "SY_KSJZ", "1");
+    insertMenuRow(ctx, 100290, "储柜租用", "SY_CWGHire", "0");
     insertListWindowMenu(ctx, 100295, "租用查询", "SY_CWGHireLog");
 }
 

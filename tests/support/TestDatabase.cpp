@@ -220,7 +220,8 @@ namespace {
 
 void failOn(const db::Database &db, const QString &table, const QString &event)
 {
-    const QString name = event == u"INSERT" ? QStringLiteral("fail_%1").arg(table) : QStringLiteral("fail_update_%1").arg(table);
+    const QString name = event == u"INSERT" ? QStringLiteral("fail_%1").arg(table)
+                                            : QStringLiteral("fail_%1_%2").arg(event.toLower(), table);
     if (db.engine() == db::Engine::SQLite) {
         db.run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(name, event, table));
         return;
@@ -240,6 +241,11 @@ void failInserts(const db::Database &db, const QString &table)
 void failUpdates(const db::Database &db, const QString &table)
 {
     failOn(db, table, QStringLiteral("UPDATE"));
+}
+
+void failDeletes(const db::Database &db, const QString &table)
+{
+    failOn(db, table, QStringLiteral("DELETE"));
 }
 
 } // namespace testsupport

@@ -94,8 +94,12 @@ TSY_CWGHire::TSY_CWGHire(QWidget *owner) : TBase_WorkFrm(owner)
     connect(btnRefresh, &QPushButton::clicked, this, &TSY_CWGHire::btnRefreshClick);
     connect(RoomCanvas, &THotelRoom::OnObjectClick, this, [this](THotelRoom *, TGraphObject *o) { RoomCanvasObjectClick(o); });
     connect(RoomCanvas, &THotelRoom::OnObjectDblClick, this, [this](THotelRoom *, TGraphObject *o) { RoomCanvasObjectDblClick(o); });
-    connect(RoomCanvas, &THotelRoom::OnObjectContextPopup, this,
-            [this](THotelRoom *, TGraphObject *o, QPoint, bool *) { RoomCanvasObjectContextPopup(o); });
+    connect(RoomCanvas, &THotelRoom::OnObjectContextPopup, this, [this](THotelRoom *, TGraphObject *o, QPoint, bool *handled) {
+        RoomCanvasObjectContextPopup(o);
+        // A locker without an entry (out of service, gone) opens no empty menu.
+        if (handled && !actCZ->isVisible() && !actXZ->isVisible() && !actTZ->isVisible())
+            *handled = true;
+    });
 }
 
 TSY_CWGHire::~TSY_CWGHire() = default;

@@ -226,17 +226,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bill");       // "" when the dialog makes none
         QTest::addColumn<QString>("checkedOut"); // its isCheckOut
         QTest::addColumn<int>("billsLeft");
-        QTest::newRow("left unsettled") << "CS1" << "n" << 1;
-        QTest::newRow("flag NULL counts as unsettled") << "CS1" << "" << 1;
-        QTest::newRow("settled") << "CS1" << "y" << 2;
-        QTest::newRow("no bill") << "" << "" << 1;
+        QTest::addColumn<bool>("cleanupFails");
+        QTest::newRow("left unsettled") << "CS1" << "n" << 1 << false;
+        QTest::newRow("flag NULL counts as unsettled") << "CS1" << "" << 1 << false;
+        QTest::newRow("settled") << "CS1" << "y" << 2 << false;
+        QTest::newRow("no bill") << "" << "" << 1 << false;
+        // The bill's delete fails after its lines': both stay, told in the error box.
+        QTest::newRow("cleanup fails") << "CS1" << "n" << 2 << true;
     }
     void counterSale()
     {
         QFETCH(QString, bill);
         QFETCH(QString, checkedOut);
         QFETCH(int, billsLeft);
+        QFETCH(bool, cleanupFails);
         BillingFixture f;
+        if (cleanupFails)
+            failDeletes(f.db(), QStringLiteral("SY_OpenOrder"));
         BoxRecorder boxes;
         ModalScript script;
         TSYMain_frm hub;
@@ -261,7 +267,9 @@ private Q_SLOTS:
         QCOMPARE(mode, QStringLiteral("CS"));
         QCOMPARE(owner, &hub);
         QCOMPARE(CounterSaleDialog::alive, 0);
-        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(boxes.count(), cleanupFails ? 1 : 0);
+        if (cleanupFails)
+            QCOMPARE(boxes.lastText(), QStringLiteral("删除未结账的超市销售单失败!"));
         // The fixture's own bill KD1 is never touched.
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder")), billsLeft);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail")), billsLeft == 2 ? 2 : 0);
