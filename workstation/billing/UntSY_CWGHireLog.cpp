@@ -38,7 +38,7 @@ void TSY_CWGHireLog::FormCreate()
     queryPanel->addPick(DeskQueryPanel::Pick::ChuWuGuiType, "edtCWGLX", QStringLiteral("g.ChuWuGuiTypeCode"));
     queryPanel->addPick(DeskQueryPanel::Pick::ChuWuGui, "edtCWG", QStringLiteral("a.ChuWuGuiCode"));
     queryPanel->addPick(DeskQueryPanel::Pick::User, "edtCreateUser", QStringLiteral("a.CreateUser"));
-    queryPanel->addPick(DeskQueryPanel::Pick::CardType, "edtCardType", QStringLiteral("a.CardTypeCode"));
+    queryPanel->addPick(DeskQueryPanel::Pick::CardTypeInUse, "edtCardType", QStringLiteral("a.CardTypeCode"));
     queryPanel->addMemberKind(QStringLiteral("卡类别"), "cbxMemberType", QStringLiteral("a.MemberType"));
     pnlGongYChaX->resize(pnlGongYChaX->sizeHint().expandedTo(QSize(640, 260)));
 

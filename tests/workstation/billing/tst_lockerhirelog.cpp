@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace testsupport;
@@ -173,6 +174,27 @@ private Q_SLOTS:
         QCOMPARE(numbers(*w), shown);
         QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("vouCode")),
                  shown.isEmpty() ? QStringLiteral("行数：") : QStringLiteral("行数：%1").arg(shown.size()));
+    }
+
+    // The card type picker offers the types in use only; the locker picker keeps to the
+    // locker type chosen.
+    void pickers()
+    {
+        Hires f;
+        f.exec(QStringLiteral("UPDATE HY_CardType SET isStop = 'y' WHERE CardTypeCode = 'T2'"));
+        f.exec(QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, OrderID, isStop) VALUES ('T3', '年卡', 3, NULL)"));
+        const auto codes = [&](const DeskQueryPanel::PickQuery &q) {
+            QStringList out;
+            QSqlQuery rows = f.db().run(q.sql, q.params);
+            while (rows.next())
+                out << db::value::trimmed(rows.value(0));
+            return out;
+        };
+        const DeskQueryPanel::PickQuery cardTypes = DeskQueryPanel::pickQuery(DeskQueryPanel::Pick::CardTypeInUse);
+        QCOMPARE(cardTypes.captions, (QStringList{"卡类型编码", "卡类型名称"}));
+        QCOMPARE(codes(cardTypes), (QStringList{"T1", "T3"}));
+        QCOMPARE(codes(DeskQueryPanel::pickQuery(DeskQueryPanel::Pick::ChuWuGui, QStringLiteral("02"))), QStringList{"L2"});
+        QCOMPARE(codes(DeskQueryPanel::pickQuery(DeskQueryPanel::Pick::ChuWuGui)), (QStringList{"L1", "L2"}));
     }
 
     // The footer sums follow the rows shown, cents kept.
