@@ -411,6 +411,37 @@ private Q_SLOTS:
         QCOMPARE(f.text(QStringLiteral("SELECT EndDate FROM SY_ChuWu WHERE vouCode = 'H1'")).left(10), QStringLiteral("2026-02-05"));
     }
 
+    // Desks at the same moment, each on its own connection: four hire one free locker, two
+    // stop one hire. One of each goes through; the others are refused without a change.
+    void desksAtOnce()
+    {
+        Lockers f;
+        QAtomicInt refused = 0;
+        const QStringList hireErrors = f.database->runDesks(4, [&](const db::Database &desk, int d) {
+            try {
+                Lockers::hireAt(desk, QStringLiteral("H%1").arg(5 + d), QStringLiteral("L1"),
+                                d % 2 ? QStringLiteral("M002") : QStringLiteral("M001"));
+            } catch (const desk::DeskRefusal &) {
+                refused.fetchAndAddRelaxed(1);
+            }
+        });
+        QVERIFY2(hireErrors.isEmpty(), qPrintable(hireErrors.join(u'\n')));
+        QCOMPARE(refused.loadRelaxed(), 3);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE ChuWuGuiCode = 'L1' AND COALESCE(shUser, '') = ''")), 1);
+        QCOMPARE(f.status(QStringLiteral("L1")), QStringLiteral("CZ"));
+
+        QAtomicInt stopped = 0, changed = 0;
+        const QStringList stopErrors = f.database->runDesks(2, [&](const db::Database &desk, int d) {
+            const auto result = lockerboard::stopHire(desk, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("000%1").arg(d),
+                                                      desk.serverNow());
+            (result == lockerboard::StopResult::Stopped ? stopped : changed).fetchAndAddRelaxed(1);
+        });
+        QVERIFY2(stopErrors.isEmpty(), qPrintable(stopErrors.join(u'\n')));
+        QCOMPARE(stopped.loadRelaxed(), 1);
+        QCOMPARE(changed.loadRelaxed(), 1);
+        QCOMPARE(f.status(QStringLiteral("L3")), QStringLiteral("KX"));
+    }
+
     // The timer and the refresh do nothing while an action holds the board.
     void noRefreshWhileBusy()
     {
