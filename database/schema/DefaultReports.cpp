@@ -132,14 +132,19 @@ void insertDefaultListReport(const StepContext &ctx, const QString &menuId, cons
                 QStringLiteral("")});
 }
 
-void insertListWindowMenu(const StepContext &ctx, int menuId, const char *menuName, const char *formName)
+void insertMenuRow(const StepContext &ctx, int menuId, const char *menuName, const char *formName, const char *formStyle)
 {
-    const QString id = QString::number(menuId);
     ctx.insert(QStringLiteral("Sys_Menu"),
                {QStringLiteral("MN_ID"), QStringLiteral("MN_Name"), QStringLiteral("FormName"), QStringLiteral("FormStyle"),
                 QStringLiteral("isPOSPrint")},
-               {id, QString::fromUtf8(menuName), QString::fromLatin1(formName), QStringLiteral("0"), QStringLiteral("n")});
-    insertDefaultListReport(ctx, id, QString::fromUtf8(menuName));
+               {QString::number(menuId), QString::fromUtf8(menuName), QString::fromLatin1(formName), QString::fromLatin1(formStyle),
+                QStringLiteral("n")});
+}
+
+void insertListWindowMenu(const StepContext &ctx, int menuId, const char *menuName, const char *formName)
+{
+    insertMenuRow(ctx, menuId, menuName, formName, "0");
+    insertDefaultListReport(ctx, QString::number(menuId), QString::fromUtf8(menuName));
 }
 
 void applyReceiptTemplates(const StepContext &ctx)

@@ -37,6 +37,8 @@ QByteArray receiptTemplate(const QString &title, const QStringList &dataSets, do
 
 // The default template "01" of a list window's menu.
 void insertDefaultListReport(const StepContext &ctx, const QString &menuId, const QString &menuName);
+// A menu row: FormStyle "0" a page, "1" a modal dialog; no receipt printing.
+void insertMenuRow(const StepContext &ctx, int menuId, const char *menuName, const char *formName, const char *formStyle);
 // The menu row of a list window opened as a page (FormStyle "0") with its default template.
 void insertListWindowMenu(const StepContext &ctx, int menuId, const char *menuName, const char *formName);
 

@@ -44,6 +44,7 @@ void applySparringTables(const StepContext &ctx);
 void applySparringMenus(const StepContext &ctx);
 void applyCoachBookingMenu(const StepContext &ctx);
 void applyQuickCheckoutTables(const StepContext &ctx);
+void applyLockerHireMenus(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -75,6 +76,7 @@ const QList<Step> &steps()
         {53, "front desk: the wristband board's indexes on wristband chip codes and states", applyWristbandBoardIndexes},
         {62, "front desk: the menu rows of the settled-bill page and the leave pages", applyLeavePageMenus},
         {64, "front desk: the quick checkout's payment memo and its receipt's data sets", applyQuickCheckoutTables},
+        {68, "front desk: the menu rows of the quick checkout, the locker hire board and the hire list", applyLockerHireMenus},
         {70, "coaching: private coaching purchases and consumptions, the menu rows of the coaching pages", applyCoachingTables},
         {73, "bookings: coach bookings, the menu row of the venue booking board", applyCoachBookingTables},
         {74, "courses: courses, class hours and rooms, the weekly timetable, course bookings", applyCourseTables},

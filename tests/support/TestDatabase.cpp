@@ -216,15 +216,36 @@ TestDatabase::~TestDatabase()
     }
 }
 
-void failInserts(const db::Database &db, const QString &table)
+namespace {
+
+void failOn(const db::Database &db, const QString &table, const QString &event)
 {
+    const QString name = event == u"INSERT" ? QStringLiteral("fail_%1").arg(table)
+                                            : QStringLiteral("fail_%1_%2").arg(event.toLower(), table);
     if (db.engine() == db::Engine::SQLite) {
-        db.run(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(table));
+        db.run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(name, event, table));
         return;
     }
     db.run(QStringLiteral("CREATE OR REPLACE FUNCTION zur_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'forced'; END $$ "
                           "LANGUAGE plpgsql"));
-    db.run(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION zur_fail()").arg(table));
+    db.run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION zur_fail()").arg(name, event, table));
+}
+
+} // namespace
+
+void failInserts(const db::Database &db, const QString &table)
+{
+    failOn(db, table, QStringLiteral("INSERT"));
+}
+
+void failUpdates(const db::Database &db, const QString &table)
+{
+    failOn(db, table, QStringLiteral("UPDATE"));
+}
+
+void failDeletes(const db::Database &db, const QString &table)
+{
+    failOn(db, table, QStringLiteral("DELETE"));
 }
 
 } // namespace testsupport

@@ -23,6 +23,9 @@ inline const char *adminPassword() { return "admin-test"; }
 // Makes every insert into a table fail from now on (a trigger), on either engine: the way a
 // test forces a failure in the middle of a save.
 void failInserts(const db::Database &db, const QString &table);
+// The same for every update, or every delete, of a table.
+void failUpdates(const db::Database &db, const QString &table);
+void failDeletes(const db::Database &db, const QString &table);
 
 // A fresh database for one test: an SQLite file in a temporary folder, or a new database on
 // the PostgreSQL test server that is dropped again at the end.

@@ -8,6 +8,7 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/AdminForms.h"
+#include "workstation/billing/BillingForms.h"
 #include "workstation/checkin/CheckinForms.h"
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/members/MemberForms.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
         registerPersonnelForms();
         registerGoodsForms();
         registerMemberForms();
+        registerBillingForms();
         registerReportForms();
         registerServicesForms();
         registerCheckinForms();

@@ -4,7 +4,10 @@
 #include "UntHY_JiCiCardDiKouDlg.h"
 #include "UntPub_ChangDiChoiceDlg.h"
 #include "UntPub_DropDownForm.h"
+#include "UntSYMain_frm.h"
 #include "UntSY_BingDanDlg.h"
+#include "UntSY_CWGHire.h"
+#include "UntSY_CWGHireLog.h"
 #include "UntSY_ChuWuDlg.h"
 #include "UntSY_GHSPDlg.h"
 #include "UntSY_ItemDetailDlg.h"
@@ -40,6 +43,9 @@ void registerBillingForms()
     registerFormClass<THY_JiCiCardDiKouDlg>(QStringLiteral("THY_JiCiCardDiKouDlg"));
     registerFormClass<TSY_ShouPaiKaiDan>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
     registerFormClass<TSY_TheCheckOutfrm>(QStringLiteral("TSY_TheCheckOutfrm"), QStringLiteral("账单查询"));
+    registerFormClass<TSY_CWGHire>(QStringLiteral("TSY_CWGHire"), QStringLiteral("储柜租用"));
+    registerFormClass<TSY_CWGHireLog>(QStringLiteral("TSY_CWGHireLog"), QStringLiteral("租用查询"));
+    registerFormClass<TSYMain_frm>(QStringLiteral("TSYMain_frm"));
 }
 
 } // namespace workstation

@@ -162,10 +162,13 @@ void saveRental(const db::Database &db, const Rental &rental, const Writer &writ
 
     const QDateTime now = db.serverNow();
     if (rental.renewal) {
-        QSqlQuery row = db.run(QStringLiteral("SELECT HireTotal FROM SY_ChuWu WHERE vouCode = ?") + db.dialect().forUpdate(),
+        // Only an open hire is renewed: one another desk has stopped since (its locker perhaps
+        // hired again) stays as it is.
+        QSqlQuery row = db.run(QStringLiteral("SELECT HireTotal FROM SY_ChuWu WHERE vouCode = ? AND COALESCE(shUser, '') = ''")
+                                   + db.dialect().forUpdate(),
                                {rental.vouCode});
         if (!row.next())
-            throw DeskRefusal{QStringLiteral("租用失败!")};
+            throw DeskRefusal{QStringLiteral("储物柜[") + rental.lockerCode + QStringLiteral("]状态已改变,请刷新后重试!")};
         const Money total = value::money(row.value(0)) + rental.rent;
         db.execute(QStringLiteral("UPDATE SY_ChuWu SET EndDate = ?, HireType = ?, HireMoney = ?, HireTotal = ?, Memo = ? "
                                   "WHERE vouCode = ?"),

@@ -38,6 +38,9 @@ PickDef pickDef(DeskQueryPanel::Pick pick)
         return {"Select SU_ID,SU_NM from Sys_user order by SU_ID", nullptr, "用户ID", "用户名称"};
     case P::CardType:
         return {"select CardTypeCode,CardTypeName From HY_CardType  order by OrderID", nullptr, "卡类型编码", "卡类型名称"};
+    case P::CardTypeInUse:
+        return {"select CardTypeCode,CardTypeName From HY_CardType where COALESCE(isStop,'') in ('n','') order by OrderID", nullptr,
+                "卡类型编码", "卡类型名称"};
     case P::ShouPaiType:
         return {"select ShouPaiTypeCode,ShouPaiTypeName From Bas_ShouPaiType order by OrderID", nullptr, "手牌类型编码",
                 "手牌类型名称"};
@@ -145,7 +148,8 @@ const char *DeskQueryPanel::captionOf(Pick pick)
     using P = Pick;
     switch (pick) {
     case P::User: return "登记用户";
-    case P::CardType: return "卡类型";
+    case P::CardType:
+    case P::CardTypeInUse: return "卡类型";
     case P::ShouPaiType: return "手牌类型";
     case P::ShouPai: return "手牌号";
     case P::ChuWuGuiType: return "储物柜类型";

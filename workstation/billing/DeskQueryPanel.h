@@ -33,7 +33,8 @@ class DeskQueryPanel : public QWidget {
     Q_OBJECT
 public:
     // The pick-lists.
-    enum class Pick { User, CardType, ShouPaiType, ShouPai, ChuWuGuiType, ChuWuGui, ChangDiType, ChangDi };
+    // CardTypeInUse: the card types not stopped (isStop "n" or empty).
+    enum class Pick { User, CardType, ShouPaiType, ShouPai, ChuWuGuiType, ChuWuGui, ChangDiType, ChangDi, CardTypeInUse };
     enum class Match { Exact, BeginsWith };
 
     DeskQueryPanel(TBase_frm &form, QWidget *parent);

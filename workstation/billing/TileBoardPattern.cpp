@@ -54,10 +54,14 @@ void TileBoardPattern::LoadBands(const db::Database &db, const QString &typeCode
     const QSqlRecord rec = q.record();
     const int type = rec.indexOf(m_spec.typeCodeField), typeName = rec.indexOf(m_spec.typeNameField),
               code = rec.indexOf(m_spec.codeField), status = rec.indexOf(m_spec.statusField);
+    const int name = m_spec.nameField.isEmpty() ? -1 : rec.indexOf(m_spec.nameField);
+    const int vouCode = m_spec.vouCodeField.isEmpty() ? -1 : rec.indexOf(m_spec.vouCodeField);
     m_rows.clear();
     while (q.next()) {
         Resource r{db::value::trimmed(q.value(type)), db::value::trimmed(q.value(typeName)),
-                   db::value::trimmed(q.value(code)), db::value::trimmed(q.value(status))};
+                   db::value::trimmed(q.value(code)), db::value::trimmed(q.value(status)),
+                   name < 0 ? QString() : db::value::trimmed(q.value(name)),
+                   vouCode < 0 ? QString() : db::value::trimmed(q.value(vouCode))};
         if (r.status.isEmpty())
             r.status = m_spec.freeState;
         m_rows.append(r);
@@ -91,10 +95,10 @@ void TileBoardPattern::PaintTileStatus(const QHash<QString, TileBill> &bills)
         TGraphNode *tile = m_board.placeTile(k + 1, row.typeCode, row.typeName);
         if (!tile)
             continue;
-        tile->SetRightTopText(QString());
+        tile->SetRightTopText(row.name);
         tile->SetTileCode(row.code);
         tile->SetLeftTopText(row.code);
-        tile->SetTileVouCode(QString());
+        tile->SetTileVouCode(row.vouCode);
         tile->SetTileMergeCode(QString());
         const TileState &state = stateOf(row.status);
         QString text = state.text;

@@ -51,6 +51,9 @@ struct BoardSpec {
     QString orderBy;      // " order by a.OrderID,a.ShouPaiCode"
     // The fields of the resource query.
     QString typeCodeField, typeNameField, codeField, statusField;
+    // Optional: the field shown at the tile's right top, and the field of the bill the
+    // resource names itself (the tile's bill until an open bill replaces it).
+    QString nameField, vouCodeField;
     // The open bills, and the field that names the resource a bill holds.
     QString billSql;
     QString billLinkField;
@@ -85,6 +88,7 @@ public:
     // The resources read last, in board order, and the tile of each (same index).
     struct Resource {
         QString typeCode, typeName, code, status;
+        QString name, vouCode;  // empty unless the spec names their fields
     };
     const QVector<Resource> &resources() const { return m_rows; }
     const QVector<TGraphNode *> &tileNodes() const { return m_board.tiles(); }

@@ -63,7 +63,7 @@ TCKMain_frm::TCKMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
         addNavItem(*groups[e.group], a);
         const QString cls = QString::fromLatin1(e.className);
         if (e.dialog)
-            connect(a, &QAction::triggered, this, [this, cls] { openDialog(cls); });
+            connect(a, &QAction::triggered, this, [this, cls] { OpenDialogByName(cls); });
         else
             connect(a, &QAction::triggered, this, [this, a, cls, image = e.image] {
                 OpenPageByName(cls, image, a->text().trimmed());
@@ -93,18 +93,6 @@ void TCKMain_frm::FormShow()
 void TCKMain_frm::dxNavBar1Group4Click()
 {
     close();
-}
-
-void TCKMain_frm::openDialog(const QString &className)
-{
-    RunReported([&] {
-        std::unique_ptr<QDialog> dialog = createRegisteredDialog(className, this);
-        if (!dialog) {
-            ShowErrorBox(QStringLiteral("打开窗口失败!"));
-            return;
-        }
-        common::execModal(*dialog);
-    });
 }
 
 } // namespace workstation

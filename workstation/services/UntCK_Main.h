@@ -19,10 +19,6 @@ public:
 public Q_SLOTS:
     void FormShow() override;
     void dxNavBar1Group4Click();
-
-private:
-    // Creates the dialog of a class with the hub as owner and shows it modally.
-    void openDialog(const QString &className);
 };
 
 } // namespace workstation

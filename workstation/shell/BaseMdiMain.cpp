@@ -1,11 +1,14 @@
 #include "BaseMdiMain.h"
 
+#include "Application.h"
 #include "BasePage.h"
 #include "FormRegistry.h"
 #include "common/Pub_MsgBox.h"
 #include "common/Pub_Function.h"
 #include "common/Rights.h"
+#include "common/Seams.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -203,6 +206,19 @@ void TBaseMdiMain_frm::OpenPageByName(const QString &className, int imageIndex, 
             cxPCMain->hide();
         ShowErrorBox(QStringLiteral("打开窗口失败!"));
     }
+}
+
+void TBaseMdiMain_frm::OpenDialogByName(const QString &className)
+{
+    RunReported([&] {
+        const std::unique_ptr<QDialog> dialog = createRegisteredDialog(className, this);
+        if (!dialog) {
+            qCWarning(lcHub) << "no dialog class" << className;
+            ShowErrorBox(QStringLiteral("打开窗口失败!"));
+            return;
+        }
+        common::execModal(*dialog);
+    });
 }
 
 void TBaseMdiMain_frm::closeTab(int index)

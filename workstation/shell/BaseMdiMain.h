@@ -51,6 +51,9 @@ public:
     // Opens a page entry in its tab (its class by name); "打开窗口失败!" when it cannot (no
     // such class registered, or no page).
     void OpenPageByName(const QString &className, int imageIndex, const QString &caption);
+    // Creates a dialog entry (its class by name) with the hub as owner, shows it modally and
+    // frees it, also when it fails; "打开窗口失败!" when no such dialog class is registered.
+    void OpenDialogByName(const QString &className);
     // Shows each function exactly when position 1 of its rights text is "1".
     void ApplyActionRights();
 

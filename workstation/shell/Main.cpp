@@ -519,7 +519,7 @@ public:
 void registerShellForms()
 {
     const QList<std::pair<const char *, const char *>> hubs{
-        {"TSYMain_frm", "收银中心"}, {"THYMain_frm", "会员管理"}, {"TStoMain_frm", "商品管理"},
+        {"THYMain_frm", "会员管理"}, {"TStoMain_frm", "商品管理"},
         {"THRMain_frm", "人事管理"}, {"TSysMain_frm", "系统管理"},
     };
     for (const auto &[cls, caption] : hubs)

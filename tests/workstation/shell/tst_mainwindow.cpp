@@ -1,6 +1,7 @@
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
+#include "workstation/shell/BaseMdiMain.h"
 #include "workstation/shell/BasePage.h"
 #include "workstation/shell/FormRegistry.h"
 #include "common/KeyboardState.h"
@@ -38,6 +39,12 @@ public:
 class VenueBoardPage : public TBasePage_frm {
 public:
     VenueBoardPage() { setWindowTitle(QStringLiteral("场地开单")); }
+};
+
+// The front-desk hub lives in the billing library; the main window opens it by its name.
+class FrontDeskHub : public TBaseMdiMain_frm {
+public:
+    FrontDeskHub() { setWindowTitle(QStringLiteral("收银中心")); }
 };
 
 class QuickDialog : public TBase_frm {
@@ -107,6 +114,7 @@ private Q_SLOTS:
         registerFormClass<BoardPage>(QStringLiteral("TSY_ShouPaiKaiDan"), QStringLiteral("手牌开单"));
         registerFormClass<VenueBoardPage>(QStringLiteral("TSY_ChangDiKaiDan"), QStringLiteral("场地开单"));
         registerFormClass<CheckInPage>(QStringLiteral("TSY_KRRC"), QStringLiteral("刷卡入场"));
+        registerFormClass<FrontDeskHub>(QStringLiteral("TSYMain_frm"));
         registerFormClass<QuickDialog>(QStringLiteral("TQuickDialog"), QStringLiteral("快捷对话框"));
     }
     void init()

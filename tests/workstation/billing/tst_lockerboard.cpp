@@ -1,0 +1,477 @@
+#include "BillingFixture.h"
+
+#include "database/Errors.h"
+#include "tests/support/Recorders.h"
+#include "workstation/billing/BillingForms.h"
+#include "workstation/billing/DeskChanges.h"
+#include "workstation/billing/LockerBoard.h"
+#include "workstation/billing/UntSY_CWGHire.h"
+#include "workstation/billing/UntSY_ChuWuDlg.h"
+#include "workstation/tileboard/GraphNode.h"
+#include "workstation/tileboard/HotelRoom.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using namespace testsupport;
+using namespace workstation;
+
+namespace {
+
+const QColor kFree(205, 235, 207), kLong(196, 198, 238), kShort(244, 167, 151), kStopped(227, 224, 170);
+
+// Lockers of two types in every state, two members and their hires:
+//   L1 free, L2 empty Status, L3 "CZ" hired by 王五 (H1), L4 "LZ" without an open hire (its
+//   vouCode a bill's), L5 "TY", L6 "CZ" with two open hires (H2, H3), L7 "ZY" (no case of its
+//   own), L8 NULL Status, L9 free of the second type, H0 an ended hire of L1.
+struct Lockers : BillingFixture {
+    Lockers()
+    {
+        exec(QStringLiteral("INSERT INTO Bas_ChuWuGuiType (ChuWuGuiTypeCode, ChuWuGuiTypeName, OrderID) VALUES ('01', '男柜', 1), ('02', '女柜', 2)"));
+        exec(QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, OrderID) VALUES ('T1', '金卡', 1)"));
+        exec(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, CardYuE) VALUES "
+                            "('M001', 'C1', '1', 'T1', '1', '王五', 100), ('M002', 'C2', '1', 'T1', '1', '李四', 100)"));
+        locker(QStringLiteral("L1"), QStringLiteral("KX"), 1);
+        locker(QStringLiteral("L2"), QStringLiteral(""), 2);
+        locker(QStringLiteral("L3"), QStringLiteral("CZ"), 3);
+        locker(QStringLiteral("L4"), QStringLiteral("LZ"), 4, QStringLiteral("01"), QStringLiteral("KD9"));
+        locker(QStringLiteral("L5"), QStringLiteral("TY"), 5);
+        locker(QStringLiteral("L6"), QStringLiteral("CZ"), 6);
+        locker(QStringLiteral("L7"), QStringLiteral("ZY"), 7);
+        locker(QStringLiteral("L8"), QVariant(), 8);
+        locker(QStringLiteral("L9"), QStringLiteral("KX"), 9, QStringLiteral("02"));
+        hire(QStringLiteral("H0"), QStringLiteral("L1"), QStringLiteral("M002"), false);
+        hire(QStringLiteral("H1"), QStringLiteral("L3"), QStringLiteral("M001"));
+        hire(QStringLiteral("H2"), QStringLiteral("L6"), QStringLiteral("M001"));
+        hire(QStringLiteral("H3"), QStringLiteral("L6"), QStringLiteral("M002"));
+    }
+    void locker(const QString &code, const QVariant &status, int order, const QString &type = QStringLiteral("01"),
+                const QString &bill = QString())
+    {
+        exec(QStringLiteral("INSERT INTO Bas_ChuWuGui (ChuWuGuiTypeCode, ChuWuGuiCode, ChuWuGuiName, Status, vouCode, OrderID) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {type, code, QString(QStringLiteral("柜") + code), status, bill, order});
+    }
+    void hire(const QString &vou, const QString &locker, const QString &card, bool open = true)
+    {
+        exec(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, opvouCode, ChuWuGuiCode, CardCode, MemberType, CardTypeCode, HireType, "
+                            "BegDate, EndDate, HireMoney, HireTotal, CreateUser, CreateDateTime, shUser, shDate) "
+                            "VALUES (?, ?, '', ?, ?, '1', 'T1', 'CZ', ?, ?, 0, 0, 'admin', ?, ?, ?)"),
+             {vou, QDate(2026, 1, 5), locker, card, QDate(2026, 1, 5), QDate(2026, 2, 5), QDateTime(QDate(2026, 1, 5), QTime(9, 0)),
+              open ? QString() : QStringLiteral("admin"),
+              open ? QVariant() : QVariant(QDateTime(QDate(2026, 1, 6), QTime(9, 0)))});
+    }
+    QString status(const QString &locker)
+    {
+        return text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ?"), {locker});
+    }
+    QString lockerBill(const QString &locker)
+    {
+        return text(QStringLiteral("SELECT COALESCE(vouCode, '') FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ?"), {locker});
+    }
+    QString stoppedBy(const QString &hire)
+    {
+        return text(QStringLiteral("SELECT COALESCE(shUser, '') FROM SY_ChuWu WHERE vouCode = ?"), {hire});
+    }
+    std::unique_ptr<TSY_CWGHire> open()
+    {
+        std::unique_ptr<TSY_CWGHire> w(createForm<TSY_CWGHire>());
+        w->board().setScreenWidth(1024);
+        w->resize(1024, 700);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+    // A hire entered at another desk through the rental dialog's save.
+    static void hireAt(const db::Database &desk, const QString &vou, const QString &locker, const QString &card)
+    {
+        desk::Rental r;
+        r.vouCode = vou;
+        r.lockerCode = locker;
+        r.cardCode = card;
+        r.hireType = QStringLiteral("CZ");
+        r.begDate = r.endDate = QDate(2026, 1, 5);
+        desk::saveRental(desk, r, {QStringLiteral("0002"), QStringLiteral("DESKB"), QString()});
+    }
+};
+
+TGraphNode *tile(TSY_CWGHire &w, const QString &code)
+{
+    return w.board().tileOf(code);
+}
+
+QStringList visibleEntries(const TSY_CWGHire &w)
+{
+    QStringList out;
+    for (QAction *a : w.pmRoom->actions())
+        if (a->isVisible())
+            out << a->text();
+    return out;
+}
+
+} // namespace
+
+class tst_lockerboard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ZUR_INIT_ENGINE();
+        registerBillingForms();
+    }
+
+    void refreshInterval_data()
+    {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("0") << QVariant(0) << 120000;
+        QTest::newRow("negative") << QVariant(-2) << 120000;
+        QTest::newRow("empty") << QVariant() << 120000;
+        QTest::newRow("3") << QVariant(3) << 180000;
+    }
+    void refreshInterval()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(int, ms);
+        Lockers f;
+        f.exec(QStringLiteral("UPDATE Sys_LocalConfig SET CWGRefreshRate = ?"), {setting});
+        f.dm.OpenLocalConfig(common::GetMachineName());
+        auto w = f.open();
+        QCOMPARE(w->tmrRefresh->interval(), ms);
+        QVERIFY(w->tmrRefresh->isActive());
+        QCOMPARE(w->IdleMark(), QStringLiteral("y"));
+    }
+
+    // Each state's colour, text and hint; the hire's text and number on a hired tile; the
+    // type headers; the twelve toolbar actions hidden.
+    void tilesByState()
+    {
+        Lockers f;
+        auto w = f.open();
+        QCOMPARE(w->tileCount(), 9);
+        struct Expect { const char *code; QColor colour; QString text, hint, vou; };
+        const QString free = QStringLiteral("\n\r空闲");
+        const Expect expected[] = {
+            {"L1", kFree, free, QStringLiteral("KX"), QString()},
+            {"L2", kFree, free, QStringLiteral("KX"), QString()},
+            {"L3", kLong, QStringLiteral("王五\n\r租用时段：2026-01-05至2026-02-05"), QStringLiteral("CZ"), QStringLiteral("H1")},
+            {"L4", kShort, QStringLiteral("\n\r租用"), QStringLiteral("LZ"), QStringLiteral("KD9")},
+            {"L5", kStopped, QStringLiteral("\n\r停用"), QStringLiteral("TY"), QString()},
+            {"L6", kLong, QStringLiteral("王五\n\r租用时段：2026-01-05至2026-02-05"), QStringLiteral("CZ"), QStringLiteral("H2")},
+            {"L7", kFree, QString(), QString(), QString()},
+            {"L8", kFree, free, QStringLiteral("KX"), QString()},
+            {"L9", kFree, free, QStringLiteral("KX"), QString()},
+        };
+        for (const Expect &e : expected) {
+            TGraphNode *t = tile(*w, QLatin1String(e.code));
+            QVERIFY2(t, e.code);
+            QCOMPARE(t->Brush().color(), e.colour);
+            QCOMPARE(t->Text(), e.text);
+            QCOMPARE(t->Hint(), e.hint);
+            QCOMPARE(t->TileVouCode(), e.vou);
+            QCOMPARE(t->LeftTopText(), QLatin1String(e.code));
+            QCOMPARE(t->RightTopText(), QString(QStringLiteral("柜") + QLatin1String(e.code)));
+        }
+        // In OrderID order: one group per type run, under its header.
+        QCOMPARE(w->board().board().headers().at(0)->text(), QStringLiteral(" ★男柜"));
+        QCOMPARE(w->board().board().headers().at(1)->text(), QStringLiteral(" ★女柜"));
+        QVERIFY(w->board().board().headers().at(2)->isHidden());
+        QVERIFY(tile(*w, QStringLiteral("L9"))->Top() > tile(*w, QStringLiteral("L8"))->Top());
+        for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actSave, w->actQuery, w->actDesign, w->actExport, w->actPrint})
+            QVERIFY(!a->isVisible());
+        // A click selects; a click on the selected tile gives its colour back.
+        w->RoomCanvasObjectClick(tile(*w, QStringLiteral("L3")));
+        QCOMPARE(tile(*w, QStringLiteral("L3"))->Brush().color(), QColor(255, 0, 0));
+        w->RoomCanvasObjectClick(tile(*w, QStringLiteral("L3")));
+        QCOMPARE(tile(*w, QStringLiteral("L3"))->Brush().color(), kLong);
+    }
+
+    // The menu follows the locker as stored when it opens, whatever its tile shows.
+    void menuByStoredState_data()
+    {
+        QTest::addColumn<QString>("locker");
+        QTest::addColumn<QString>("storedNow");  // "-" leaves the locker as drawn
+        QTest::addColumn<QStringList>("entries");
+        const QStringList hire{QStringLiteral("出租")}, held{QStringLiteral("续租"), QStringLiteral("停租")};
+        QTest::newRow("free") << "L1" << "-" << hire;
+        QTest::newRow("empty status") << "L2" << "-" << hire;
+        QTest::newRow("long hire") << "L3" << "-" << held;
+        QTest::newRow("short hire without its row") << "L4" << "-" << held;
+        QTest::newRow("out of service") << "L5" << "-" << QStringList();
+        QTest::newRow("another state") << "L7" << "-" << hire;
+        QTest::newRow("put out of service meanwhile") << "L1" << "TY" << QStringList();
+        QTest::newRow("hired meanwhile") << "L1" << "CZ" << held;
+        QTest::newRow("removed meanwhile") << "L1" << "gone" << QStringList();
+    }
+    void menuByStoredState()
+    {
+        QFETCH(QString, locker);
+        QFETCH(QString, storedNow);
+        QFETCH(QStringList, entries);
+        Lockers f;
+        auto w = f.open();
+        if (storedNow == u"gone")
+            f.exec(QStringLiteral("DELETE FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ?"), {locker});
+        else if (storedNow != u"-")
+            f.exec(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = ? WHERE ChuWuGuiCode = ?"), {storedNow, locker});
+        w->RoomCanvasObjectContextPopup(tile(*w, locker));
+        QCOMPARE(visibleEntries(*w), entries);
+        QCOMPARE(w->SelectedChuWuGuiCode, locker);
+        QCOMPARE(tile(*w, locker)->Brush().color(), QColor(255, 0, 0));
+    }
+
+    // "停租" stamps the hire and frees the locker in one transaction; without an open hire it
+    // frees the locker alone; "No" changes nothing. The board redraws either way.
+    void stop_data()
+    {
+        QTest::addColumn<QString>("locker");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("hire");  // the hire stamped, "" when none
+        QTest::newRow("hire") << "L3" << true << "H1";
+        QTest::newRow("no open hire") << "L4" << true << "";
+        QTest::newRow("answered no") << "L3" << false << "";
+    }
+    void stop()
+    {
+        QFETCH(QString, locker);
+        QFETCH(bool, yes);
+        QFETCH(QString, hire);
+        Lockers f;
+        BoxRecorder boxes;
+        auto w = f.open();
+        const QString before = f.status(locker);
+        w->RoomCanvasObjectContextPopup(tile(*w, locker));
+        boxes.answer(yes);
+        w->actTZ->trigger();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.lastText(), QString(QStringLiteral("确认要停租储物柜[") + locker + QStringLiteral("]吗?")));
+        QCOMPARE(f.status(locker), yes ? QStringLiteral("KX") : before);
+        if (yes)
+            QCOMPARE(f.lockerBill(locker), QString());
+        if (!hire.isEmpty()) {
+            QCOMPARE(f.stoppedBy(hire), QStringLiteral("admin"));
+            QVERIFY(!f.text(QStringLiteral("SELECT shDate FROM SY_ChuWu WHERE vouCode = ?"), {hire}).isEmpty());
+        }
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE COALESCE(shUser, '') <> ''")), hire.isEmpty() ? 1 : 2);
+        QCOMPARE(tile(*w, locker)->Hint(), yes ? QStringLiteral("KX") : before);
+        QCOMPARE(w->IdleMark(), QStringLiteral("y"));
+    }
+
+    // A stop the database refuses rolls both updates back and says so.
+    void failedStopRollsBack()
+    {
+        Lockers f;
+        BoxRecorder boxes;
+        auto w = f.open();
+        failUpdates(f.db(), QStringLiteral("Bas_ChuWuGui"));
+        w->RoomCanvasObjectContextPopup(tile(*w, QStringLiteral("L3")));
+        boxes.answer(true);
+        w->actTZ->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("停租失败!"));
+        QCOMPARE(f.stoppedBy(QStringLiteral("H1")), QString());
+        QCOMPARE(f.status(QStringLiteral("L3")), QStringLiteral("CZ"));
+        QCOMPARE(w->IdleMark(), QStringLiteral("y"));
+    }
+
+    // A double click opens the rental dialog: a new hire on a free tile, a renewal of the
+    // tile's hire on a hired one, nothing on a stopped one. Cancelled, nothing changes.
+    void doubleClickOpensTheRentalDialog_data()
+    {
+        QTest::addColumn<QString>("locker");
+        QTest::addColumn<QString>("mode");  // "" when no dialog opens
+        QTest::addColumn<QString>("hire");  // the row handed over
+        QTest::newRow("free") << "L1" << "Add" << "";
+        QTest::newRow("empty status") << "L2" << "Add" << "";
+        QTest::newRow("hired") << "L3" << "Edit" << "H1";
+        QTest::newRow("another state renews") << "L7" << "Edit" << "";
+        QTest::newRow("out of service") << "L5" << "" << "";
+    }
+    void doubleClickOpensTheRentalDialog()
+    {
+        QFETCH(QString, locker);
+        QFETCH(QString, mode);
+        QFETCH(QString, hire);
+        Lockers f;
+        BoxRecorder boxes;
+        ModalScript script;
+        auto w = f.open();
+        const QString hint = tile(*w, locker)->Hint();
+        QString seen, idleWhileOpen;
+        script.then([&](QDialog &d) {
+            auto *dlg = qobject_cast<TSY_ChuWuDlg *>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            seen = dlg->Mode + u'|' + dlg->ChuWuGuiCode + u'|' + dlg->VouCode + u'|';
+            if (dlg->SourceData && !dlg->SourceData->isEmpty())
+                seen += dlg->SourceData->current().text(QStringLiteral("vouCode")) + u'|'
+                        + dlg->SourceData->current().text(QStringLiteral("MemberName"));
+            idleWhileOpen = w->IdleMark();
+            // Another desk's change while the dialog is open shows once it closes.
+            f.exec(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'TY' WHERE ChuWuGuiCode = 'L9'"));
+            return int(QDialog::Rejected);
+        });
+        w->RoomCanvasObjectDblClick(tile(*w, locker));
+        QCOMPARE(script.shown(), mode.isEmpty() ? 0 : 1);
+        if (!mode.isEmpty())
+            QCOMPARE(seen, mode + u'|' + locker + u"||" + (hire.isEmpty() ? QString() : hire + QStringLiteral("|王五")));
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu")), 4);
+        QCOMPARE(idleWhileOpen, mode.isEmpty() ? QString() : QStringLiteral("n"));
+        QCOMPARE(tile(*w, QStringLiteral("L9"))->Hint(), mode.isEmpty() ? QStringLiteral("KX") : QStringLiteral("TY"));
+        QCOMPARE(tile(*w, locker)->Hint(), hint);
+        QCOMPARE(w->IdleMark(), QStringLiteral("y"));
+    }
+
+    // A free tile another desk has hired since the board was drawn is not hired again.
+    void doubleClickOnALockerTakenMeanwhile()
+    {
+        Lockers f;
+        BoxRecorder boxes;
+        ModalScript script;
+        auto w = f.open();
+        Lockers::hireAt(f.database->connect(QStringLiteral("deskB")), QStringLiteral("H9"), QStringLiteral("L1"), QStringLiteral("M002"));
+        w->RoomCanvasObjectDblClick(tile(*w, QStringLiteral("L1")));
+        QCOMPARE(script.shown(), 0);
+        QCOMPARE(boxes.lastText(), QStringLiteral("储物柜[L1]已占用,请查证!"));
+        QCOMPARE(tile(*w, QStringLiteral("L1"))->Hint(), QStringLiteral("CZ")); // redrawn
+        QCOMPARE(tile(*w, QStringLiteral("L1"))->Text(), QStringLiteral("李四\n\r租用时段：2026-01-05至2026-01-05"));
+    }
+
+    // Desk A stops from a board drawn before desk B stopped that hire and hired the locker
+    // again: A's stale stop changes nothing.
+    void staleStopChangesNothing_data()
+    {
+        QTest::addColumn<QString>("locker");
+        QTest::addColumn<QString>("oldHire");
+        QTest::newRow("with its hire") << "L3" << "H1";
+        QTest::newRow("without an open hire") << "L4" << "";
+    }
+    void staleStopChangesNothing()
+    {
+        QFETCH(QString, locker);
+        QFETCH(QString, oldHire);
+        Lockers f;
+        BoxRecorder boxes;
+        auto w = f.open();
+        w->RoomCanvasObjectContextPopup(tile(*w, locker));
+        {
+            const db::Database deskB = f.database->connect(QStringLiteral("deskB"));
+            QCOMPARE(lockerboard::stopHire(deskB, locker, w->SelectedVouCode, QStringLiteral("0002"), deskB.serverNow()),
+                     lockerboard::StopResult::Stopped);
+            Lockers::hireAt(deskB, QStringLiteral("H9"), locker, QStringLiteral("M002"));
+        }
+        boxes.answer(true);
+        w->actTZ->trigger();
+        QCOMPARE(boxes.lastText(), QString(QStringLiteral("储物柜[") + locker + QStringLiteral("]状态已改变,请刷新后重试!")));
+        QCOMPARE(f.status(locker), QStringLiteral("CZ"));
+        QCOMPARE(f.stoppedBy(QStringLiteral("H9")), QString());
+        if (!oldHire.isEmpty())
+            QCOMPARE(f.stoppedBy(oldHire), QStringLiteral("0002"));
+        QCOMPARE(tile(*w, locker)->TileVouCode(), QStringLiteral("H9"));
+    }
+
+    // Two desks hire the same free locker: one hire. A renewal of a hire another desk has
+    // stopped is refused and leaves the locker free.
+    void twoDesksOneLocker()
+    {
+        Lockers f;
+        const db::Database deskA = f.database->connect(QStringLiteral("deskA"));
+        const db::Database deskB = f.database->connect(QStringLiteral("deskB"));
+        Lockers::hireAt(deskA, QStringLiteral("H8"), QStringLiteral("L1"), QStringLiteral("M001"));
+        try {
+            Lockers::hireAt(deskB, QStringLiteral("H9"), QStringLiteral("L1"), QStringLiteral("M002"));
+            QFAIL("the second hire went through");
+        } catch (const desk::DeskRefusal &r) {
+            QCOMPARE(r.message, QStringLiteral("储物柜[L1]已被占用,请重新选择!"));
+        }
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE ChuWuGuiCode = 'L1' AND COALESCE(shUser, '') = ''")), 1);
+        QCOMPARE(f.text(QStringLiteral("SELECT CardCode FROM SY_ChuWu WHERE vouCode = 'H8'")), QStringLiteral("M001"));
+
+        QCOMPARE(lockerboard::stopHire(deskB, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("0002"), deskB.serverNow()),
+                 lockerboard::StopResult::Stopped);
+        desk::Rental renewal;
+        renewal.renewal = true;
+        renewal.vouCode = QStringLiteral("H1");
+        renewal.lockerCode = QStringLiteral("L3");
+        renewal.cardCode = QStringLiteral("M001");
+        renewal.hireType = QStringLiteral("CZ");
+        renewal.begDate = QDate(2026, 1, 5);
+        renewal.endDate = QDate(2026, 3, 5);
+        try {
+            desk::saveRental(deskA, renewal, {QStringLiteral("admin"), QStringLiteral("DESKA"), QString()});
+            QFAIL("a stopped hire was renewed");
+        } catch (const desk::DeskRefusal &r) {
+            QCOMPARE(r.message, QStringLiteral("储物柜[L3]状态已改变,请刷新后重试!"));
+        }
+        QCOMPARE(f.status(QStringLiteral("L3")), QStringLiteral("KX"));
+        QCOMPARE(f.text(QStringLiteral("SELECT EndDate FROM SY_ChuWu WHERE vouCode = 'H1'")).left(10), QStringLiteral("2026-02-05"));
+    }
+
+    // Desks at the same moment, each on its own connection: four hire one free locker, two
+    // stop one hire. One of each goes through; the others are refused without a change.
+    void desksAtOnce()
+    {
+        Lockers f;
+        QAtomicInt refused = 0;
+        const QStringList hireErrors = f.database->runDesks(4, [&](const db::Database &desk, int d) {
+            try {
+                Lockers::hireAt(desk, QStringLiteral("H%1").arg(5 + d), QStringLiteral("L1"),
+                                d % 2 ? QStringLiteral("M002") : QStringLiteral("M001"));
+            } catch (const desk::DeskRefusal &) {
+                refused.fetchAndAddRelaxed(1);
+            }
+        });
+        QVERIFY2(hireErrors.isEmpty(), qPrintable(hireErrors.join(u'\n')));
+        QCOMPARE(refused.loadRelaxed(), 3);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE ChuWuGuiCode = 'L1' AND COALESCE(shUser, '') = ''")), 1);
+        QCOMPARE(f.status(QStringLiteral("L1")), QStringLiteral("CZ"));
+
+        QAtomicInt stopped = 0, changed = 0;
+        const QStringList stopErrors = f.database->runDesks(2, [&](const db::Database &desk, int d) {
+            const auto result = lockerboard::stopHire(desk, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("000%1").arg(d),
+                                                      desk.serverNow());
+            (result == lockerboard::StopResult::Stopped ? stopped : changed).fetchAndAddRelaxed(1);
+        });
+        QVERIFY2(stopErrors.isEmpty(), qPrintable(stopErrors.join(u'\n')));
+        QCOMPARE(stopped.loadRelaxed(), 1);
+        QCOMPARE(changed.loadRelaxed(), 1);
+        QCOMPARE(f.status(QStringLiteral("L3")), QStringLiteral("KX"));
+    }
+
+    // The timer and the refresh do nothing while an action holds the board.
+    void noRefreshWhileBusy()
+    {
+        Lockers f;
+        auto w = f.open();
+        f.exec(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'TY' WHERE ChuWuGuiCode = 'L1'"));
+        w->IdleMark() = QStringLiteral("n");
+        w->tmrRefreshTimer();
+        QCOMPARE(tile(*w, QStringLiteral("L1"))->Hint(), QStringLiteral("KX"));
+        w->IdleMark() = QStringLiteral("y");
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w.get(), Qt::Key_F5);
+        QCOMPARE(tile(*w, QStringLiteral("L1"))->Hint(), QStringLiteral("TY"));
+    }
+
+    // With ZUR_SCREENSHOT set to a file name, the board of the fixture is saved there.
+    void screenshot()
+    {
+        const QString file = qEnvironmentVariable("ZUR_SCREENSHOT");
+        if (file.isEmpty())
+            QSKIP("ZUR_SCREENSHOT not set");
+        Lockers f;
+        auto w = f.open();
+        w->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->RoomCanvasObjectClick(tile(*w, QStringLiteral("L4")));
+        QTest::qWait(300);
+        QVERIFY(w->grab().save(file));
+    }
+};
+
+QTEST_MAIN(tst_lockerboard)
+#include "tst_lockerboard.moc"

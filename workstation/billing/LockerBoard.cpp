@@ -1,0 +1,136 @@
+#include "LockerBoard.h"
+
+#include "database/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace workstation::lockerboard {
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\n\r");
+
+// Only a hire the board or a bill put on the locker is stopped from the board.
+const QString kHeld = QStringLiteral(" AND Status IN ('CZ', 'LZ')");
+
+} // namespace
+
+tiles::BoardSpec boardSpec()
+{
+    tiles::BoardSpec s;
+    s.resourceSql = QStringLiteral(
+        "select a.ChuWuGuiTypeCode,a.ChuWuGuiCode,a.ChuWuGuiName,a.vouCode,COALESCE(a.Status,'KX') as Status,b.ChuWuGuiTypeName "
+        "From Bas_ChuWuGui a left join Bas_ChuWuGuiType b on b.ChuWuGuiTypeCode=a.ChuWuGuiTypeCode where 1=1");
+    s.typeColumn = QStringLiteral("a.ChuWuGuiTypeCode");
+    s.orderBy = QStringLiteral(" order by a.OrderID,a.ChuWuGuiCode");
+    s.typeCodeField = QStringLiteral("ChuWuGuiTypeCode");
+    s.typeNameField = QStringLiteral("ChuWuGuiTypeName");
+    s.codeField = QStringLiteral("ChuWuGuiCode");
+    s.statusField = QStringLiteral("Status");
+    s.nameField = QStringLiteral("ChuWuGuiName");
+    s.vouCodeField = QStringLiteral("vouCode");
+    // Every open hire once, the first of a locker winning (a locker with two shows one).
+    s.billSql = QStringLiteral("select a.vouCode,'' as MergevouCode,a.ChuWuGuiCode,a.BegDate,a.EndDate,b.MemberName "
+                               "from SY_ChuWu a left join HY_Member b on b.CardCode=a.CardCode "
+                               "where COALESCE(a.shUser,'')='' order by a.vouCode");
+    s.billLinkField = QStringLiteral("ChuWuGuiCode");
+    s.billText = [](const QSqlRecord &hire) -> QString {
+        return db::value::trimmed(hire.value(QStringLiteral("MemberName"))) + kLineBreak + QStringLiteral("租用时段：")
+               + db::value::dateText(hire.value(QStringLiteral("BegDate"))) + QStringLiteral("至")
+               + db::value::dateText(hire.value(QStringLiteral("EndDate")));
+    };
+    const QColor free(205, 235, 207), longTerm(196, 198, 238), shortTerm(244, 167, 151), stopped(227, 224, 170);
+    s.states = {
+        {QStringLiteral("KX"), {QStringLiteral("KX"), free, kLineBreak + QStringLiteral("空闲"), false}},
+        {QStringLiteral("CZ"), {QStringLiteral("CZ"), longTerm, QString(), true}},
+        {QStringLiteral("LZ"), {QStringLiteral("LZ"), shortTerm, QString(), true}},
+        {QStringLiteral("TY"), {QStringLiteral("TY"), stopped, kLineBreak + QStringLiteral("停用"), false}},
+    };
+    s.otherState = {QString(), free, QString(), false};
+    s.noBillText = kLineBreak + QStringLiteral("租用");
+    s.tiles = tiles::TileMetrics{120, 80, 130};
+    return s;
+}
+
+MenuEntries menuEntries(const db::Database &db, const QString &lockerCode)
+{
+    MenuEntries m;
+    QSqlQuery q = db.run(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ?"), {lockerCode});
+    if (!q.next())
+        return m;
+    const QString status = db::value::trimmed(q.value(0));
+    if (status == u"TY")
+        return m;
+    if (status == u"CZ" || status == u"LZ")
+        m.renew = m.stop = true;
+    else
+        m.hire = true;
+    return m;
+}
+
+bool isFree(const db::Database &db, const QString &lockerCode)
+{
+    return db.hasRows(QStringLiteral("SELECT 1 FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ? AND COALESCE(Status, '') IN ('KX', '')"),
+                      {lockerCode});
+}
+
+QString hireFrom()
+{
+    return QStringLiteral(" FROM SY_ChuWu a LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "
+                          "LEFT JOIN HY_CardType t ON t.CardTypeCode = a.CardTypeCode "
+                          "LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = a.ChuWuGuiCode "
+                          "LEFT JOIN Bas_ChuWuGuiType y ON y.ChuWuGuiTypeCode = g.ChuWuGuiTypeCode "
+                          "LEFT JOIN Sys_BanCi b ON b.BanCiCode = a.BanCiCode WHERE 1=1");
+}
+
+QString memberTypeName()
+{
+    return QStringLiteral("CASE a.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' "
+                          "WHEN '4' THEN '课时卡' ELSE '' END");
+}
+
+QString hireSelect()
+{
+    return QStringLiteral("SELECT a.*, ") + memberTypeName()
+           + QStringLiteral(" AS MemberTypeName, m.MemberName, m.CardYuE, t.CardTypeName, g.ChuWuGuiName") + hireFrom();
+}
+
+StopResult stopHire(const db::Database &db, const QString &lockerCode, const QString &hireCode, const QString &user,
+                    const QDateTime &now)
+{
+    db::Transaction tx(db);
+    QSqlQuery hire = db.run(QStringLiteral("SELECT COALESCE(opvouCode, '') FROM SY_ChuWu WHERE vouCode = ? AND ChuWuGuiCode = ?"),
+                            {hireCode, lockerCode});
+    if (hire.next()) {
+        const QString bill = db::value::trimmed(hire.value(0));
+        hire.finish();
+        // A hire another desk ended (and perhaps followed by a new one) stays as it is.
+        if (db.execute(QStringLiteral("UPDATE SY_ChuWu SET shUser = ?, shDate = ? WHERE vouCode = ? AND COALESCE(shUser, '') = ''"),
+                       {user, QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())), hireCode})
+            != 1)
+            return StopResult::Changed;
+        if (db.execute(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'KX', vouCode = '' WHERE ChuWuGuiCode = ? "
+                                      "AND COALESCE(vouCode, '') = ?")
+                           + kHeld,
+                       {lockerCode, bill})
+            != 1)
+            return StopResult::Changed; // the hire's stamp rolls back
+    } else {
+        hire.finish();
+        // No hire was found when the board was drawn: the locker alone is freed, and only
+        // while no desk has hired it since.
+        if (db.execute(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'KX', vouCode = '' WHERE ChuWuGuiCode = ? "
+                                      "AND COALESCE(vouCode, '') = ?")
+                           + kHeld
+                           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SY_ChuWu h WHERE h.ChuWuGuiCode = Bas_ChuWuGui.ChuWuGuiCode "
+                                            "AND COALESCE(h.shUser, '') = '')"),
+                       {lockerCode, hireCode})
+            != 1)
+            return StopResult::Changed;
+    }
+    tx.commit();
+    return StopResult::Stopped;
+}
+
+} // namespace workstation::lockerboard

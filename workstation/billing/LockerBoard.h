@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TileBoardPattern.h"
+
+#include "database/Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The rules of the locker hire board and the hire list that are not about widgets: the
+// board's tiles, the tile menu by the locker's stored state, the stop of a hire and the hire
+// rows the rental dialog and the hire list read. The windows (TSY_CWGHire, TSY_CWGHireLog)
+// show their messages.
+//
+// A locker's Status holds the HireType ("CZ" long, "LZ" short) of its open hire (an SY_ChuWu
+// row whose shUser is empty) and its vouCode the open bill that hire belongs to (empty for a
+// hire made on the board); "KX" (or empty) is free, "TY" out of service.
+namespace workstation::lockerboard {
+
+// The board's tiles: lockers by type in OrderID order, the open hires by locker, the state
+// colours "KX", "CZ", "LZ", "TY"; a hired tile shows its hirer and the hire's dates.
+tiles::BoardSpec boardSpec();
+
+// The tile menu a right click shows, by the locker's state as stored now.
+struct MenuEntries {
+    bool hire = false, renew = false, stop = false;
+};
+// Missing or "TY": nothing; "CZ"/"LZ": renew and stop; any other state: hire.
+MenuEntries menuEntries(const db::Database &db, const QString &lockerCode);
+// Whether the locker is free ("KX" or empty) as stored now.
+bool isFree(const db::Database &db, const QString &lockerCode);
+
+// The hires with their card m, card type t, locker g, locker type y and shift b, as
+// " FROM ... WHERE 1=1" over SY_ChuWu a.
+QString hireFrom();
+// The hire's card kind as "储值卡", "计次卡", "时段卡", "课时卡" (SQL over a.MemberType).
+QString memberTypeName();
+// The hire rows the rental dialog is given: every column of the hire with MemberTypeName,
+// MemberName, CardYuE, CardTypeName and ChuWuGuiName.
+QString hireSelect();
+
+enum class StopResult { Stopped, Changed };
+// Ends the hire of a locker in one transaction: the hire (hireCode, when it names a hire of
+// that locker) is stamped with user and now only while it is open, and the locker freed only
+// while it still holds that hire (its Status "CZ"/"LZ" and its vouCode the hire's bill). When
+// hireCode names no hire of the locker, the locker is freed only while it holds no open hire
+// and its vouCode is still hireCode. Changed when another desk changed the hire or the locker
+// since the board was drawn: then nothing is written. A database error is raised.
+StopResult stopHire(const db::Database &db, const QString &lockerCode, const QString &hireCode, const QString &user,
+                    const QDateTime &now);
+
+} // namespace workstation::lockerboard
