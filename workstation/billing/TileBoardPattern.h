@@ -88,7 +88,7 @@ public:
     // The resources read last, in board order, and the tile of each (same index).
     struct Resource {
         QString typeCode, typeName, code, status;
-        QString name, vouCode;  // empty unless the spec names their fields
+        QString name, vouCode;  // empty unless the BoardSpec names their fields
     };
     const QVector<Resource> &resources() const { return m_rows; }
     const QVector<TGraphNode *> &tileNodes() const { return m_board.tiles(); }
