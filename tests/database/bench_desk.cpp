@@ -100,6 +100,16 @@ class bench_desk : public QObject {
         QTest::newRow("path") << false;
         QTest::newRow("floor") << true;
     }
+    // Two variants of a path (the column false, then true), each with its floor.
+    static void variantsOrFloor(const char *column, const char *first, const char *second)
+    {
+        QTest::addColumn<bool>(column);
+        QTest::addColumn<bool>("floor");
+        for (const bool variant : {false, true})
+            for (const bool floor : {false, true})
+                QTest::newRow(qPrintable(QLatin1String(variant ? second : first) + (floor ? QStringLiteral(" floor") : QString())))
+                    << variant << floor;
+    }
 
     // The one statement that draws a document number (on a period of its own).
     void drawNumber(const char *code)
@@ -253,15 +263,7 @@ private Q_SLOTS:
     }
 
     // A swipe by card number and by chip code.
-    void cardSwipe_data()
-    {
-        QTest::addColumn<bool>("chip");
-        QTest::addColumn<bool>("floor");
-        QTest::newRow("card number") << false << false;
-        QTest::newRow("card number floor") << false << true;
-        QTest::newRow("chip code") << true << false;
-        QTest::newRow("chip code floor") << true << true;
-    }
+    void cardSwipe_data() { variantsOrFloor("chip", "card number", "chip code"); }
     void cardSwipe()
     {
         QFETCH(bool, chip);
@@ -372,15 +374,7 @@ private Q_SLOTS:
     // the orphaned wristbands freed, then the board read and rebuilt. The floor: the board's
     // statements (the freeing, the wristbands, the open bills with their members) read to
     // their last row.
-    void wristbandBoard_data()
-    {
-        QTest::addColumn<bool>("refresh");
-        QTest::addColumn<bool>("floor");
-        QTest::newRow("open") << false << false;
-        QTest::newRow("open floor") << false << true;
-        QTest::newRow("refresh") << true << false;
-        QTest::newRow("refresh floor") << true << true;
-    }
+    void wristbandBoard_data() { variantsOrFloor("refresh", "open", "refresh"); }
     void wristbandBoard()
     {
         QFETCH(bool, refresh);
@@ -480,15 +474,7 @@ private Q_SLOTS:
     // checkout, its payments and lines, every top-up and deposit) and the item net income
     // (every settled line by item). The floor: one plain sum over each of the same row sets,
     // through the same indexes, without the exact rounding and the names.
-    void takingsReportYear_data()
-    {
-        QTest::addColumn<bool>("items");
-        QTest::addColumn<bool>("floor");
-        QTest::newRow("trial balance") << false << false;
-        QTest::newRow("trial balance floor") << false << true;
-        QTest::newRow("item net income") << true << false;
-        QTest::newRow("item net income floor") << true << true;
-    }
+    void takingsReportYear_data() { variantsOrFloor("items", "trial balance", "item net income"); }
     void takingsReportYear()
     {
         QFETCH(bool, items);
