@@ -178,15 +178,4 @@ void applyStockTables(const StepContext &ctx)
     insertSalesNumberRules(ctx);
 }
 
-void applyStockPlaceIndex(const StepContext &ctx)
-{
-    // The index by store and space names the item too. Every stock row of a club usually lies
-    // in one store and space, so an index of those two alone matches every row: a planner
-    // without statistics yet (PostgreSQL on a table just filled) took it for the ledger's
-    // lookup of one row by its key and read the whole store for each line. With the item in
-    // it, either index finds the one row; the lists by store read it as before.
-    ctx.ddl(QStringLiteral("DROP INDEX IF EXISTS IX_Sp_stock_Place"));
-    ctx.ddl(QStringLiteral("CREATE INDEX IX_Sp_stock_Place ON Sp_stock (storeCode, StoreSpaceCode, ItemCode)"));
-}
-
 } // namespace db::schema
