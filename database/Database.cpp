@@ -165,7 +165,10 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
     h.setDatabaseName(s.database.trimmed());
     h.setUserName(s.user);
     h.setPassword(s.password);
-    h.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    // No JIT compilation: the club's statements are short, and the server compiles those it
+    // guesses costly (a report over a year's rows) for longer than they run (0.7 s of a
+    // 0.85 s card-type report).
+    h.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cjit=off"));
     if (!h.open()) {
         const QString text = driverText(h.lastError());
         h = QSqlDatabase();

@@ -383,6 +383,11 @@ void generateClub(const Database &db, const ClubSizes &sizes, const Progress &pr
         tx.commit();
         stage.report(1, 1);
     }
+    // The statistics a club's server keeps by itself (its autovacuum analyses a table within a
+    // minute of a large change), taken at once, so that the club is planned as in use from
+    // its first statement.
+    if (db.engine() == Engine::PostgreSQL)
+        db.execute(QStringLiteral("ANALYZE"));
 }
 
 } // namespace db::demo

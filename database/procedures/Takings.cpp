@@ -233,7 +233,7 @@ QList<Money> incomeFigures(const Database &db, const Scope &s)
     return out;
 }
 
-QString itemSalesStatement(const Database &db, const QString &where)
+QString itemSalesStatement(const Database &db, const QString &where, const QString &from)
 {
     const auto sum = [&](const QString &expr, const char *name) -> QString { return moneySum(db, expr) + QStringLiteral(" AS ") + QLatin1String(name); };
     const QString deducted = QStringLiteral("(COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0))");
@@ -251,11 +251,20 @@ QString itemSalesStatement(const Database &db, const QString &where)
         sum(QStringLiteral("d.ItemPrice * ") + deducted, "XsMoneyTotal"),
         sum(QStringLiteral("COALESCE(d.MoneyTotal, 0) - COALESCE(d.ItemPrice * ") + deducted + QStringLiteral(", 0)"), "SsMoneyTotal"),
     };
-    return QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName, ")
-           + figures.join(QStringLiteral(", "))
-           + itemLineFrom() + u' ' + where
-           + QStringLiteral(" GROUP BY i.ItemTypeCode, t.ItemTypeName, d.ItemCode, i.ItemName, d.UnitCode, u.UnitName"
-                            " ORDER BY i.ItemTypeCode, d.ItemCode, d.UnitCode");
+    // The lines are summed by item and unit (each names one item type, item and unit), and
+    // the names are joined to the sums, not to every line.
+    QStringList sums;
+    for (qsizetype i = 6; i < itemSalesColumns().size(); ++i)
+        sums << QStringLiteral("s.") + itemSalesColumns().at(i);
+    return QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, s.ItemCode, i.ItemName, s.UnitCode, u.UnitName, ")
+           + sums.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM (SELECT d.ItemCode, d.UnitCode, ") + figures.join(QStringLiteral(", "))
+           + (from.isEmpty() ? itemLineFrom() : from) + u' ' + where
+           + QStringLiteral(" GROUP BY d.ItemCode, d.UnitCode) s"
+                            " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = s.ItemCode"
+                            " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
+                            " LEFT JOIN Sp_Unit u ON u.UnitCode = s.UnitCode"
+                            " ORDER BY i.ItemTypeCode, s.ItemCode, s.UnitCode");
 }
 
 Statement paymentTotals(const Database &db, PaymentSource source, const Scope &scope)
@@ -634,9 +643,13 @@ ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &t
     // Bound in the order they stand: the side's day, the figures' days, the condition, the range's end.
     Params bound{from, from, from, from, from};
     bound << params << to << QDate(to.addDays(1));
+    // Card by card, each card's rows through the journal's card index: SQLite (which has no
+    // statistics) otherwise walks the journal's day index over all of its rows and looks each
+    // card up, several times slower; its CROSS JOIN keeps the order, PostgreSQL plans it as
+    // any join.
     const QString sumSql = QStringLiteral("SELECT m.CardTypeCode, %1 AS side, %2 FROM HY_Member m"
-                                          " JOIN HY_Cardio j ON j.CardCode = m.CardCode"
-                                          " WHERE 1 = 1%3 AND (%4 IS NULL OR %4 <= ?) AND j.vouDate < ?"
+                                          " CROSS JOIN HY_Cardio j"
+                                          " WHERE j.CardCode = m.CardCode%3 AND (%4 IS NULL OR %4 <= ?) AND j.vouDate < ?"
                                           " GROUP BY 1, 2")
                                .arg(side, select.join(QStringLiteral(", ")), cards, issue);
     struct Side {
@@ -694,9 +707,13 @@ ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &
         QString clause;
         Params params;
     };
-    const QString refundedBefore = QStringLiteral("EXISTS (SELECT 1 FROM HY_CardWeiHu w WHERE w.CardCode = m.CardCode AND w.bill_no = '06' AND w.vouDate < ?)");
-    const QString journalIn = QStringLiteral("EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.CardCode = m.CardCode AND j.bill_no = '%1' AND j.vouDate >= ? AND j.vouDate < ?)");
-    const QString upkeepIn = QStringLiteral("EXISTS (SELECT 1 FROM HY_CardWeiHu w WHERE w.CardCode = m.CardCode AND w.bill_no = '%1' AND w.vouDate >= ? AND w.vouDate < ?)");
+    // A card's rows of one kind, found through the card's index: the kind is compared as a
+    // text made from the column (bill_no || ''), which no index serves, because SQLite
+    // (without statistics) would otherwise take the index by kind and day and walk every row
+    // of the kind for each card.
+    const QString refundedBefore = QStringLiteral("EXISTS (SELECT 1 FROM HY_CardWeiHu w WHERE w.CardCode = m.CardCode AND w.bill_no || '' = '06' AND w.vouDate < ?)");
+    const QString journalIn = QStringLiteral("EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.CardCode = m.CardCode AND j.bill_no || '' = '%1' AND j.vouDate >= ? AND j.vouDate < ?)");
+    const QString upkeepIn = QStringLiteral("EXISTS (SELECT 1 FROM HY_CardWeiHu w WHERE w.CardCode = m.CardCode AND w.bill_no || '' = '%1' AND w.vouDate >= ? AND w.vouDate < ?)");
     const QString aliveAtStart = QStringLiteral("(%1 IS NULL OR %1 < ?) AND NOT %2 AND (%3 OR m.CardEndDate >= ?)").arg(issue, refundedBefore, noEnd);
     const QString aliveAtEnd = QStringLiteral("(%1 IS NULL OR %1 < ?) AND NOT %2 AND (%3 OR m.CardEndDate >= ?)").arg(issue, refundedBefore, noEnd);
     const QList<Measure> measures{
@@ -745,7 +762,8 @@ ResultSet Pro_XmShiShouFenXi(const Database &db, const QDate &from, const QDate 
 {
     Snapshot snapshot(db);
     const Conditions c = settledLines(from, to);
-    QSqlQuery q = db.run(takings::itemSalesStatement(db, c.where()), c.params());
+    // Its conditions name the line alone: the lines are read without the joins of the lists.
+    QSqlQuery q = db.run(takings::itemSalesStatement(db, c.where(), QStringLiteral(" FROM SY_OrderDetail d")), c.params());
     ResultSet rs;
     rs.columns = takings::itemSalesColumns();
     const int figuresFrom = 6;

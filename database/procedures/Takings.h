@@ -70,8 +70,10 @@ QList<Money> incomeFigures(const Database &db, const Scope &scope);
 //   SsMoneyTotal Σ MoneyTotal − ItemPrice × (JiCiNumber + ShiDuanNumber).
 // The statement groups by item type, item and unit (i item, t item type, u unit, o bill,
 // m the bill's member card, ct its card type) and orders by item type code, then item code; where is
-// the statement's WHERE text (program-written; values bound by the caller).
-QString itemSalesStatement(const Database &db, const QString &where);
+// the statement's WHERE text (program-written; values bound by the caller). from is the FROM
+// text of the lines, itemLineFrom() when empty; a where that names the line d alone may
+// pass " FROM SY_OrderDetail d".
+QString itemSalesStatement(const Database &db, const QString &where, const QString &from = QString());
 // Its columns in order: the six codes and names, then the figures above.
 QStringList itemSalesColumns();
 // The FROM text of the item-line reports: the line d with its item i, item type t, unit u,

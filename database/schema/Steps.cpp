@@ -31,6 +31,7 @@ void applyReportIndexes(const StepContext &ctx);
 void applyTakingsReportIndexes(const StepContext &ctx);
 void applyReportCentreMenus(const StepContext &ctx);
 void applyStatisticsIndexes(const StepContext &ctx);
+void applyDeskPathIndexes(const StepContext &ctx);
 void applyItemLineReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
@@ -90,6 +91,7 @@ const QList<Step> &steps()
         {94, "reports: the indexes of the item-line reports, the workstation of a journal row", applyItemLineReportIndexes},
         {96, "reports: the rights rows of the staff record entry and of the item commission page's own caption", applyReportCentreMenus},
         {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
+        {99, "desk paths: the stock rows by store, space and item; the bills not yet settled by wristband", applyDeskPathIndexes},
     };
     return list;
 }

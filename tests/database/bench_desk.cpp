@@ -1,6 +1,8 @@
 // The desk's paths on a generated club, each measured together with its floor: the bare
 // statements the path cannot avoid (its indexed lookups and the writes it must make), run on
-// the same connection. At the end it prints path, time, floor and their ratio, then runs
+// the same connection. The windows' paths (the wristband board, the member panel and detail
+// view) run on the offscreen platform through a data module signed in on the club. At the
+// end it prints path, time, floor and their ratio, then runs
 // several desks at once (each its own connection) for a while and prints throughput and the
 // p50 and p99 latency of each path, followed by the invariant checks of the club.
 //
@@ -16,16 +18,26 @@
 #include "database/demo/DemoClub.h"
 #include "database/demo/Invariants.h"
 #include "database/procedures/Procedures.h"
+#include "database/procedures/Takings.h"
 #include "database/stock/Stock.h"
 #include "tests/support/BenchClub.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Workstation.h"
+#include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/OrderLineBuilder.h"
+#include "workstation/billing/UntSY_ShouPaiKaiDan.h"
+#include "workstation/billing/WristbandBoard.h"
 #include "workstation/billing/WristbandOpening.h"
 #include "workstation/members/CardLookup.h"
 #include "workstation/members/CardTopUp.h"
+#include "workstation/members/MemberForms.h"
+#include "workstation/members/UntHY_MemDetailDlg.h"
+#include "workstation/tileboard/HotelRoom.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMutex>
+#include <QPainter>
 
 #include <algorithm>
 #include <random>
@@ -50,6 +62,7 @@ int storedValueCard(int n) { return (n / 6) * 10 + n % 6; }
 class bench_desk : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> t;
+    std::unique_ptr<common::TPubDM> dm;
     db::demo::ClubSizes sizes;
     QList<std::pair<QString, Figures>> table;
     int next = 0;
@@ -86,6 +99,16 @@ class bench_desk : public QObject {
         QTest::addColumn<bool>("floor");
         QTest::newRow("path") << false;
         QTest::newRow("floor") << true;
+    }
+    // Two variants of a path (the column false, then true), each with its floor.
+    static void variantsOrFloor(const char *column, const char *first, const char *second)
+    {
+        QTest::addColumn<bool>(column);
+        QTest::addColumn<bool>("floor");
+        for (const bool variant : {false, true})
+            for (const bool floor : {false, true})
+                QTest::newRow(qPrintable(QLatin1String(variant ? second : first) + (floor ? QStringLiteral(" floor") : QString())))
+                    << variant << floor;
     }
 
     // The one statement that draws a document number (on a period of its own).
@@ -186,6 +209,25 @@ class bench_desk : public QObject {
         return builder.AddLine(item, Money::fromWhole(1));
     }
 
+    // The data module signed in on the club, as a desk has it after its login: the windows
+    // measured below read through it.
+    const db::Database &desk()
+    {
+        if (!dm) {
+            dm = std::make_unique<common::TPubDM>();
+            signIn(*dm, *t);
+            workstation::registerMemberForms();
+        }
+        return dm->AdoConn;
+    }
+    // A statement read to its last row.
+    static void readAll(const db::Database &conn, const QString &sql, const db::Params &params = {})
+    {
+        QSqlQuery q = conn.run(sql, params);
+        while (q.next()) {
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -216,19 +258,12 @@ private Q_SLOTS:
                            .arg(f.floor > 0 ? f.path / f.floor : 0.0, 7, 'f', 2);
             benchReport(out);
         }
+        dm.reset();
         t.reset();
     }
 
     // A swipe by card number and by chip code.
-    void cardSwipe_data()
-    {
-        QTest::addColumn<bool>("chip");
-        QTest::addColumn<bool>("floor");
-        QTest::newRow("card number") << false << false;
-        QTest::newRow("card number floor") << false << true;
-        QTest::newRow("chip code") << true << false;
-        QTest::newRow("chip code floor") << true << true;
-    }
+    void cardSwipe_data() { variantsOrFloor("chip", "card number", "chip code"); }
     void cardSwipe()
     {
         QFETCH(bool, chip);
@@ -334,6 +369,163 @@ private Q_SLOTS:
         });
     }
 
+    // The wristband board over the club's wristbands. Opening: the window made, the wristbands
+    // and the open bills read, every tile built, placed and painted once. The timer's refresh:
+    // the orphaned wristbands freed, then the board read and rebuilt. The floor: the board's
+    // statements (the freeing, the wristbands, the open bills with their members) read to
+    // their last row.
+    void wristbandBoard_data() { variantsOrFloor("refresh", "open", "refresh"); }
+    void wristbandBoard()
+    {
+        QFETCH(bool, refresh);
+        QFETCH(bool, floor);
+        const db::Database &conn = desk();
+        const workstation::tiles::BoardSpec spec = workstation::wristbandboard::boardSpec();
+        QImage image(1366, 768, QImage::Format_RGB32);
+        const auto board = [] {
+            std::unique_ptr<workstation::TSY_ShouPaiKaiDan> w(workstation::createForm<workstation::TSY_ShouPaiKaiDan>());
+            w->board().setScreenWidth(1366);
+            w->CanRefresh = QStringLiteral("y");
+            return w;
+        };
+        std::unique_ptr<workstation::TSY_ShouPaiKaiDan> shown = refresh && !floor ? board() : nullptr;
+        int tiles = 0;
+        measure(QStringLiteral("wristband board: ") + (refresh ? QStringLiteral("timer refresh") : QStringLiteral("opening, one paint")),
+                floor, [&] {
+                    if (floor) {
+                        if (refresh)
+                            workstation::wristbandboard::freeOrphanedBands(conn);
+                        readAll(conn, spec.resourceSql + spec.orderBy);
+                        readAll(conn, spec.billSql);
+                    } else if (refresh) {
+                        shown->tmrNotCheckAndNotLeaveTimerTimer();
+                        tiles = int(shown->board().tileNodes().size());
+                    } else {
+                        const auto w = board();
+                        w->board().LoadBands(conn, QString());
+                        QPainter canvas(&image);
+                        w->RoomCanvas->PaintObjects(canvas, w->RoomCanvas->Objects());
+                        tiles = int(w->board().tileNodes().size());
+                    }
+                });
+        if (!floor)
+            QCOMPARE(tiles, sizes.wristbands);
+    }
+
+    // The member panel a board shows beside a tile: the card's row of the member view and its
+    // photo. The floor: the card with its type, and the photo row.
+    void memberPanel_data() { pathOrFloor(); }
+    void memberPanel()
+    {
+        QFETCH(bool, floor);
+        const db::Database &conn = desk();
+        workstation::MemberHintPanel panel(nullptr);
+        int missing = 0;
+        measure(QStringLiteral("member panel of a tile"), floor, [&] {
+            const QString card = cardCode(anyCard());
+            if (floor) {
+                readAll(conn, QStringLiteral("SELECT a.*, t.CardTypeName FROM HY_Member a LEFT JOIN HY_CardType t"
+                                             " ON t.CardTypeCode = a.CardTypeCode WHERE a.CardCode = ?"),
+                        {card});
+                readAll(conn, QStringLiteral("SELECT Photo1 FROM HY_Photo WHERE CardCode = ?"), {card});
+            } else if (!panel.showCard(conn, card)) {
+                ++missing;
+            }
+        });
+        QCOMPARE(missing, 0);
+    }
+
+    // The member detail view ("会员信息") of a stored-value card with its journal. The floor:
+    // the statements its open lists ran for that card, each read to its last row.
+    void memberDetailView_data() { pathOrFloor(); }
+    void memberDetailView()
+    {
+        QFETCH(bool, floor);
+        const db::Database &conn = desk();
+        const auto open = [](const QString &card) {
+            std::unique_ptr<workstation::THY_MemDetailDlg> d(workstation::createForm<workstation::THY_MemDetailDlg>());
+            d->CardCode = card;
+            d->show();
+            return d;
+        };
+        QList<std::pair<QString, db::Params>> statements;
+        if (floor) {
+            const auto d = open(cardCode(anyStoredValueCard()));
+            for (const common::DataSet *ds : d->findChildren<common::DataSet *>())
+                if (ds->isActive() && ds->isQuery())
+                    statements.append({ds->sql(), ds->params()});
+            QVERIFY(!statements.isEmpty());
+        }
+        int missing = 0;
+        measure(QStringLiteral("member detail view"), floor, [&] {
+            if (floor) {
+                for (const auto &[sql, params] : statements)
+                    readAll(conn, sql, params);
+                return;
+            }
+            const auto d = open(cardCode(anyStoredValueCard()));
+            if (!d->qryMember->isActive() || d->qryMember->rowCount() != 1)
+                ++missing;
+        });
+        QCOMPARE(missing, 0);
+    }
+
+    // The heaviest takings reports over the club's last year: the trial balance (every
+    // checkout, its payments and lines, every top-up and deposit) and the item net income
+    // (every settled line by item). The floor: one plain sum over each of the same row sets,
+    // through the same indexes, without the exact rounding and the names.
+    void takingsReportYear_data() { variantsOrFloor("items", "trial balance", "item net income"); }
+    void takingsReportYear()
+    {
+        QFETCH(bool, items);
+        QFETCH(bool, floor);
+        const QDate to = db().serverNow().date(), from = to.addDays(-364);
+        db::reports::Conditions checkouts, lines, journal;
+        checkouts.clause(QStringLiteral("COALESCE(c.isCheckOut, 'n') = 'y'"))
+            .fromDay(QStringLiteral("c.CheckOutDateTime"), from, db::reports::DayColumn::DateTime)
+            .toDay(QStringLiteral("c.CheckOutDateTime"), to, db::reports::DayColumn::DateTime);
+        lines.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"))
+            .fromDay(QStringLiteral("d.CheckOutDateTime"), from, db::reports::DayColumn::DateTime)
+            .toDay(QStringLiteral("d.CheckOutDateTime"), to, db::reports::DayColumn::DateTime);
+        journal.fromDay(QStringLiteral("j.vouDate"), from, db::reports::DayColumn::Date).toDay(QStringLiteral("j.vouDate"), to, db::reports::DayColumn::Date);
+        db::reports::Conditions topUps = journal;
+        topUps.clause(QStringLiteral("j.bill_no = 'CZ'"));
+        const auto sum = [&](const QString &select, const db::reports::Conditions &where, const QString &groupBy = QString()) {
+            readAll(db(), QStringLiteral("SELECT ") + select + u' ' + where.where() + (groupBy.isEmpty() ? QString() : QStringLiteral("GROUP BY ") + groupBy),
+                    where.params());
+        };
+        qsizetype rows = 0;
+        measure(items ? QStringLiteral("item net income over a year") : QStringLiteral("trial balance over a year"), floor, [&] {
+            if (!floor) {
+                rows = (items ? db::proc::Pro_XmShiShouFenXi(db(), from, to) : db::proc::Pro_CWSSPH(db(), from, to)).rows.size();
+                return;
+            }
+            if (items) {
+                sum(QStringLiteral("d.ItemCode, d.UnitCode, SUM(d.number), SUM(d.ItemPrice * d.number), SUM(d.GiveNum * d.ItemPrice),"
+                                   " SUM(d.ItemPrice * d.number * (1 - d.Discount)), SUM((d.ItemPrice - d.price) * d.number), SUM(d.MoneyTotal)"
+                                   " FROM SY_OrderDetail d"),
+                    lines, QStringLiteral("d.ItemCode, d.UnitCode"));
+                return;
+            }
+            sum(QStringLiteral("p.CheckoutTypeCode, SUM(p.CheckoutMoney) FROM SY_CheckDetail p JOIN SY_CheckOrder c ON c.vouCode = p.vouCode"), checkouts,
+                QStringLiteral("p.CheckoutTypeCode"));
+            sum(QStringLiteral("p.CheckoutTypeCode, SUM(p.CheckoutMoney) FROM HY_CardioDetail p JOIN HY_Cardio j ON j.vouCode = p.vouCode"), topUps,
+                QStringLiteral("p.CheckoutTypeCode"));
+            sum(QStringLiteral("p.CheckoutTypeCode, SUM(p.CheckoutMoney) FROM SY_OrderDepositaDetail p JOIN SY_OrderDeposita j"
+                               " ON j.vouCode = p.vouCode"),
+                journal, QStringLiteral("p.CheckoutTypeCode"));
+            sum(QStringLiteral("i.ItemTypeCode, SUM(d.ItemPrice * d.number) FROM SY_OrderDetail d JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"), lines,
+                QStringLiteral("i.ItemTypeCode"));
+            sum(QStringLiteral("SUM(c.HWFTotal), SUM(c.ItemMoneyisGive), SUM(c.ItemDiscountMoney), SUM(c.TotalMoneyTotalDiscountMoney),"
+                               " SUM(c.LtGiveMoney), SUM(c.YaJiMoney) FROM SY_CheckOrder c"),
+                checkouts);
+            sum(QStringLiteral("SUM(j.AddMoney), SUM(j.ZsMoney), SUM(j.AddShipFree) FROM HY_Cardio j"), topUps);
+            sum(QStringLiteral("SUM(j.CheckoutMoney) FROM SY_OrderDeposita j"), journal);
+        });
+        if (!floor)
+            QVERIFY(rows > 0);
+    }
+
     // Several desks at once, each on its own connection: swipes, order lines on the open
     // bills, card deductions and top-ups, for a while; then the club must pass its checks.
     void severalDesks()
@@ -400,5 +592,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(bench_desk)
+QTEST_MAIN(bench_desk)
 #include "bench_desk.moc"

@@ -32,6 +32,20 @@ const Shown kFields[] = {
 const Shown kCounts[] = {{"CardTime", "卡余次"}, {"CZTimeTotal", "充值次数"}, {"XFTimeTotal", "消费次数"}};
 const Shown kFees[] = {{"CardShipFree", "本期会费"}, {"ShipFreeTotal", "累计会费"}};
 
+// The view's columns the panel shows, with the card kind: only these, so that the view's
+// joins of names the panel does not show are left out of the plan.
+QString shownColumns()
+{
+    QStringList columns{QStringLiteral("MemberType")};
+    for (const Shown &f : kFields)
+        columns << QLatin1String(f.field);
+    for (const Shown &f : kCounts)
+        columns << QLatin1String(f.field);
+    for (const Shown &f : kFees)
+        columns << QLatin1String(f.field);
+    return columns.join(QStringLiteral(", "));
+}
+
 QString shown(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
@@ -105,7 +119,8 @@ MemberHintPanel::MemberHintPanel(QWidget *parent) : QFrame(parent)
 
 bool MemberHintPanel::showCard(const db::Database &db, const QString &cardCode)
 {
-    QSqlQuery q = db.run(QStringLiteral("SELECT * FROM HY_MemberView WHERE CardCode = ?"), {cardCode});
+    static const QString sql = QStringLiteral("SELECT %1 FROM HY_MemberView WHERE CardCode = ?").arg(shownColumns());
+    QSqlQuery q = db.run(sql, {cardCode});
     if (!q.next())
         return false;
     const QSqlRecord rec = q.record();
