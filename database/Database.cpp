@@ -165,16 +165,17 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
     h.setDatabaseName(s.database.trimmed());
     h.setUserName(s.user);
     h.setPassword(s.password);
-    // No JIT compilation: the club's statements are short, and the server compiles those it
-    // guesses costly (a report over a year's rows) for longer than they run (0.7 s of a
-    // 0.85 s card-type report).
-    h.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cjit=off"));
+    h.setConnectOptions(QStringLiteral("connect_timeout=5"));
     if (!h.open()) {
         const QString text = driverText(h.lastError());
         h = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw ConnectError(text);
     }
+    // No JIT compilation: the club's statements are short, and the server compiles those it
+    // guesses costly (a report over a year's rows) for longer than they run (0.7 s of a
+    // 0.85 s card-type report). A server without JIT refuses the setting: nothing to turn off.
+    QSqlQuery(h).exec(QStringLiteral("SET jit = off"));
     Database d(h, Engine::PostgreSQL);
     checkFresh(d, [&] { refuseNewerSchema(d); });
     return d;
