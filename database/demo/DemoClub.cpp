@@ -11,7 +11,6 @@
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
-#include "workstation/billing/OrderLineBuilder.h"
 #include "workstation/billing/WristbandOpening.h"
 #include "workstation/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
@@ -128,17 +127,8 @@ void settleBill(const Database &db, const WeekBill &w, const QStringList &items,
         throw ProcedureError(QStringLiteral("wristband %1 was not opened: %2").arg(w.wristband, opened.message));
     const QString bill = opened.lastBill();
 
-    workstation::OrderLineContext context;
-    context.db = db;
-    context.billCode = bill;
-    context.machine = machine();
-    context.shift = shift();
-    context.user = user();
-    context.storeCode = frontStore();
-    context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
     const QDateTime orderedAt = w.openAt.addSecs(5 * 60);
-    context.now = [orderedAt] { return orderedAt; };
-    workstation::TOrderLineBuilder builder(context);
+    workstation::TOrderLineBuilder builder(deskLineContext(db, bill, [orderedAt] { return orderedAt; }));
     const auto order = [&](const QString &item, int number) {
         if (!builder.AddLine(item, Money::fromWhole(number)))
             throw ProcedureError(QStringLiteral("a line of bill %1 was not ordered").arg(bill));
