@@ -86,7 +86,6 @@ void consume(const Database &db, const Card &card, const QDate &day, std::mt1993
     cards::post(db, m, user());
 }
 
-
 // The business clock stands at a moment of the past while the week's bills are written, so
 // that the bills and their lines are dated when the guests came; it follows the server again
 // afterwards.
@@ -190,7 +189,7 @@ void settleBill(const Database &db, const WeekBill &w, const QStringList &items,
 // A week of settled bills, today's included (those before now): four guests a day, one in
 // four paying with a stored-value card, one count-card guest whose service the card deducts,
 // the others by cash, bank card or WeChat, half of those with a locker.
-int settleWeek(const Database &db, const QList<Card> &members, const QStringList &items, std::mt19937 &random)
+void settleWeek(const Database &db, const QList<Card> &members, const QStringList &items, std::mt19937 &random)
 {
     db.run(QStringLiteral("INSERT INTO Sys_LocalConfig (MC_NM, storeCode, StoreSpaceCode) VALUES (?, ?, '')"), {machine(), frontStore()});
     QList<const Card *> storedValue, count;
@@ -211,11 +210,12 @@ int settleWeek(const Database &db, const QList<Card> &members, const QStringList
                 w.openAt = QDateTime(now.date().addDays(-day), QTime(10, 0)).addSecs(i * 150 * 60);
                 w.closeAt = w.openAt.addSecs(90 * 60);
             } else {
-                // Today's guests came and went between midnight and now.
-                const QDateTime midnight(now.date(), QTime(0, 0));
-                const qint64 span = midnight.msecsTo(now);
-                w.openAt = midnight.addMSecs(span * (2 * i) / 8);
-                w.closeAt = midnight.addMSecs(span * (2 * i + 1) / 8);
+                // Today's guests came and went before now: since the club opened at eight,
+                // or since midnight when the demo is made earlier.
+                const QDateTime from(now.date(), now.time() >= QTime(9, 0) ? QTime(8, 0) : QTime(0, 0));
+                const qint64 span = from.msecsTo(now);
+                w.openAt = from.addMSecs(span * (2 * i) / 8);
+                w.closeAt = from.addMSecs(span * (2 * i + 1) / 8);
             }
             w.wristband = wristbandCode(1 + settled % 20);
             w.method = methods[settled % methods.size()];
@@ -231,7 +231,6 @@ int settleWeek(const Database &db, const QList<Card> &members, const QStringList
             settleBill(db, w, items, clock, random);
         }
     }
-    return settled;
 }
 
 } // namespace
