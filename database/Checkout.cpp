@@ -439,10 +439,11 @@ ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const
         if (lines.isEmpty())
             return;
         const QString document = stock::postSalesDocument(db, kind, store, space, lines, userId.trimmed(), source);
+        // One statement for every line of the document, prepared once.
+        Statement mark =
+            db.prepare(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode = ? AND COALESCE(StockvouCode, '') = ''"));
         for (const QString &key : keys) {
-            if (db.execute(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode = ? AND COALESCE(StockvouCode, '') = ''"),
-                           {document, key})
-                != 1)
+            if (mark.run({document, key}).numRowsAffected() != 1)
                 throw stock::StockRefusal(QStringLiteral("下单明细[") + key.trimmed() + QStringLiteral("]已出库!"));
         }
     };
