@@ -58,7 +58,7 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
                {QStringLiteral("02"), QStringLiteral("晚班"), QStringLiteral("16:00"), QStringLiteral("23:59")}});
     insertAll(db, QStringLiteral("INSERT INTO Sys_CheckoutType (CheckoutTypeCode, CheckoutTypeName, isDefault, isStop, OrderID, Memo)"
                                  " VALUES (?, ?, 'n', 'n', ?, '')"),
-              {{QStringLiteral("Bank"), QStringLiteral("银行卡"), 10}, {QStringLiteral("WeiXin"), QStringLiteral("微信支付"), 20}});
+              {{QStringLiteral("BankCard"), QStringLiteral("银行卡"), 10}, {QStringLiteral("WeiXin"), QStringLiteral("微信支付"), 20}});
 
     // Card types of the four kinds, with the stored-value card's top-up bonuses.
     insertAll(db, QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, DiscountRate, ValidMonths, CzTimes, OrderID, isStop, Memo)"

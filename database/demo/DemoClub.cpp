@@ -33,7 +33,7 @@ QString iniSet(const Database &db, const char *code)
 
 topup::PaymentLine payment(std::mt19937 &random, Money amount)
 {
-    static const std::pair<const char *, const char *> methods[] = {{"Cash", "现金"}, {"Bank", "银行卡"}, {"WeiXin", "微信支付"}};
+    static const std::pair<const char *, const char *> methods[] = {{"Cash", "现金"}, {"BankCard", "银行卡"}, {"WeiXin", "微信支付"}};
     const auto &m = methods[pick(random, 0, 2)];
     return {QString::fromLatin1(m.first), QString::fromUtf8(m.second), amount};
 }
@@ -200,7 +200,7 @@ void settleWeek(const Database &db, const QList<Card> &members, const QStringLis
             count << &c;
     }
     const QDateTime now = db.serverNow();
-    const QStringList methods{QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("WeiXin")};
+    const QStringList methods{QStringLiteral("Cash"), QStringLiteral("BankCard"), QStringLiteral("WeiXin")};
     ClockAt clock(db);
     int settled = 0;
     for (int day = 6; day >= 0; --day) {

@@ -145,6 +145,13 @@ private Q_SLOTS:
             sum += db::value::money(row[paid]);
         QCOMPARE(sum, db::value::money(db.scalar(QStringLiteral("SELECT SUM(RealMoney) FROM SY_CheckOrder"))));
         QVERIFY(sum > db::Money());
+        // The bank-card payments have their own column.
+        const int bank = days.columns.indexOf(QStringLiteral("Field120"));
+        db::Money banked;
+        for (const QVariantList &row : days.rows)
+            banked += db::value::money(row[bank]);
+        QVERIFY(banked > db::Money());
+        QCOMPARE(banked, db::value::money(db.scalar(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_CheckDetail WHERE CheckoutTypeCode = 'BankCard'"))));
         const db::proc::ResultSet books = db::proc::Pro_CWSSPH(db, today.addDays(-6), today);
         db::Money debit, credit;
         const int d = books.columns.indexOf(QStringLiteral("ItemMoney")), c = books.columns.indexOf(QStringLiteral("DF_ItemMoney"));
