@@ -154,6 +154,9 @@ cards::CardValues chargeMemberCard(const Database &db, const QString &number, co
     m.points = points;
     m.shiftCode = r.shift;
     m.memo = memo.isEmpty() ? QStringLiteral("结账支付金额") : memo;
+    // The journal row is dated with the checkout it belongs to.
+    if (r.vouDate.isValid())
+        m.businessDate = r.vouDate;
     m.totals = {{cards::Total::MoneySpent, amount}};
     if (points > Money())
         m.totals << std::pair{cards::Total::PointsEarned, points};
@@ -184,6 +187,9 @@ void deductCountCard(const Database &db, const QString &number, const Request &r
     m.points = Money();
     m.shiftCode = r.shift;
     m.memo = QStringLiteral("结账次卡抵扣金额");
+    // The journal row is dated with the checkout it belongs to.
+    if (r.vouDate.isValid())
+        m.businessDate = r.vouDate;
     m.totals = {{cards::Total::TimeUsed, count}};
     m.stampLastUse = true;
     cards::post(db, m, r.userId);
@@ -285,8 +291,12 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
 {
     const QString bill = billCode.trimmed();
     Transaction tx(db);
-    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill}))
+    // Nothing is written on the early answers, but the unit still ends well: rolled back, it
+    // would take a caller's transaction it joins down with it.
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill})) {
+        tx.commit();
         return VisitEnd::Deposits;
+    }
     const QString now = db.dialect().now();
     // The bill as it is now: a leave at another desk since the list was read changes nothing.
     const int left = db.execute(
@@ -297,8 +307,10 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
                        "WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isLC, 'n') = 'n' AND COALESCE(Status, '0') = '0'")
             .arg(now, markLeave ? QStringLiteral(", isLeave = 'y'") : QString()),
         {userId, bill});
-    if (left != 1)
+    if (left != 1) {
+        tx.commit();
         return VisitEnd::NotInside;
+    }
     QSqlQuery q = db.run(QStringLiteral("SELECT ShouPaiCode, ChuWuGuiCode FROM SY_OpenOrder WHERE vouCode = ?"), {bill});
     q.next();
     const QString wristband = value::trimmed(q.value(0));
@@ -427,10 +439,11 @@ ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const
         if (lines.isEmpty())
             return;
         const QString document = stock::postSalesDocument(db, kind, store, space, lines, userId.trimmed(), source);
+        // One statement for every line of the document, prepared once.
+        Statement mark =
+            db.prepare(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode = ? AND COALESCE(StockvouCode, '') = ''"));
         for (const QString &key : keys) {
-            if (db.execute(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode = ? AND COALESCE(StockvouCode, '') = ''"),
-                           {document, key})
-                != 1)
+            if (mark.run({document, key}).numRowsAffected() != 1)
                 throw stock::StockRefusal(QStringLiteral("下单明细[") + key.trimmed() + QStringLiteral("]已出库!"));
         }
     };

@@ -84,6 +84,16 @@ void writeMoneyTotals(const Database &db, const QString &billCode)
     tx.commit();
 }
 
+void writeDeducted(const Database &db, const QString &lineCode, DeductedBy by, Money quantity)
+{
+    Transaction tx(db);
+    db.run(QStringLiteral("UPDATE SY_OrderDetail SET %1 = ? WHERE kvouCode = ? AND COALESCE(isCheckOut, 'n') = 'n'")
+               .arg(by == DeductedBy::CountCard ? QStringLiteral("JiCiNumber") : QStringLiteral("ShiDuanNumber")),
+           {QVariant::fromValue(quantity), lineCode});
+    writeMoneyTotal(db, lineCode);
+    tx.commit();
+}
+
 std::optional<Item> findItem(const Database &db, const QString &itemCode)
 {
     return readItem(db, QString::fromLatin1(kItemSelect), {itemCode});

@@ -22,6 +22,13 @@ void writeMoneyTotal(const Database &db, const QString &lineCode);
 // The same for every line of a bill.
 void writeMoneyTotals(const Database &db, const QString &billCode);
 
+// ---- deductions ----
+// Which card deducts a line's units: a count card (JiCiNumber) or a period card (ShiDuanNumber).
+enum class DeductedBy { CountCard, PeriodCard };
+// Sets the deducted quantity of an unsettled line and its MoneyTotal, in one transaction
+// joining the caller's; a settled line is left as it is.
+void writeDeducted(const Database &db, const QString &lineCode, DeductedBy by, Money quantity);
+
 // ---- the item ----
 // An item as the builders read it, with its unit and billing-rule names; flags are "y"/"n"
 // ("n" for a missing flag).

@@ -58,7 +58,7 @@ void masterRows(const Database &db, const MasterSizes &sizes, std::mt19937 &rand
                {QStringLiteral("02"), QStringLiteral("晚班"), QStringLiteral("16:00"), QStringLiteral("23:59")}});
     insertAll(db, QStringLiteral("INSERT INTO Sys_CheckoutType (CheckoutTypeCode, CheckoutTypeName, isDefault, isStop, OrderID, Memo)"
                                  " VALUES (?, ?, 'n', 'n', ?, '')"),
-              {{QStringLiteral("Bank"), QStringLiteral("银行卡"), 10}, {QStringLiteral("WeiXin"), QStringLiteral("微信支付"), 20}});
+              {{QStringLiteral("BankCard"), QStringLiteral("银行卡"), 10}, {QStringLiteral("WeiXin"), QStringLiteral("微信支付"), 20}});
 
     // Card types of the four kinds, with the stored-value card's top-up bonuses.
     insertAll(db, QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, DiscountRate, ValidMonths, CzTimes, OrderID, isStop, Memo)"
@@ -285,6 +285,20 @@ int courses(const Database &db, const QList<Card> &cards, std::mt19937 &random)
     return bookings;
 }
 
+workstation::OrderLineContext deskLineContext(const Database &db, const QString &bill, std::function<QDateTime()> now)
+{
+    workstation::OrderLineContext context;
+    context.db = db;
+    context.billCode = bill;
+    context.machine = machine();
+    context.shift = shift();
+    context.user = user();
+    context.storeCode = frontStore();
+    context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
+    context.now = std::move(now);
+    return context;
+}
+
 QStringList openBills(const Database &db, const QStringList &wristbands, const QStringList &lockers, const QList<Card> &cards,
                       const QStringList &items, std::mt19937 &random)
 {
@@ -305,20 +319,11 @@ QStringList openBills(const Database &db, const QStringList &wristbands, const Q
             throw ProcedureError(QStringLiteral("wristband %1 was not opened: %2").arg(wristbands[i], opened.message));
         bills << opened.bills;
 
-        workstation::OrderLineContext context;
-        context.db = db;
-        context.billCode = opened.lastBill();
-        context.machine = machine();
-        context.shift = shift();
-        context.user = user();
-        context.storeCode = frontStore();
-        context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
-        context.now = [db] { return db.serverNow(); };
-        workstation::TOrderLineBuilder builder(context);
+        workstation::TOrderLineBuilder builder(deskLineContext(db, opened.lastBill(), [db] { return db.serverNow(); }));
         const int lines = items.isEmpty() ? 0 : pick(random, 1, 3);
         for (int l = 0; l < lines; ++l) {
             if (!builder.AddLine(items[pick(random, 0, items.size() - 1)], Money::fromWhole(pick(random, 1, 2))))
-                throw ProcedureError(QStringLiteral("a line of bill %1 was not ordered").arg(context.billCode));
+                throw ProcedureError(QStringLiteral("a line of bill %1 was not ordered").arg(opened.lastBill()));
             builder.AddBoundItems();
         }
     }

@@ -2,10 +2,16 @@
 
 #include "ClubRows.h"
 
+#include "common/ServerClock.h"
 #include "database/CardAccount.h"
+#include "database/Checkout.h"
+#include "database/CheckoutAmounts.h"
 #include "database/DemoData.h"
 #include "database/Errors.h"
+#include "database/MemberDiscounts.h"
+#include "database/OrderLines.h"
 #include "database/Transaction.h"
+#include "workstation/billing/WristbandOpening.h"
 #include "workstation/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
 
@@ -14,6 +20,7 @@ namespace db::demo {
 using namespace rows;
 namespace topup = workstation::members::topup;
 namespace coaching = workstation::services::coaching;
+namespace amounts = db::checkoutamounts;
 
 namespace {
 
@@ -26,7 +33,7 @@ QString iniSet(const Database &db, const char *code)
 
 topup::PaymentLine payment(std::mt19937 &random, Money amount)
 {
-    static const std::pair<const char *, const char *> methods[] = {{"Cash", "现金"}, {"Bank", "银行卡"}, {"WeiXin", "微信支付"}};
+    static const std::pair<const char *, const char *> methods[] = {{"Cash", "现金"}, {"BankCard", "银行卡"}, {"WeiXin", "微信支付"}};
     const auto &m = methods[pick(random, 0, 2)];
     return {QString::fromLatin1(m.first), QString::fromUtf8(m.second), amount};
 }
@@ -77,6 +84,153 @@ void consume(const Database &db, const Card &card, const QDate &day, std::mt1993
         return;
     }
     cards::post(db, m, user());
+}
+
+// The business clock stands at a moment of the past while the week's bills are written, so
+// that the bills and their lines are dated when the guests came; it follows the server again
+// afterwards.
+class ClockAt {
+public:
+    explicit ClockAt(const Database &db) : m_db(db) {}
+    ~ClockAt() { common::clock::setServerTime(m_db.serverNow()); }
+    void set(const QDateTime &at) { common::clock::setServerTime(at); }
+
+private:
+    Database m_db;
+};
+
+// How a settled bill of the week is paid.
+enum class Paid { Method, StoredValue, CountCard };
+
+struct WeekBill {
+    QDateTime openAt, closeAt;
+    QString wristband, locker;
+    const Card *card = nullptr; // the member card the bill is opened on
+    Paid paid = Paid::Method;
+    QString method;             // Cash, Bank or WeiXin for Paid::Method and the rest of a count-card bill
+};
+
+// One bill of the week from its opening to its checkout, through the desk's writers: the
+// wristband opened, lines ordered, the card's discounts, a count-card deduction, the amounts
+// as the checkout dialog computes them, the checkout save (card charge, stock posting, bills
+// closed), and the end of a member's visit.
+void settleBill(const Database &db, const WeekBill &w, const QStringList &items, ClockAt &clock, std::mt19937 &random)
+{
+    clock.set(w.openAt);
+    std::optional<workstation::spkd::Card> onCard;
+    if (w.card)
+        onCard = workstation::spkd::Card{w.card->cardCode, w.card->chipCode, w.card->memberType, w.card->cardTypeCode};
+    const workstation::spkd::Opening opened = workstation::spkd::openBands(
+        db, {machine(), shift(), user(), w.openAt.date()}, {{w.wristband, w.locker}}, w.wristband, onCard, QString());
+    if (!opened.ok())
+        throw ProcedureError(QStringLiteral("wristband %1 was not opened: %2").arg(w.wristband, opened.message));
+    const QString bill = opened.lastBill();
+
+    const QDateTime orderedAt = w.openAt.addSecs(5 * 60);
+    workstation::TOrderLineBuilder builder(deskLineContext(db, bill, [orderedAt] { return orderedAt; }));
+    const auto order = [&](const QString &item, int number) {
+        if (!builder.AddLine(item, Money::fromWhole(number)))
+            throw ProcedureError(QStringLiteral("a line of bill %1 was not ordered").arg(bill));
+        builder.AddBoundItems();
+    };
+    // The count card's service first: its unit is deducted below.
+    if (w.paid == Paid::CountCard)
+        order(serviceCode(1), 1);
+    for (int l = pick(random, 2, 4); l > 0; --l)
+        order(items[pick(random, 0, items.size() - 1)], pick(random, 1, 3));
+
+    amounts::Inputs inputs;
+    inputs.rounding = amounts::roundingIndex(iniSet(db, "100160"));
+    db::checkout::Request r;
+    r.vouCode = bill;
+    r.bills = {bill};
+    r.userId = user();
+    r.machine = machine();
+    r.shift = shift();
+    r.vouDate = w.closeAt.date();
+    r.preparedAt = w.closeAt;
+    clock.set(w.closeAt);
+    QList<amounts::Payment> list{{w.method, QString(), Money(), QString()}};
+    if (w.card) {
+        memberdiscounts::apply(db, r.bills, w.card->cardTypeCode);
+        if (w.paid == Paid::CountCard) {
+            if (cards::lockCard(db, w.card->cardCode)->time < Money::fromWhole(1))
+                topUp(db, *w.card, w.openAt.date(), random);
+            const QString line = value::text(db.scalar(QStringLiteral("SELECT MIN(kvouCode) FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = ?"),
+                                                       {bill, serviceCode(1)}));
+            orderlines::writeDeducted(db, line, orderlines::DeductedBy::CountCard, Money::fromWhole(1));
+        }
+    }
+    amounts::CheckoutAmounts a;
+    a.setLines(amounts::readUnsettledLines(db, bill, QString()));
+    if (w.paid == Paid::StoredValue) {
+        // A card that cannot pay the bill is topped up at the desk first.
+        const Money due = a.figures().itemMoney;
+        if (cards::lockCard(db, w.card->cardCode)->balance < due)
+            topUp(db, *w.card, w.openAt.date(), random);
+        a.setMemberCard(w.card->cardCode, cards::lockCard(db, w.card->cardCode)->balance);
+        list = {{QString::fromLatin1(amounts::CheckoutAmounts::StoredValueCode), QString(), Money(), w.card->cardCode}};
+        r.storedValue = db::checkout::StoredValueCard{w.card->cardCode, w.card->cardCode, a.figures().pointsBase};
+    }
+    a.setPayments(list);
+    a.setDefaultPayment(true);
+    const amounts::Outcome out = a.recalc(inputs);
+    if (!out.ok)
+        throw ProcedureError(QStringLiteral("bill %1: %2").arg(bill, out.message));
+    if (w.paid == Paid::CountCard)
+        r.deduction = db::checkout::Deduction{w.card->cardCode, 1, a.figures().deduction};
+    r.figures = amounts::checkoutFigures(a, inputs);
+    r.payments = amounts::checkoutPayments(a);
+    db::checkout::save(db, r);
+    if (w.card)
+        db::checkout::endVisit(db, bill, user(), db::checkout::LockerOnLeave::Free);
+}
+
+// A week of settled bills, today's included (those before now): four guests a day, one in
+// four paying with a stored-value card, one count-card guest whose service the card deducts,
+// the others by cash, bank card or WeChat, half of those with a locker.
+void settleWeek(const Database &db, const QList<Card> &members, const QStringList &items, std::mt19937 &random)
+{
+    db.run(QStringLiteral("INSERT INTO Sys_LocalConfig (MC_NM, storeCode, StoreSpaceCode) VALUES (?, ?, '')"), {machine(), frontStore()});
+    QList<const Card *> storedValue, count;
+    for (const Card &c : members) {
+        if (c.memberType == u"1")
+            storedValue << &c;
+        else if (c.memberType == u"2")
+            count << &c;
+    }
+    const QDateTime now = db.serverNow();
+    const QStringList methods{QStringLiteral("Cash"), QStringLiteral("BankCard"), QStringLiteral("WeiXin")};
+    ClockAt clock(db);
+    int settled = 0;
+    for (int day = 6; day >= 0; --day) {
+        for (int i = 0; i < 4; ++i, ++settled) {
+            WeekBill w;
+            if (day > 0) {
+                w.openAt = QDateTime(now.date().addDays(-day), QTime(10, 0)).addSecs(i * 150 * 60);
+                w.closeAt = w.openAt.addSecs(90 * 60);
+            } else {
+                // Today's guests came and went before now: since the club opened at eight,
+                // or since midnight when the demo is made earlier.
+                const QDateTime from(now.date(), now.time() >= QTime(9, 0) ? QTime(8, 0) : QTime(0, 0));
+                const qint64 span = from.msecsTo(now);
+                w.openAt = from.addMSecs(span * (2 * i) / 8);
+                w.closeAt = from.addMSecs(span * (2 * i + 1) / 8);
+            }
+            w.wristband = wristbandCode(1 + settled % 20);
+            w.method = methods[settled % methods.size()];
+            if (settled == 10) {
+                w.paid = Paid::CountCard;
+                w.card = count[0];
+            } else if (settled % 4 == 1) {
+                w.paid = Paid::StoredValue;
+                w.card = storedValue[(settled / 4) % storedValue.size()];
+            } else if (settled % 2 == 0) {
+                w.locker = lockerCode(1 + settled % 10);
+            }
+            settleBill(db, w, items, clock, random);
+        }
+    }
 }
 
 } // namespace
@@ -158,6 +312,11 @@ void fillDemoClub(const Database &db)
     receiveGoods(db, goods, 200, today.addDays(-90), random);
     receiveGoods(db, goods.mid(0, 4), 200, today.addDays(-30), random);
     items << goods << serviceCode(1) << serviceCode(2) << serviceCode(5);
+
+    // The count card's type deducts one count for the first service.
+    db.run(QStringLiteral("INSERT INTO HY_CardTypeKouCiXF (CardTypeCode, ItemCode, Number) VALUES (?, ?, 1)"),
+           {cardTypeOf(QStringLiteral("2")), serviceCode(1)});
+    settleWeek(db, members, items, random);
 
     // Eight guests in the club now, half of them with a locker, three on member cards.
     QStringList bands, lockers;

@@ -11,7 +11,9 @@
 // steps declare (DemoData.h: departments and staff), shifts, card types of the four kinds,
 // about thirty members with cards whose top-ups, consumption, points and coaching were
 // written through the card account, goods whose stock came from audited receipts, venues,
-// lockers and wristbands, and wristbands in use on open bills with their lines.
+// lockers and wristbands, a week of settled bills (opened, ordered and settled through the
+// desk's writers and the checkout save, the business clock set to each guest's visit), and
+// wristbands in use on open bills with their lines.
 //
 // generateClub() makes a club of any size, deterministic from its seed: the master rows and
 // the bulk (members, card journal, settled bills) written set-based in large batches, with the

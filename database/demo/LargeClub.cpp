@@ -273,7 +273,7 @@ void settledBills(const Database &db, const ClubSizes &sizes, Numbers &numbers, 
                                             "RealMoney SSMoney ZLMoney HWFRate TotalMoneyDiscountRate CheckTimes "
                                             "BanCiCode Memo CheckOutUser CheckOutDateTime MC_NM CreateUser "
                                             "CreateDateTime isCheckOut"));
-    static const char *const methods[] = {"Cash", "Bank", "WeiXin"};
+    static const char *const methods[] = {"Cash", "BankCard", "WeiXin"};
     const qint64 bills = std::max<qint64>(1, sizes.billLines / 5);
     constexpr int Slice = 2000;
     for (qint64 from = 0; from < bills; from += Slice) {

@@ -14,6 +14,9 @@
 #include "database/Bills.h"
 #include "database/CardAccount.h"
 #include "database/CardLedger.h"
+#include "database/Checkout.h"
+#include "database/CheckoutAmounts.h"
+#include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/demo/DemoClub.h"
 #include "database/demo/Invariants.h"
@@ -45,6 +48,7 @@
 using namespace testsupport;
 using db::Money;
 namespace topup = workstation::members::topup;
+namespace amounts = db::checkoutamounts;
 
 namespace {
 
@@ -56,6 +60,8 @@ QString cardCode(int i) { return QStringLiteral("2%1").arg(i + 1, 7, 10, QLatin1
 QString chipCode(int i) { return QStringLiteral("9%1").arg(i + 1, 7, 16, QLatin1Char('0')).toUpper(); }
 // The generator's stored-value cards: six in ten.
 int storedValueCard(int n) { return (n / 6) * 10 + n % 6; }
+// Its count cards: two in ten.
+int countCard(int n) { return (n / 2) * 10 + 6 + n % 2; }
 
 } // namespace
 
@@ -226,6 +232,150 @@ class bench_desk : public QObject {
         QSqlQuery q = conn.run(sql, params);
         while (q.next()) {
         }
+    }
+    // A bill on a wristband of a stored-value card with its lines, as the desk opens and orders
+    // it: stock goods (one each) and services, the first service's unit deducted by a count
+    // card when one is given. Returns the bill ("" when the wristband was taken).
+    QString openBillWithLines(const db::Database &conn, const QString &band, const QString &card, const QStringList &goods,
+                              const QStringList &services, const QString &countCardCode)
+    {
+        const workstation::spkd::Opening o = workstation::spkd::openBands(
+            conn, {QStringLiteral("BENCH"), QStringLiteral("01"), QStringLiteral("admin"), QDate::currentDate()}, {{band, QString()}}, band,
+            workstation::spkd::Card{card, QString(), QStringLiteral("1"), QStringLiteral("01")}, QString());
+        if (!o.ok())
+            return QString();
+        for (const QString &item : goods + services)
+            if (!orderLine(conn, o.lastBill(), item))
+                throw db::ProcedureError(QStringLiteral("a line of %1 was not ordered").arg(item));
+        if (!countCardCode.isEmpty() && !services.isEmpty()) {
+            const QString line = db::value::text(conn.scalar(
+                QStringLiteral("SELECT MIN(kvouCode) FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = ?"), {o.lastBill(), services[0]}));
+            db::orderlines::writeDeducted(conn, line, db::orderlines::DeductedBy::CountCard, Money::fromWhole(1));
+        }
+        return o.lastBill();
+    }
+    // The checkout of a bill as the dialog saves it: its lines read, the amounts computed, the
+    // whole amount on the stored-value card (or in cash when the card cannot pay it), the
+    // count card's deduction, then the one save: card charge, stock posting, bills closed.
+    static QString settle(const db::Database &conn, const QString &bill, const QString &card, const QString &countCardCode)
+    {
+        amounts::CheckoutAmounts a;
+        a.setLines(amounts::readUnsettledLines(conn, bill, QString()));
+        const Money balance = db::value::money(conn.scalar(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = ?"), {card}));
+        a.setMemberCard(card, balance);
+        a.setPayments({{QStringLiteral("Cash"), QStringLiteral("现金"), Money(), QString()},
+                       {QStringLiteral("CzCard"), QStringLiteral("充值卡"), Money(), card}});
+        a.setDefaultPayment(true);
+        const amounts::Inputs inputs;
+        a.recalc(inputs);
+        const bool cardPays = !(balance < a.totals().amountDue);
+        if (!cardPays) {
+            a.setMemberCard(QString(), Money());
+            a.recalc(inputs);
+        }
+        db::checkout::Request r;
+        r.vouCode = bill;
+        r.bills = {bill};
+        r.userId = QStringLiteral("admin");
+        r.machine = QStringLiteral("BENCH");
+        r.shift = QStringLiteral("01");
+        r.preparedAt = conn.serverNow();
+        r.vouDate = r.preparedAt.date();
+        r.figures = amounts::checkoutFigures(a, inputs);
+        r.payments = amounts::checkoutPayments(a);
+        if (cardPays)
+            r.storedValue = db::checkout::StoredValueCard{card, card, a.figures().pointsBase};
+        if (!countCardCode.isEmpty() && a.figures().deduction > Money())
+            r.deduction = db::checkout::Deduction{countCardCode, 1, a.figures().deduction};
+        return db::checkout::save(conn, r);
+    }
+    // The statements a checkout of the bill cannot avoid: its lines read, the number and the
+    // header, the sales document of the stock lines with each stock row read under lock,
+    // written and journaled and each line marked, the stored-value card and the count card
+    // read under lock, journaled and written with their payment rows, then the stamps of the
+    // lines, deposits and bill and the wristband, venues and partners given back.
+    void settleFloor(const QString &bill, const QString &band, const QString &card, const QString &countCardCode)
+    {
+        const db::Database &c = db();
+        c.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, d.number, d.JiCiNumber, d.ShiDuanNumber, d.price, d.ItemPrice, d.MoneyTotal, "
+                             "d.Discount, d.CbPrice, d.isGive, i.isJRKC, i.isDiscount, i.isHWF, i.isJiFen FROM SY_OrderDetail d "
+                             "JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode WHERE d.vouCode = ? AND d.isCancel = 'n' AND d.isCheckOut = 'n'"),
+              {bill});
+        c.run(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = ?"), {card}).next();
+        drawNumber("JZ");
+        c.run(QStringLiteral("INSERT INTO SY_CheckOrder (vouCode, vouDate, opvouCode, RealMoney, SSMoney, CheckTimes, isCheckOut, CreateDateTime)"
+                             " VALUES ('JZBENCH', ?, ?, 100, 100, 1, 'y', ?)"),
+              {QDate::currentDate(), bill, QDateTime::currentDateTime()});
+        c.run(QStringLiteral("SELECT storeCode, StoreSpaceCode FROM Sys_LocalConfig WHERE MC_NM = 'BENCH'")).next();
+        QStringList lines, items;
+        {
+            QSqlQuery q = c.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode FROM SY_OrderDetail d JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
+                                               "WHERE i.isJRKC = 'y' AND d.vouCode = ? AND d.isCheckOut = 'n' AND COALESCE(d.StockvouCode, '') = ''"),
+                                {bill});
+            while (q.next()) {
+                lines << db::value::text(q.value(0));
+                items << db::value::text(q.value(1));
+            }
+        }
+        drawNumber("XS");
+        c.run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, CreateUser, shUser)"
+                             " VALUES ('XSBENCH', 'F3', ?, '01', '', 'admin', '')"),
+              {QDate::currentDate()});
+        db::Statement detail = c.prepare(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) VALUES ('XSBENCH', ?, 5, 1, 5)"));
+        db::Statement read = c.prepare(QStringLiteral("SELECT kcNumber, kcMoney FROM Sp_stock WHERE ItemCode = ? AND storeCode = '01'"
+                                                      " AND StoreSpaceCode = ''") + c.dialect().forUpdate());
+        db::Statement write = c.prepare(QStringLiteral("UPDATE Sp_stock SET kcNumber = ?, kcMoney = ?, kcPrice = ? WHERE ItemCode = ?"
+                                                       " AND storeCode = '01' AND StoreSpaceCode = ''"));
+        db::Statement journal = c.prepare(QStringLiteral(
+            "INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta, srcKind, srcCode,"
+            " SU_ID) VALUES (?, ?, '01', '', 'O', -1, -2, 'F3', 'XSBENCH', 'admin')"));
+        db::Statement mark = c.prepare(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = 'XSBENCH' WHERE kvouCode = ?"));
+        for (int i = 0; i < items.size(); ++i) {
+            detail.run({items[i]});
+            read.run({items[i]}).next();
+            write.run({QVariant::fromValue(Money::fromWhole(100)), QVariant::fromValue(Money::fromWhole(200)), QVariant::fromValue(Money::fromWhole(2)), items[i]});
+            journal.run({QDateTime::currentDateTime(), items[i]});
+            mark.run({lines[i]});
+        }
+        c.run(QStringLiteral("UPDATE Sp_mio SET shUser = 'admin', shdate = ? WHERE vouCode = 'XSBENCH'"), {QDateTime::currentDateTime()});
+        for (const QString &paying : {card, countCardCode}) {
+            if (paying.isEmpty())
+                continue;
+            c.run(QStringLiteral("SELECT CardYuE, CardTime, CardJiFen FROM HY_Member WHERE CardCode = ?") + c.dialect().forUpdate(), {paying}).next();
+            drawNumber("XF");
+            c.run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, lvouCode, CardCode, lCardYuE, AddMoney, CardYuE, CreateDateTime)"
+                                 " VALUES (?, ?, 'XF', 'JZBENCH', ?, 100, -20, 80, ?)"),
+                  {QString(QStringLiteral("XFB") + paying), QDate::currentDate(), paying, QDateTime::currentDateTime()});
+            c.run(QStringLiteral("UPDATE HY_Member SET CardYuE = ?, XFMoneyTotal = ?, LastXFDateTime = ? WHERE CardCode = ?"),
+                  {QVariant::fromValue(Money::fromWhole(80)), QVariant::fromValue(Money::fromWhole(20)), QDateTime::currentDateTime(), paying});
+            c.run(QStringLiteral("INSERT INTO SY_CheckDetail (vouCode, CheckoutTypeCode, CheckoutMoney, CardCode) VALUES ('JZBENCH', 'CzCard', 20, ?)"),
+                  {paying});
+        }
+        c.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = 'admin', CheckOutDateTime = ?, ckvouCode = 'JZBENCH'"
+                             " WHERE vouCode = ? AND isCheckOut = 'n'"),
+              {QDateTime::currentDateTime(), bill});
+        c.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', ckvouCode = 'JZBENCH' WHERE opvouCode = ? AND isCheckout = 'n'"), {bill});
+        c.run(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y', ckvouCode = 'JZBENCH', CheckTimes = 1 WHERE vouCode = ? AND isCheckOut = 'n'"),
+              {bill});
+        c.run(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {band});
+        c.run(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'KX', vouCode = '' WHERE vouCode = ?"), {bill});
+        c.run(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE vouCode = ?"), {bill});
+    }
+    // This desk's workstation row: its store, where the checkout's stock goes out.
+    void benchWorkstation()
+    {
+        if (!db().hasRows(QStringLiteral("SELECT 1 FROM Sys_LocalConfig WHERE MC_NM = 'BENCH'")))
+            db().run(QStringLiteral("INSERT INTO Sys_LocalConfig (MC_NM, storeCode, StoreSpaceCode) VALUES ('BENCH', '01', '')"));
+    }
+    // A count card of the club with a count left (the generator's cards may be used up).
+    QString anyCountCardWithCounts()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            const QString card = cardCode(countCard(int((next++ * 7919LL) % (sizes.members * 2 / 10))));
+            if (db::value::money(db().scalar(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = ?"), {card})) >= Money::fromWhole(1))
+                return card;
+        }
+        return QString();
     }
 
 private Q_SLOTS:
@@ -526,8 +676,53 @@ private Q_SLOTS:
             QVERIFY(rows > 0);
     }
 
+    // The checkout of a 30-line bill (20 stock goods, 10 services) paid by a stored-value card,
+    // one service unit deducted by a count card. Each round opens and orders a fresh bill
+    // (not timed) and rolls everything back afterwards, so rounds do not drift.
+    void checkoutOfA30LineBill_data() { pathOrFloor(); }
+    void checkoutOfA30LineBill()
+    {
+        QFETCH(bool, floor);
+        benchWorkstation();
+        const QString band = QStringLiteral("%1").arg(sizes.wristbands - 1, 4, 10, QLatin1Char('0'));
+        QStringList goods, services;
+        for (int i = 1; i <= 20; ++i)
+            goods << QStringLiteral("G%1").arg(i * 7, 5, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 10; ++i)
+            services << QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+        QElapsedTimer clock;
+        qint64 ns = 0, runs = 0;
+        QBENCHMARK {
+            const QString card = cardCode(anyStoredValueCard());
+            const QString counts = anyCountCardWithCounts();
+            QVERIFY(!counts.isEmpty());
+            db::Transaction tx(db());
+            // Enough on the card for the bill.
+            topup::Request top;
+            top.cardCode = card;
+            top.today = QDate::currentDate();
+            top.shiftCode = QStringLiteral("01");
+            top.userId = QStringLiteral("admin");
+            top.wallet = topup::Request::Wallet{{{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(5000)}}, std::nullopt};
+            topup::save(db(), top);
+            const QString bill = openBillWithLines(db(), band, card, goods, services, counts);
+            QVERIFY2(!bill.isEmpty(), "the wristband was taken");
+            clock.start();
+            if (floor)
+                settleFloor(bill, band, card, counts);
+            else
+                settle(db(), bill, card, counts);
+            ns += clock.nsecsElapsed();
+            ++runs;
+            tx.rollback();
+        }
+        (floor ? figures(QStringLiteral("checkout: 30 lines, card, count card, stock")).floor
+               : figures(QStringLiteral("checkout: 30 lines, card, count card, stock")).path) = double(ns) / double(std::max<qint64>(runs, 1)) / 1e6;
+    }
+
     // Several desks at once, each on its own connection: swipes, order lines on the open
-    // bills, card deductions and top-ups, for a while; then the club must pass its checks.
+    // bills, card deductions, top-ups and checkouts of bills each desk opened, for a while;
+    // then the club must pass its checks (every checkout settled once, paid in full).
     void severalDesks()
     {
         const int desks = qEnvironmentVariableIntValue("ZUR_BENCH_DESKS") > 0 ? qEnvironmentVariableIntValue("ZUR_BENCH_DESKS") : 20;
@@ -539,18 +734,30 @@ private Q_SLOTS:
                 bills << db::value::text(q.value(0));
         }
         QVERIFY(!bills.isEmpty());
-        const QStringList paths{QStringLiteral("swipe"), QStringLiteral("order line"), QStringLiteral("card deduction"), QStringLiteral("top-up")};
+        // The free wristbands, dealt out to the desks: each desk opens the bills it settles on
+        // its own.
+        benchWorkstation();
+        QList<QStringList> bands(desks);
+        {
+            QSqlQuery q = db().run(QStringLiteral("SELECT ShouPaiCode FROM Bas_ShouPai WHERE Status = 'KX' ORDER BY ShouPaiCode"));
+            for (int i = 0; q.next(); ++i)
+                bands[i % desks] << db::value::text(q.value(0));
+        }
+        const QStringList paths{QStringLiteral("swipe"), QStringLiteral("order line"), QStringLiteral("card deduction"), QStringLiteral("top-up"),
+                                QStringLiteral("checkout")};
         QMutex lock;
         QList<QList<double>> latencies(paths.size());
         QStringList refused;
+        int checkoutRefusals = 0;
         const QStringList errors = t->runDesks(desks, [&](const db::Database &conn, int desk) {
             std::mt19937 random(desk + 1);
             QList<QList<double>> mine(paths.size());
             QElapsedTimer run, one;
             run.start();
+            int opened = 0;
             while (run.elapsed() < seconds * 1000) {
-                const int roll = std::uniform_int_distribution<int>(0, 9)(random);
-                const int path = roll < 5 ? 0 : roll < 7 ? 1 : roll < 9 ? 2 : 3;
+                const int roll = std::uniform_int_distribution<int>(0, bands[desk].isEmpty() ? 9 : 10)(random);
+                const int path = roll < 5 ? 0 : roll < 7 ? 1 : roll < 9 ? 2 : roll < 10 ? 3 : 4;
                 const int n = std::uniform_int_distribution<int>(0, sizes.members * 6 / 10 - 1)(random);
                 one.start();
                 switch (path) {
@@ -563,7 +770,30 @@ private Q_SLOTS:
                     }
                     break;
                 case 2: cardDeduction(conn, cardCode(storedValueCard(n))); break;
-                default: topUpSave(conn, cardCode(storedValueCard(n))); break;
+                case 3: topUpSave(conn, cardCode(storedValueCard(n))); break;
+                default: {
+                    // A guest of this desk on one of its wristbands, a good and a service, then
+                    // the checkout (only the checkout is timed).
+                    const QString card = cardCode(storedValueCard(n));
+                    const QString bill = openBillWithLines(
+                        conn, bands[desk][opened++ % bands[desk].size()], card,
+                        {QStringLiteral("G%1").arg(std::uniform_int_distribution<int>(1, 200)(random), 5, 10, QLatin1Char('0'))},
+                        {QStringLiteral("S%1").arg(std::uniform_int_distribution<int>(1, 10)(random), 5, 10, QLatin1Char('0'))}, QString());
+                    if (bill.isEmpty()) {
+                        QMutexLocker g(&lock);
+                        refused << QStringLiteral("a desk's own wristband was taken");
+                        continue;
+                    }
+                    one.start();
+                    try {
+                        settle(conn, bill, card, QString());
+                    } catch (const db::checkout::Refusal &) {
+                        // The card was charged by another desk meanwhile: refused, nothing written.
+                        QMutexLocker g(&lock);
+                        ++checkoutRefusals;
+                    }
+                    break;
+                }
                 }
                 mine[path] << one.nsecsElapsed() / 1e6;
             }
@@ -584,6 +814,7 @@ private Q_SLOTS:
             out += QStringLiteral("%1 %2 %3 %4 %5\n").arg(paths[p], -16).arg(l.size(), 8).arg(l.size() / double(seconds), 9, 'f', 1)
                        .arg(at(0.5), 9, 'f', 2).arg(at(0.99), 9, 'f', 2);
         }
+        out += QStringLiteral("checkouts refused (card short meanwhile): %1\n").arg(checkoutRefusals);
         const db::demo::InvariantReport r = db::demo::checkInvariants(db());
         out += QStringLiteral("invariant checks: %1 cards, %2 journal rows, %3 stock rows, %4 checkouts: %5 failures\n")
                    .arg(r.cards).arg(r.journalRows).arg(r.stockRows).arg(r.checkouts).arg(r.failures.size());

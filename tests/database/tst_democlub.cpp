@@ -5,6 +5,7 @@
 #include "database/demo/DemoClub.h"
 #include "database/demo/Invariants.h"
 #include "database/procedures/Procedures.h"
+#include "database/procedures/Takings.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -79,7 +80,7 @@ private Q_SLOTS:
                                "isCancel = 'n' AND isCheckOut = 'n' AND isLC = 'n' AND Status = '0'")), 8);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Bas_ShouPai WHERE Status = 'ZY'")), 8);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Bas_ChuWuGui WHERE Status <> 'KX'")), 4);
-        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE CardCode <> ''")), 3);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE CardCode <> '' AND isCheckOut = 'n'")), 3);
         QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail")) >= 8);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_PrivateTeach")), 3);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_PrivateTeachXF")), 3);
@@ -88,6 +89,77 @@ private Q_SLOTS:
         // Two weeks of timetable, three classes a day, and bookings of coming classes.
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CourseScheduling")), 42);
         QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CourseOrder WHERE Status = '0'")) >= 16);
+    }
+
+    // A week of settled bills, today's included: each settled once through the checkout,
+    // its payments making its amount, the card charges and the count deduction journaled
+    // against their checkout, the stock lines posted once, the visits ended.
+    void theWeekOfSettledBills()
+    {
+        const db::Database &db = demo->db();
+        const QDate today = db.serverNow().date();
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder WHERE isCheckOut = 'y' AND CheckTimes = 1")), 28);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(DISTINCT vouDate) FROM SY_CheckOrder")), 7);
+        QCOMPARE(db::value::date(db.scalar(QStringLiteral("SELECT MIN(vouDate) FROM SY_CheckOrder"))).value_or(QDate()), today.addDays(-6));
+        QCOMPARE(db::value::date(db.scalar(QStringLiteral("SELECT MAX(vouDate) FROM SY_CheckOrder"))).value_or(QDate()), today);
+        QVERIFY(db::value::dateTime(db.scalar(QStringLiteral("SELECT MAX(CheckOutDateTime) FROM SY_CheckOrder"))).value_or(QDateTime()) <= db.serverNow());
+        // The bills were opened on their checkout's day, and every one is settled and left.
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder o JOIN SY_CheckOrder c ON c.opvouCode = o.vouCode "
+                                          "WHERE o.isCheckOut = 'y' AND o.ckvouCode = c.vouCode AND o.isLC = 'y' AND o.vouDate = c.vouDate")),
+                 28);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail d JOIN SY_OpenOrder o ON o.vouCode = d.vouCode "
+                                          "WHERE o.isCheckOut = 'y' AND (d.isCheckOut <> 'y' OR d.ckvouCode <> o.ckvouCode)")),
+                 0);
+
+        // Seven stored-value payments, each charged to its card by one journal row of the
+        // checkout, dated with it.
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CheckDetail WHERE CheckoutTypeCode = 'CzCard' AND CardCode <> ''")), 7);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CheckDetail p JOIN HY_Cardio j ON j.lvouCode = p.vouCode "
+                                          "AND j.CardCode = p.CardCode AND j.bill_no = 'XF' JOIN SY_CheckOrder c ON c.vouCode = p.vouCode "
+                                          "WHERE p.CheckoutTypeCode = 'CzCard' AND j.AddMoney = -p.CheckoutMoney AND j.vouDate = c.vouDate")),
+                 7);
+        // One count-card deduction: one count off the card against its checkout.
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CheckDetail p JOIN HY_Cardio j ON j.lvouCode = p.vouCode "
+                                          "AND j.CardCode = p.CardCode AND j.bill_no = 'XF' WHERE p.CheckoutTypeCode = 'JiCiCard' "
+                                          "AND p.CheckoutTime = 1 AND p.CheckoutMoney > 0 AND j.AddTime = -1")),
+                 1);
+
+        // Every stock line of a settled bill went out once, on its bill's sales document.
+        const QString stockLines = QStringLiteral("FROM SY_OrderDetail d JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
+                                                  "WHERE i.isJRKC = 'y' AND d.isCheckOut = 'y'");
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) ") + stockLines) >= 28);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) ") + stockLines + QStringLiteral(" AND COALESCE(d.StockvouCode, '') = ''")), 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Sp_mio WHERE bill_no = 'F3' AND shUser <> ''")),
+                 count(db, QStringLiteral("SELECT COUNT(DISTINCT d.StockvouCode) ") + stockLines));
+        QCOMPARE(db::value::money(db.scalar(QStringLiteral("SELECT SUM(qtyDelta) FROM Sp_stockMove WHERE srcKind = 'F3'"))),
+                 -db::value::money(db.scalar(QStringLiteral("SELECT SUM(d.number) ") + stockLines)));
+
+        // The takings reports show the week: the days' payments add up to the amounts due,
+        // and the books balance.
+        const db::proc::ResultSet days = db::proc::pro_YYShouRuHz(db, today.addDays(-6), today);
+        QCOMPARE(days.rows.size(), 7);
+        const int paid = days.columns.indexOf(QStringLiteral("Field170"));
+        QVERIFY(paid >= 0);
+        db::Money sum;
+        for (const QVariantList &row : days.rows)
+            sum += db::value::money(row[paid]);
+        QCOMPARE(sum, db::value::money(db.scalar(QStringLiteral("SELECT SUM(RealMoney) FROM SY_CheckOrder"))));
+        QVERIFY(sum > db::Money());
+        // The bank-card payments have their own column.
+        const int bank = days.columns.indexOf(QStringLiteral("Field120"));
+        db::Money banked;
+        for (const QVariantList &row : days.rows)
+            banked += db::value::money(row[bank]);
+        QVERIFY(banked > db::Money());
+        QCOMPARE(banked, db::value::money(db.scalar(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_CheckDetail WHERE CheckoutTypeCode = 'BankCard'"))));
+        const db::proc::ResultSet books = db::proc::Pro_CWSSPH(db, today.addDays(-6), today);
+        db::Money debit, credit;
+        const int d = books.columns.indexOf(QStringLiteral("ItemMoney")), c = books.columns.indexOf(QStringLiteral("DF_ItemMoney"));
+        for (const QVariantList &row : books.rows) {
+            debit += db::value::money(row[d]);
+            credit += db::value::money(row[c]);
+        }
+        QCOMPARE(debit, credit);
     }
 
     void theDemoClubPassesTheChecks()

@@ -238,12 +238,10 @@ void THY_JiCiCardDiKouDlg::LookupDeductibleLines(const QString &code)
 bool THY_JiCiCardDiKouDlg::writeLine(const QString &line, const QString &column, Money quantity)
 {
     try {
-        const db::Database &db = common::PubDM->AdoConn;
-        db::Transaction tx(db);
-        db.run(QStringLiteral("UPDATE SY_OrderDetail SET %1 = ? WHERE kvouCode = ? AND COALESCE(isCheckOut, 'n') = 'n'").arg(column),
-               {QVariant::fromValue(quantity), line});
-        db::orderlines::writeMoneyTotal(db, line);
-        tx.commit();
+        db::orderlines::writeDeducted(common::PubDM->AdoConn, line,
+                                      column == u"JiCiNumber" ? db::orderlines::DeductedBy::CountCard
+                                                              : db::orderlines::DeductedBy::PeriodCard,
+                                      quantity);
         return true;
     } catch (const db::DbError &e) {
         qCWarning(lcDeduction).noquote() << "deduction not written:" << e.technical();

@@ -46,7 +46,7 @@ Q_LOGGING_CATEGORY(lcCheckout, "zur.billing.checkout")
 
 namespace workstation {
 
-namespace co = billing::checkout;
+namespace co = db::checkoutamounts;
 using db::Money;
 
 namespace {
@@ -591,36 +591,7 @@ void TSY_ItemJZDlg::SumBillAmounts()
 {
     try {
         CalcPriceRuleItemMoney();
-        const db::Database &db = common::PubDM->AdoConn;
-        QSqlQuery q = db.run(QStringLiteral("SELECT d.isGive, i.isGive, i.isPriceRule, i.isDiscount, i.isEditPrice, i.isSpecialPrice, "
-                                            "i.isHWF, i.isJiFen, d.number, COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0), "
-                                            "d.price, d.ItemPrice, d.MoneyTotal, d.Discount, d.CbPrice "
-                                            "FROM SY_OrderDetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
-                                            "WHERE COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' AND ")
-                                 + billsCondition(QStringLiteral("d.vouCode")),
-                             billsParams());
-        QList<co::Line> lines;
-        const auto yes = [&q](int i) { return db::value::trimmed(q.value(i)) == u"y"; };
-        while (q.next()) {
-            co::Line l;
-            l.given = yes(0);
-            l.itemCanGive = yes(1);
-            l.timed = yes(2);
-            l.itemDiscount = yes(3);
-            l.itemEditPrice = yes(4);
-            l.specialPrice = yes(5);
-            l.serviceFee = yes(6);
-            l.points = yes(7);
-            l.number = db::value::money(q.value(8));
-            l.deducted = db::value::money(q.value(9));
-            l.price = db::value::money(q.value(10));
-            l.itemPrice = db::value::money(q.value(11));
-            l.moneyTotal = db::value::money(q.value(12));
-            l.discount = q.value(13).isNull() ? Money::fromWhole(1) : db::value::money(q.value(13));
-            l.cbPrice = db::value::money(q.value(14));
-            lines.append(l);
-        }
-        m_amounts.setLines(lines);
+        m_amounts.setLines(co::readUnsettledLines(common::PubDM->AdoConn, VouCode, MergevouCode));
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "summing failed:" << e.technical();
         ShowErrorBox(QStringLiteral("读取数据失败!"));
@@ -1300,12 +1271,10 @@ bool TSY_ItemJZDlg::SaveCheckout()
         ShowInfoBox(QStringLiteral("总额折扣率不能小于0或大于1!"));
         return fail();
     }
-    const auto entered = [](QLineEdit *box, Money neutral) {
-        return box->text().trimmed().isEmpty() ? neutral : Money::parse(box->text()).value_or(neutral);
-    };
-    const Money serviceRate = entered(edtServerRate, Money());
-    const Money serviceMoney = entered(edtServerMoney, Money());
-    const Money agioMoney = entered(edtTotalMoneyAgioMoney, Money());
+    const co::Inputs entered = inputs();
+    const Money serviceRate = co::enteredValue(entered.serverRate, Money());
+    const Money serviceMoney = co::enteredValue(entered.serverMoney, Money());
+    const Money agioMoney = co::enteredValue(entered.agioMoney, Money());
     if ((!serviceRate.isZero() || !serviceMoney.isZero() || *rate != Money::fromWhole(1) || !agioMoney.isZero()) && !RecalcCheckout())
         return fail();
     const co::Totals &t = m_amounts.totals();
@@ -1328,7 +1297,6 @@ bool TSY_ItemJZDlg::SaveCheckout()
     if (!InitBusinessDay())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 
-    const co::LineFigures &f = m_amounts.figures();
     db::checkout::Request r;
     r.vouCode = VouCode.trimmed();
     r.mergevouCode = MergevouCode.trimmed();
@@ -1339,27 +1307,8 @@ bool TSY_ItemJZDlg::SaveCheckout()
     r.shift = ShiftCodeToWrite();
     r.vouDate = m_preparedAt.date();
     r.preparedAt = m_preparedAt;
-    db::checkout::Figures &h = r.figures;
-    h.itemMoney = f.itemMoney.rounded(2);
-    h.cost = f.cost;
-    h.discountable = f.discountable.rounded(2);
-    h.itemDiscount = f.itemDiscount.rounded(2);
-    h.serviceBase = f.serviceBase.rounded(2);
-    h.serviceRate = serviceRate;
-    h.serviceMoney = serviceMoney;
-    h.serviceTotal = t.serviceFee;
-    h.gifts = f.gifts.rounded(2);
-    h.totalMoney = t.subtotal.rounded(2);
-    h.discountRate = *rate;
-    h.discountMoney = agioMoney;
-    h.billDiscount = t.billDiscount;
-    h.rounding = t.rounding;
-    h.discountTotal = t.reductions.rounded(2);
-    h.deposits = t.deposits.rounded(2);
-    h.amountDue = due;
-    h.paid = paid;
-    for (const co::Payment &p : m_amounts.payments())
-        r.payments << db::checkout::Payment{p.code, p.amount};
+    r.figures = co::checkoutFigures(m_amounts, entered);
+    r.payments = co::checkoutPayments(m_amounts);
     if (!collectBeforeSave(r))
         return fail();
 

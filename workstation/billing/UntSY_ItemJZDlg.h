@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CheckoutAmounts.h"
+#include "database/CheckoutAmounts.h"
 #include "workstation/shell/BaseDialog.h"
 
 #include <QDateTime>
@@ -32,7 +32,7 @@ class CardReadControl;
 // The checkout of one open bill or of a whole group of bills: the lines and deposits, the
 // member card of the bill and its discounts, the manual line price and discount, service
 // fee, bill discount and rounding, and the amount due proposed on a payment row. The
-// figures are those of billing::checkout::CheckoutAmounts, which the save reads too.
+// figures are those of db::checkoutamounts::CheckoutAmounts, which the save reads too.
 //
 // While it is open the dialog holds the lock of every non-cancelled bill of the checkout;
 // it releases what it took on every close. Closing without a save takes the card
@@ -77,7 +77,7 @@ public:
     QLabel *lblJiCiCardTime, *lblJiCiNumber;
 
     // The amounts as last computed (the save reads them).
-    const billing::checkout::CheckoutAmounts &amounts() const { return m_amounts; }
+    const db::checkoutamounts::CheckoutAmounts &amounts() const { return m_amounts; }
     // The member card of the checkout ("" none).
     QString memberCard() const { return m_card; }
     // Whether this dialog holds the locks of its bills (false: it refused to open).
@@ -123,12 +123,12 @@ private:
     void releaseLocks();
     void clearMember();
     void resetCardDiscounts();
-    billing::checkout::Inputs inputs() const;
+    db::checkoutamounts::Inputs inputs() const;
     void showTotals();
     void writePayments();
     void paymentEdited();
     void lineMoved();
-    bool enterInput(QLineEdit *box, billing::checkout::Input input);
+    bool enterInput(QLineEdit *box, db::checkoutamounts::Input input);
     void afterGroupChange();
     void showDisplay();
     void prepareHeader();
@@ -137,7 +137,7 @@ private:
     bool collectBeforeSave(db::checkout::Request &request);
     void openSavedDatasets(const QString &number);
 
-    billing::checkout::CheckoutAmounts m_amounts;
+    db::checkoutamounts::CheckoutAmounts m_amounts;
     QString m_card;
     QString m_cardType;
     QString m_maskSetting;

@@ -344,6 +344,22 @@ private Q_SLOTS:
         QCOMPARE(f->count(QStringLiteral("SELECT CheckTimes FROM SY_OpenOrder WHERE vouCode = 'KD1'")), 2);
     }
 
+    // The end of a visit inside a caller's transaction (a settlement followed by the leave):
+    // a bill ended and one that is not inside any more (left already) both leave the
+    // caller's transaction able to commit.
+    void endOfVisitJoinsTheCallersTransaction()
+    {
+        f->exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '2', isChuWuGuiSetKX = '2'"));
+        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
+        db::Transaction tx(f->db());
+        co::save(f->db(), f->request({QStringLiteral("KD1")}, Money(), {}));
+        QCOMPARE(co::endVisit(f->db(), QStringLiteral("KD1"), QStringLiteral("admin"), co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        QCOMPARE(co::endVisit(f->db(), QStringLiteral("KD1"), QStringLiteral("admin"), co::LockerOnLeave::Free), co::VisitEnd::NotInside);
+        tx.commit();
+        QCOMPARE(f->text(QStringLiteral("SELECT isLC FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("y"));
+        QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("KX"));
+    }
+
     // A group: every bill closed, the chosen wristband continued on a new bill of the old card.
     void groupWithContinuation()
     {

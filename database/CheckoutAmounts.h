@@ -1,22 +1,25 @@
 #pragma once
 
-#include "database/Money.h"
+#include "Checkout.h"
+#include "Database.h"
+#include "Money.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The figures of a checkout, without widgets or database: from the unsettled lines of the
-// bills, their deposits, the typed rates and fees and the rounding rule to the amount due,
-// the default payment and the change. The checkout dialog keeps one CheckoutAmounts, feeds it
-// the rows it reads and shows what it computes; the save reads the same figures.
+// The figures of a checkout, without widgets: from the unsettled lines of the bills, their
+// deposits, the typed rates and fees and the rounding rule to the amount due, the default
+// payment and the change. The sums themselves touch no database; readUnsettledLines() reads
+// the lines they start from and checkoutFigures() turns the result into the figures the
+// checkout save writes. The checkout dialog keeps one CheckoutAmounts, feeds it the rows it
+// reads and shows what it computes; the demo club settles its bills through the same path.
 //
 // Where the screen shows a figure in a label ("0.00"), the later arithmetic takes it rounded
 // to cents: item money, gifts, item discount, service-fee base and deposits. The service
 // fee, bill discount, deduction money and rounding amount stay exact (4 decimals).
-namespace billing::checkout {
+namespace db::checkoutamounts {
 
-using db::Money;
 
 // One line of a bill as the figures read it.
 struct Line {
@@ -159,4 +162,19 @@ private:
     bool m_defaultPayment = false;
 };
 
-} // namespace billing::checkout
+// ---- from and to the database ----
+
+// An input as the checkout document records it: blank or not a number gives its neutral value.
+Money enteredValue(const QString &text, Money neutral);
+
+// The lines the figures start from: the unsettled, not cancelled lines of the bill vouCode, or,
+// when mergevouCode is set, of every not-cancelled bill of that group, with their items' flags.
+QList<Line> readUnsettledLines(const Database &db, const QString &vouCode, const QString &mergevouCode);
+
+// The figures of the checkout document from the amounts after a recalc: the figures the
+// screen shows in labels to cents, the rest exact, the inputs as entered.
+checkout::Figures checkoutFigures(const CheckoutAmounts &amounts, const Inputs &entered);
+// The payment list as the save takes it (rows of 0 included: the save leaves them out).
+QList<checkout::Payment> checkoutPayments(const CheckoutAmounts &amounts);
+
+} // namespace db::checkoutamounts

@@ -1,9 +1,10 @@
-#include "workstation/billing/CheckoutAmounts.h"
+#include "database/CheckoutAmounts.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QTest>
 
 using db::Money;
-namespace co = billing::checkout;
+namespace co = db::checkoutamounts;
 
 namespace {
 
@@ -41,9 +42,9 @@ co::Inputs inputs(const char *serverRate = "", const char *serverMoney = "", con
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<billing::checkout::Line>)
-Q_DECLARE_METATYPE(billing::checkout::Inputs)
-Q_DECLARE_METATYPE(billing::checkout::Input)
+Q_DECLARE_METATYPE(QList<db::checkoutamounts::Line>)
+Q_DECLARE_METATYPE(db::checkoutamounts::Inputs)
+Q_DECLARE_METATYPE(db::checkoutamounts::Input)
 
 // The figures of a checkout from its lines, deposits and inputs, the rounding rules, the
 // refusals of the inputs and the default payment.
@@ -51,6 +52,82 @@ class tst_checkoutamounts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+
+    // The lines the figures start from: of the bill, or of the group's bills that are not
+    // cancelled; neither cancelled nor settled lines; a missing discount counts 1.
+    void unsettledLinesOfABillOrItsGroup_data()
+    {
+        QTest::addColumn<QString>("bill");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("itemMoney");
+        QTest::addColumn<QString>("deduction");
+        QTest::addColumn<QString>("pointsBase");
+        QTest::newRow("group") << "KD1" << "HB1" << 2 << "30" << "10" << "30";
+        QTest::newRow("bill of a group alone") << "KD2" << "" << 1 << "10" << "10" << "10";
+        QTest::newRow("single bill") << "KD4" << "" << 1 << "40" << "0" << "40";
+    }
+    void unsettledLinesOfABillOrItsGroup()
+    {
+        QFETCH(QString, bill);
+        QFETCH(QString, group);
+        QFETCH(int, lines);
+        QFETCH(QString, itemMoney);
+        QFETCH(QString, deduction);
+        QFETCH(QString, pointsBase);
+        const auto t = testsupport::TestDatabase::create();
+        const db::Database &db = t->db();
+        db.run(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isDiscount, isJiFen) VALUES ('01', 'A', 'A', 10, 'y', 'y')"));
+        for (const char *row : {"'KD1', 'SP', 'HB1', 'n'", "'KD2', 'SP', 'HB1', 'n'", "'KD3', 'SP', 'HB1', 'y'", "'KD4', 'SP', '', 'n'"})
+            db.run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType, MergevouCode, isCancel) VALUES (%1)").arg(QLatin1String(row)));
+        // line, bill, number, deducted, MoneyTotal, Discount, cancelled, settled
+        for (const char *row : {"'L1', 'KD1', 2, 0, 20, 1, 'n', 'n'", "'L2', 'KD2', 1, 1, 0, 1, 'n', 'n'", "'L3', 'KD2', 5, 0, 50, 1, 'y', 'n'",
+                                "'L4', 'KD1', 7, 0, 70, 1, 'n', 'y'", "'L5', 'KD3', 3, 0, 30, 1, 'n', 'n'", "'L6', 'KD4', 4, 0, 40, NULL, 'n', 'n'"})
+            db.run(QStringLiteral("INSERT INTO SY_OrderDetail (kvouCode, vouCode, number, JiCiNumber, MoneyTotal, Discount, isCancel, isCheckOut, "
+                                  "ItemCode, price, ItemPrice, isGive) VALUES (%1, 'A', 10, 10, 'n')")
+                       .arg(QLatin1String(row)));
+        const QList<co::Line> read = co::readUnsettledLines(db, bill, group);
+        QCOMPARE(read.size(), lines);
+        const co::LineFigures f = co::sumLines(read);
+        QCOMPARE(f.itemMoney, m(qPrintable(itemMoney)));
+        QCOMPARE(f.deduction, m(qPrintable(deduction)));
+        QCOMPARE(f.pointsBase, m(qPrintable(pointsBase)));
+    }
+
+    // The checkout document's figures: what the screen shows to cents, the inputs as entered
+    // (blank or not a number: neutral), paid as the payment list's sum.
+    void figuresOfTheCheckoutDocument()
+    {
+        co::CheckoutAmounts a;
+        a.setLines({line("3", "3.333", "dh"), line("1", "20", "j")});
+        a.setDeposits(m("5"));
+        a.setPayments({{QStringLiteral("Cash"), QString(), Money(), QString()}, {QStringLiteral("Bank"), QString(), Money(), QString()}});
+        a.setDefaultPayment(true);
+        const co::Inputs in = inputs("0.1", "", "", "2", 0);
+        QVERIFY(a.recalc(in).ok);
+        QVERIFY(a.setPaymentAmount(1, m("3"), in).ok);
+        const db::checkout::Figures h = co::checkoutFigures(a, in);
+        QCOMPARE(h.itemMoney, m("30.00"));        // 29.999 to cents
+        QCOMPARE(h.serviceBase, m("10.00"));
+        QCOMPARE(h.serviceRate, m("0.1"));
+        QCOMPARE(h.serviceMoney, Money());
+        QCOMPARE(co::enteredValue(QStringLiteral("x"), m("7")), m("7"));
+        QCOMPARE(co::enteredValue(QStringLiteral(" 0.5 "), m("7")), m("0.5"));
+        QCOMPARE(h.serviceTotal, m("1"));
+        QCOMPARE(h.discountRate, m("1"));          // blank
+        QCOMPARE(h.discountMoney, m("2"));
+        QCOMPARE(h.totalMoney, a.totals().subtotal.rounded(2));
+        QCOMPARE(h.billDiscount, a.totals().billDiscount);
+        QCOMPARE(h.deposits, m("5"));
+        QCOMPARE(h.amountDue, a.totals().amountDue.rounded(2));
+        QCOMPARE(h.paid, a.paid().rounded(2));
+        QCOMPARE(h.paid, h.amountDue + m("3"));
+        const QList<db::checkout::Payment> rows = co::checkoutPayments(a);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].code, QStringLiteral("Bank"));
+        QCOMPARE(rows[1].amount, m("3"));
+    }
     void figures_data()
     {
         QTest::addColumn<QList<co::Line>>("lines");

@@ -1,8 +1,11 @@
 #include "CheckoutAmounts.h"
 
+#include "Errors.h"
+
+#include <QSqlQuery>
 #include <optional>
 
-namespace billing::checkout {
+namespace db::checkoutamounts {
 
 namespace {
 
@@ -247,4 +250,79 @@ Money CheckoutAmounts::paid() const
     return sum;
 }
 
-} // namespace billing::checkout
+Money enteredValue(const QString &text, Money neutral)
+{
+    return inputValue(text, neutral).value_or(neutral);
+}
+
+QList<Line> readUnsettledLines(const Database &db, const QString &vouCode, const QString &mergevouCode)
+{
+    const bool group = !mergevouCode.trimmed().isEmpty();
+    QSqlQuery q = db.run(QStringLiteral("SELECT d.isGive, i.isGive, i.isPriceRule, i.isDiscount, i.isEditPrice, i.isSpecialPrice, "
+                                        "i.isHWF, i.isJiFen, d.number, COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0), "
+                                        "d.price, d.ItemPrice, d.MoneyTotal, d.Discount, d.CbPrice "
+                                        "FROM SY_OrderDetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
+                                        "WHERE COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' AND ")
+                             + (group ? QStringLiteral("d.vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? "
+                                                       "AND COALESCE(isCancel, 'n') = 'n')")
+                                      : QStringLiteral("d.vouCode = ?")),
+                         {group ? mergevouCode.trimmed() : vouCode.trimmed()});
+    QList<Line> lines;
+    const auto yes = [&q](int i) { return value::trimmed(q.value(i)) == u"y"; };
+    while (q.next()) {
+        Line l;
+        l.given = yes(0);
+        l.itemCanGive = yes(1);
+        l.timed = yes(2);
+        l.itemDiscount = yes(3);
+        l.itemEditPrice = yes(4);
+        l.specialPrice = yes(5);
+        l.serviceFee = yes(6);
+        l.points = yes(7);
+        l.number = value::money(q.value(8));
+        l.deducted = value::money(q.value(9));
+        l.price = value::money(q.value(10));
+        l.itemPrice = value::money(q.value(11));
+        l.moneyTotal = value::money(q.value(12));
+        l.discount = q.value(13).isNull() ? Money::fromWhole(1) : value::money(q.value(13));
+        l.cbPrice = value::money(q.value(14));
+        lines.append(l);
+    }
+    return lines;
+}
+
+checkout::Figures checkoutFigures(const CheckoutAmounts &amounts, const Inputs &entered)
+{
+    const LineFigures &f = amounts.figures();
+    const Totals &t = amounts.totals();
+    checkout::Figures h;
+    h.itemMoney = cents(f.itemMoney);
+    h.cost = f.cost;
+    h.discountable = cents(f.discountable);
+    h.itemDiscount = cents(f.itemDiscount);
+    h.serviceBase = cents(f.serviceBase);
+    h.serviceRate = enteredValue(entered.serverRate, Money());
+    h.serviceMoney = enteredValue(entered.serverMoney, Money());
+    h.serviceTotal = t.serviceFee;
+    h.gifts = cents(f.gifts);
+    h.totalMoney = cents(t.subtotal);
+    h.discountRate = enteredValue(entered.agioRate, Money::fromWhole(1));
+    h.discountMoney = enteredValue(entered.agioMoney, Money());
+    h.billDiscount = t.billDiscount;
+    h.rounding = t.rounding;
+    h.discountTotal = cents(t.reductions);
+    h.deposits = cents(t.deposits);
+    h.amountDue = cents(t.amountDue);
+    h.paid = cents(amounts.paid());
+    return h;
+}
+
+QList<checkout::Payment> checkoutPayments(const CheckoutAmounts &amounts)
+{
+    QList<checkout::Payment> rows;
+    for (const Payment &p : amounts.payments())
+        rows << checkout::Payment{p.code, p.amount};
+    return rows;
+}
+
+} // namespace db::checkoutamounts
