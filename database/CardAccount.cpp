@@ -197,7 +197,8 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
     add("BanCiCode", m.shiftCode.trimmed() == u"n" ? QStringLiteral("") : m.shiftCode.trimmed());
     add("isSend", QStringLiteral("n"));
     add("CreateUser", userId.trimmed());
-    addSql("CreateDateTime", d.now());
+    // The journal is read in the order of this time: the moment of writing, after the lock.
+    addSql("CreateDateTime", d.statementNow());
     add("Memo", m.memo.left(2000));
     db.run(QStringLiteral("INSERT INTO HY_Cardio (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), params);
 

@@ -8,6 +8,11 @@ QString Dialect::now() const
                                       : QStringLiteral("LOCALTIMESTAMP(0)");
 }
 
+QString Dialect::statementNow() const
+{
+    return m_engine == Engine::SQLite ? now() : QStringLiteral("CAST(clock_timestamp() AS timestamp(0))");
+}
+
 QString Dialect::today() const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("date('now','localtime')")

@@ -16,6 +16,10 @@ public:
 
     // The server's local date and time, as "Select GetDate()" means it, to the second.
     QString now() const;
+    // The same clock at the moment the statement runs. PostgreSQL's now() stays at the start
+    // of the transaction, so a row written after a wait for a lock would carry a time before
+    // the rows it waited for; a journal whose order is its time takes this one.
+    QString statementNow() const;
     // The server's local date, as a date value (SQLite: "yyyy-MM-dd" text).
     QString today() const;
     // An expression adding a whole number of days (an SQL expression) to a date-time expression.
