@@ -191,42 +191,9 @@ void TSY_TheCheckOutfrm::MainDataAfterScroll()
     const QString card = current ? MainData->current().text(QStringLiteral("opCardCode")).trimmed() : QString();
     const bool group = current && !MainData->current().text(QStringLiteral("MergevouCode")).trimmed().isEmpty();
     RunReported([&] {
-        qryOrderDetail->close();
-        qryOrderDetail->setQuery(
-            db,
-            QStringLiteral("SELECT d.vouCode, d.isGive, i.ItemName, u.UnitName, d.price, d.number, "
-                           "COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0) AS DiKouNumber, d.Discount, d.MoneyTotal, d.DiscountMemo, "
-                           "c.ChangDiName, s.pname AS SaleName, p.pname AS PeiLName, r.PriceRuleName, d.CreateDateTime, d.Memo, d.ItemCode, d.kvouCode "
-                           "FROM SY_OrderDetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode "
-                           "LEFT JOIN Sp_PriceRule r ON r.PriceRuleCode = i.PriceRuleCode LEFT JOIN HR_Personnel s ON s.pnl = d.SalePnl "
-                           "LEFT JOIN HR_Personnel p ON p.pnl = d.PeiLPnl LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = d.ChangDiCode "
-                           "WHERE d.ckvouCode = ? AND COALESCE(d.isCancel, 'n') = 'n' ORDER BY d.CreateDateTime, d.kvouCode"),
-            {number});
-        for (const char *money : {"price", "MoneyTotal"})
-            qryOrderDetail->addField(QLatin1String(money), common::FieldKind::Money);
-        for (const char *decimal : {"number", "DiKouNumber", "Discount"})
-            qryOrderDetail->addField(QLatin1String(decimal), common::FieldKind::Money).setMoney(false);
-        qryOrderDetail->open();
-        qryOrderDetail->setLabels({{"vouCode", "开单单号"}, {"isGive", "赠送"}, {"ItemName", "项目名称"}, {"UnitName", "单位"},
-                                   {"price", "单价"}, {"number", "数量"}, {"DiKouNumber", "抵扣数量"}, {"Discount", "折扣率"},
-                                   {"MoneyTotal", "金额"}, {"DiscountMemo", "优惠原因"}, {"ChangDiName", "场地"}, {"SaleName", "销售员"},
-                                   {"CreateDateTime", "下单时间"}, {"Memo", "备注"}});
-        qryOrderDetail->field(QStringLiteral("isGive")).setShowAsCheck(true);
+        frontdesk::openCheckoutLines(*qryOrderDetail, number);
         qryOrderDetail->field(QStringLiteral("vouCode")).setVisible(group);
-        for (const char *hidden : {"PeiLName", "PriceRuleName", "ItemCode", "kvouCode"})
-            qryOrderDetail->field(QLatin1String(hidden)).setVisible(false);
-
-        qryCheckDetail->close();
-        qryCheckDetail->setQuery(db,
-                                 QStringLiteral("SELECT t.CheckoutTypeName, d.CheckoutMoney, d.CheckoutTypeCode, d.CardCode, d.CheckoutTime "
-                                                "FROM SY_CheckDetail d LEFT JOIN Sys_CheckoutType t ON t.CheckoutTypeCode = d.CheckoutTypeCode "
-                                                "WHERE d.vouCode = ? ORDER BY d.ID"),
-                                 {number});
-        qryCheckDetail->addField(QStringLiteral("CheckoutMoney"), common::FieldKind::Money);
-        qryCheckDetail->open();
-        qryCheckDetail->setLabels({{"CheckoutTypeName", "结账方式"}, {"CheckoutMoney", "结账金额"}});
-        for (const char *hidden : {"CheckoutTypeCode", "CardCode", "CheckoutTime"})
-            qryCheckDetail->field(QLatin1String(hidden)).setVisible(false);
+        frontdesk::openCheckoutPayments(*qryCheckDetail, number);
 
         qryYaJin->close();
         qryYaJin->setQuery(db,

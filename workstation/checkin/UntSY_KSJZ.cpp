@@ -12,6 +12,7 @@
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/InList.h"
+#include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/CounterSale.h"
@@ -327,44 +328,10 @@ void TSY_KSJZ::qryCheckOrderAfterScroll()
                                ? qryCheckOrder->current().text(QStringLiteral("vouCode")).trimmed()
                                : kNoCheckout;
     RunReported([&] {
-        const db::Database &db = common::PubDM->AdoConn;
-        qryOrderDetail->close();
-        qryOrderDetail->setQuery(
-            db,
-            QStringLiteral("SELECT d.isGive, i.ItemName, u.UnitName, d.price, d.number, d.Discount, d.MoneyTotal, d.DiscountMemo, "
-                           "s.pname AS SaleName, r.PriceRuleName, p.pname AS PeiLName, c.ChangDiName, i.isJRKC, i.isPriceRule, "
-                           "d.CreateDateTime, d.ItemCode, d.kvouCode "
-                           "FROM SY_OrderDetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode LEFT JOIN Sp_Unit u ON u.UnitCode = d.UnitCode "
-                           "LEFT JOIN Sp_PriceRule r ON r.PriceRuleCode = i.PriceRuleCode LEFT JOIN HR_Personnel s ON s.pnl = d.SalePnl "
-                           "LEFT JOIN HR_Personnel p ON p.pnl = d.PeiLPnl LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = d.ChangDiCode "
-                           "WHERE d.ckvouCode = ? AND COALESCE(d.isCancel, 'n') = 'n' ORDER BY d.CreateDateTime, d.kvouCode"),
-            {number});
-        for (const char *money : {"price", "MoneyTotal"})
-            qryOrderDetail->addField(QLatin1String(money), common::FieldKind::Money);
-        for (const char *decimal : {"number", "Discount"})
-            qryOrderDetail->addField(QLatin1String(decimal), common::FieldKind::Money).setMoney(false);
-        qryOrderDetail->open();
-        qryOrderDetail->setLabels({{"isGive", "赠送"}, {"ItemName", "项目名称"}, {"UnitName", "单位"}, {"price", "单价"},
-                                   {"number", "数量"}, {"Discount", "折扣率"}, {"MoneyTotal", "金额"}, {"DiscountMemo", "优惠原因"},
-                                   {"SaleName", "销售员"}});
-        qryOrderDetail->field(QStringLiteral("isGive")).setShowAsCheck(true);
-        for (const char *hidden : {"PriceRuleName", "PeiLName", "ChangDiName", "isJRKC", "isPriceRule", "CreateDateTime", "ItemCode",
-                                   "kvouCode"})
+        frontdesk::openCheckoutLines(*qryOrderDetail, number);
+        for (const char *hidden : {"vouCode", "DiKouNumber", "ChangDiName", "CreateDateTime", "Memo"})
             qryOrderDetail->field(QLatin1String(hidden)).setVisible(false);
-
-        qryCheckOrderDetail->close();
-        qryCheckOrderDetail->setQuery(
-            db,
-            QStringLiteral("SELECT t.CheckoutTypeName, d.CheckoutMoney, d.CheckoutTypeCode, d.CardCode, m.MemberName, c.CardTypeName, "
-                           "d.CheckoutTime, d.Memo FROM SY_CheckDetail d LEFT JOIN Sys_CheckoutType t ON t.CheckoutTypeCode = d.CheckoutTypeCode "
-                           "LEFT JOIN HY_Member m ON m.CardCode = d.CardCode LEFT JOIN HY_CardType c ON c.CardTypeCode = d.CardTypeCode "
-                           "WHERE d.vouCode = ? ORDER BY d.ID"),
-            {number});
-        qryCheckOrderDetail->addField(QStringLiteral("CheckoutMoney"), common::FieldKind::Money);
-        qryCheckOrderDetail->open();
-        qryCheckOrderDetail->setLabels({{"CheckoutTypeName", "结账方式"}, {"CheckoutMoney", "结账金额"}});
-        for (const char *hidden : {"CheckoutTypeCode", "CardCode", "MemberName", "CardTypeName", "CheckoutTime", "Memo"})
-            qryCheckOrderDetail->field(QLatin1String(hidden)).setVisible(false);
+        frontdesk::openCheckoutPayments(*qryCheckOrderDetail, number);
     });
 }
 
@@ -402,14 +369,7 @@ void TSY_KSJZ::refuseInBox(const QString &text)
 void TSY_KSJZ::printReceipt(const QString &number, int copies)
 {
     RunReported([&] {
-        qryCardio->close();
-        qryCardio->setQuery(common::PubDM->AdoConn,
-                            QStringLiteral("SELECT c.*, m.MemberName, t.CardTypeName FROM HY_Cardio c "
-                                           "LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
-                                           "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode "
-                                           "WHERE c.bill_no = 'XF' AND c.lvouCode = ? ORDER BY c.CreateDateTime"),
-                            {number});
-        qryCardio->open();
+        frontdesk::openCardConsumption(*qryCardio, number);
         for (int i = 0; i < copies; ++i)
             PrintPosTicket(QStringLiteral("900160"));
     });
