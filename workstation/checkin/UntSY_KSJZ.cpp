@@ -77,6 +77,7 @@ TSY_KSJZ::TSY_KSJZ(QWidget *owner) : TBaseDialog_frm(owner)
 {
     setObjectName(QStringLiteral("SY_KSJZ"));
     setWindowTitle(QStringLiteral("快速结账"));
+    resize(900, 680);
     btnOK->hide();
     btnCancel->hide();
     auto *layout = new QVBoxLayout(pnlMain);
@@ -126,6 +127,9 @@ TSY_KSJZ::TSY_KSJZ(QWidget *owner) : TBaseDialog_frm(owner)
     lower->addWidget(grdCheckOrderDetail);
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 1);
+    // Room for a few checkouts and lines under the entry's details.
+    grdCheckOrder->setMinimumHeight(110);
+    lower->setMinimumHeight(150);
     layout->addWidget(grdCheckOrder, 1);
     layout->addWidget(lower, 2);
 
@@ -296,7 +300,11 @@ void TSY_KSJZ::ShowEntryCheckouts()
     const QString bill = MainData->isActive() && !MainData->isEmpty() ? MainData->current().text(QStringLiteral("vouCode")).trimmed()
                                                                        : QString();
     {
-        const QSignalBlocker detached(qryCheckOrder);
+        // Only the move handler is detached while the list reopens: the grid still hears of the
+        // new rows and recounts its footer.
+        disconnect(qryCheckOrder, &common::DataSet::currentRowChanged, this, &TSY_KSJZ::qryCheckOrderAfterScroll);
+        const auto reattach = qScopeGuard(
+            [this] { connect(qryCheckOrder, &common::DataSet::currentRowChanged, this, &TSY_KSJZ::qryCheckOrderAfterScroll); });
         qryCheckOrder->close();
         qryCheckOrder->setQuery(
             common::PubDM->AdoConn,

@@ -11,6 +11,7 @@
 #include "workstation/checkin/QuickCheckout.h"
 #include "workstation/checkin/UntPub_ShouPaiChoiceDlg.h"
 #include "workstation/checkin/UntSY_KRRCCheck.h"
+#include "common/DataGrid.h"
 #include "workstation/checkin/UntSY_KSJZ.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
@@ -317,6 +318,7 @@ private Q_SLOTS:
             return choice.result();
         });
         auto w = c.dialog();
+        const QString emptyFooter = w->grdCheckOrder->footerText(QStringLiteral("vouCode")); // as painted before the swipe
         BoxRecorder boxes;
         c.swipe(*w, QStringLiteral("XC1"));
         QCOMPARE(boxes.count(), 0);
@@ -347,6 +349,9 @@ private Q_SLOTS:
         QCOMPARE(w->qryCheckOrder->rowCount(), 1);
         QCOMPARE(w->qryOrderDetail->rowCount(), 1);
         QCOMPARE(w->qryCheckOrderDetail->rowCount(), 1);
+        // The checkouts' footer counts the reopened list.
+        QCOMPARE(emptyFooter, QStringLiteral("行数："));
+        QCOMPARE(w->grdCheckOrder->footerText(QStringLiteral("vouCode")), QStringLiteral("行数：1"));
         QCOMPARE(w->shownValue(QStringLiteral("会员卡号")), QStringLiteral("C1"));
         QCOMPARE(w->shownValue(QStringLiteral("开单单号")), bill);
         QCOMPARE(w->shownValue(QStringLiteral("卡余次")).isEmpty(), kind != u"2");
