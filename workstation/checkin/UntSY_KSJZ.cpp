@@ -407,6 +407,11 @@ void TSY_KSJZ::QuickCheckoutByCard()
         const QDate day = QDate::fromString(BusinessDate, QStringLiteral("yyyy-MM-dd"));
         const QDate business = day.isValid() ? day : today;
         card = checkin::findEntryCard(db, typed);
+        if (card) {
+            // The card found is shown at once, also when a later check refuses it.
+            openMember(card->cardCode);
+            showEntryInfo();
+        }
         if (const auto refusal = checkin::checkCard(db, card, typed, today)) {
             if (refusal->step == checkin::EntryRefusal::Step::Inside)
                 return refuse(refusal->message);

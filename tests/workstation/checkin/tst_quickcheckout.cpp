@@ -223,6 +223,9 @@ private Q_SLOTS:
         QVERIFY(c.journal(QStringLiteral("C1")).isEmpty());
         QVERIFY(w->edtCardCode->text().isEmpty());
         QCOMPARE(c.printed, 0);
+        // A card that was found is shown, also when it is refused.
+        const bool found = typed == u"C1" || typed == u"XC1";
+        QCOMPARE(w->shownValue(QStringLiteral("会员卡号")), found ? QStringLiteral("C1") : QString());
     }
 
     // The dialogs of a swipe, all before anything is written: cancelled, or a wrong password,
