@@ -5,14 +5,14 @@
 
 namespace workstation::frontdesk {
 
-void openCardConsumption(common::DataSet &ds, const QString &checkoutNumber)
+void openCardConsumption(common::DataSet &ds, const QString &documentNumber)
 {
     ds.close();
     ds.setQuery(common::PubDM->AdoConn,
                 QStringLiteral("SELECT c.*, m.MemberName, t.CardTypeName FROM HY_Cardio c LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
                                "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode WHERE c.bill_no = 'XF' AND c.lvouCode = ? "
                                "ORDER BY c.vouCode"),
-                {checkoutNumber});
+                {documentNumber});
     ds.open();
 }
 

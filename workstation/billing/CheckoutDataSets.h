@@ -8,9 +8,10 @@ class DataSet;
 
 namespace workstation::frontdesk {
 
-// "会员消费明细" of a checkout: its card-journal rows of kind "XF" with the member's name and
-// the card type's name (the checkout's receipt and the settled-bill page read it).
-void openCardConsumption(common::DataSet &ds, const QString &checkoutNumber);
+// "会员消费明细" of a checkout or an entry bill: the card-journal rows of kind "XF" it wrote,
+// with the member's name and the card type's name (the receipts, the entry slip and the
+// settled-bill page read it).
+void openCardConsumption(common::DataSet &ds, const QString &documentNumber);
 
 // "下单明细" of a checkout: the lines it settled (not cancelled), in the order they were
 // ordered, with item, unit, price-rule, salesperson, sparring-partner and venue names and the

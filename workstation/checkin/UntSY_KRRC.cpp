@@ -14,6 +14,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
 #include "workstation/billing/DeskQueryPanel.h"
+#include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
@@ -365,14 +366,7 @@ void TSY_KRRC::printSlip(const QString &billCode, const QString &kind)
     if (flag.isEmpty() || common::PubDM->qrySys_LocalConfig->current().text(flag).trimmed() != u"y")
         return;
     RunReported([&] {
-        qryCardio->close();
-        qryCardio->setQuery(common::PubDM->AdoConn,
-                            QStringLiteral("SELECT c.*, m.MemberName, t.CardTypeName FROM HY_Cardio c "
-                                           "LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
-                                           "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode "
-                                           "WHERE c.bill_no = 'XF' AND c.lvouCode = ? ORDER BY c.CreateDateTime"),
-                            {billCode});
-        qryCardio->open();
+        frontdesk::openCardConsumption(*qryCardio, billCode);
         PrintPosTicket(QStringLiteral("100100"));
     });
 }

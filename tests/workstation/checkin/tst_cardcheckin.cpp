@@ -1,6 +1,7 @@
 #include "common/ServerClock.h"
 #include "tests/devices/CardReaderFixture.h"
 #include "common/UserPasswords.h"
+#include "common/report/Output.h"
 #include "database/CardAccount.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
@@ -229,6 +230,54 @@ private Q_SLOTS:
         QVERIFY(!c.text(QStringLiteral("SELECT LastXFDateTime FROM HY_Member WHERE CardCode = 'C1'")).isEmpty());
         QCOMPARE(w->MainData->rowCount(), 1);
         QVERIFY(w->pnlInfo->isVisible());
+    }
+
+    // The entry slip "100100" is printed after the commit when the workstation's flag of the
+    // card's kind is on, with the entry's journal rows as "会员消费明细".
+    void entrySlip_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<int>("journalRows");
+        QTest::newRow("stored value, on") << "1" << "isRCDYXP" << "y" << 1;
+        QTest::newRow("stored value, off") << "1" << "isRCDYXP" << "n" << 1;
+        QTest::newRow("count card, on") << "2" << "isJCKRCDYXP" << "y" << 1;
+        QTest::newRow("count card, another kind's flag") << "2" << "isRCDYXP" << "y" << 1;
+        QTest::newRow("time-period card, on") << "3" << "isSDKRCDYXP" << "y" << 0;
+    }
+    void entrySlip()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, flag);
+        QFETCH(QString, on);
+        QFETCH(int, journalRows);
+        Club c;
+        c.feeItem("30");
+        c.setting("200150", QStringLiteral("1"));
+        c.setting("200160", QStringLiteral("1"));
+        c.card(QStringLiteral("C1"), kind, QStringLiteral("1"), "100", kind == u"1" ? "0" : "10");
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isRCDYXP = 'n', isJCKRCDYXP = 'n', isSDKRCDYXP = 'n', isKSKRCDYXP = 'n', "
+                              "RptPrintFormat = '1'"));
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET %1 = ?").arg(flag), {on});
+        c.dm.OpenLocalConfig(common::GetMachineName());
+        int printed = 0;
+        const auto previous = common::report::setPrintHandler([&](const common::report::PreparedReport &, const auto &) {
+            ++printed;
+            return true;
+        });
+        BoxRecorder boxes;
+        auto w = c.page();
+        w->CheckInByCard(QStringLiteral("C1"));
+        common::report::setPrintHandler(previous);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(c.entries(QStringLiteral("C1")), 1);
+        const bool kindsFlag = (kind == u"1" && flag == u"isRCDYXP") || (kind == u"2" && flag == u"isJCKRCDYXP")
+                               || (kind == u"3" && flag == u"isSDKRCDYXP");
+        const bool expected = kindsFlag && on == u"y";
+        QCOMPARE(printed, expected ? 1 : 0);
+        if (expected)
+            QCOMPARE(w->qryCardio->rowCount(), journalRows);
     }
 
     // The balance and overdraft rule of the fee.
