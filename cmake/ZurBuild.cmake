@@ -7,8 +7,8 @@
 #   headers go in only where the library links the module. Only the system's headers go in: a change to one of ours
 #   never rebuilds them. GCC uses a precompiled header only in a unit whose macros match
 #   those it was compiled with, so each library compiles its own (CMake's -Winvalid-pch
-#   warns where one would be skipped). The tests, one unit each, compile their headers as
-#   they are.
+#   warns where one would be skipped). Each test program (ZurTesting.cmake) compiles its
+#   own, with Qt Test.
 # - UNITY: a unity build: the library's .cpp files compiled in batches of 8, one compiler
 #   run each. Names at file scope (anonymous namespaces, static functions) must then differ
 #   between the files of that library; a file that cannot follow that sets the source
@@ -16,6 +16,14 @@
 # -DZUR_PCH=OFF or -DZUR_UNITY=OFF turn either off (to check that each file includes what it
 # uses). The compiler cache works with precompiled headers given CCACHE_SLOPPINESS
 # pch_defines,time_macros (scripts/build.sh sets it).
+# Links with mold where it is installed (scripts/install-packages.sh installs it): every test
+# program links the workstation's libraries, and mold links them many times faster than the
+# default linker.
+find_program(ZUR_MOLD mold)
+if(ZUR_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 option(ZUR_PCH "Precompile the system headers every unit includes" ON)
 option(ZUR_UNITY "Compile the units of a library in batches where it asks for it" ON)
 

@@ -1,5 +1,5 @@
-// The system headers nearly every unit of a library includes, precompiled once per library
-// (zur_build_setup in ZurBuild.cmake). A Qt module's headers come in only where the library
+// The system headers nearly every unit of a library or test program includes, precompiled
+// once per target (zur_build_setup in ZurBuild.cmake). A Qt module's headers come in only where the library
 // links the module, i.e. where they are on its include path.
 #pragma once
 
@@ -57,4 +57,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#endif
+
+#if __has_include(<QtTest>)
+#include <QtTest>
 #endif

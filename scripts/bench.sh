@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
-# Builds every benchmark (the test targets named bench_*) in a release build of its own,
-# build-bench/ (or $BENCH_DIR), never the test build, runs each one in full on SQLite and
-# prints one table: benchmark, figure, unit. Arguments narrow it to those benchmarks
+# Builds the benchmarks (the program of the test classes named bench_*) in a release build of
+# its own, build-bench/ (or $BENCH_DIR), never the test build, runs each one in full on SQLite
+# and prints one table: benchmark, figure, unit. Arguments narrow it to those benchmarks
 # (scripts/bench.sh bench_export).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_DIR:-$root/build-bench}
 "$root/scripts/install-packages.sh"
 
+BUILD_DIR=$build BUILD_TYPE=Release "$root/scripts/build.sh" --target benchmarks >/dev/null
 if [ $# -gt 0 ]; then
   benches=("$@")
 else
-  mapfile -t benches < <(grep -rhoE 'NAME bench_[A-Za-z0-9_]+' --include=CMakeLists.txt "$root/tests" | cut -d' ' -f2 | sort -u)
+  # The program alone lists its benchmarks.
+  mapfile -t benches < <("$build/bin/benchmarks")
 fi
 [ ${#benches[@]} -gt 0 ] || { echo "no benchmarks found" >&2; exit 1; }
-targets=()
-for b in "${benches[@]}"; do targets+=(--target "$b"); done
-BUILD_DIR=$build BUILD_TYPE=Release "$root/scripts/build.sh" "${targets[@]}" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen ZUR_PASSWORD_LIMITS=test LANG=C.UTF-8 ZUR_TEST_ENGINE=${ZUR_TEST_ENGINE:-sqlite}
 # bench_desk: the large club and a minute of several desks at once; its own tables (path,
@@ -28,7 +27,7 @@ trap 'rm -f "$results" "$results.report"' EXIT
 status=0
 for b in "${benches[@]}"; do
   # Qt Test's CSV lines: "function","tag","metric",value per iteration,total,iterations
-  if ! (cd "$build/bin" && ./"$b" -csv) >"$results.out" 2>"$results.err"; then
+  if ! (cd "$build/bin" && ./benchmarks "$b" -csv) >"$results.out" 2>"$results.err"; then
     echo "$b failed:" >&2; cat "$results.out" "$results.err" >&2; status=1
   fi
   # (a data tag may hold commas: the figures are read from the end of the line)

@@ -12,5 +12,8 @@ if command -v ccache >/dev/null; then
   # Units compiled with a precompiled header are cached too (cmake/ZurBuild.cmake).
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} "${launcher[@]}" >/dev/null
+# The debug build (the test command's) keeps line tables only: files and lines in backtraces,
+# no variables; a third less compile time and half the objects. DEBUG_FLAGS=-g for a debugger.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} \
+  -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--g1}" "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "${BUILD_JOBS:-$(nproc)}" "$@"

@@ -1,10 +1,11 @@
 // Speed of the data set on a list of 10,000 rows: opening the query and sorting it locally.
 // The suite runs it on both engines (a second or two); for figures run it alone, in a release
-// build: build/bin/bench_dataset (SQLite), or with ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_*
+// build: build-bench/bin/benchmarks bench_dataset (SQLite), or with ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_*
 // variables of the test server.
 #include "common/DataSet.h"
 #include "common/DataSetModel.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 using common::DataSet;
@@ -80,5 +81,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_dataset)
+ZUR_TEST_MAIN(bench_dataset)
 #include "bench_dataset.moc"

@@ -2,6 +2,7 @@
 #include "common/export/TablePrint.h"
 #include "common/report/ReportPreview.h"
 #include "database/Money.h"
+#include "tests/support/TestMain.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -65,5 +66,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_export)
+ZUR_TEST_MAIN(bench_export)
 #include "bench_export.moc"

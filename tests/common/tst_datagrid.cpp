@@ -3,6 +3,7 @@
 #include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -459,5 +460,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_datagrid)
+ZUR_TEST_MAIN(tst_datagrid)
 #include "tst_datagrid.moc"

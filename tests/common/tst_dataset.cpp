@@ -3,6 +3,7 @@
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -594,5 +595,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_dataset)
+ZUR_TEST_MAIN(tst_dataset)
 #include "tst_dataset.moc"

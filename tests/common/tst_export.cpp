@@ -9,6 +9,7 @@
 #include "common/report/ReportPreview.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/TestMain.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -754,5 +755,5 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
     }
 };
 
-QTEST_MAIN(tst_export)
+ZUR_TEST_MAIN(tst_export)
 #include "tst_export.moc"

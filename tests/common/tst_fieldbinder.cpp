@@ -1,6 +1,7 @@
 #include "common/DataSet.h"
 #include "common/DataSetModel.h"
 #include "common/FieldBinder.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -300,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_fieldbinder)
+ZUR_TEST_MAIN(tst_fieldbinder)
 #include "tst_fieldbinder.moc"

@@ -1,5 +1,6 @@
 #include "common/FieldValue.h"
 #include "database/Money.h"
+#include "tests/support/TestMain.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -117,5 +118,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_fieldvalue)
+ZUR_TEST_GUILESS_MAIN(tst_fieldvalue)
 #include "tst_fieldvalue.moc"

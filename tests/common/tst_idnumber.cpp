@@ -1,6 +1,7 @@
 #include "common/DataSet.h"
 #include "common/IdNumber.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 using namespace common::idnumber;
@@ -115,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_idnumber)
+ZUR_TEST_GUILESS_MAIN(tst_idnumber)
 #include "tst_idnumber.moc"

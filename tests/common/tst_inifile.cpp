@@ -1,4 +1,5 @@
 #include "common/IniFile.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,5 +102,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_inifile)
+ZUR_TEST_GUILESS_MAIN(tst_inifile)
 #include "tst_inifile.moc"

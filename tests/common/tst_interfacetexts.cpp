@@ -1,4 +1,5 @@
 #include "common/InterfaceTexts.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QDialog>
@@ -69,5 +70,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_interfacetexts)
+ZUR_TEST_MAIN(tst_interfacetexts)
 #include "tst_interfacetexts.moc"

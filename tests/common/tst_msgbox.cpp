@@ -1,5 +1,6 @@
 #include "common/Pub_MsgBox.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -63,5 +64,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_msgbox)
+ZUR_TEST_MAIN(tst_msgbox)
 #include "tst_msgbox.moc"

@@ -1,4 +1,5 @@
 #include "common/PasswordScheme.h"
+#include "tests/support/TestMain.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -31,8 +32,9 @@ private Q_SLOTS:
         nm.start(QStringLiteral("nm"), {program});
         QVERIFY(nm.waitForFinished(60000));
         const QString symbols = QString::fromLatin1(nm.readAllStandardOutput());
-        QVERIFY(symbols.contains(QStringLiteral(" w zur_password_test_cost")));
-        QVERIFY(!symbols.contains(QStringLiteral(" T zur_password_test_cost")));
+        // The linkers list the open reference as weak ("w") or undefined ("U").
+        QVERIFY(symbols.contains(QRegularExpression(QStringLiteral(" [wU] zur_password_test_cost\\n"))));
+        QVERIFY(!symbols.contains(QRegularExpression(QStringLiteral(" [TtWV] zur_password_test_cost\\n"))));
     }
 
     void legacyAndEmptyValues_data()
@@ -56,5 +58,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_password)
+ZUR_TEST_GUILESS_MAIN(tst_password)
 #include "tst_password.moc"

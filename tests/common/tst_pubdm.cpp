@@ -9,6 +9,7 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -498,5 +499,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_pubdm)
+ZUR_TEST_MAIN(tst_pubdm)
 #include "tst_pubdm.moc"

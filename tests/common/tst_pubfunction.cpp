@@ -1,4 +1,5 @@
 #include "common/Pub_Function.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -103,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_pubfunction)
+ZUR_TEST_APPLESS_MAIN(tst_pubfunction)
 #include "tst_pubfunction.moc"

@@ -2,6 +2,7 @@
 #include "common/Rights.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 namespace rights = common::rights;
@@ -167,5 +168,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_rights)
+ZUR_TEST_GUILESS_MAIN(tst_rights)
 #include "tst_rights.moc"

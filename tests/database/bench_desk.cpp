@@ -25,6 +25,7 @@
 #include "database/stock/Stock.h"
 #include "tests/support/BenchClub.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/OrderLineBuilder.h"
@@ -823,5 +824,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_desk)
+ZUR_TEST_MAIN(bench_desk)
 #include "bench_desk.moc"

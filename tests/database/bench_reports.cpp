@@ -3,12 +3,13 @@
 // (with deposits, locker hires, coaching purchases and refunds beside them). The rows come
 // from a fixed formula of their number, so every run reads the same club. A debug build (the
 // test suite, which runs each benchmark once on each engine to keep it working) fills a
-// hundredth of the club; a release build (scripts/bench.sh, build-bench/bin/bench_reports,
+// hundredth of the club; a release build (scripts/bench.sh, build-bench/bin/benchmarks bench_reports,
 // with ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_* variables for the server) the whole.
 // A new report's case is one more slot calling its procedure over the same year (the item
 // sales list and the members' month are such cases).
 #include "database/procedures/Takings.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
 
@@ -262,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_reports)
+ZUR_TEST_MAIN(bench_reports)
 #include "bench_reports.moc"

@@ -1,9 +1,10 @@
 // Speed of the stock ledger: auditing a document of 200 lines (each line one locked read, one
 // update and one journal row), and the month-end over 10,000 items with 100,000 movements.
 // The suite runs it on both engines to keep it working; for figures run it in a release
-// build: build-release/bin/bench_stock (SQLite), or with ZUR_TEST_ENGINE=postgres and the
+// build: build-bench/bin/benchmarks bench_stock (SQLite), or with ZUR_TEST_ENGINE=postgres and the
 // ZUR_TEST_PG_* variables of the test server.
 #include "StockFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Transaction.h"
 
@@ -93,5 +94,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_stock)
+ZUR_TEST_MAIN(bench_stock)
 #include "bench_stock.moc"

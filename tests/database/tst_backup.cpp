@@ -1,6 +1,7 @@
 #include "database/Backup.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QProcess>
@@ -122,5 +123,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_backup)
+ZUR_TEST_GUILESS_MAIN(tst_backup)
 #include "tst_backup.moc"

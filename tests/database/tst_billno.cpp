@@ -1,6 +1,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -154,5 +155,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_billno)
+ZUR_TEST_GUILESS_MAIN(tst_billno)
 #include "tst_billno.moc"

@@ -1,6 +1,7 @@
 #include "database/Bills.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QAtomicInt>
 #include <barrier>
@@ -192,5 +193,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_bills)
+ZUR_TEST_GUILESS_MAIN(tst_bills)
 #include "tst_bills.moc"

@@ -2,6 +2,7 @@
 #include "database/CardLedger.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlRecord>
 
@@ -256,5 +257,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_cardaccount)
+ZUR_TEST_GUILESS_MAIN(tst_cardaccount)
 #include "tst_cardaccount.moc"

@@ -1,5 +1,6 @@
 #include "database/CheckoutAmounts.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -383,5 +384,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_checkoutamounts)
+ZUR_TEST_GUILESS_MAIN(tst_checkoutamounts)
 #include "tst_checkoutamounts.moc"

@@ -1,6 +1,7 @@
 #include "database/Schema.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -313,5 +314,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_database)
+ZUR_TEST_GUILESS_MAIN(tst_database)
 #include "tst_database.moc"

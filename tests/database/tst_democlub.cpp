@@ -7,6 +7,7 @@
 #include "database/procedures/Procedures.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 
@@ -263,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_democlub)
+ZUR_TEST_GUILESS_MAIN(tst_democlub)
 #include "tst_democlub.moc"

@@ -3,6 +3,7 @@
 #include "database/Schema.h"
 #include "database/TableColumns.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 
@@ -113,5 +114,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_frontdesktables)
+ZUR_TEST_GUILESS_MAIN(tst_frontdesktables)
 #include "tst_frontdesktables.moc"

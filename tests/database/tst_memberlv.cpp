@@ -1,6 +1,7 @@
 #include "database/procedures/MemberLeave.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QMutex>
 
@@ -192,5 +193,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_memberlv)
+ZUR_TEST_GUILESS_MAIN(tst_memberlv)
 #include "tst_memberlv.moc"

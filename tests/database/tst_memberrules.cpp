@@ -1,5 +1,6 @@
 #include "database/MemberRules.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 using db::Money;
@@ -217,5 +218,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_memberrules)
+ZUR_TEST_GUILESS_MAIN(tst_memberrules)
 #include "tst_memberrules.moc"

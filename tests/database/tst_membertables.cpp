@@ -3,6 +3,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlRecord>
 
@@ -247,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_membertables)
+ZUR_TEST_GUILESS_MAIN(tst_membertables)
 #include "tst_membertables.moc"

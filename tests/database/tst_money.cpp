@@ -1,4 +1,5 @@
 #include "database/Money.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -107,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_money)
+ZUR_TEST_APPLESS_MAIN(tst_money)
 #include "tst_money.moc"

@@ -3,6 +3,8 @@
 // a double. And the stock levels, their journal and the month-end rows have one writer, the
 // stock ledger. This test reads the source tree and finds no such update and no other
 // writer of stock, so both stay true.
+#include "tests/support/TestMain.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -152,5 +154,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_moneywrites)
+ZUR_TEST_APPLESS_MAIN(tst_moneywrites)
 #include "tst_moneywrites.moc"

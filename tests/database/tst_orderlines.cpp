@@ -1,5 +1,6 @@
 #include "database/OrderLines.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 using db::Money;
@@ -140,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_orderlines)
+ZUR_TEST_GUILESS_MAIN(tst_orderlines)
 #include "tst_orderlines.moc"

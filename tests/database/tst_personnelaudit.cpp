@@ -2,6 +2,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/PersonnelAudit.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QAtomicInt>
 #include <QMutex>
@@ -197,5 +198,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_personnelaudit)
+ZUR_TEST_GUILESS_MAIN(tst_personnelaudit)
 #include "tst_personnelaudit.moc"

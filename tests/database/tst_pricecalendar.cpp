@@ -1,5 +1,6 @@
 #include "database/PriceCalendar.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 namespace pc = db::pricecalendar;
@@ -91,5 +92,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_pricecalendar)
+ZUR_TEST_GUILESS_MAIN(tst_pricecalendar)
 #include "tst_pricecalendar.moc"

@@ -1,5 +1,6 @@
 #include "database/PriceRule.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QMap>
 
@@ -220,5 +221,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_pricerule)
+ZUR_TEST_MAIN(tst_pricerule)
 #include "tst_pricerule.moc"

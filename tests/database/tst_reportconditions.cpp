@@ -3,6 +3,7 @@
 #include "database/ReportConditions.h"
 #include "database/ReportPages.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -182,5 +183,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_reportconditions)
+ZUR_TEST_GUILESS_MAIN(tst_reportconditions)
 #include "tst_reportconditions.moc"

@@ -4,6 +4,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>
@@ -278,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_staff)
+ZUR_TEST_GUILESS_MAIN(tst_staff)
 #include "tst_staff.moc"

@@ -1,6 +1,7 @@
 // Stock documents posted and un-posted by pro_miovou, the checkout's sales documents and the
 // locks of audited documents, on both engines.
 #include "StockFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Transaction.h"
 #include "database/stock/Stock.h"
@@ -485,5 +486,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stock)
+ZUR_TEST_MAIN(tst_stock)
 #include "tst_stock.moc"

@@ -1,5 +1,6 @@
 // The stock-take's copy and booking, and the month-end, on both engines.
 #include "StockFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Transaction.h"
 #include "database/stock/Stock.h"
@@ -301,5 +302,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stocktake)
+ZUR_TEST_MAIN(tst_stocktake)
 #include "tst_stocktake.moc"

@@ -2,6 +2,7 @@
 #include "database/procedures/TimedLines.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 using namespace testsupport;
 using db::Money;
@@ -106,5 +107,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_timedlines)
+ZUR_TEST_GUILESS_MAIN(tst_timedlines)
 #include "tst_timedlines.moc"

@@ -1,4 +1,5 @@
 #include "CardReaderFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "devices/ContactCardDriver.h"
 #include "devices/ContactlessCardDriver.h"
@@ -488,5 +489,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_cardreaders)
+ZUR_TEST_MAIN(tst_cardreaders)
 #include "tst_cardreaders.moc"

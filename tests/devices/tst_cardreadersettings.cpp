@@ -1,4 +1,5 @@
 #include "CardReaderFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "tests/support/TestDatabase.h"
 #include "devices/ContactCardDriver.h"
@@ -92,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_cardreadersettings)
+ZUR_TEST_MAIN(tst_cardreadersettings)
 #include "tst_cardreadersettings.moc"

@@ -1,6 +1,7 @@
 #include "common/IniFile.h"
 #include "devices/PosLed.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_posled)
+ZUR_TEST_MAIN(tst_posled)
 #include "tst_posled.moc"

@@ -6,6 +6,7 @@
 #include "maintenance/Unt_RptUpdate.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -263,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_rptupdate)
+ZUR_TEST_MAIN(tst_rptupdate)
 #include "tst_rptupdate.moc"

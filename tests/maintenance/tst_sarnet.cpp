@@ -8,6 +8,7 @@
 #include "maintenance/Unt_RptUpdate.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -610,5 +611,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sarnet)
+ZUR_TEST_MAIN(tst_sarnet)
 #include "tst_sarnet.moc"

@@ -1,6 +1,7 @@
 // The staff check that guards leaving the terminal: who is verified, how failures are counted
 // over a run, the wait after the attempts are used up, and the Enter paths.
 #include "terminal/UntEnter.h"
+#include "tests/support/TestMain.h"
 
 #include "common/IniFile.h"
 #include "common/PasswordScheme.h"
@@ -199,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstTerminalEnter)
+ZUR_TEST_MAIN(TstTerminalEnter)
 #include "tst_terminalenter.moc"

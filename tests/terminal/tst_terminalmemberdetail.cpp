@@ -2,6 +2,7 @@
 // tab's rows, order and footer, the lists under a checkout and a redemption, the columns of
 // each card kind, the photo row and the hobby tabs.
 #include "terminal/UntHY_MemDetailDlg.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -268,5 +269,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstTerminalMemberDetail)
+ZUR_TEST_MAIN(TstTerminalMemberDetail)
 #include "tst_terminalmemberdetail.moc"

@@ -4,6 +4,7 @@
 #include "terminal/UntSys_MemberQuery.h"
 #include "terminal/IdleTime.h"
 #include "terminal/UntHY_MemDetailDlg.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataSet.h"
 #include "common/PasswordScheme.h"
@@ -309,5 +310,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstTerminalMemberQuery)
+ZUR_TEST_MAIN(TstTerminalMemberQuery)
 #include "tst_terminalmemberquery.moc"

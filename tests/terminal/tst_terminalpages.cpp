@@ -6,6 +6,7 @@
 #include "terminal/TypeStrip.h"
 #include "terminal/UntEnter.h"
 #include "terminal/UntMain.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataSet.h"
 #include "common/PasswordScheme.h"
@@ -345,5 +346,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstTerminalPages)
+ZUR_TEST_MAIN(TstTerminalPages)
 #include "tst_terminalpages.moc"

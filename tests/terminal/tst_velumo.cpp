@@ -3,6 +3,7 @@
 #include "terminal/Startup.h"
 #include "terminal/UntEnter.h"
 #include "terminal/UntMain.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DbConnSettings.h"
 #include "common/IniFile.h"
@@ -89,5 +90,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstVelumo)
+ZUR_TEST_MAIN(TstVelumo)
 #include "tst_velumo.moc"

@@ -6,6 +6,7 @@
 #include "common/report/Report.h"
 #include "common/report/ReportDesigner.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/AdminForms.h"
 #include "workstation/billing/BillingForms.h"
@@ -159,5 +160,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_defaultreports)
+ZUR_TEST_MAIN(tst_defaultreports)
 #include "tst_defaultreports.moc"

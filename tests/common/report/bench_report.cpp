@@ -2,6 +2,7 @@
 #include "database/Money.h"
 #include "database/schema/DefaultReports.h"
 #include "tests/common/report/MemoryTable.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -59,5 +60,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_report)
+ZUR_TEST_MAIN(bench_report)
 #include "bench_report.moc"

@@ -4,6 +4,7 @@
 #include "tests/common/report/MemoryTable.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -531,5 +532,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_designer)
+ZUR_TEST_MAIN(tst_designer)
 #include "tst_designer.moc"

@@ -6,6 +6,7 @@
 #include "database/Money.h"
 #include "tests/common/report/MemoryTable.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/TestMain.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -482,5 +483,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_report)
+ZUR_TEST_MAIN(tst_report)
 #include "tst_report.moc"

@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "database/CodeUsage.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_BanCiZL.h"
 
@@ -208,5 +209,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_banci)
+ZUR_TEST_MAIN(tst_banci)
 #include "tst_banci.moc"

@@ -2,6 +2,7 @@
 #include "common/DataSetModel.h"
 #include "database/CodeUsage.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_CheckoutType.h"
 
@@ -237,5 +238,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_checkouttype)
+ZUR_TEST_MAIN(tst_checkouttype)
 #include "tst_checkouttype.moc"

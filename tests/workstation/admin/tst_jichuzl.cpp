@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_JiChuZL.h"
 
@@ -532,5 +533,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_jichuzl)
+ZUR_TEST_MAIN(tst_jichuzl)
 #include "tst_jichuzl.moc"

@@ -1,5 +1,6 @@
 #include "database/CodeUsage.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "common/DataGrid.h"
 #include "database/Transaction.h"
@@ -601,5 +602,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_resources)
+ZUR_TEST_MAIN(tst_resources)
 #include "tst_resources.moc"

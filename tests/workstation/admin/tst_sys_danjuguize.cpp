@@ -2,6 +2,7 @@
 #include "common/DataSetModel.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_DanJuGuiZe.h"
 
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sys_danjuguize)
+ZUR_TEST_MAIN(tst_sys_danjuguize)
 #include "tst_sys_danjuguize.moc"

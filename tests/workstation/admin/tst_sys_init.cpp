@@ -5,6 +5,7 @@
 #include "database/ModuleTables.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_Init.h"
 #include "workstation/shell/Enter.h"
@@ -379,5 +380,5 @@ private:
     }
 };
 
-QTEST_MAIN(tst_sys_init)
+ZUR_TEST_MAIN(tst_sys_init)
 #include "tst_sys_init.moc"

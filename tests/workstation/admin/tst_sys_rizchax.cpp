@@ -2,6 +2,7 @@
 #include "common/DataSetModel.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_RiZChaX.h"
 #include "workstation/shell/UntDoHelp.h"
@@ -187,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sys_rizchax)
+ZUR_TEST_MAIN(tst_sys_rizchax)
 #include "tst_sys_rizchax.moc"

@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_GSZL.h"
 #include "workstation/admin/UntSys_LocalConfig.h"
@@ -417,5 +418,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sys_settings)
+ZUR_TEST_MAIN(tst_sys_settings)
 #include "tst_sys_settings.moc"

@@ -1,5 +1,6 @@
 #include "common/PubDM.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/AdminForms.h"
 #include "workstation/admin/UntSysMain.h"
@@ -276,5 +277,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sysmain)
+ZUR_TEST_MAIN(tst_sysmain)
 #include "tst_sysmain.moc"

@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/Rights.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_LoginTimes.h"
 #include "workstation/admin/UntSys_QunZQuanX.h"
@@ -350,5 +351,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sysroles)
+ZUR_TEST_MAIN(tst_sysroles)
 #include "tst_sysroles.moc"

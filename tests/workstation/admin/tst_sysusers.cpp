@@ -2,6 +2,7 @@
 #include "common/PasswordScheme.h"
 #include "common/Rights.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_YongHQuanX.h"
 #include "workstation/shell/UntDoHelp.h"
@@ -263,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sysusers)
+ZUR_TEST_MAIN(tst_sysusers)
 #include "tst_sysusers.moc"

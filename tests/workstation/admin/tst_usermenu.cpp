@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntPub_MenuChoiceDlg.h"
 #include "workstation/admin/UntSys_UserMenu.h"
@@ -165,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_usermenu)
+ZUR_TEST_MAIN(tst_usermenu)
 #include "tst_usermenu.moc"

@@ -1,4 +1,5 @@
 #include "SettleFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Checkout.h"
 #include "database/Transaction.h"
@@ -76,5 +77,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_checkout)
+ZUR_TEST_MAIN(bench_checkout)
 #include "bench_checkout.moc"

@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
@@ -72,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_wristbandboard)
+ZUR_TEST_MAIN(bench_wristbandboard)
 #include "bench_wristbandboard.moc"

@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -298,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_billingdialogs)
+ZUR_TEST_MAIN(tst_billingdialogs)
 #include "tst_billingdialogs.moc"

@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Bills.h"
 #include "devices/PosLed.h"
@@ -291,5 +292,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_checkoutdialog)
+ZUR_TEST_MAIN(tst_checkoutdialog)
 #include "tst_checkoutdialog.moc"

@@ -1,4 +1,5 @@
 #include "SettleFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/UserPasswords.h"
 #include "tests/support/Recorders.h"
@@ -450,5 +451,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_checkoutok)
+ZUR_TEST_MAIN(tst_checkoutok)
 #include "tst_checkoutok.moc"

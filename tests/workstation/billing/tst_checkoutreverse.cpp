@@ -1,4 +1,5 @@
 #include "SettleFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Checkout.h"
 #include "database/procedures/Procedures.h"
@@ -234,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_checkoutreverse)
+ZUR_TEST_MAIN(tst_checkoutreverse)
 #include "tst_checkoutreverse.moc"

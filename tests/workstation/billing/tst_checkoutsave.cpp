@@ -1,4 +1,5 @@
 #include "SettleFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Checkout.h"
 #include "database/Transaction.h"
@@ -435,5 +436,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_checkoutsave)
+ZUR_TEST_MAIN(tst_checkoutsave)
 #include "tst_checkoutsave.moc"

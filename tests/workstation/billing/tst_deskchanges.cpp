@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/UserPasswords.h"
 #include "tests/support/Recorders.h"
@@ -655,5 +656,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDeskChanges)
+ZUR_TEST_MAIN(TestDeskChanges)
 #include "tst_deskchanges.moc"

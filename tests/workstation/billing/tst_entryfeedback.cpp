@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataSet.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -111,5 +112,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_entryfeedback)
+ZUR_TEST_MAIN(tst_entryfeedback)
 #include "tst_entryfeedback.moc"

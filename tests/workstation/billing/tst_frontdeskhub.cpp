@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "tests/support/Recorders.h"
 #include "workstation/billing/BillingForms.h"
@@ -304,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_frontdeskhub)
+ZUR_TEST_MAIN(tst_frontdeskhub)
 #include "tst_frontdeskhub.moc"

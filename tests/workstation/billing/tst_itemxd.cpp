@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -409,5 +410,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_itemxd)
+ZUR_TEST_MAIN(tst_itemxd)
 #include "tst_itemxd.moc"

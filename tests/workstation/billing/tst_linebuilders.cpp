@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "workstation/billing/OrderLineBuilder.h"
 #include "database/Transaction.h"
@@ -254,5 +255,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_linebuilders)
+ZUR_TEST_MAIN(tst_linebuilders)
 #include "tst_linebuilders.moc"

@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Errors.h"
 #include "tests/support/Recorders.h"
@@ -473,5 +474,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_lockerboard)
+ZUR_TEST_MAIN(tst_lockerboard)
 #include "tst_lockerboard.moc"

@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "common/DatePicker.h"
@@ -217,5 +218,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_lockerhirelog)
+ZUR_TEST_MAIN(tst_lockerhirelog)
 #include "tst_lockerhirelog.moc"

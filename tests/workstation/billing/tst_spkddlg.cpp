@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataSet.h"
 #include "tests/devices/CardReaderFixture.h"
@@ -134,5 +135,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_spkddlg)
+ZUR_TEST_MAIN(tst_spkddlg)
 #include "tst_spkddlg.moc"

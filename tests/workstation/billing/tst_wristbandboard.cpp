@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "database/Bills.h"
@@ -783,5 +784,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_wristbandboard)
+ZUR_TEST_MAIN(tst_wristbandboard)
 #include "tst_wristbandboard.moc"

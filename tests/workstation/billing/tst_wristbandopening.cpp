@@ -1,4 +1,5 @@
 #include "BillingFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "workstation/billing/WristbandOpening.h"
 
@@ -120,5 +121,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_wristbandopening)
+ZUR_TEST_MAIN(tst_wristbandopening)
 #include "tst_wristbandopening.moc"

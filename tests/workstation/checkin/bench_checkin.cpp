@@ -1,4 +1,5 @@
 #include "common/ServerClock.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/checkin/EntryChecks.h"
 #include "workstation/checkin/EntryWrites.h"
@@ -87,5 +88,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_checkin)
+ZUR_TEST_MAIN(bench_checkin)
 #include "bench_checkin.moc"

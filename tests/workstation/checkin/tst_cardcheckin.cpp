@@ -4,6 +4,7 @@
 #include "common/report/Output.h"
 #include "database/CardAccount.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/billing/BillingForms.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -672,5 +673,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_cardcheckin)
+ZUR_TEST_MAIN(tst_cardcheckin)
 #include "tst_cardcheckin.moc"

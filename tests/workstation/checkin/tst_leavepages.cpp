@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "tests/workstation/billing/SettleFixture.h"
 
 #include "database/Checkout.h"
@@ -269,5 +270,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_leavepages)
+ZUR_TEST_MAIN(tst_leavepages)
 #include "tst_leavepages.moc"

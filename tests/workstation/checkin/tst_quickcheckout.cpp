@@ -4,6 +4,7 @@
 #include "common/report/Output.h"
 #include "database/Checkout.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/billing/BillingForms.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -601,5 +602,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_quickcheckout)
+ZUR_TEST_MAIN(tst_quickcheckout)
 #include "tst_quickcheckout.moc"

@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSP_JCZL.h"
 
@@ -206,5 +207,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_goodsdictionary)
+ZUR_TEST_MAIN(tst_goodsdictionary)
 #include "tst_goodsdictionary.moc"

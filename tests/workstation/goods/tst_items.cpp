@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/GoodsCodes.h"
 #include "workstation/goods/UntPub_ItemChoiceDlg.h"
@@ -416,5 +417,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_items)
+ZUR_TEST_MAIN(tst_items)
 #include "tst_items.moc"

@@ -2,6 +2,7 @@
 #include "common/DatePicker.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSP_YFAcc.h"
 
@@ -102,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_payables)
+ZUR_TEST_MAIN(tst_payables)
 #include "tst_payables.moc"

@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSP_PriceRule.h"
 
@@ -364,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_pricerules)
+ZUR_TEST_MAIN(tst_pricerules)
 #include "tst_pricerules.moc"

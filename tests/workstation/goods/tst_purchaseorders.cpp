@@ -3,6 +3,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_PurchaseOrder.h"
 #include "workstation/shell/UntDoHelp.h"
@@ -364,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_purchaseorders)
+ZUR_TEST_MAIN(tst_purchaseorders)
 #include "tst_purchaseorders.moc"

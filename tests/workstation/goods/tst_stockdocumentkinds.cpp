@@ -4,6 +4,7 @@
 #include "database/stock/Stock.h"
 #include "RowWriting.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_CGRK.h"
 #include "workstation/goods/UntSp_CKDB.h"
@@ -438,5 +439,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stockdocumentkinds)
+ZUR_TEST_MAIN(tst_stockdocumentkinds)
 #include "tst_stockdocumentkinds.moc"

@@ -7,6 +7,7 @@
 #include "database/stock/Stock.h"
 #include "RowWriting.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_PKCK.h"
 #include "workstation/goods/UntSp_PYRK.h"
@@ -461,5 +462,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stockdocuments)
+ZUR_TEST_MAIN(tst_stockdocuments)
 #include "tst_stockdocuments.moc"

@@ -6,6 +6,7 @@
 #include "database/stock/Stock.h"
 #include "RowWriting.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_TakeStock.h"
 #include "workstation/shell/UntDoHelp.h"
@@ -424,5 +425,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stocktakepage)
+ZUR_TEST_MAIN(tst_stocktakepage)
 #include "tst_stocktakepage.moc"

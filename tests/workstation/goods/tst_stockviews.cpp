@@ -4,6 +4,7 @@
 #include "database/Transaction.h"
 #include "database/stock/Ledger.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_MonthStock.h"
 #include "workstation/goods/UntSp_Stock.h"
@@ -259,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stockviews)
+ZUR_TEST_MAIN(tst_stockviews)
 #include "tst_stockviews.moc"

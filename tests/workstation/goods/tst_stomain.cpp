@@ -1,4 +1,5 @@
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/GoodsForms.h"
 #include "workstation/goods/UntStoMain.h"
@@ -118,5 +119,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stomain)
+ZUR_TEST_MAIN(tst_stomain)
 #include "tst_stomain.moc"

@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_Store.h"
 
@@ -146,5 +147,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stores)
+ZUR_TEST_MAIN(tst_stores)
 #include "tst_stores.moc"

@@ -4,6 +4,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/goods/UntSp_SupPrice.h"
 #include "workstation/shell/UntDoHelp.h"
@@ -513,5 +514,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_supplierprices)
+ZUR_TEST_MAIN(tst_supplierprices)
 #include "tst_supplierprices.moc"

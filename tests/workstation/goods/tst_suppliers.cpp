@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DatePicker.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/admin/UntSys_CodeUsage.h"
 #include "workstation/goods/UntSp_Supplier.h"
@@ -235,5 +236,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_suppliers)
+ZUR_TEST_MAIN(tst_suppliers)
 #include "tst_suppliers.moc"

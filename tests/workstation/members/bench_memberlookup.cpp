@@ -2,12 +2,13 @@
 // the lookup by card number and by chip code, from a typed code to the register showing the
 // card, the register's opening list with its footer sums, and a list narrowed by a name
 // prefix or a birthday window. The suite runs each once on both engines; for figures run
-// scripts/bench.sh bench_memberlookup (SQLite), or build-bench/bin/bench_memberlookup with
+// scripts/bench.sh bench_memberlookup (SQLite), or build-bench/bin/benchmarks bench_memberlookup with
 // ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_* variables of a test server.
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/CardLookup.h"
 #include "workstation/members/MemberForms.h"
@@ -189,5 +190,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_memberlookup)
+ZUR_TEST_MAIN(bench_memberlookup)
 #include "bench_memberlookup.moc"

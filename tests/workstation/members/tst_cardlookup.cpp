@@ -1,4 +1,5 @@
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/CardLookup.h"
 
 using namespace testsupport;
@@ -166,5 +167,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_cardlookup)
+ZUR_TEST_GUILESS_MAIN(tst_cardlookup)
 #include "tst_cardlookup.moc"

@@ -1,6 +1,7 @@
 #include "common/DatePicker.h"
 #include "common/UserPasswords.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_CardTK.h"
@@ -234,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_cardoperationdialogs)
+ZUR_TEST_MAIN(tst_cardoperationdialogs)
 #include "tst_cardoperationdialogs.moc"

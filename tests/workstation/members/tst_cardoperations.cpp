@@ -3,6 +3,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/CardLookup.h"
 #include "workstation/members/CardOperations.h"
 #include "workstation/members/CardWriting.h"
@@ -615,5 +616,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_cardoperations)
+ZUR_TEST_GUILESS_MAIN(tst_cardoperations)
 #include "tst_cardoperations.moc"

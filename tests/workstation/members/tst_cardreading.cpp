@@ -3,6 +3,7 @@
 #include "devices/ContactlessCardDriver.h"
 #include "devices/StripeCardDriver.h"
 #include "devices/VisualCard.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/CardReading.h"
 
 #include <QLineEdit>
@@ -187,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_cardreading)
+ZUR_TEST_MAIN(tst_cardreading)
 #include "tst_cardreading.moc"

@@ -3,6 +3,7 @@
 #include "database/Errors.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/CardTopUp.h"
 
 #include <QSqlQuery>
@@ -342,5 +343,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_cardtopup)
+ZUR_TEST_GUILESS_MAIN(tst_cardtopup)
 #include "tst_cardtopup.moc"

@@ -1,4 +1,5 @@
 #include "tests/devices/CardReaderFixture.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/members/CardWriting.h"
 #include "devices/VisualCard.h"
@@ -209,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_cardwriting)
+ZUR_TEST_GUILESS_MAIN(tst_cardwriting)
 #include "tst_cardwriting.moc"

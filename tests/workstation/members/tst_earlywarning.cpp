@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/UntSys_EarlyWarningDlg.h"
 #include "workstation/shell/BaseDialog.h"
@@ -186,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_earlywarning)
+ZUR_TEST_MAIN(tst_earlywarning)
 #include "tst_earlywarning.moc"

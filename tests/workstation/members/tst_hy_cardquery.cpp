@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_CardQuery.h"
@@ -242,5 +243,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_cardquery)
+ZUR_TEST_MAIN(tst_hy_cardquery)
 #include "tst_hy_cardquery.moc"

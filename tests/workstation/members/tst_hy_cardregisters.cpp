@@ -2,6 +2,7 @@
 #include "devices/PhotoFiles.h"
 #include "devices/VideoSource.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_Member.h"
@@ -456,5 +457,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_cardregisters)
+ZUR_TEST_MAIN(tst_hy_cardregisters)
 #include "tst_hy_cardregisters.moc"

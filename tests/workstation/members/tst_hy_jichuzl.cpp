@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/UntHY_JiChuZL.h"
 #include "workstation/shell/UntDoHelp.h"
@@ -511,5 +512,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_jichuzl)
+ZUR_TEST_MAIN(tst_hy_jichuzl)
 #include "tst_hy_jichuzl.moc"

@@ -2,6 +2,7 @@
 #include "common/DatePicker.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_leave.h"
@@ -321,5 +322,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_leave)
+ZUR_TEST_MAIN(tst_hy_leave)
 #include "tst_hy_leave.moc"

@@ -1,4 +1,5 @@
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_Main.h"
@@ -206,5 +207,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_main)
+ZUR_TEST_MAIN(tst_hy_main)
 #include "tst_hy_main.moc"

@@ -6,6 +6,7 @@
 #include "devices/VideoSource.h"
 #include "tests/devices/CardReaderFixture.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/PreIssuedCards.h"
@@ -794,5 +795,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_member)
+ZUR_TEST_MAIN(tst_hy_member)
 #include "tst_hy_member.moc"

@@ -2,6 +2,7 @@
 #include "devices/SimulatedCardReaders.h"
 #include "tests/devices/CardReaderFixture.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/members/MemberForms.h"
@@ -444,5 +445,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hy_yufaka)
+ZUR_TEST_MAIN(tst_hy_yufaka)
 #include "tst_hy_yufaka.moc"

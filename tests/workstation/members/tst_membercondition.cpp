@@ -1,4 +1,5 @@
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/MemberCondition.h"
 
 Q_DECLARE_METATYPE(workstation::members::ConditionValue)
@@ -140,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_membercondition)
+ZUR_TEST_MAIN(tst_membercondition)
 #include "tst_membercondition.moc"

@@ -1,5 +1,6 @@
 #include "tests/database/StockFixture.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/PointsAccount.h"
 
 #include "database/CardAccount.h"
@@ -358,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_pointsaccount)
+ZUR_TEST_MAIN(tst_pointsaccount)
 #include "tst_pointsaccount.moc"

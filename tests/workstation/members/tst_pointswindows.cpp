@@ -2,6 +2,7 @@
 #include "common/DatePicker.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/PointsCardBox.h"
@@ -636,5 +637,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_pointswindows)
+ZUR_TEST_MAIN(tst_pointswindows)
 #include "tst_pointswindows.moc"

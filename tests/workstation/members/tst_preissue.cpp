@@ -1,5 +1,6 @@
 #include "database/Errors.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/members/PreIssue.h"
 #include "workstation/members/PreIssuedCards.h"
 
@@ -95,5 +96,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_preissue)
+ZUR_TEST_GUILESS_MAIN(tst_preissue)
 #include "tst_preissue.moc"

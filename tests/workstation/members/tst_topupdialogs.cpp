@@ -5,6 +5,7 @@
 #include "database/MemberRules.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/TopUpPayments.h"
@@ -538,5 +539,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_topupdialogs)
+ZUR_TEST_MAIN(tst_topupdialogs)
 #include "tst_topupdialogs.moc"

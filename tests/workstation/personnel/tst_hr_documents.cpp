@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DatePicker.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/personnel/UntHR_Documents.h"
 #include "workstation/shell/ListExportDlg.h"
@@ -658,5 +659,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hr_documents)
+ZUR_TEST_MAIN(tst_hr_documents)
 #include "tst_hr_documents.moc"

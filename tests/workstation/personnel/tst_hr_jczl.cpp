@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/personnel/UntHR_JCZL.h"
 
@@ -291,5 +292,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hr_jczl)
+ZUR_TEST_MAIN(tst_hr_jczl)
 #include "tst_hr_jczl.moc"

@@ -4,6 +4,7 @@
 #include "devices/PhotoFiles.h"
 #include "devices/VideoSource.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/personnel/UntHR_Person.h"
 #include "workstation/shell/IdCardScan.h"
@@ -707,5 +708,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hr_person)
+ZUR_TEST_MAIN(tst_hr_person)
 #include "tst_hr_person.moc"

@@ -1,4 +1,5 @@
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/personnel/UntHR_Sec.h"
 
@@ -274,5 +275,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hr_sec)
+ZUR_TEST_MAIN(tst_hr_sec)
 #include "tst_hr_sec.moc"

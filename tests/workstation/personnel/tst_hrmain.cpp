@@ -1,4 +1,5 @@
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/personnel/PersonnelForms.h"
 #include "workstation/personnel/UntHRMain.h"
@@ -118,5 +119,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hrmain)
+ZUR_TEST_MAIN(tst_hrmain)
 #include "tst_hrmain.moc"

@@ -1,8 +1,9 @@
 // Speed of the member statistics over 100,000 member cards: the count by a dimension and the
 // list of its largest group, as "确定" and a move in the count grid run them. The suite runs
 // each once on both engines; for figures run scripts/bench.sh bench_statistics (SQLite), or
-// build-bench/bin/bench_statistics with ZUR_TEST_ENGINE=postgres and a test server.
+// build-bench/bin/benchmarks bench_statistics with ZUR_TEST_ENGINE=postgres and a test server.
 #include "common/DataSet.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/reports/UntRpt_HYTongJiFenXi.h"
@@ -100,5 +101,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_statistics)
+ZUR_TEST_MAIN(bench_statistics)
 #include "bench_statistics.moc"

@@ -7,6 +7,7 @@
 #include "common/DatePicker.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/reports/UntRpt_CzXsTcfrm.h"
@@ -415,5 +416,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_itemlinereports)
+ZUR_TEST_MAIN(tst_itemlinereports)
 #include "tst_itemlinereports.moc"

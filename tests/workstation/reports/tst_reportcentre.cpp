@@ -3,6 +3,7 @@
 // a second choice bringing the tab forward, and closing.
 #include "database/ReportPages.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/reports/UntRpt_Main.h"
@@ -169,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_reportcentre)
+ZUR_TEST_MAIN(tst_reportcentre)
 #include "tst_reportcentre.moc"

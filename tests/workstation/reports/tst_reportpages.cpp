@@ -8,6 +8,7 @@
 #include "common/report/Output.h"
 #include "common/report/Report.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/reports/UntRpt_DiDianDetail.h"
@@ -699,5 +700,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_reportpages)
+ZUR_TEST_MAIN(tst_reportpages)
 #include "tst_reportpages.moc"

@@ -7,6 +7,7 @@
 #include "common/DatePicker.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/reports/UntRpt_CardTypeFLFX.h"
@@ -567,5 +568,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_statistics)
+ZUR_TEST_MAIN(tst_statistics)
 #include "tst_statistics.moc"

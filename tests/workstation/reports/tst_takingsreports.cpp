@@ -7,6 +7,7 @@
 #include "common/DatePicker.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/reports/UntRpt_CWSSPH.h"
@@ -596,5 +597,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_takingsreports)
+ZUR_TEST_MAIN(tst_takingsreports)
 #include "tst_takingsreports.moc"

@@ -1,4 +1,5 @@
 #include "VenueFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -226,5 +227,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_bookingboard)
+ZUR_TEST_MAIN(tst_bookingboard)
 #include "tst_bookingboard.moc"

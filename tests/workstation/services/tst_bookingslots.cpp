@@ -1,4 +1,5 @@
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/services/BookingSlots.h"
 #include "workstation/services/SlotGrid.h"
 
@@ -141,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_bookingslots)
+ZUR_TEST_MAIN(tst_bookingslots)
 #include "tst_bookingslots.moc"

@@ -1,4 +1,5 @@
 #include "VenueFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -351,5 +352,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_coachbookings)
+ZUR_TEST_MAIN(tst_coachbookings)
 #include "tst_coachbookings.moc"

@@ -1,6 +1,7 @@
 #include "common/report/Output.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/services/PrivateCoaching.h"
 #include "workstation/services/UntSY_PrivateTeach.h"
@@ -201,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_coachingwindows)
+ZUR_TEST_MAIN(tst_coachingwindows)
 #include "tst_coachingwindows.moc"

@@ -2,6 +2,7 @@
 #include "database/procedures/CourseOrder.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QMutex>
 #include <QtTest>
@@ -358,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_courses)
+ZUR_TEST_GUILESS_MAIN(tst_courses)
 #include "tst_courses.moc"

@@ -1,5 +1,6 @@
 #include "tests/devices/CardReaderFixture.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/services/UntSY_KeChengAnPai.h"
 #include "workstation/services/UntSY_KeChengOrder.h"
@@ -474,5 +475,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_coursewindows)
+ZUR_TEST_MAIN(tst_coursewindows)
 #include "tst_coursewindows.moc"

@@ -1,5 +1,6 @@
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "workstation/services/PrivateCoaching.h"
 
 #include <QAtomicInt>
@@ -430,5 +431,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_privatecoaching)
+ZUR_TEST_GUILESS_MAIN(tst_privatecoaching)
 #include "tst_privatecoaching.moc"

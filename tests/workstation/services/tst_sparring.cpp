@@ -2,6 +2,7 @@
 #include "database/Sparring.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/services/ServicesForms.h"
 #include "workstation/services/UntCK_Main.h"
@@ -552,5 +553,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_sparring)
+ZUR_TEST_MAIN(tst_sparring)
 #include "tst_sparring.moc"

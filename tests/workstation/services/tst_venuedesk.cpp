@@ -1,4 +1,5 @@
 #include "VenueFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Bills.h"
 #include "database/Money.h"
@@ -359,5 +360,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_venuedesk)
+ZUR_TEST_MAIN(tst_venuedesk)
 #include "tst_venuedesk.moc"

@@ -1,4 +1,5 @@
 #include "VenueFixture.h"
+#include "tests/support/TestMain.h"
 
 #include "common/DataSet.h"
 #include "tests/devices/CardReaderFixture.h"
@@ -545,5 +546,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_venuewindows)
+ZUR_TEST_MAIN(tst_venuewindows)
 #include "tst_venuewindows.moc"

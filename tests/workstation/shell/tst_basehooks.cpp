@@ -2,6 +2,7 @@
 #include "database/TextSearch.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
@@ -259,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_basehooks)
+ZUR_TEST_MAIN(tst_basehooks)
 #include "tst_basehooks.moc"

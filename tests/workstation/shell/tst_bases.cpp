@@ -1,4 +1,5 @@
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/BaseMdiMain.h"
@@ -236,5 +237,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_bases)
+ZUR_TEST_MAIN(tst_bases)
 #include "tst_bases.moc"

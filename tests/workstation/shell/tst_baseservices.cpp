@@ -1,6 +1,7 @@
 #include "common/IniFile.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/Base.h"
 #include "workstation/shell/BusinessDay.h"
@@ -204,5 +205,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_baseservices)
+ZUR_TEST_MAIN(tst_baseservices)
 #include "tst_baseservices.moc"

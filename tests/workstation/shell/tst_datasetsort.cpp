@@ -1,5 +1,6 @@
 #include "common/DataSet.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "workstation/shell/UntSys_DataSetSort.h"
 
 #include <QAction>
@@ -205,5 +206,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_datasetsort)
+ZUR_TEST_MAIN(tst_datasetsort)
 #include "tst_datasetsort.moc"

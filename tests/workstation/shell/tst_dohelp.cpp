@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/UntDoHelp.h"
 
@@ -257,5 +258,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_dohelp)
+ZUR_TEST_MAIN(tst_dohelp)
 #include "tst_dohelp.moc"

@@ -3,6 +3,7 @@
 // a server stopped in the middle of the test and started again. The program shows a message
 // and goes on; after the server is back the next operation succeeds.
 #include "common/IniFile.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
 #include "database/Transaction.h"
@@ -320,12 +321,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    TZurApplication app(argc, argv);
-    tst_failingdb test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ZUR_TEST_APP_MAIN(tst_failingdb, TZurApplication)
 
 #include "tst_failingdb.moc"

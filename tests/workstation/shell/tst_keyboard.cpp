@@ -1,5 +1,6 @@
 #include "common/PasswordScheme.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_keyboard)
+ZUR_TEST_MAIN(tst_keyboard)
 #include "tst_keyboard.moc"

@@ -3,6 +3,7 @@
 #include "common/FieldBinder.h"
 #include "common/report/Output.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BasePageDetail.h"
 #include "workstation/shell/BaseWorkFrm.h"
@@ -542,5 +543,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_listbase)
+ZUR_TEST_MAIN(tst_listbase)
 #include "tst_listbase.moc"

@@ -3,6 +3,7 @@
 #include "common/export/TablePrint.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BaseWorkFrm.h"
 #include "workstation/shell/ListExportDlg.h"
@@ -318,5 +319,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_listexport)
+ZUR_TEST_MAIN(tst_listexport)
 #include "tst_listexport.moc"

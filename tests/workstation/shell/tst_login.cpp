@@ -2,6 +2,7 @@
 #include "common/PasswordScheme.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/Enter.h"
 
@@ -320,5 +321,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_login)
+ZUR_TEST_MAIN(tst_login)
 #include "tst_login.moc"

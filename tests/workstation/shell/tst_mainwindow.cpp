@@ -1,5 +1,6 @@
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/BaseMdiMain.h"
 #include "workstation/shell/BasePage.h"
@@ -320,5 +321,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_mainwindow)
+ZUR_TEST_MAIN(tst_mainwindow)
 #include "tst_mainwindow.moc"

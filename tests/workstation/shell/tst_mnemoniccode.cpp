@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/shell/MnemonicCode.h"
 
 #include <QtTest>
@@ -166,5 +167,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_mnemoniccode)
+ZUR_TEST_APPLESS_MAIN(tst_mnemoniccode)
 #include "tst_mnemoniccode.moc"

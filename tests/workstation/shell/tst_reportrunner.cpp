@@ -4,6 +4,7 @@
 #include "common/report/ReportPreview.h"
 #include "database/schema/DefaultReports.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/UntPub_RptDesignfrm.h"
 
@@ -429,5 +430,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_reportrunner)
+ZUR_TEST_MAIN(tst_reportrunner)
 #include "tst_reportrunner.moc"

@@ -4,6 +4,7 @@
 #include "common/report/ReportDesigner.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/shell/UntPub_RptAddDlg.h"
 
@@ -320,5 +321,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_rptadddlg)
+ZUR_TEST_MAIN(tst_rptadddlg)
 #include "tst_rptadddlg.moc"

@@ -1,6 +1,7 @@
 #include "devices/PhotoFiles.h"
 #include "devices/VideoSource.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestMain.h"
 #include "workstation/shell/UntPub_VideoCapDlg.h"
 
 #include <QApplication>
@@ -307,5 +308,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_videocap)
+ZUR_TEST_MAIN(tst_videocap)
 #include "tst_videocap.moc"

@@ -1,4 +1,5 @@
 #include "DemoBoard.h"
+#include "tests/support/TestMain.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,5 +28,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(bench_tileboard)
+ZUR_TEST_MAIN(bench_tileboard)
 #include "bench_tileboard.moc"

@@ -1,4 +1,5 @@
 #include "DemoBoard.h"
+#include "tests/support/TestMain.h"
 
 #include "workstation/tileboard/HotelRoom.h"
 #include "workstation/tileboard/NodeShapes.h"
@@ -375,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_boardinput)
+ZUR_TEST_MAIN(tst_boardinput)
 #include "tst_boardinput.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/GraphColor.h"
 #include "workstation/tileboard/GraphErrors.h"
 #include "workstation/tileboard/GraphGeometry.h"
@@ -216,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_graphgeometry)
+ZUR_TEST_MAIN(tst_graphgeometry)
 #include "tst_graphgeometry.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/GraphErrors.h"
 #include "workstation/tileboard/GraphLink.h"
 #include "workstation/tileboard/HotelRoom.h"
@@ -323,5 +324,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_graphlink)
+ZUR_TEST_MAIN(tst_graphlink)
 #include "tst_graphlink.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/GraphErrors.h"
 #include "workstation/tileboard/HotelRoom.h"
 #include "workstation/tileboard/NodeShapes.h"
@@ -261,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_graphobject)
+ZUR_TEST_MAIN(tst_graphobject)
 #include "tst_graphobject.moc"

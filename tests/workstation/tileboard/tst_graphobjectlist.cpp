@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/GraphErrors.h"
 #include "workstation/tileboard/GraphNode.h"
 #include "workstation/tileboard/GraphObjectList.h"
@@ -183,5 +184,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_graphobjectlist)
+ZUR_TEST_MAIN(tst_graphobjectlist)
 #include "tst_graphobjectlist.moc"

@@ -1,4 +1,5 @@
 #include "DemoBoard.h"
+#include "tests/support/TestMain.h"
 
 #include "workstation/tileboard/HotelRoom.h"
 #include "workstation/tileboard/NodeShapes.h"
@@ -363,5 +364,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_hotelroom)
+ZUR_TEST_MAIN(tst_hotelroom)
 #include "tst_hotelroom.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/HotelRoom.h"
 #include "workstation/tileboard/NodeShapes.h"
 
@@ -254,5 +255,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_nodeshapes)
+ZUR_TEST_MAIN(tst_nodeshapes)
 #include "tst_nodeshapes.moc"

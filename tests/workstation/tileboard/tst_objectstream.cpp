@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/GraphErrors.h"
 #include "workstation/tileboard/GraphLink.h"
 #include "workstation/tileboard/GraphStream.h"
@@ -369,5 +370,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_objectstream)
+ZUR_TEST_MAIN(tst_objectstream)
 #include "tst_objectstream.moc"

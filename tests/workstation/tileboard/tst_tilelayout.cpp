@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "workstation/tileboard/TileBoard.h"
 #include "workstation/tileboard/GraphNode.h"
 #include "workstation/tileboard/HotelRoom.h"
@@ -175,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_tilelayout)
+ZUR_TEST_MAIN(tst_tilelayout)
 #include "tst_tilelayout.moc"
