@@ -1,11 +1,11 @@
 # zur_add_test(NAME name SOURCES files... [LIBS targets...] [DEPENDS targets...] [DB] [WIDGETS])
 #
-# Adds one Qt Test class to the test program of its folder: the classes of tests/<folder>
-# are linked into one executable, tests_<folder> (tests/workstation/billing gives
-# tests_workstation_billing), whose first argument names the class to run (the source's
-# name, tests/support/TestMain.h); each source registers its class with ZUR_TEST_MAIN or
-# one of its variants. One program per folder instead of one per class keeps the links, the
-# precompiled headers and the code generation to a few, which is most of a cold build.
+# Adds one Qt Test class to the test program of its folder: the classes under tests/<folder>
+# are linked into one executable, tests_<folder> (tests/workstation/billing goes into
+# tests_workstation), whose first argument names the class to run (the source's name,
+# tests/support/TestMain.h); each source registers its class with ZUR_TEST_MAIN or one of
+# its variants. A few programs instead of one per class keep the links, the precompiled
+# headers and the code generation to a few, which is much of a cold build.
 # The benchmarks (names starting bench_) of every folder go into one program, benchmarks,
 # that scripts/bench.sh builds alone in a release build.
 #
@@ -24,10 +24,9 @@ function(zur_add_test)
     set(program benchmarks)
   else()
     list(GET T_SOURCES 0 first)
-    get_filename_component(folder ${first} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    get_filename_component(folder ${folder} DIRECTORY)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${folder})
-    string(REPLACE "/" "_" folder "${folder}")
+    get_filename_component(first ${first} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${first})
+    string(REGEX REPLACE "/.*" "" folder "${folder}")
     set(program tests_${folder})
   endif()
   zur_test_program(${program})

@@ -29,8 +29,9 @@ int currentVersion(const Database &db)
 {
     const bool hasTable = db.engine() == Engine::SQLite
         ? db.hasRows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)='sys_schemaversion'"))
-        : db.hasRows(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema=current_schema() "
-                                    "AND table_name='sys_schemaversion'"));
+        // (the catalog's own view: information_schema's costs a new connection 10 ms)
+        : db.hasRows(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname=current_schema() "
+                                    "AND tablename='sys_schemaversion'"));
     if (!hasTable)
         return 0;
     return value::integer(db.scalar(QStringLiteral("SELECT max(Version) FROM Sys_SchemaVersion")), 0);

@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QThread>
@@ -209,7 +210,18 @@ TestDatabase::~TestDatabase()
     m_main.close();
     if (!m_pgName.isEmpty()) {
         try {
-            onServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            db::Database admin = adminConnection();
+            // The server ends the session of a closed connection a moment after the client
+            // has gone, and DROP DATABASE that finds one still there sleeps a tenth of a
+            // second before it looks again: wait for them a little first (up to 0.1 s; a
+            // connection the test left open is ended by FORCE).
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 100
+                   && admin.hasRows(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = ?"), {m_pgName}))
+                QThread::usleep(500);
+            admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            admin.close();
         } catch (const db::DbError &e) {
             qWarning("could not drop test database: %s", e.what());
         }
