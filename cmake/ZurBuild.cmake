@@ -1,7 +1,8 @@
 # zur_build_setup(targets... [UNITY])
 #
 # Keeps the build fast as the code grows: call it once for each library of several units,
-# after add_library (one line: zur_build_setup(zw_members)).
+# after add_library (one line: zur_build_setup(zw_members UNITY)); each test program has it
+# too (ZurTesting.cmake).
 # - Precompiled headers: the standard and Qt headers nearly every unit includes
 #   (ZurPrecompiled.h), compiled once per library instead of once per unit; a Qt module's
 #   headers go in only where the library links the module. Only the system's headers go in: a change to one of ours
@@ -10,7 +11,7 @@
 #   warns where one would be skipped). Each test program (ZurTesting.cmake) compiles its
 #   own, with Qt Test.
 # - UNITY: a unity build: the library's .cpp files compiled in batches of 8, one compiler
-#   run each. Names at file scope (anonymous namespaces, static functions) must then differ
+#   run each. Names at file scope (anonymous namespaces, static functions, constants) must differ
 #   between the files of that library; a file that cannot follow that sets the source
 #   property SKIP_UNITY_BUILD_INCLUSION.
 # -DZUR_PCH=OFF or -DZUR_UNITY=OFF turn either off (to check that each file includes what it
