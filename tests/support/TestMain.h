@@ -1,7 +1,8 @@
 #pragma once
 
-// The test classes of one folder are linked into one test program (tests/<folder> gives
-// tests_<folder>, see cmake/ZurTesting.cmake). Each source registers its class with one of
+// The test classes under one folder of tests/ are linked into one test program
+// (tests/workstation/billing goes into tests_workstation, see cmake/ZurTesting.cmake), the
+// benchmarks into the program benchmarks. Each source registers its class with one of
 // the macros below instead of Qt Test's QTEST_*MAIN; the program's main runs the class named
 // by its first argument, the source file's name ("tests_database tst_money -v2"), with the
 // application the macro names, as a program of its own would. ctest runs each class as its
