@@ -39,47 +39,89 @@ QString latin(const char *s) { return QString::fromLatin1(s); }
 // The staff record of a position change or dismissal, read under lock; not valid when missing.
 QSqlQuery lockStaff(const Database &db, const QString &pnl)
 {
-    QSqlQuery q = db.run(QStringLiteral("SELECT secCode, pnlTypeCode, zwCode FROM HR_Personnel WHERE pnl = ?")
+    QSqlQuery q = db.run(QStringLiteral("SELECT secCode, pnlTypeCode, zwCode, isBlacklist FROM HR_Personnel WHERE pnl = ?")
                              + db.dialect().forUpdate(),
                          {pnl});
     q.next();
     return q;
 }
 
-ResultSet applyPosition(const Database &db, const QString &pnl, const QSqlQuery &doc, bool audit)
+// The audit of a position change writes the after-values into the record and keeps in the
+// document what they replace: a before-value left empty (a staff number typed, not picked)
+// takes the record's value, one that no longer matches the record refuses the audit, so an
+// un-audit never puts back a value another change had replaced. The un-audit restores only
+// the fields the change moved, only while the record still holds the after-values, and
+// never empties a record column for a before-value that was never known.
+ResultSet applyPosition(const Database &db, const QString &table, const QString &key, const Params &keyValues,
+                        const QString &pnl, const QSqlQuery &doc, bool audit)
 {
     const QSqlQuery staff = lockStaff(db, pnl);
     if (!staff.isValid())
         return answer(QStringLiteral("员工资料不存在!"));
-    QStringList sets;
-    Params values;
+    QStringList staffSets, docSets;
+    Params staffValues, docValues;
     for (const PositionField &f : kPositionFields) {
         const QString after = value::trimmed(doc.value(latin(f.after)));
         if (after.isEmpty())
             continue; // not part of this change
-        if (!audit && value::trimmed(staff.value(latin(f.staff))) != after)
-            return answer(QStringLiteral("员工资料已变更,不能反审核!"));
-        sets << latin(f.staff) + QStringLiteral(" = ?");
-        const QVariant before = doc.value(latin(f.before));
-        values << (audit ? QVariant(after) : before);
+        const QString held = value::trimmed(staff.value(latin(f.staff)));
+        const QString before = value::trimmed(doc.value(latin(f.before)));
+        if (audit) {
+            if (before.isEmpty()) {
+                docSets << latin(f.before) + QStringLiteral(" = ?");
+                docValues << (held.isEmpty() ? QVariant() : QVariant(held));
+            } else if (before != held) {
+                return answer(QStringLiteral("员工资料已变更,请重新选择员工后再审核!"));
+            }
+            staffSets << latin(f.staff) + QStringLiteral(" = ?");
+            staffValues << after;
+        } else {
+            if (held != after)
+                return answer(QStringLiteral("员工资料已变更,不能反审核!"));
+            if (before.isEmpty())
+                continue;
+            staffSets << latin(f.staff) + QStringLiteral(" = ?");
+            staffValues << before;
+        }
     }
-    if (!sets.isEmpty()) {
-        values << pnl;
-        db.execute(QStringLiteral("UPDATE HR_Personnel SET %1 WHERE pnl = ?").arg(sets.join(QStringLiteral(", "))), values);
+    if (!staffSets.isEmpty()) {
+        staffValues << pnl;
+        db.execute(QStringLiteral("UPDATE HR_Personnel SET %1 WHERE pnl = ?").arg(staffSets.join(QStringLiteral(", "))),
+                   staffValues);
     }
+    if (!docSets.isEmpty())
+        db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, docSets.join(QStringLiteral(", "))) + key,
+                   docValues + keyValues);
     return {};
 }
 
-ResultSet applyDismissal(const Database &db, const QString &pnl, const QSqlQuery &doc, bool audit)
+// A dismissal un-audit that would leave no audited dismissal of a blacklisted employee is
+// refused: the blacklist is only for staff who have left.
+ResultSet checkDismissal(const Database &db, const QString &pnl, const QDate &day, bool audit)
 {
-    if (!lockStaff(db, pnl).isValid())
+    const QSqlQuery staff = lockStaff(db, pnl);
+    if (!staff.isValid())
         return answer(QStringLiteral("员工资料不存在!"));
-    if (audit)
+    if (!audit && value::trimmed(staff.value(QStringLiteral("isBlacklist"))) == u"y"
+        && !db.hasRows(QStringLiteral("SELECT 1 FROM HR_perdi WHERE pnl = ? AND diDate <> ? "
+                                      "AND shUser IS NOT NULL AND shUser <> ''"),
+                       {pnl, day}))
+        return answer(QStringLiteral("黑名单员工不能反审核离职,请先消黑名单!"));
+    return {};
+}
+
+// The record's leaving is that of the employee's latest audited dismissal, none when there is
+// none left: an un-audit of one dismissal leaves another audited one standing.
+void recordLeaving(const Database &db, const QString &pnl)
+{
+    QSqlQuery latest = db.run(QStringLiteral("SELECT diDate, diCode FROM HR_perdi WHERE pnl = ? "
+                                             "AND shUser IS NOT NULL AND shUser <> '' ORDER BY diDate DESC"),
+                              {pnl});
+    if (latest.next())
         db.execute(QStringLiteral("UPDATE HR_Personnel SET didate = ?, diCode = ? WHERE pnl = ?"),
-                   {doc.value(QStringLiteral("diDate")), doc.value(QStringLiteral("diCode")), pnl});
+                   {latest.value(0), latest.value(1), pnl});
     else
         db.execute(QStringLiteral("UPDATE HR_Personnel SET didate = NULL, diCode = NULL WHERE pnl = ?"), {pnl});
-    return {};
 }
 
 // The audit or un-audit itself; a refusal returns before anything is written.
@@ -98,19 +140,22 @@ ResultSet auditDocument(const Database &db, const DocumentKind &kind, const QStr
         return answer(QStringLiteral("未审核,不能反审核!"));
 
     // The staff record's side first: a refusal there leaves the document as it was.
+    const Params keyValues{day, pnl};
     ResultSet refused;
     if (kind.effect == Effect::Position)
-        refused = applyPosition(db, pnl, doc, audit);
+        refused = applyPosition(db, latin(kind.table), key, keyValues, pnl, doc, audit);
     else if (kind.effect == Effect::Dismissal)
-        refused = applyDismissal(db, pnl, doc, audit);
+        refused = checkDismissal(db, pnl, day, audit);
     if (!refused.isEmpty())
         return refused;
 
     if (audit)
         db.execute(QStringLiteral("UPDATE %1 SET shUser = ?, shdate = ?").arg(latin(kind.table)) + key,
-                   {user.trimmed(), db.serverNow(), day, pnl});
+                   Params{user.trimmed(), db.serverNow()} + keyValues);
     else
-        db.execute(QStringLiteral("UPDATE %1 SET shUser = NULL, shdate = NULL").arg(latin(kind.table)) + key, {day, pnl});
+        db.execute(QStringLiteral("UPDATE %1 SET shUser = NULL, shdate = NULL").arg(latin(kind.table)) + key, keyValues);
+    if (kind.effect == Effect::Dismissal)
+        recordLeaving(db, pnl);
     return answer(audit ? QStringLiteral("审核成功!") : QStringLiteral("反审核成功!"));
 }
 

@@ -138,6 +138,33 @@ class tst_hr_documents : public QObject {
         };
     }
 
+    QDate leavingOfE1()
+    {
+        return db::value::date(db().scalar(QStringLiteral("SELECT didate FROM HR_Personnel WHERE pnl = 'E1'"))).value_or(QDate());
+    }
+    QStringList position(const QString &pnl)
+    {
+        QSqlQuery q = db().run(QStringLiteral("SELECT secCode, pnlTypeCode, zwCode FROM HR_Personnel WHERE pnl = ?"), {pnl});
+        return q.next() ? QStringList{db::value::text(q.value(0)), db::value::text(q.value(1)), db::value::text(q.value(2))}
+                        : QStringList{};
+    }
+    // Audits ("1") or un-audits ("2") the document of a date through the page, answering its
+    // question with yes; the procedure's answer.
+    QString auditThroughThePage(const QDate &date, bool audit)
+    {
+        [&] { QVERIFY(w->MainData->locate({QString::fromLatin1(w->Kind.dateField)}, {date})); }();
+        BoxRecorder boxes;
+        boxes.answer(true);
+        audit ? w->actShenHeExecute() : w->actFanShenExecute();
+        return boxes.lastText();
+    }
+    void addPositionChange(const QDate &date, const QStringList &before, const QStringList &after)
+    {
+        db().run(QStringLiteral("INSERT INTO HR_perch (chDate, pnl, chCode, secCode1, pnlTypeCode1, zwCode1, secCode2, "
+                                "pnlTypeCode2, zwCode2, CreateUser) VALUES (?, 'E1', '01', ?, ?, ?, ?, ?, ?, 'admin')"),
+                 {date, before.value(0), before.value(1), before.value(2), after.value(0), after.value(1), after.value(2)});
+    }
+
 private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
     void init()
@@ -485,6 +512,106 @@ private Q_SLOTS:
         w->actShenHeExecute();
         w->actFanShenExecute();
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // A staff number typed, not picked: the audit records what it replaces, and the un-audit
+    // puts exactly that back.
+    void aTypedPositionChangeAuditedAndUnaudited()
+    {
+        open(make(QStringLiteral("perch")));
+        fillValid(); // E1, typed: no before-values
+        BoxRecorder boxes;
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        const QStringList original = position(QStringLiteral("E1"));
+        QCOMPARE(original, (QStringList{"0101", "01", "01"}));
+
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), true), QStringLiteral("审核成功!"));
+        QCOMPARE(position(QStringLiteral("E1")), (QStringList{"0102", "02", "02"}));
+        const common::Record audited = w->MainData->current();
+        QCOMPARE((QStringList{audited.text(QStringLiteral("secCode1")), audited.text(QStringLiteral("pnlTypeCode1")),
+                              audited.text(QStringLiteral("zwCode1"))}),
+                 original);
+        QCOMPARE(audited.text(QStringLiteral("qSecName")), QStringLiteral("前台部"));
+
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), false), QStringLiteral("反审核成功!"));
+        QCOMPARE(position(QStringLiteral("E1")), original);
+    }
+
+    // A change whose before-values another audited change has replaced is refused, so that
+    // its un-audit could never put back what that change replaced.
+    void aStalePositionChangeIsRefused()
+    {
+        addPositionChange(QDate(2024, 5, 1), {"0101", "01", "01"}, {"0102", "01", "01"});
+        addPositionChange(QDate(2024, 5, 2), {"0101", "01", "01"}, {"0101", "02", "02"});
+        open(make(QStringLiteral("perch")));
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), true), QStringLiteral("审核成功!"));
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 2), true), QStringLiteral("员工资料已变更,请重新选择员工后再审核!"));
+        QCOMPARE(position(QStringLiteral("E1")), (QStringList{"0102", "01", "01"}));
+        QVERIFY(text(QStringLiteral("SELECT shUser FROM HR_perch WHERE chDate = ?"), {QDate(2024, 5, 2)}).isEmpty());
+        // The first change un-audited: the record as before it.
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), false), QStringLiteral("反审核成功!"));
+        QCOMPARE(position(QStringLiteral("E1")), (QStringList{"0101", "01", "01"}));
+    }
+
+    // An audited change whose before-values were never recorded (audited by an older
+    // version): its un-audit never empties a column of the record.
+    void anUnauditNeverEmptiesTheRecord()
+    {
+        addPositionChange(QDate(2024, 5, 1), {}, {"0102", "02", "02"});
+        db().run(QStringLiteral("UPDATE HR_perch SET shUser = 'admin'"));
+        db().run(QStringLiteral("UPDATE HR_Personnel SET secCode = '0102', pnlTypeCode = '02', zwCode = '02' WHERE pnl = 'E1'"));
+        open(make(QStringLiteral("perch")));
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), false), QStringLiteral("反审核成功!"));
+        QCOMPARE(position(QStringLiteral("E1")), (QStringList{"0102", "02", "02"}));
+    }
+
+    // Two dismissals of one employee (left, came back, left again): the record's leaving is
+    // that of the latest audited one, whichever is un-audited.
+    void twoDismissalsOneUnaudited_data()
+    {
+        QTest::addColumn<QDate>("unaudited");
+        QTest::addColumn<QDate>("leaving");
+        QTest::newRow("the earlier") << QDate(2024, 3, 1) << QDate(2024, 6, 1);
+        QTest::newRow("the later") << QDate(2024, 6, 1) << QDate(2024, 3, 1);
+    }
+    void twoDismissalsOneUnaudited()
+    {
+        QFETCH(QDate, unaudited);
+        QFETCH(QDate, leaving);
+        db().run(QStringLiteral("INSERT INTO HR_dimissType (diCode, diName) VALUES ('02', '辞退')"));
+        addDocument(QStringLiteral("HR_perdi"), QStringLiteral("diDate"), QStringLiteral("diCode"), QStringLiteral("E1"), QDate(2024, 3, 1));
+        addDocument(QStringLiteral("HR_perdi"), QStringLiteral("diDate"), QStringLiteral("diCode"), QStringLiteral("E1"), QDate(2024, 6, 1));
+        db().run(QStringLiteral("UPDATE HR_perdi SET diCode = '02' WHERE diDate = ?"), {QDate(2024, 6, 1)});
+        open(make(QStringLiteral("dimiss")));
+        // Audited later first: the earlier audit leaves the later leaving standing.
+        QCOMPARE(auditThroughThePage(QDate(2024, 6, 1), true), QStringLiteral("审核成功!"));
+        QCOMPARE(auditThroughThePage(QDate(2024, 3, 1), true), QStringLiteral("审核成功!"));
+        QCOMPARE(leavingOfE1(), QDate(2024, 6, 1));
+
+        QCOMPARE(auditThroughThePage(unaudited, false), QStringLiteral("反审核成功!"));
+        QCOMPARE(leavingOfE1(), leaving);
+        QCOMPARE(text(QStringLiteral("SELECT diCode FROM HR_Personnel WHERE pnl = 'E1'")),
+                 leaving == QDate(2024, 6, 1) ? QStringLiteral("02") : QStringLiteral("01"));
+        QCOMPARE(auditThroughThePage(leaving, false), QStringLiteral("反审核成功!"));
+        QVERIFY(db().scalar(QStringLiteral("SELECT didate FROM HR_Personnel WHERE pnl = 'E1'")).isNull());
+        QVERIFY(text(QStringLiteral("SELECT diCode FROM HR_Personnel WHERE pnl = 'E1'")).isEmpty());
+    }
+
+    // A blacklisted employee keeps his leaving: the un-audit of his only dismissal is refused
+    // until he is taken off the blacklist.
+    void aBlacklistedEmployeesDismissalUnaudited()
+    {
+        addDocument(QStringLiteral("HR_perdi"), QStringLiteral("diDate"), QStringLiteral("diCode"), QStringLiteral("E1"), QDate(2024, 5, 1));
+        open(make(QStringLiteral("dimiss")));
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), true), QStringLiteral("审核成功!"));
+        db().run(QStringLiteral("UPDATE HR_Personnel SET isBlacklist = 'y' WHERE pnl = 'E1'"));
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), false), QStringLiteral("黑名单员工不能反审核离职,请先消黑名单!"));
+        QCOMPARE(leavingOfE1(), QDate(2024, 5, 1));
+        QCOMPARE(w->MainData->current().text(QStringLiteral("shUser")), QStringLiteral("admin"));
+        db().run(QStringLiteral("UPDATE HR_Personnel SET isBlacklist = 'n' WHERE pnl = 'E1'"));
+        QCOMPARE(auditThroughThePage(QDate(2024, 5, 1), false), QStringLiteral("反审核成功!"));
+        QVERIFY(db().scalar(QStringLiteral("SELECT didate FROM HR_Personnel WHERE pnl = 'E1'")).isNull());
     }
 
     void staffPickerLeavesOutBlacklistedAndLeft()
