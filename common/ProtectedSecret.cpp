@@ -121,6 +121,12 @@ QString open(const QString &sealed, const QByteArray &key)
 
 QString keyFilePath()
 {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("zur/settings.key"));
+}
+
+QString programKeyFilePath()
+{
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("settings.key"));
 }
 
@@ -143,8 +149,15 @@ QString unprotect(const QString &stored)
         return open(stored.mid(legacyMarker.size()), machineKey());
     if (!stored.startsWith(marker))
         return stored;
-    const auto key = installationKey(false);
-    return key ? open(stored.mid(marker.size()), *key) : QString();
+    const QString sealed = stored.mid(marker.size());
+    QString clear;
+    if (const auto key = installationKey(false))
+        clear = open(sealed, *key);
+    // Sealed by this program before its programs shared one key: read under its own.
+    if (clear.isEmpty() && programKeyFilePath() != keyFilePath())
+        if (const auto own = readKey(programKeyFilePath()))
+            clear = open(sealed, *own);
+    return clear;
 }
 
 } // namespace common::secret

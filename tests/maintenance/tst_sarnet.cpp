@@ -1,5 +1,8 @@
 #include "common/DbConnSettings.h"
 #include "common/IniFile.h"
+#include "common/ProtectedSecret.h"
+#include "common/PubDM.h"
+#include "common/UntDBconfig.h"
 #include "common/ServerClock.h"
 #include "database/Backup.h"
 #include "database/Schema.h"
@@ -20,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 
 using namespace testsupport;
 using maintenance::TSar_net;
@@ -204,6 +208,59 @@ private Q_SLOTS:
         serverRoles.clear();
         tool.reset();
         source.reset();
+    }
+
+    // The workstation, the terminal and the tool stand beside each other and share
+    // UserSet.ini: a password saved in the workstation's connection dialog opens the
+    // database at the terminal's start-up and fills the tool's password box. A password a
+    // program sealed under its own key before the three shared one still reads back there.
+    void aSavedPasswordReadsBackInEveryProgram()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString testName = QCoreApplication::applicationName();
+        const auto restore = qScopeGuard([&] {
+            QCoreApplication::setApplicationName(testName);
+            qunsetenv("XDG_CONFIG_HOME");
+        });
+        db::ConnectionSettings conn = source->settings();
+        if (conn.isEmbedded()) {
+            conn.database = source->programDir() + u"/" + conn.database;
+            conn.password = QStringLiteral("pw-共享;1"); // not asked by the embedded engine, still kept
+        }
+        QFile::remove(common::userSetPath());
+
+        QCoreApplication::setApplicationName(QStringLiteral("健身会所")); // the workstation
+        common::TFrmPub_UntDBconfig dialog;
+        dialog.EdtSvrName->setText(conn.server);
+        dialog.EdtDBName->setText(conn.database);
+        dialog.EdtUserName->setText(conn.user);
+        dialog.EdtPassWord->setText(conn.password);
+        dialog.btnapplyClick();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(common::userSet().value(QStringLiteral("DBConn"), QStringLiteral("Password"))->startsWith(u"enc2:"));
+
+        QCoreApplication::setApplicationName(QStringLiteral("velumo")); // the terminal
+        {
+            ModalScript script; // a connection dialog would mean the password did not read back
+            script.then([](QDialog &) { return int(QDialog::Rejected); });
+            common::TPubDM dm;
+            dm.DataModuleCreate();
+            QVERIFY(dm.Connected);
+            QCOMPARE(script.shown(), 0);
+            QCOMPARE(common::readDbConn().password, conn.password);
+        }
+
+        QCoreApplication::setApplicationName(QStringLiteral("数据库维护工具")); // the tool
+        QCOMPARE(openTool()->Edit4->text(), conn.password);
+
+        // Sealed by the tool under the key of its own folder, before the programs shared one.
+        const QString sealed = common::secret::protect(QStringLiteral("旧密码")).value_or(QString());
+        QVERIFY(QDir().mkpath(QFileInfo(common::secret::programKeyFilePath()).absolutePath()));
+        QVERIFY(QFile::rename(common::secret::keyFilePath(), common::secret::programKeyFilePath()));
+        QCOMPARE(common::secret::unprotect(sealed), QStringLiteral("旧密码"));
+        QCoreApplication::setApplicationName(QStringLiteral("velumo"));
+        QCOMPARE(common::secret::unprotect(sealed), QString());
     }
 
     void windowShowsTheSettings()
