@@ -8,9 +8,10 @@ namespace db::schema {
 
 namespace {
 
-// The tables made before the staff page that keep a staff number; the lines, venue and
-// coaching tables declare theirs where they are made. Order lines are named here already: a
-// table the database does not have yet is passed over.
+// The tables that keep a staff number; the venue and coaching tables declare theirs where
+// they are made. Order lines, courses and timetable rows (a coach), stock documents (a
+// requisitioner) and purchase orders (a buyer) are named here already: a table the database
+// does not have yet is passed over.
 const codeusage::Declaration employeeUses{"Employee", {
     {QStringLiteral("SY_OrderDetail"), QStringLiteral("SalePnl"), QStringLiteral("下单明细")},
     {QStringLiteral("SY_OrderDetail"), QStringLiteral("PeiLPnl"), QStringLiteral("下单明细")},
@@ -22,6 +23,10 @@ const codeusage::Declaration employeeUses{"Employee", {
     {QStringLiteral("HY_Member"), QStringLiteral("TrainerPnl"), QStringLiteral("会员资料")},
     {QStringLiteral("HY_Member"), QStringLiteral("SalePnl"), QStringLiteral("会员资料")},
     {QStringLiteral("HY_Cardio"), QStringLiteral("SalePnl"), QStringLiteral("会员卡流水")},
+    {QStringLiteral("Sys_Course"), QStringLiteral("pnl"), QStringLiteral("课程资料")},
+    {QStringLiteral("SY_CourseScheduling"), QStringLiteral("pnl"), QStringLiteral("排课查询")},
+    {QStringLiteral("Sp_mio"), QStringLiteral("Pnl"), QStringLiteral("库存单据")},
+    {QStringLiteral("Sp_PO"), QStringLiteral("POPnl"), QStringLiteral("采购订单")},
 }};
 
 } // namespace

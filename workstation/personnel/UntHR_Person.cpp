@@ -796,20 +796,20 @@ bool THR_Personfrm::RunSearch(bool quiet)
     if (MainData->isEditing())
         return false;
     const db::Database &db = common::PubDM->AdoConn;
-    const staffsearch::Statement s =
-        staffsearch::build(db, chosenSecCode(), [this](const QString &box) { return searchValue(box); });
+    QStringList listed;
+    for (const auto &[field, label] : kListColumns)
+        listed << QString::fromLatin1(field);
     m_scrollAttached = false;
     bool ok = true;
     try {
+        const staffsearch::Statement s =
+            staffsearch::build(db, chosenSecCode(), [this](const QString &box) { return searchValue(box); }, listed);
         MainData->setQuery(db, s.sql, s.params);
         MainData->setUpdateTable(QStringLiteral("HR_Personnel"), {kPnl});
         MainData->open();
-        // Only the list's columns show in the grid.
-        QStringList shown;
-        for (const auto &[field, label] : kListColumns)
-            shown << QString::fromLatin1(field).toLower();
+        // Only the list's columns show in the grid, in the list's order (the search gives them first).
         for (int i = 0; i < MainData->fieldCount(); ++i)
-            MainData->field(i).setVisible(shown.contains(MainData->field(i).name().toLower()));
+            MainData->field(i).setVisible(listed.contains(MainData->field(i).name(), Qt::CaseInsensitive));
     } catch (const db::DbError &e) {
         qCWarning(lcPerson).noquote() << "the staff search failed:" << e.technical();
         if (!quiet)
@@ -1187,6 +1187,14 @@ void THR_Personfrm::actSaveExecute()
                 throw db::QueryError(QStringLiteral("the employee row was refused"));
         });
         saved = true;
+    } catch (const common::RowChangedError &e) {
+        // Another desk saved this employee (or his pictures) since the list was read.
+        if (qryImg->isEditing())
+            qryImg->cancel();
+        m_saving = false;
+        RowChangedElsewhere(*MainData, e); // its cancel reloads the hobbies and pictures
+        dsActiveStateChange();
+        return;
     } catch (const db::DbError &e) {
         qCWarning(lcPerson).noquote() << "saving the employee failed:" << e.technical();
     }

@@ -4,6 +4,8 @@
 #include "database/TextSearch.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace workstation::staffsearch {
 
@@ -101,7 +103,7 @@ QList<std::pair<QString, QString>> entries(const Condition &condition)
     }
 }
 
-Statement build(const db::Database &db, const QString &secCode, const Values &values)
+Statement build(const db::Database &db, const QString &secCode, const Values &values, const QStringList &first)
 {
     QStringList where;
     Statement s;
@@ -165,7 +167,15 @@ Statement build(const db::Database &db, const QString &secCode, const Values &va
             break;
         }
     }
-    s.sql = QStringLiteral("SELECT * FROM HR_PersonnelView");
+    QStringList columns = first;
+    if (!columns.isEmpty()) {
+        const QSqlRecord view = db.run(QStringLiteral("SELECT * FROM HR_PersonnelView WHERE 1 = 0")).record();
+        for (int i = 0; i < view.count(); ++i)
+            if (!columns.contains(view.fieldName(i), Qt::CaseInsensitive))
+                columns << view.fieldName(i);
+    }
+    s.sql = QStringLiteral("SELECT %1 FROM HR_PersonnelView")
+                .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")));
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     s.sql += QStringLiteral(" ORDER BY pnl");

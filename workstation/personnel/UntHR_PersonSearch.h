@@ -50,7 +50,8 @@ struct Statement {
 };
 
 // The search: the staff of one department (none: every department) that meet every condition
-// that applies, ordered by staff number. Every value is a bound parameter.
-Statement build(const db::Database &db, const QString &secCode, const Values &values);
+// that applies, ordered by staff number. Every value is a bound parameter. The columns are
+// every column of the view, those named in first coming first in that order.
+Statement build(const db::Database &db, const QString &secCode, const Values &values, const QStringList &first = {});
 
 } // namespace workstation::staffsearch

@@ -276,18 +276,7 @@ void TBase_WorkFrm::actSaveExecute()
         if (!postInTransaction(*ds))
             return; // a check refused with its own message; the row stays in edit
     } catch (const common::RowChangedError &e) {
-        // Another desk changed or deleted the row since it was read: this desk's change is
-        // not written over it, and the list shows the row as it is now.
-        qCWarning(lcList).noquote() << windowTitle() << "save refused:" << e.technical();
-        ShowWarningBox(e.removed() ? QStringLiteral("此数据已被其他工作站删除,保存未执行!")
-                                   : QStringLiteral("此数据已被其他工作站修改,保存未执行,请查看后重新编辑!"));
-        ds->cancel();
-        ds->setReadOnly(true);
-        try {
-            ds->refresh();
-        } catch (const std::exception &r) {
-            qCWarning(lcList).noquote() << windowTitle() << "reload failed:" << r.what();
-        }
+        RowChangedElsewhere(*ds, e);
         return;
     } catch (const std::exception &e) {
         // Every other failure of the write: the row stays in edit with what was typed.
@@ -312,6 +301,22 @@ bool TBase_WorkFrm::SaveInTransaction(common::DataSet &) { return true; }
 bool TBase_WorkFrm::DeleteInTransaction(common::DataSet &) { return true; }
 
 bool TBase_WorkFrm::SaveFailed(common::DataSet &) { return false; }
+
+void TBase_WorkFrm::RowChangedElsewhere(common::DataSet &ds, const common::RowChangedError &e)
+{
+    // This desk's change is not written over the other desk's: the edit ends and the list
+    // shows the row as it is now.
+    qCWarning(lcList).noquote() << windowTitle() << "save refused:" << e.technical();
+    ShowWarningBox(e.removed() ? QStringLiteral("此数据已被其他工作站删除,保存未执行!")
+                               : QStringLiteral("此数据已被其他工作站修改,保存未执行,请查看后重新编辑!"));
+    ds.cancel();
+    ds.setReadOnly(true);
+    try {
+        ds.refresh();
+    } catch (const std::exception &r) {
+        qCWarning(lcList).noquote() << windowTitle() << "reload failed:" << r.what();
+    }
+}
 
 bool TBase_WorkFrm::postInTransaction(common::DataSet &ds)
 {

@@ -97,6 +97,10 @@ protected:
     // After a write the database refused (rolled back, the row still in edit): true when the
     // window has told the user why in its own words; otherwise "保存失败!" is shown.
     virtual bool SaveFailed(common::DataSet &ds);
+    // A save refused because another desk changed or deleted the row since it was read: says
+    // so, ends the edit and reads the list again, so that a second press cannot write over
+    // the other desk's change. For windows with a save of their own as well.
+    void RowChangedElsewhere(common::DataSet &ds, const common::RowChangedError &e);
     // Whether 导出 also offers a list without rows (the export dialog opens either way).
     bool ExportEmptyList = false;
 

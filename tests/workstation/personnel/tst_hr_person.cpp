@@ -488,6 +488,49 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT isBlacklist FROM HR_Personnel WHERE pnl = 'P2'")), QStringLiteral("n"));
     }
 
+    // Another desk saved the employee since this desk read him: this desk's save is refused,
+    // the list shows the other desk's values, and a second press writes nothing over them.
+    void twoDesksSavingOneEmployee()
+    {
+        addPerson(QStringLiteral("P1"), QStringLiteral("王丽"), QStringLiteral("0101"));
+        open();
+        locate(QStringLiteral("P1"));
+        w->actEditExecute();
+        w->MainData->setValue(QStringLiteral("Mobile"), QStringLiteral("13900000001"));
+        const db::Database other = s->database->connect(QStringLiteral("desk2"));
+        other.run(QStringLiteral("UPDATE HR_Personnel SET Mobile = '13800000002' WHERE pnl = 'P1'"));
+        BoxRecorder boxes;
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("此数据已被其他工作站修改,保存未执行,请查看后重新编辑!"));
+        QVERIFY(!w->MainData->isEditing());
+        QCOMPARE(w->MainData->current().text(QStringLiteral("Mobile")), QStringLiteral("13800000002"));
+        QVERIFY(w->actInset->isEnabled() && !w->actSave->isEnabled());
+        boxes.clear();
+        w->actSaveExecute(); // nothing in edit: nothing happens
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(text(QStringLiteral("SELECT Mobile FROM HR_Personnel WHERE pnl = 'P1'")), QStringLiteral("13800000002"));
+        // Edited again from what is stored, the save goes through.
+        w->actEditExecute();
+        w->MainData->setValue(QStringLiteral("Mobile"), QStringLiteral("13900000001"));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,员工工号:P1"));
+        QCOMPARE(text(QStringLiteral("SELECT Mobile FROM HR_Personnel WHERE pnl = 'P1'")), QStringLiteral("13900000001"));
+    }
+
+    void listColumnsInTheirOrder()
+    {
+        addPerson(QStringLiteral("P1"), QStringLiteral("王丽"), QStringLiteral("0101"));
+        open();
+        const QAbstractItemModel *m = w->DataGridDBTableView2->model();
+        QStringList headers;
+        for (int c = 0; c < m->columnCount(); ++c)
+            headers << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"工号", "姓名", "部门名称", "员工类别", "职务", "性别", "移动号码", "证件号码", "证件类型",
+                                       "出生日期", "户籍地址", "现居地址", "登记时间", "登记用户"}));
+        // The rest of the view is still read, for the record's boxes.
+        QCOMPARE(w->MainData->current().text(QStringLiteral("secCode")), QStringLiteral("0101"));
+    }
+
     void deleteRules_data()
     {
         QTest::addColumn<QString>("keeper");   // what names the employee
@@ -497,6 +540,18 @@ private Q_SLOTS:
                                           << "[P1]在【员工请假】已使用,请查证!";
         QTest::newRow("a sparring assignment") << "UPDATE HR_Personnel SET plStatus = 'ZY', vouCode = 'B1' WHERE pnl = 'P1'"
                                                << "[P1]在【开单】已使用,请查证!";
+        // A coach of a course or a timetable row, a requisitioner, a buyer.
+        QTest::newRow("a course") << "INSERT INTO Sys_Course (CourseCode, CourseName, pnl) VALUES ('01', '瑜伽', 'P1')"
+                                  << "[P1]在【课程资料】已使用,请查证!";
+        QTest::newRow("a timetable row")
+            << "INSERT INTO SY_CourseScheduling (CreateDate, HourCode, CourseCode, pnl) VALUES ('2024-05-01', '01', '01', 'P1')"
+            << "[P1]在【排课查询】已使用,请查证!";
+        QTest::newRow("a requisition") << "INSERT INTO Sp_mio (vouCode, bill_no, Pnl) VALUES ('LY0001', '05', 'P1')"
+                                       << "[P1]在【库存单据】已使用,请查证!";
+        QTest::newRow("a purchase order")
+            << "INSERT INTO Sp_Supplier (supCode, supName, supTypeCode) VALUES ('S1', '供应商', '01');"
+               "INSERT INTO Sp_PO (vouCode, supCode, PODate, POPnl) VALUES ('PO0001', 'S1', '2024-05-01', 'P1')"
+            << "[P1]在【采购订单】已使用,请查证!";
         QTest::newRow("nothing") << "" << "";
     }
     void deleteRules()
@@ -508,8 +563,8 @@ private Q_SLOTS:
         db().run(QStringLiteral("INSERT INTO HR_AiHao (pnl, AiHaoTypeCode, AiHaoCode) VALUES ('P1', '01', '001')"));
         if (keeper.startsWith(u"UPDATE HY_Member"))
             db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberName) VALUES ('C1', 'C1', '会员')"));
-        if (!keeper.isEmpty())
-            db().run(keeper);
+        for (const QString &statement : keeper.split(u';', Qt::SkipEmptyParts))
+            db().run(statement);
         open();
         locate(QStringLiteral("P1"));
         BoxRecorder boxes;
