@@ -1,5 +1,7 @@
 #include "Staff.h"
 
+#include "TableColumns.h"
+
 namespace db::staff {
 
 namespace {
@@ -152,6 +154,22 @@ int freePartnersOfBill(const Database &db, const QString &vouCode)
     return db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = ''"
                                      " WHERE vouCode = ? AND plStatus = 'ZY'"),
                       {vouCode.trimmed()});
+}
+
+QString clubMisfitsDepartments(const Database &db, const QString &code, const QString &name)
+{
+    int codeWidth = 0, nameWidth = 0;
+    for (const TableColumn &c : tableColumns(db, QStringLiteral("HR_Sec"))) {
+        if (c.name.compare(u"secCode", Qt::CaseInsensitive) == 0)
+            codeWidth = c.width;
+        else if (c.name.compare(u"secName", Qt::CaseInsensitive) == 0)
+            nameWidth = c.width;
+    }
+    if (codeWidth > 0 && code.trimmed().size() > codeWidth)
+        return QStringLiteral("公司代码不能超过%1个字符(部门编码的长度)!").arg(codeWidth);
+    if (nameWidth > 0 && name.trimmed().size() > nameWidth)
+        return QStringLiteral("公司名称不能超过%1个字符(部门名称的长度)!").arg(nameWidth);
+    return {};
 }
 
 } // namespace db::staff

@@ -65,4 +65,10 @@ bool freePartner(const Database &db, const QString &pnl, const QString &vouCode)
 // Gives back every partner the bill holds; the number given back.
 int freePartnersOfBill(const Database &db, const QString &vouCode);
 
+// The root department is the club itself: its code and name are the club's (sys_Parameter
+// cm_id, cm_name), which the settings allow wider than the department columns. The message
+// that refuses a code or name the department columns cannot hold, with their widths; empty
+// when both fit.
+QString clubMisfitsDepartments(const Database &db, const QString &code, const QString &name);
+
 } // namespace db::staff

@@ -4,6 +4,8 @@
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
+#include "common/Pub_MsgBox.h"
+#include "database/Staff.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,8 +179,17 @@ bool TSys_GSZL::startParameterEdit()
 
 bool TSys_GSZL::SaveInTransaction(common::DataSet &ds)
 {
-    if (&ds == common::PubDM->qryParameter)
+    if (&ds == common::PubDM->qryParameter) {
+        // The club's code and name are also its root department's: they must fit there.
+        const common::Record club = ds.current();
+        const QString misfit =
+            db::staff::clubMisfitsDepartments(ds.database(), club.text(QStringLiteral("cm_id")), club.text(QStringLiteral("cm_name")));
+        if (!misfit.isEmpty()) {
+            ShowWarningBox(misfit);
+            return false;
+        }
         WriteLog(windowTitle(), QStringLiteral("4"), QString());
+    }
     return TBase_WorkFrm::SaveInTransaction(ds);
 }
 

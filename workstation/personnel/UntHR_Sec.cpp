@@ -3,6 +3,7 @@
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
+#include "database/Staff.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QFormLayout>
@@ -120,15 +121,24 @@ void THR_Secfrm::KeepRootInStep()
         QSqlQuery club = db.run(QStringLiteral("SELECT cm_id, cm_name FROM sys_Parameter"));
         const QString code = club.next() ? db::value::trimmed(club.value(0)) : QString();
         const QString name = db::value::trimmed(club.value(1));
-        if (!MainData->isEmpty()) {
+        // A club code or name wider than the department columns (the settings refuse them
+        // now; an older database may hold one) is said as such, not as a failed save.
+        const QString misfit = db::staff::clubMisfitsDepartments(db, code, name);
+        if (!misfit.isEmpty()) {
+            ShowWarningBox(misfit);
+            MainData->setReadOnly(true);
+            return;
+        }
+        if (db.hasRows(QStringLiteral("SELECT 1 FROM HR_Sec WHERE COALESCE(parentSecCode, '') = ''"))) {
             db.execute(QStringLiteral("UPDATE HR_Sec SET secName = ?"
                                       " WHERE COALESCE(parentSecCode, '') = '' AND (secName IS NULL OR secName <> ?)"),
                        {name, name});
             MainData->refresh();
             return;
         }
-        // An empty table gets the root as a typed row would be saved.
+        // A table without the root gets it as a typed row would be saved.
         m_parentOfNew.clear();
+        m_makingRoot = true;
         MainData->setReadOnly(false);
         MainData->append();
         MainData->setValue(kCode, code);
@@ -141,6 +151,7 @@ void THR_Secfrm::KeepRootInStep()
             MainData->cancel();
         ShowErrorBox(QStringLiteral("保存失败!"));
     }
+    m_makingRoot = false;
     MainData->setReadOnly(true);
 }
 
@@ -245,9 +256,15 @@ void THR_Secfrm::actEditExecute()
 
 bool THR_Secfrm::MainDataBeforePost(common::DataSet &ds)
 {
-    // 1. A new department belongs to the one current when the insert began.
-    if (ds.state() == common::DataSet::State::Insert)
+    // 1. A new department belongs to the one current when the insert began; only the root,
+    //    made by the page itself, has none.
+    if (ds.state() == common::DataSet::State::Insert) {
+        if (m_parentOfNew.isEmpty() && !m_makingRoot) {
+            ShowInfoBox(QStringLiteral("请先选择上级部门!"));
+            return false;
+        }
         ds.setValue(kParent, m_parentOfNew);
+    }
     // 2.-5. Code and name filled in, the code unique.
     if (!masterdata::requireFilled(ds, kCode, QStringLiteral("部门编码"))
         || !masterdata::requireFilled(ds, kName, QStringLiteral("部门名称"))

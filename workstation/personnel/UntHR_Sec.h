@@ -23,7 +23,8 @@ public:
     QLineEdit *RzDBEdit2;  // "部门名称"
 
     // Keeps the root row in step with the club's code and name (sys_Parameter): renames it,
-    // or makes it through the save rules when the table is empty.
+    // or makes it through the save rules when the table has none; a club code or name the
+    // department columns cannot hold is refused with its message instead.
     void KeepRootInStep();
     // The save rules, in order; the first refusal shows its box and keeps the row in edit.
     bool MainDataBeforePost(common::DataSet &ds);
@@ -47,6 +48,7 @@ private:
     void buildTree();
     void selectNode(const QString &secCode);
     QString m_parentOfNew;   // the department current when the insert began
+    bool m_makingRoot = false; // the page is adding the root row itself
 };
 
 } // namespace workstation

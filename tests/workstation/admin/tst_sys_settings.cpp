@@ -155,6 +155,36 @@ private Q_SLOTS:
         QCOMPARE(common::PubDM->qryParameter->current().text(QStringLiteral("cm_name")), QStringLiteral("健身会所"));
     }
 
+    // The club's code and name are also the root department's: what the department columns
+    // cannot hold is refused here, with their widths, and nothing is stored.
+    void clubCodeAndNameMustFitTheDepartments_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a code of 7") << "cm_id" << "ABCDEFG" << "公司代码不能超过6个字符(部门编码的长度)!";
+        QTest::newRow("a name of 21") << "cm_name" << QString(21, u'会') << "公司名称不能超过20个字符(部门名称的长度)!";
+        QTest::newRow("a code of 6") << "cm_id" << "ABCDEF" << "保存成功!";
+        QTest::newRow("a name of 20") << "cm_name" << QString(20, u'会') << "保存成功!";
+    }
+    void clubCodeAndNameMustFitTheDepartments()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        const QString before = stored(QStringLiteral("sys_Parameter"), field);
+        BoxRecorder boxes;
+        auto w = open<TSys_GSZL>();
+        QVERIFY(onClubRow(*w));
+        w->actEdit->trigger();
+        common::PubDM->qryParameter->setValue(field, value);
+        w->actSave->trigger();
+        QCOMPARE(boxes.lastText(), message);
+        const bool saved = message == u"保存成功!";
+        QCOMPARE(stored(QStringLiteral("sys_Parameter"), field), saved ? value : before);
+        QCOMPARE(common::PubDM->qryParameter->isEditing(), !saved);
+    }
+
     void visualCardTickGovernsItsFields()
     {
         BoxRecorder boxes;

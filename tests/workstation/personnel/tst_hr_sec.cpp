@@ -110,6 +110,79 @@ private Q_SLOTS:
         QVERIFY(!w->MainData->isEditing());
     }
 
+    // A club code or name wider than the department columns (stored before the settings
+    // refused them) is said as such at opening; nothing is renamed, made or failed.
+    void aClubThatDoesNotFitIsSaid_data()
+    {
+        QTest::addColumn<bool>("tree");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString longCode = QStringLiteral("公司代码不能超过6个字符(部门编码的长度)!");
+        const QString longName = QStringLiteral("公司名称不能超过20个字符(部门名称的长度)!");
+        QTest::newRow("a long code, no tree") << false << "cm_id" << "CLUB0001" << longCode;
+        QTest::newRow("a long name, no tree") << false << "cm_name" << QString(21, u'馆') << longName;
+        QTest::newRow("a long name, a tree") << true << "cm_name" << QString(100, u'馆') << longName;
+    }
+    void aClubThatDoesNotFitIsSaid()
+    {
+        QFETCH(bool, tree);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        if (tree)
+            addTree();
+        db().run(QStringLiteral("UPDATE sys_Parameter SET %1 = ?").arg(field), {value});
+        BoxRecorder boxes;
+        open();
+        QCOMPARE(boxes.lastTitle(), QStringLiteral("操作提示"));
+        QCOMPARE(boxes.lastText(), message);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(count(), tree ? 4 : 0);
+        if (tree)
+            QCOMPARE(nameOf(QStringLiteral("01")), QStringLiteral("健身会所"));
+        QVERIFY(!w->MainData->isEditing());
+    }
+
+    // Only the root is without a parent: with no department chosen (no root could be made)
+    // a new department is refused.
+    void aNewDepartmentNeedsAParent()
+    {
+        db().run(QStringLiteral("UPDATE sys_Parameter SET cm_id = ''"));
+        BoxRecorder boxes;
+        open();
+        w->actInsetExecute();
+        QVERIFY(w->MainData->state() == common::DataSet::State::Insert);
+        w->MainData->setValue(QStringLiteral("secCode"), QStringLiteral("09"));
+        w->MainData->setValue(QStringLiteral("secName"), QStringLiteral("顶层部"));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("请先选择上级部门!"));
+        QVERIFY(w->MainData->isEditing());
+        QCOMPARE(count(), 0);
+    }
+
+    // A table without a root (departments left without one) gets the root at opening, and
+    // the departments under it are not renamed.
+    void aMissingRootIsMade()
+    {
+        addSec(QStringLiteral("0101"), QStringLiteral("前台部"), QStringLiteral("01"));
+        BoxRecorder boxes;
+        open();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(count(QStringLiteral("secCode = '01' AND parentSecCode = ''")), 1);
+        QCOMPARE(nameOf(QStringLiteral("0101")), QStringLiteral("前台部"));
+        QCOMPARE(treeTexts(), (QStringList{"健身会所 (01)", "健身会所 (01) > 前台部 (0101)"}));
+        // A department added under the root keeps its parent and its name at the next opening.
+        choose(QStringLiteral("01"));
+        w->actInsetExecute();
+        w->MainData->setValue(QStringLiteral("secCode"), QStringLiteral("0102"));
+        w->MainData->setValue(QStringLiteral("secName"), QStringLiteral("健身部"));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功!"));
+        open();
+        QCOMPARE(count(QStringLiteral("secCode = '0102' AND parentSecCode = '01' AND secName = '健身部'")), 1);
+    }
+
     void theRootFollowsTheClubName()
     {
         addTree();
