@@ -172,9 +172,17 @@ bool TEnter_frm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+QString leavingWaitHint()
+{
+    if (!TEnter_frm::NotBefore.isValid() || common::clock::now() >= TEnter_frm::NotBefore)
+        return {};
+    return QStringLiteral("验证失败次数过多,请于") + TEnter_frm::NotBefore.toString(QStringLiteral("HH:mm:ss"))
+        + QStringLiteral("后再试");
+}
+
 bool verifyStaffToLeave(QWidget *owner)
 {
-    if (TEnter_frm::NotBefore.isValid() && common::clock::now() < TEnter_frm::NotBefore)
+    if (!leavingWaitHint().isEmpty())
         return false;
     TEnter_frm dialog(owner);
     return common::execModal(dialog) == QDialog::Accepted;

@@ -52,5 +52,7 @@ private:
 // Asks for the staff check when the program is to end: true only when a staff user verified
 // himself. While the wait after used-up attempts lasts, nothing opens and the answer is false.
 bool verifyStaffToLeave(QWidget *owner);
+// While that wait lasts, the hint that tells until when; empty otherwise.
+QString leavingWaitHint();
 
 } // namespace terminal

@@ -98,6 +98,8 @@ TMain_frm::TMain_frm(QWidget *owner) : QMainWindow(owner)
 
     InitTerminalWindow();
     tmr1Timer();
+    // The lock keys reach whichever page has the focus.
+    qApp->installEventFilter(this);
 }
 
 void TMain_frm::InitTerminalWindow()
@@ -152,6 +154,19 @@ void TMain_frm::ExitWithStaffLogin()
 {
     if (verifyStaffToLeave(this))
         leave();
+    else
+        showExitWait();
+}
+
+void TMain_frm::showExitWait()
+{
+    const QString hint = leavingWaitHint();
+    if (hint.isEmpty() && !m_exitWaitShown)
+        return;
+    btnExit->setToolTip(hint);
+    btnExit->setStatusTip(hint.isEmpty() ? btnExit->text() : hint);
+    MainStatusBar.first()->setText(hint.isEmpty() ? QStringLiteral("系统就绪") : hint);
+    m_exitWaitShown = !hint.isEmpty();
 }
 
 void TMain_frm::closeEvent(QCloseEvent *event)
@@ -165,7 +180,23 @@ void TMain_frm::closeEvent(QCloseEvent *event)
         leave();
         return;
     }
+    showExitWait();
     event->ignore();
+}
+
+bool TMain_frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+            refreshKeyboardPanel();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMain_frm::refreshKeyboardPanel()
+{
+    MainStatusBar[4]->setText(common::keyboardPanelText(common::readLockKeys().value_or(common::LockKeys{}), false));
 }
 
 bool TMain_frm::event(QEvent *event)
@@ -184,7 +215,8 @@ void TMain_frm::tmr1Timer()
     MainStatusBar[1]->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
     MainStatusBar[2]->setText(now.time().toString(QStringLiteral("HH:mm")));
     MainStatusBar[3]->setText(GetWeekdayName(now.date()));
-    MainStatusBar[4]->setText(common::keyboardPanelText(common::readLockKeys().value_or(common::LockKeys{}), false));
+    refreshKeyboardPanel();
+    showExitWait(); // the wait's hint goes once the wait is over
     // Each second until the minute turns, then once a minute.
     if (now.time().second() == 0)
         tmr1->setInterval(60000);

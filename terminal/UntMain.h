@@ -40,9 +40,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void leave();
+    // The keyboard-state panel, read again (each tick, and as soon as a lock key is released).
+    void refreshKeyboardPanel();
+    // While a leaving must wait after the staff check's attempts ran out, the exit button and
+    // the hint panel say until when; afterwards the button's own hint is back.
+    void showExitWait();
+    bool m_exitWaitShown = false;
     // Set once a verified exit ends the program: the closing that follows asks nothing.
     bool m_leaving = false;
 };

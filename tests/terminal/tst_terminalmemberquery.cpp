@@ -1,6 +1,7 @@
 // The terminal's member page: the hints a member gets, the guard of the shown card, the
 // password change, the card lock after wrong passwords, typed and swiped card numbers, the
 // numbered keys and the idle reset. A member never sees a message box.
+#include "terminal/OnScreenKeyboard.h"
 #include "terminal/UntSys_MemberQuery.h"
 #include "terminal/IdleTime.h"
 #include "terminal/UntHY_MemDetailDlg.h"
@@ -263,6 +264,30 @@ private Q_SLOTS:
         page->EdtRNewPassword->setFocus();
         QTest::keyClick(page->EdtRNewPassword, Qt::Key_Return);
         QVERIFY(page->EdtNewPassword->hasFocus());
+    }
+
+    // At a touch-only kiosk the on-screen keyboard is the only one: it types small letters,
+    // and after "Shift" one capital or shifted character, so any card password can be typed.
+    void aPasswordTypedOnTheScreenKeyboard()
+    {
+        card("C010", "CHIP010", "1", "1", "aB3#k ~", now.date().addYears(1));
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->edtCardCode->setText(QStringLiteral("C010"));
+        page->EdtPassword->setFocus();
+        const auto press = [this](const char *key) {
+            auto *b = page->keyboard->findChild<QPushButton *>(QStringLiteral("key_") + QString::fromUtf8(key));
+            [&] { QVERIFY2(b, key); }();
+            if (b)
+                b->click();
+        };
+        for (const char *key : {"A", "Shift", "B", "3", "Shift", "3", "K", "Space", "Shift", "`"})
+            press(key);
+        QCOMPARE(page->EdtPassword->text(), QStringLiteral("aB3#k ~"));
+        QVERIFY(page->EdtPassword->hasFocus());
+        press("确认");
+        QVERIFY(cardShown());
+        QCOMPARE(hint(), QString());
     }
 
     void numberedKeysWithoutAFocusedBox()

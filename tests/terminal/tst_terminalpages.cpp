@@ -10,6 +10,7 @@
 
 #include "common/DataSet.h"
 #include "common/PasswordScheme.h"
+#include "common/ServerClock.h"
 #include "database/procedures/TerminalPages.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/Workstation.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -315,6 +317,63 @@ private Q_SLOTS:
         // A type without items: all blank.
         board.strip->button(2)->click();
         QVERIFY(!board.cells.at(0)->isEnabled());
+    }
+
+    // Lockers hired and freed by the desks move their rows inside the table (on PostgreSQL a
+    // changed row is written anew); each locker keeps its cell, in the order of the codes.
+    void boardCellsKeepTheirPlaces()
+    {
+        s->db().run(QStringLiteral("INSERT INTO Bas_ChuWuGuiType (ChuWuGuiTypeCode, ChuWuGuiTypeName, OrderID) VALUES ('01', '男柜', 1)"));
+        QStringList expected;
+        for (int i = 80; i >= 1; --i) // stored in the reverse order of their codes
+            s->db().run(QStringLiteral("INSERT INTO Bas_ChuWuGui (ChuWuGuiTypeCode, ChuWuGuiCode, ChuWuGuiName, Status) VALUES ('01', ?, ?, 'KX')"),
+                        {QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("柜%1").arg(i)});
+        for (int i = 1; i <= 72; ++i)
+            expected << QStringLiteral("柜%1").arg(i);
+        const auto shown = [](const TSys_CWGDetailfrm &board) {
+            QStringList texts;
+            for (const QAbstractButton *cell : board.cells)
+                texts << cell->text();
+            return texts;
+        };
+        TSys_CWGDetailfrm before;
+        before.show();
+        QCOMPARE(shown(before), expected);
+        for (const char *code : {"G005", "G040", "G001", "G072"})
+            s->db().run(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'ZY' WHERE ChuWuGuiCode = ?"), {QString::fromLatin1(code)});
+        s->db().run(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'KX' WHERE ChuWuGuiCode = 'G040'"));
+        TSys_CWGDetailfrm after;
+        after.show();
+        QCOMPARE(shown(after), expected);
+        QCOMPARE(after.Items.at(4).state, QStringLiteral("ZY"));
+        QCOMPARE(after.Items.at(39).state, QStringLiteral("KX"));
+        after.btnXYY->click();
+        QCOMPARE(after.cells.at(0)->text(), QStringLiteral("柜73"));
+    }
+
+    // After the staff check's attempts ran out, the exit waits; the exit button and the hint
+    // panel say until when, and the hint goes when the wait is over.
+    void theExitSaysHowLongItWaits()
+    {
+        TEnter_frm::resetRun();
+        const auto reset = qScopeGuard([] { TEnter_frm::resetRun(); });
+        TEnter_frm::AttemptsLeft = 0;
+        TEnter_frm::NotBefore = common::clock::now().addSecs(120);
+        TMain_frm window;
+        ModalScript script;
+        script.then([](QDialog &) { return int(QDialog::Rejected); });
+        window.btnExit->click();
+        QCOMPARE(script.shown(), 0);
+        const QString hint = QStringLiteral("验证失败次数过多,请于") + TEnter_frm::NotBefore.toString(QStringLiteral("HH:mm:ss"))
+            + QStringLiteral("后再试");
+        QCOMPARE(window.MainStatusBar.first()->text(), hint);
+        QCOMPARE(window.btnExit->toolTip(), hint);
+        TEnter_frm::NotBefore = common::clock::now().addSecs(-1);
+        window.tmr1Timer();
+        QCOMPARE(window.MainStatusBar.first()->text(), QStringLiteral("系统就绪"));
+        QCOMPARE(window.btnExit->toolTip(), QString());
+        window.btnExit->click();
+        QCOMPARE(script.shown(), 1); // the check opens again
     }
 
     void mainWindowKeysAndExit()
