@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Schema.h"
+#include "SideConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +80,21 @@ void checkFresh(Database &d, Checks checks)
     }
 }
 
+// The side connection of a connection (sideConnection()) goes by its name and this.
+QString sideName(const QString &connectionName)
+{
+    return connectionName + QStringLiteral("#side");
+}
+
+void removeSideConnection(const QString &connectionName)
+{
+    const QString side = sideName(connectionName);
+    if (!QSqlDatabase::contains(side))
+        return;
+    QSqlDatabase::database(side, false).close();
+    QSqlDatabase::removeDatabase(side);
+}
+
 } // namespace
 
 bool hasControlCharacter(const QString &text, bool allowLineBreaks)
@@ -111,6 +127,7 @@ Database::Database(QSqlDatabase handle, Engine engine) : m_handle(std::move(hand
 
 Database Database::open(const ConnectionSettings &s, const QString &programDir, const QString &connectionName)
 {
+    removeSideConnection(connectionName); // it would still reach the database opened before
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
 
@@ -186,9 +203,26 @@ void Database::close()
     if (!m_handle.isValid())
         return;
     const QString name = m_handle.connectionName();
+    removeSideConnection(name);
     m_handle.close();
     m_handle = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
+}
+
+std::optional<Database> sideConnection(const Database &db)
+{
+    if (db.engine() != Engine::PostgreSQL)
+        return std::nullopt;
+    const QString name = sideName(db.connectionName());
+    QSqlDatabase h = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::cloneDatabase(db.handle(), name);
+    if (!h.isOpen()) {
+        if (!h.open())
+            throw ConnectError(driverText(h.lastError()));
+        // Its statements are short writes of rows no transaction of the program keeps locked:
+        // a wait longer than this is a fault, and fails instead of hanging the desk.
+        QSqlQuery(h).exec(QStringLiteral("SET lock_timeout = '10s'"));
+    }
+    return Database(h, Engine::PostgreSQL);
 }
 
 QSqlQuery Database::prepared(const QString &sql) const

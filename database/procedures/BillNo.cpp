@@ -1,5 +1,6 @@
 #include "Procedures.h"
 
+#include "../SideConnection.h"
 #include "../Transaction.h"
 
 namespace db::proc {
@@ -25,9 +26,17 @@ QString Pro_Sys_GetBillNo(const Database &db, const QString &rawCode)
         throw ProcedureError(QStringLiteral("the rule of '%1' is not one of 1, 12, 13").arg(code));
     }
 
-    // One atomic statement takes the next serial: the counter row is locked until the
-    // caller's transaction ends, so two workstations never draw the same number.
-    const int serial = value::integer(db.scalar(QStringLiteral(
+    // One atomic statement takes the next serial, so two workstations never draw the same
+    // number. Inside a caller's transaction it commits at once on the side connection where
+    // the engine lets a second connection write meanwhile (PostgreSQL): the counter row of a
+    // code every desk draws from (the checkout's, the card journal's, the sales document's)
+    // is then held for this one statement, not until the caller's transaction ends, and no
+    // checkout waits for another's stock posting, card charge or commit. A number drawn so
+    // is not given out again when the caller rolls back: its serial stays a gap. SQLite
+    // writes one transaction at a time anyway; there the draw joins the caller's transaction.
+    const std::optional<Database> side = tx.isOutermost() ? std::nullopt : sideConnection(db);
+    const Database &counter = side ? *side : db;
+    const int serial = value::integer(counter.scalar(QStringLiteral(
         "INSERT INTO Sys_billSerial (bill_no, Period, Serial) VALUES (?, ?, 1) "
         "ON CONFLICT (bill_no, Period) DO UPDATE SET Serial = Sys_billSerial.Serial + 1 "
         "RETURNING Serial"), {code, period}), 0);

@@ -105,11 +105,13 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::ProcedureError, db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("PO")));
     }
 
-    // Numbers drawn in a transaction that rolls back are given out again: nothing was stored
-    // under them. Several drawn in one transaction all differ.
-    void joinsTheCallersTransaction()
+    // Several numbers drawn in one transaction all differ. Where the draw commits apart from
+    // the caller (PostgreSQL), the numbers of a transaction that rolls back stay used; where
+    // it joins the caller (SQLite), they are given out again: nothing was stored under them.
+    void insideTheCallersTransaction()
     {
         setRule(QStringLiteral("KD"), 4, QStringLiteral("1"));
+        const bool apart = t->db().engine() == db::Engine::PostgreSQL;
         {
             db::Transaction tx(t->db());
             QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("KD")), QStringLiteral("KD0001"));
@@ -118,12 +120,35 @@ private Q_SLOTS:
         }
         {
             db::Transaction tx(t->db());
-            QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("KD")), QStringLiteral("KD0001"));
+            QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("KD")), apart ? QStringLiteral("KD0003") : QStringLiteral("KD0001"));
             QVERIFY_THROWS_EXCEPTION(db::ProcedureError, db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("ZZ")));
             // A failed procedure leaves the outer transaction unable to commit.
             QVERIFY_THROWS_EXCEPTION(db::DbError, tx.commit());
         }
-        QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("KD")), QStringLiteral("KD0001"));
+        QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("KD")), apart ? QStringLiteral("KD0004") : QStringLiteral("KD0001"));
+    }
+
+    // A desk whose transaction drew a number and stays open does not hold the counter: a
+    // second desk draws the next number of the same code and commits meanwhile. (SQLite
+    // writes one transaction at a time: there the second desk waits for the first anyway.)
+    void anOpenTransactionDoesNotHoldTheCounter()
+    {
+        if (t->db().engine() == db::Engine::SQLite)
+            QSKIP("this engine writes one transaction at a time");
+        const QString period = today("yyyyMMdd");
+        db::Database second = t->connect(QStringLiteral("second_desk"));
+        // A wait for the first desk's counter row fails the test instead of hanging it.
+        second.run(QStringLiteral("SET lock_timeout = '3s'"));
+        db::Transaction open(t->db());
+        QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("JZ")), u"JZ" + period + u"00001");
+        {
+            db::Transaction tx(second);
+            QCOMPARE(db::proc::Pro_Sys_GetBillNo(second, QStringLiteral("JZ")), u"JZ" + period + u"00002");
+            tx.commit();
+        }
+        QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("JZ")), u"JZ" + period + u"00003");
+        open.commit();
+        second.close();
     }
 
     // Four workstations drawing 50 numbers each at the same time: 200 different numbers,

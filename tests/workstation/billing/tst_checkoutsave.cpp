@@ -5,6 +5,9 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
+#include <QMutex>
+#include <QRegularExpression>
+
 using namespace testsupport;
 using db::Money;
 namespace co = db::checkout;
@@ -38,6 +41,38 @@ class tst_checkoutsave : public QObject {
             parts << QString::number(f->count(QLatin1String(sql)));
         parts << f->cardState(QStringLiteral("C1")) << f->cardState(QStringLiteral("J1"));
         return parts.join(QLatin1Char(';'));
+    }
+
+    // Two bills on wristbands W1 and W2, each with a stock good of its own (S1, S2) and paid
+    // by a card of its own (C1, C2).
+    QList<co::Request> twoOwnBills()
+    {
+        f->item(QStringLiteral("S2"), QStringLiteral(", isJRKC, CbPrice"), QStringLiteral(", 'y', 2"));
+        f->card(QStringLiteral("C2"), QStringLiteral("1"), QStringLiteral("VIP"), "500", "0");
+        QList<co::Request> out;
+        for (const int n : {1, 2}) {
+            const QString bill = QStringLiteral("KD%1").arg(n), card = QStringLiteral("C%1").arg(n);
+            f->bill(bill, QStringLiteral("W%1").arg(n), card);
+            f->line(QStringLiteral("XD0%1").arg(n), bill, QStringLiteral("S%1").arg(n), "5", "2");
+            co::Request r = f->request({bill}, Money::fromWhole(10), {{QStringLiteral("CzCard"), Money::fromWhole(10)}});
+            r.storedValue = co::StoredValueCard{card, card, Money()};
+            out << r;
+        }
+        return out;
+    }
+    // Both bills of twoOwnBills settled, each once, under two numbers of today's series.
+    void checkBothSaved(const QStringList &numbers)
+    {
+        QCOMPARE(numbers.size(), 2);
+        QVERIFY(numbers.at(0) != numbers.at(1));
+        const QRegularExpression shape(u"^JZ" + f->db().serverNow().date().toString(QStringLiteral("yyyyMMdd")) + u"\\d{5}$");
+        for (const QString &number : numbers)
+            QVERIFY2(shape.match(number).hasMatch(), qPrintable(number));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 2);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(DISTINCT ckvouCode) FROM SY_OpenOrder WHERE isCheckOut = 'y'")), 2);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM Sp_mio")), 2);
+        for (const char *card : {"C1", "C2"})
+            QCOMPARE(f->cardState(QLatin1String(card)), QStringLiteral("490|0|0|10|0|0"));
     }
 
 private Q_SLOTS:
@@ -433,6 +468,45 @@ private Q_SLOTS:
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio")), 1);
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM Sp_mio")), 1);
         QCOMPARE(f->cardState(QStringLiteral("C1")), QStringLiteral("490|0|0|10|0|0"));
+    }
+
+    // Two desks each settling a bill of their own (their own card and stock good): both
+    // checkouts are saved, under different numbers of today's series.
+    void twoDesksCheckOutAtOnce()
+    {
+        QList<co::Request> requests = twoOwnBills();
+        QMutex lock;
+        QStringList numbers;
+        const QStringList failures = f->database->runDesks(2, [&](const db::Database &desk, int d) {
+            const QString number = co::save(desk, requests.at(d));
+            QMutexLocker g(&lock);
+            numbers << number;
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        checkBothSaved(numbers);
+    }
+
+    // A desk whose checkout has drawn its number, posted its stock and charged its card but
+    // not yet committed keeps no other desk's checkout waiting. (SQLite writes one
+    // transaction at a time: there the second desk waits for the first anyway.)
+    void checkoutDoesNotWaitForAnOpenOne()
+    {
+        if (f->db().engine() == db::Engine::SQLite)
+            QSKIP("this engine writes one transaction at a time");
+        QList<co::Request> requests = twoOwnBills();
+        db::Database second = f->database->connect(QStringLiteral("second_desk"));
+        // A wait for a row the first desk holds fails the test instead of hanging it.
+        second.run(QStringLiteral("SET lock_timeout = '3s'"));
+        QStringList numbers;
+        {
+            db::Transaction first(f->db());
+            numbers << co::save(f->db(), requests.at(0));
+            numbers << co::save(second, requests.at(1));
+            first.commit();
+        }
+        second.close();
+        checkBothSaved(numbers);
+        QVERIFY(numbers.at(0) < numbers.at(1));
     }
 };
 
