@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 
 namespace workstation::tiles {
 
@@ -56,7 +57,7 @@ void TileBoardPattern::LoadBands(const db::Database &db, const QString &typeCode
               code = rec.indexOf(m_spec.codeField), status = rec.indexOf(m_spec.statusField);
     const int name = m_spec.nameField.isEmpty() ? -1 : rec.indexOf(m_spec.nameField);
     const int vouCode = m_spec.vouCodeField.isEmpty() ? -1 : rec.indexOf(m_spec.vouCodeField);
-    m_rows.clear();
+    QVector<Resource> rows;
     while (q.next()) {
         Resource r{db::value::trimmed(q.value(type)), db::value::trimmed(q.value(typeName)),
                    db::value::trimmed(q.value(code)), db::value::trimmed(q.value(status)),
@@ -64,15 +65,24 @@ void TileBoardPattern::LoadBands(const db::Database &db, const QString &typeCode
                    vouCode < 0 ? QString() : db::value::trimmed(q.value(vouCode))};
         if (r.status.isEmpty())
             r.status = m_spec.freeState;
-        m_rows.append(r);
+        rows.append(r);
     }
-    RebuildTiles(db);
+    // The same tiles in the same places: what a tile is placed by (its type, the group header's
+    // name, its order) has not changed.
+    const auto samePlace = [](const Resource &a, const Resource &b) {
+        return a.code == b.code && a.typeCode == b.typeCode && a.typeName == b.typeName;
+    };
+    const bool same = m_laidOut && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), m_rows.cend(), samePlace);
+    m_rows = std::move(rows);
+    if (same)
+        RepaintTiles(db);
+    else
+        RebuildTiles(db);
 }
 
-void TileBoardPattern::RebuildTiles(const db::Database &db)
+QHash<QString, TileBill> TileBoardPattern::readBills(const db::Database &db) const
 {
-    // The open bills by the resource they hold; the first bill of a resource wins. Read before
-    // the board is cleared, so that a failing query leaves the board as it was.
+    // The open bills by the resource they hold; the first bill of a resource wins.
     QHash<QString, TileBill> bills;
     QSqlQuery q = db.run(m_spec.billSql);
     const QSqlRecord rec = q.record();
@@ -85,37 +95,84 @@ void TileBoardPattern::RebuildTiles(const db::Database &db)
         bills.insert(code, {db::value::trimmed(q.value(vou)), db::value::trimmed(q.value(merge)),
                             m_spec.billText ? m_spec.billText(q.record()) : QString()});
     }
-    m_board.rebuild(int(m_rows.size()), [&] { PaintTileStatus(bills); });
+    return bills;
+}
+
+void TileBoardPattern::RebuildTiles(const db::Database &db)
+{
+    // Read before the board is cleared, so that a failing query leaves the board as it was.
+    const QHash<QString, TileBill> bills = readBills(db);
+    // Painting that stopped half-way leaves tiles unplaced: the next load rebuilds them.
+    m_laidOut = false;
+    m_board.rebuild(int(m_rows.size()), [&] {
+        PaintTileStatus(bills);
+        m_laidOut = true;
+    });
+}
+
+void TileBoardPattern::RepaintTiles(const db::Database &db)
+{
+    const QHash<QString, TileBill> bills = readBills(db);
+    THotelRoom *canvas = m_board.canvas();
+    canvas->BeginUpdate();
+    try {
+        for (int k = 0; k < m_rows.size(); ++k)
+            if (TGraphNode *tile = m_board.tile(k + 1))
+                paintTile(tile, m_rows.at(k), bills);
+    } catch (...) {
+        m_laidOut = false;
+        canvas->EndUpdate();
+        throw;
+    }
+    canvas->EndUpdate();
 }
 
 void TileBoardPattern::PaintTileStatus(const QHash<QString, TileBill> &bills)
 {
     for (int k = 0; k < m_rows.size(); ++k) {
         const Resource &row = m_rows.at(k);
-        TGraphNode *tile = m_board.placeTile(k + 1, row.typeCode, row.typeName);
-        if (!tile)
-            continue;
-        tile->SetRightTopText(row.name);
-        tile->SetTileCode(row.code);
-        tile->SetLeftTopText(row.code);
-        tile->SetTileVouCode(row.vouCode);
-        tile->SetTileMergeCode(QString());
-        const TileState &state = stateOf(row.status);
-        QString text = state.text;
-        if (state.holdsBill) {
-            const auto found = bills.constFind(row.code);
-            if (found != bills.constEnd()) {
-                tile->SetTileVouCode(found->vouCode);
-                tile->SetTileMergeCode(found->mergeCode);
-                text = found->text;
-            } else {
-                text = m_spec.noBillText;
-            }
-        }
-        tile->SetBrushColor(state.colour);
-        tile->SetHint(state.hint);
-        tile->SetText(text);
+        if (TGraphNode *tile = m_board.placeTile(k + 1, row.typeCode, row.typeName))
+            paintTile(tile, row, bills);
     }
+}
+
+void TileBoardPattern::paintTile(TGraphNode *tile, const Resource &row, const QHash<QString, TileBill> &bills) const
+{
+    const TileState &state = stateOf(row.status);
+    QString text = state.text, vouCode = row.vouCode, mergeCode;
+    if (state.holdsBill) {
+        const auto found = bills.constFind(row.code);
+        if (found != bills.constEnd()) {
+            vouCode = found->vouCode;
+            mergeCode = found->mergeCode;
+            text = found->text;
+        } else {
+            text = m_spec.noBillText;
+        }
+    }
+    // What placing a tile empties (a fresh tile has none of it).
+    if (!tile->LeftBottomText().isEmpty())
+        tile->SetLeftBottomText(QString());
+    if (!tile->RightBottomText().isEmpty())
+        tile->SetRightBottomText(QString());
+    if (!tile->Background().isNull())
+        tile->SetBackground(QImage());
+    if (!tile->Background1().isNull())
+        tile->SetBackground1(QImage());
+    // Each field only where it differs: an unchanged tile is not drawn again.
+    const auto set = [tile](auto get, auto put, const auto &value) {
+        if ((tile->*get)() != value)
+            (tile->*put)(value);
+    };
+    set(&TGraphNode::RightTopText, &TGraphNode::SetRightTopText, row.name);
+    set(&TGraphNode::TileCode, &TGraphNode::SetTileCode, row.code);
+    set(&TGraphNode::LeftTopText, &TGraphNode::SetLeftTopText, row.code);
+    set(&TGraphNode::TileVouCode, &TGraphNode::SetTileVouCode, vouCode);
+    set(&TGraphNode::TileMergeCode, &TGraphNode::SetTileMergeCode, mergeCode);
+    if (tile->Brush().color() != state.colour)
+        tile->SetBrushColor(state.colour);
+    set(&TGraphNode::Hint, &TGraphNode::SetHint, state.hint);
+    set(&TGraphNode::Text, &TGraphNode::SetText, text);
 }
 
 TGraphNode *TileBoardPattern::tileOf(const QString &code) const

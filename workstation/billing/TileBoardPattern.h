@@ -26,7 +26,9 @@ class TGraphObject;
 // tiles::TileBoard's; this reads the rows and writes each tile's texts.
 //
 // A rebuild reads the resources with one query and the open bills with another (never one
-// query per tile), clears the board and inserts every tile afresh.
+// query per tile), clears the board and inserts every tile afresh. A reload that finds the
+// same resources in the same order (the timer's, mostly) keeps the tiles where they are and
+// changes only what differs on each (state, colour, texts, bill).
 namespace tiles {
 
 // What a tile shows for one resource state.
@@ -77,9 +79,15 @@ public:
     const BoardSpec &spec() const { return m_spec; }
     TileBoard &board() { return m_board; }
     // Lays the rows out for a screen of that width (the primary screen's unless set).
-    void setScreenWidth(int width) { m_board.setScreenWidth(width); }
+    void setScreenWidth(int width)
+    {
+        m_board.setScreenWidth(width);
+        m_laidOut = false;
+    }
 
-    // Reads the resources (of one type when typeCode is not empty) and rebuilds the tiles.
+    // Reads the resources (of one type when typeCode is not empty) and rebuilds the tiles, or,
+    // when they are the resources of the tiles shown, in the same order, repaints those tiles
+    // in place: either way the tiles end as a rebuild leaves them.
     void LoadBands(const db::Database &db, const QString &typeCode);
     // Clears and inserts the tiles, then places and paints them from the open bills, keeping
     // the board's vertical scroll position.
@@ -99,12 +107,17 @@ public:
     void SelectTile(TGraphObject *tile) { m_board.selectTile(tile); }
 
 private:
+    QHash<QString, TileBill> readBills(const db::Database &db) const;
     void PaintTileStatus(const QHash<QString, TileBill> &bills);
+    // The tiles of the same resources, in place: each field set only where it differs.
+    void RepaintTiles(const db::Database &db);
+    void paintTile(TGraphNode *tile, const Resource &row, const QHash<QString, TileBill> &bills) const;
     const TileState &stateOf(const QString &status) const;
 
     BoardSpec m_spec;
     TileBoard m_board;
     QVector<Resource> m_rows;
+    bool m_laidOut = false; // the tiles shown are m_rows', placed for the board's layout
 };
 
 } // namespace tiles

@@ -579,6 +579,52 @@ private Q_SLOTS:
         QCOMPARE(boxes.count(), 0);
     }
 
+    // A tick over the same wristbands keeps the tiles (no rebuild) and leaves each as a
+    // rebuild would: the changed ones in their new state, the selection's red gone. A new
+    // wristband rebuilds the board.
+    void tickRepaintsInPlace()
+    {
+        Board f;
+        f.band(QStringLiteral("001"), QStringLiteral("KX"));
+        f.band(QStringLiteral("002"), QStringLiteral("ZY"));
+        f.band(QStringLiteral("003"), QStringLiteral("ZY"));
+        f.band(QStringLiteral("004"), QStringLiteral("KX"), QStringLiteral("02"));
+        f.bill(QStringLiteral("KD2"), QStringLiteral("002"), QStringLiteral("M001"));
+        f.bill(QStringLiteral("KD3"), QStringLiteral("003"));
+        auto w = f.open();
+        const QVector<TGraphNode *> before = w->board().tileNodes();
+        w->RoomCanvasObjectClick(tile(*w, QStringLiteral("004")));
+        // Meanwhile at other desks: 001 opened, 002's bill settled (freed by the tick), 003
+        // moved to another group.
+        f.exec(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'ZY' WHERE ShouPaiCode = '001'"));
+        f.bill(QStringLiteral("KD1"), QStringLiteral("001"));
+        f.exec(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y' WHERE vouCode = 'KD2'"));
+        f.exec(QStringLiteral("UPDATE SY_OpenOrder SET MergevouCode = 'BD1' WHERE vouCode = 'KD3'"));
+        w->tmrNotCheckAndNotLeaveTimerTimer();
+        QCOMPARE(w->board().tileNodes(), before);
+
+        const auto shown = [&] {
+            QStringList out;
+            for (TGraphNode *t : w->board().tileNodes())
+                out << QStringList{t->TileCode(), t->Hint(), t->Text(), t->TileVouCode(), t->TileMergeCode(),
+                                   t->Brush().color().name(), QString::number(t->Left()), QString::number(t->Top())}
+                           .join(u'|');
+            return out;
+        };
+        const QStringList repainted = shown();
+        QCOMPARE(repainted.at(0), QStringLiteral("001|ZY|09:30|KD1||#c4c6ee|0|20"));
+        QCOMPARE(repainted.at(1), QStringLiteral("002|KX|\n\r空闲|||#cdebcf|62|20"));
+        QCOMPARE(repainted.at(2), QStringLiteral("003|ZY|09:30|KD3|BD1|#c4c6ee|124|20"));
+        QCOMPARE(repainted.at(3), QStringLiteral("004|KX|\n\r空闲|||#cdebcf|0|115"));
+        w->board().RebuildTiles(f.db());
+        QCOMPARE(shown(), repainted);
+
+        f.band(QStringLiteral("005"), QStringLiteral("KX"));
+        w->tmrNotCheckAndNotLeaveTimerTimer();
+        QCOMPARE(w->board().tileNodes().size(), 5);
+        QVERIFY(tile(*w, QStringLiteral("005")));
+    }
+
     void billCancel_data()
     {
         QTest::addColumn<QString>("setup");
