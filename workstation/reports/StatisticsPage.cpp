@@ -389,14 +389,23 @@ StatQuery statCountQuery(const QString &view, const StatDimension &dim, const db
 }
 
 StatQuery statDrillQuery(const QString &view, const StatDimension &dim, const db::reports::Conditions &condition,
-                         bool bySex, const QString &code, const QString &sex)
+                         bool bySex, const QString &code, const QString &sex, const QStringList &fields)
 {
     db::reports::Conditions c;
     c.clause(condition, QStringLiteral("%1"));
-    c.clause(dim.code + QStringLiteral(" = ?"), {code});
+    // The group of a column by the column itself (its empty group: null or empty), so that
+    // the rows are found through it rather than by working the code out for every row.
+    if (dim.column.isEmpty())
+        c.clause(dim.code + QStringLiteral(" = ?"), {code});
+    else if (code.isEmpty())
+        c.clause(QStringLiteral("(%1 IS NULL OR %1 = '')").arg(dim.column));
+    else
+        c.clause(dim.column + QStringLiteral(" = ?"), {code});
     if (bySex)
         c.clause(QStringLiteral("SexName = ?"), {sex});
-    return {QStringLiteral("SELECT * FROM %1 %2").arg(view, c.where()), c.params()};
+    // Only what the list shows: the view's joins for the other columns are left out.
+    const QString select = fields.isEmpty() ? QStringLiteral("*") : fields.join(QStringLiteral(", "));
+    return {QStringLiteral("SELECT %1 FROM %2 %3").arg(select, view, c.where()), c.params()};
 }
 
 QString statAgeSql(const db::Dialect &dialect, const QString &birthday, int currentYear)
@@ -407,7 +416,8 @@ QString statAgeSql(const db::Dialect &dialect, const QString &birthday, int curr
 
 StatDimension codedDimension(const char *caption, const char *codeColumn, const QString &name)
 {
-    return {QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(codeColumn)), name};
+    return {QString::fromUtf8(caption), QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(codeColumn)), name,
+            QString::fromLatin1(codeColumn)};
 }
 
 QList<StatDimension> personDimensions(const db::Dialect &dialect, int currentYear)
@@ -493,7 +503,11 @@ void StatisticsCore::countByDimension(const QString &view)
                       {"RenShu", "人数", true, common::FieldKind::Integer}};
     groups.footers = {{"TJTypeCode", common::DataGrid::Summary::Count, "行数：###"}, {"RenShu", common::DataGrid::Summary::Sum, "###.##"}};
     drillQuery = [this](const common::Record &row) {
-        return statDrillQuery(m_view, m_dim, StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")), row.text(QStringLiteral("Sex")));
+        QStringList fields;
+        for (const Column &c : m_core.main.columns)
+            fields << QString::fromLatin1(c.field);
+        return statDrillQuery(m_view, m_dim, StatCondition, m_bySex, row.text(QStringLiteral("TJTypeCode")), row.text(QStringLiteral("Sex")),
+                              fields);
     };
 }
 
@@ -508,7 +522,7 @@ void StatisticsCore::runDimension(const StatDimension &dim, bool bySex, const db
 
 void StatisticsCore::orderColumns(ListSpec &list)
 {
-    // The list reads every column of its view: its grid shows the declared ones in their order.
+    // The grid shows the declared columns in their order (a list may read more).
     if (!list.grid || !list.data->isActive())
         return;
     QHeaderView *header = list.grid->horizontalHeader();

@@ -111,11 +111,13 @@ private:
 
 // A dimension of a statistics page: the group's code (as text, "" where the value is null or
 // empty, so that such rows form one group and drill into exactly those rows) and its name,
-// both SQL over the view.
+// both SQL over the view. column: the view's column the code is of, when it is one (the
+// drill then tests the column itself, which the database can look up by).
 struct StatDimension {
     QString caption;
     QString code;
     QString name;
+    QString column = {};
 };
 
 struct StatQuery {
@@ -127,9 +129,10 @@ struct StatQuery {
 // condition, grouped by the dimension (and the sex name when split), ordered by the group.
 StatQuery statCountQuery(const QString &view, const StatDimension &dim, const db::reports::Conditions &condition,
                          bool bySex);
-// The view's rows of one group: the condition, the group's code, and the sex name when split.
+// The view's rows of one group: the condition, the group's code, and the sex name when split;
+// the fields named (every column of the view when none).
 StatQuery statDrillQuery(const QString &view, const StatDimension &dim, const db::reports::Conditions &condition,
-                         bool bySex, const QString &code, const QString &sex);
+                         bool bySex, const QString &code, const QString &sex, const QStringList &fields = {});
 // The age in whole years by the calendar years (as the database's year difference), as text.
 QString statAgeSql(const db::Dialect &dialect, const QString &birthday, int currentYear);
 // A dimension of a coded column ("" for null) named by another column or expression.

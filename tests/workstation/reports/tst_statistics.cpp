@@ -255,6 +255,11 @@ private Q_SLOTS:
         for (int v = 0; v < 6; ++v)
             shown << w->cxgrd3->model()->headerData(header->logicalIndex(v), Qt::Horizontal).toString();
         QCOMPARE(shown, (QStringList{"会员卡号", "卡状态", "姓名", "性别", "卡类型", "卡余额"}));
+        // The list reads what its grid shows (26 columns and the hidden sex code), not every
+        // column of the view.
+        QCOMPARE(w->MainData->fieldCount(), 27);
+        QVERIFY(w->MainData->hasField(QStringLiteral("ConsultantPame")));
+        QVERIFY(!w->MainData->hasField(QStringLiteral("SF_Name")));
     }
 
     void drillDown_data()
