@@ -16,7 +16,10 @@ QString directionCode(Direction d) { return d == Direction::In ? QStringLiteral(
 
 // The value a movement valued at cost moves: a share of the row's value while the row holds
 // a positive quantity (the whole value when an issue takes the whole quantity, so no value is
-// left on an empty row), else the quantity at the item's cost price.
+// left on an empty row). Without one, goods coming in enter at the unit cost the row kept
+// when it was emptied (so that what was issued and comes back restores the row as it was),
+// or at the item's cost price when the row has no cost yet; goods going out leave at the
+// item's cost price.
 Money valueAtCost(const StockLevel &row, const Movement &m)
 {
     const Money taken = m.direction == Direction::Out ? -m.quantity : m.quantity;
@@ -26,8 +29,9 @@ Money valueAtCost(const StockLevel &row, const Movement &m)
         const Money share = taken.timesRatio(row.value, row.quantity);
         return m.direction == Direction::Out ? -share : share;
     }
-    const Money atCost = taken.times(m.costPrice);
-    return m.direction == Direction::Out ? -atCost : atCost;
+    if (m.direction == Direction::In)
+        return taken.times(row.price > Money() ? row.price : m.costPrice);
+    return -taken.times(m.costPrice);
 }
 
 } // namespace

@@ -53,6 +53,17 @@ private:
     QString m_userMessage;
 };
 
+// The refusal of a place, or an empty text when it is sound: "仓库编码[code]不存在,请查证!" for
+// no store or one that does not exist, "仓位编码[code]不存在,请查证!" for a space (given, "" for
+// none) that is not one of that store's. A stock row is kept per store and space, so a place
+// that names a space of another store is refused wherever stock is moved.
+QString placeRefusal(const Database &db, const QString &storeCode, const QString &spaceCode);
+
+// The one writer of a stock document's amount: Sp_mio.PayMoney becomes the sum of its lines'
+// payMoney (leavingItem, a line about to be deleted, not counted). Run inside the caller's
+// transaction after each change of the lines (and at the audit); the un-audit keeps it.
+void keepDocumentAmount(const Database &db, const QString &vouCode, const QString &leavingItem = QString());
+
 // The write a window is about to make on a document or stock-take.
 enum class Change { Edit, Delete, Insert };
 
@@ -64,10 +75,18 @@ void requireEditable(const Database &db, const QString &vouCode, Change change);
 // The same for a stock-take header: "已盘点不能编辑" or "已盘点不能删除" (a line counts as an edit).
 void requireEditable(const Database &db, const QDate &tkDate, const QString &storeCode, Change change);
 
+// Inside the caller's transaction, before a stock-take header's store or space changes: its
+// lines of the old place hold that place's book stock and what was counted there, which no
+// other place can be booked with. Raises StockRefusal "已有实盘数据,不能更改仓位!" while a line
+// holds counted figures (a quantity or value differing from the book); otherwise drops the
+// lines, which "转帐面库存" copies anew for the new place.
+void leaveStockTakePlace(const Database &db, const QDate &tkDate, const QString &storeCode, const QString &spaceCode);
+
 // "开始盘点" of the stock-take dialog, in one transaction: refuses a taken or missing header
-// ("已作盘点", returned; nothing changed), stamps the header taken, refreshes the book figures
-// from the stock under lock, books every line whose counted figures differ (both differences
-// rounded to 2 decimals) through pro_TakeStock and copies the book stock again.
+// ("已作盘点") and a place that is not sound (placeRefusal), returned with nothing changed;
+// stamps the header taken, refreshes the book figures from the stock under lock, books every
+// line whose counted figures differ (both differences rounded to 2 decimals) through
+// pro_TakeStock and copies the book stock again.
 // Returns the refusal, or an empty text when the stock was taken.
 QString bookStockTake(const Database &db, const QDate &tkDate, const QString &storeCode, const QString &spaceCode,
                       const QString &userId);

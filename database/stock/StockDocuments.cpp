@@ -32,9 +32,12 @@ struct KindRule {
 std::optional<KindRule> ruleOf(const QString &kind)
 {
     using V = Movement::Valuation;
-    if (kind == u"E1" || kind == u"E2" || kind == u"PY")
+    // Only a purchase brings new value: its amount is what the goods cost. Goods coming back
+    // (a return to stock, a sale returned) and goods found (a stock-take gain) enter at the
+    // cost the stock already has, whatever price their lines carry.
+    if (kind == u"E1")
         return KindRule{Flow::In, V::Given};
-    if (kind == u"E3")
+    if (kind == u"E2" || kind == u"PY" || kind == u"E3")
         return KindRule{Flow::In, V::AtCost};
     if (kind == u"F1" || kind == u"F2" || kind == u"PK" || kind == u"F3")
         return KindRule{Flow::Out, V::AtCost};
@@ -43,17 +46,6 @@ std::optional<KindRule> ruleOf(const QString &kind)
     if (kind == u"F4")
         return KindRule{Flow::Out, V::AtCost, false};
     return std::nullopt;
-}
-
-// A store that exists, and a space ("" for none) that belongs to it; the refusal otherwise.
-QString placeRefusal(const Database &db, const QString &store, const QString &space)
-{
-    if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
-        return notFound(QStringLiteral("仓库编码"), store);
-    if (!space.isEmpty()
-        && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
-        return notFound(QStringLiteral("仓位编码"), space);
-    return QString();
 }
 
 struct Line {
@@ -126,16 +118,14 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
         return refusal;
     }
 
-    Money total;
-    for (const Line &l : std::as_const(lines))
-        total += l.amount;
     const int stamped = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = ?, shdate = ") + db.dialect().now()
-                                       + QStringLiteral(", PayMoney = ? WHERE vouCode = ? AND COALESCE(shUser, '') = ''"),
-                                   {userId, QVariant::fromValue(total), vouCode});
+                                       + QStringLiteral(" WHERE vouCode = ? AND COALESCE(shUser, '') = ''"),
+                                   {userId, vouCode});
     if (stamped != 1) {
         tx.commit();
         return QStringLiteral("单据[") + vouCode + QStringLiteral("]已审核!");
     }
+    keepDocumentAmount(db, vouCode); // lines written by other means than the windows count too
 
     QList<Movement> movements;
     for (const Line &l : std::as_const(lines)) {
@@ -193,7 +183,7 @@ ResultSet unpost(const Database &db, const QString &vouCode, const QString &user
         tx.commit();
         return message(QStringLiteral("单据[") + vouCode + QStringLiteral("]不能反审核!"));
     }
-    const int cleared = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = '', shdate = NULL, PayMoney = NULL"
+    const int cleared = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = '', shdate = NULL"
                                                   " WHERE vouCode = ? AND COALESCE(shUser, '') <> ''"),
                                    {vouCode});
     if (cleared != 1) {
@@ -212,6 +202,32 @@ void requireOpenTransaction(const Database &db, const char *what)
 }
 
 } // namespace
+
+QString placeRefusal(const Database &db, const QString &rawStore, const QString &rawSpace)
+{
+    const QString store = codeText(rawStore);
+    const QString space = codeText(rawSpace);
+    if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
+        return notFound(QStringLiteral("仓库编码"), store);
+    if (!space.isEmpty()
+        && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
+        return notFound(QStringLiteral("仓位编码"), space);
+    return QString();
+}
+
+void keepDocumentAmount(const Database &db, const QString &rawCode, const QString &rawLeaving)
+{
+    const QString vouCode = rawCode.trimmed();
+    const QString leaving = rawLeaving.trimmed();
+    QString lines = QStringLiteral("SELECT COALESCE(SUM(payMoney), 0) FROM Sp_mioDetail WHERE vouCode = ?");
+    Params params{vouCode};
+    if (!leaving.isEmpty()) {
+        lines += QStringLiteral(" AND ItemCode <> ?");
+        params << leaving;
+    }
+    const Money total = value::money(db.scalar(lines, params));
+    db.execute(QStringLiteral("UPDATE Sp_mio SET PayMoney = ? WHERE vouCode = ?"), {QVariant::fromValue(total), vouCode});
+}
 
 void requireEditable(const Database &db, const QString &vouCode, Change change)
 {

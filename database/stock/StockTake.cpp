@@ -74,7 +74,43 @@ void copyBookStock(const Database &db, const QDate &date, const QString &store, 
     tx.commit();
 }
 
+struct Difference {
+    QString item;
+    Money quantity;
+    Money value;
+};
+
+// The lines of one stock-take place whose counted figures differ from the book (both
+// differences rounded to 2 decimals; a figure left empty counts as 0), in item order.
+QList<Difference> countedDifferences(const Database &db, const QDate &date, const QString &store, const QString &space)
+{
+    QList<Difference> differences;
+    QSqlQuery lines = db.run(QStringLiteral("SELECT ItemCode, bookKcNumber, tkNumber, bookKcMoney, tkMoney FROM Sp_TakeStockDetail"
+                                            " WHERE tkDate = ? AND storeCode = ? AND StoreSpaceCode = ? ORDER BY ItemCode"),
+                             {date, store, space});
+    while (lines.next()) {
+        const Difference d{value::text(lines.value(0)),
+                           (value::money(lines.value(2)) - value::money(lines.value(1))).rounded(2),
+                           (value::money(lines.value(4)) - value::money(lines.value(3))).rounded(2)};
+        if (!d.quantity.isZero() || !d.value.isZero())
+            differences << d;
+    }
+    return differences;
+}
+
 } // namespace
+
+void leaveStockTakePlace(const Database &db, const QDate &tkDate, const QString &rawStore, const QString &rawSpace)
+{
+    if (!Transaction::isActive(db))
+        throw ProcedureError(QStringLiteral("leaveStockTakePlace runs inside the caller's transaction"));
+    const QString store = codeText(rawStore);
+    const QString space = codeText(rawSpace);
+    if (!countedDifferences(db, tkDate, store, space).isEmpty())
+        throw StockRefusal(QStringLiteral("已有实盘数据,不能更改仓位!"));
+    db.execute(QStringLiteral("DELETE FROM Sp_TakeStockDetail WHERE tkDate = ? AND storeCode = ? AND StoreSpaceCode = ?"),
+               {tkDate, store, space});
+}
 
 void requireEditable(const Database &db, const QDate &tkDate, const QString &storeCode, Change change)
 {
@@ -102,6 +138,11 @@ QString bookStockTake(const Database &db, const QDate &tkDate, const QString &ra
         tx.commit();
         return taken;
     }
+    const QString refusal = placeRefusal(db, store, space);
+    if (!refusal.isEmpty()) {
+        tx.commit();
+        return refusal;
+    }
     const int stamped = db.execute(QStringLiteral("UPDATE Sp_TakeStock SET shUser = ?, shdate = ") + db.dialect().now()
                                        + QStringLiteral(" WHERE tkDate = ? AND storeCode = ? AND COALESCE(shUser, '') = ''"),
                                    {userId.trimmed(), tkDate, store});
@@ -111,23 +152,7 @@ QString bookStockTake(const Database &db, const QDate &tkDate, const QString &ra
     }
 
     copyBookStock(db, tkDate, store, space, QString());
-    struct Difference {
-        QString item;
-        Money quantity;
-        Money value;
-    };
-    QList<Difference> differences;
-    QSqlQuery lines = db.run(QStringLiteral("SELECT ItemCode, bookKcNumber, tkNumber, bookKcMoney, tkMoney FROM Sp_TakeStockDetail"
-                                            " WHERE tkDate = ? AND storeCode = ? AND StoreSpaceCode = ? ORDER BY ItemCode"),
-                             {tkDate, store, space});
-    while (lines.next()) {
-        const Difference d{value::text(lines.value(0)),
-                           (value::money(lines.value(2)) - value::money(lines.value(1))).rounded(2),
-                           (value::money(lines.value(4)) - value::money(lines.value(3))).rounded(2)};
-        if (!d.quantity.isZero() || !d.value.isZero())
-            differences << d;
-    }
-    lines.finish();
+    const QList<Difference> differences = countedDifferences(db, tkDate, store, space);
     const QString date = canonicalDate(tkDate);
     for (const Difference &d : std::as_const(differences))
         proc::pro_TakeStock(db, date, store, space, d.item, d.quantity.toString(2), d.value.toString(2), userId);
@@ -161,8 +186,10 @@ ResultSet pro_TakeStock(const Database &db, const QString &tkDate, const QString
         return {};
     if (!db.hasRows(QStringLiteral("SELECT 1 FROM Sp_ItemDetail WHERE ItemCode = ? AND isJRKC = 'y'"), {m.key.item}))
         throw ProcedureError(QStringLiteral("%1 is no stock item").arg(m.key.item));
-    if (!db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {m.key.store}))
-        throw ProcedureError(QStringLiteral("%1 is no store").arg(m.key.store));
+    // A stock row is made only for a place that exists: a store and a space of it.
+    const QString place = placeRefusal(db, m.key.store, m.key.space);
+    if (!place.isEmpty())
+        throw ProcedureError(QStringLiteral("%1/%2 is no place for stock: %3").arg(m.key.store, m.key.space, place));
     const Money zero;
     m.direction = m.quantity > zero || (m.quantity.isZero() && m.value > zero) ? Direction::In : Direction::Out;
     Ledger(db).post({QStringLiteral("TK"), canonicalDate(date), userId.trimmed()}, {m});

@@ -71,8 +71,9 @@ private Q_SLOTS:
         const QString bare = QStringLiteral("S1/");
         const QStringList received{QStringLiteral("A1/S1/=13|42|3.2308")};
         QTest::newRow("E1 purchase receipt adds its amount") << "E1" << bare << "" << "3" << "12" << received;
-        QTest::newRow("E2 return to stock") << "E2" << bare << "" << "3" << "12" << received;
-        QTest::newRow("PY stock-take gain") << "PY" << bare << "" << "3" << "12" << received;
+        const QStringList atCost{QStringLiteral("A1/S1/=13|39|3")};
+        QTest::newRow("E2 return to stock at the row's cost") << "E2" << bare << "" << "3" << "12" << atCost;
+        QTest::newRow("PY stock-take gain at the row's cost") << "PY" << bare << "" << "3" << "12" << atCost;
         QTest::newRow("E1 empty amount adds no value") << "E1" << bare << "" << "2" << "" << QStringList{"A1/S1/=12|30|2.5"};
         QTest::newRow("E3 sales return at the row's cost") << "E3" << bare << "" << "3" << "99" << QStringList{"A1/S1/=13|39|3"};
         QTest::newRow("E3 into an empty row at the item's cost") << "E3" << "S2/" << "" << "3" << "99" << QStringList{"A1/S2/=3|6|2"};
@@ -139,7 +140,7 @@ private Q_SLOTS:
                  int(changed.size()));
     }
 
-    void auditStampsAndUnauditClears()
+    void auditStampsAndUnauditClearsTheStamps()
     {
         openingStock();
         document(db(), QStringLiteral("D1"), QStringLiteral("E1"), QStringLiteral("S1"), QStringLiteral("P1"),
@@ -148,15 +149,93 @@ private Q_SLOTS:
         QCOMPARE(miovou(db(), QStringLiteral("D1"), "1", QStringLiteral("u1")), QStringLiteral("审核成功!"));
         QVERIFY(stamps().contains(QStringLiteral("D1|u1|set|9.75")));
         QCOMPARE(miovou(db(), QStringLiteral("D1"), "2", QStringLiteral("u2")), QStringLiteral("反审核成功!"));
-        QVERIFY(stamps().contains(QStringLiteral("D1||-|0.00")));
+        QVERIFY(stamps().contains(QStringLiteral("D1||-|9.75"))); // the amount stays the lines' sum
+        QVERIFY(!db().scalar(QStringLiteral("SELECT PayMoney FROM Sp_mio WHERE vouCode = 'D1'")).isNull());
         QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Sp_stockMove WHERE srcCode = 'D1' AND isReverse = 'y'"
                                             " AND SU_ID = 'u2' AND reverseOf IS NOT NULL")), 2);
         // Audit and un-audit again: only the second audit's rows are taken back.
         QCOMPARE(miovou(db(), QStringLiteral("D1"), "1"), QStringLiteral("审核成功!"));
+        QVERIFY(stamps().contains(QStringLiteral("D1|admin|set|9.75")));
         QCOMPARE(miovou(db(), QStringLiteral("D1"), "2"), QStringLiteral("反审核成功!"));
+        QVERIFY(stamps().contains(QStringLiteral("D1||-|9.75")));
         QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Sp_stockMove WHERE srcCode = 'D1'")), 8);
         QVERIFY(journal(db(), QStringLiteral("D1")).value({QStringLiteral("A1"), QStringLiteral("S1"), QStringLiteral("P1")}).quantity.isZero());
         verifyJournalMatchesStock();
+    }
+
+    // Goods issued, returned and found again enter at the cost the stock has, whatever price
+    // their lines carry (10 a piece here, the selling price): the row after the issue, the
+    // return and a gain of one, and the month-end closing at the stock's value.
+    void issueReturnGainAtCost_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("place");    // store/space of the three documents
+        QTest::addColumn<QString>("received"); // an audited receipt without amount there first
+        QTest::addColumn<QString>("issued");   // "": no issue
+        QTest::addColumn<QString>("returned");
+        QTest::addColumn<QStringList>("after"); // the row after the issue, the return, the gain
+        QTest::newRow("part returned") << "A1" << "S1/" << "" << "3" << "3"
+                                       << QStringList{"A1/S1/=7|21|3", "A1/S1/=10|30|3", "A1/S1/=11|33|3"};
+        QTest::newRow("all returned, at the cost the emptied row kept")
+            << "A1" << "S1/" << "" << "10" << "10" << QStringList{"A1/S1/=0|0|3", "A1/S1/=10|30|3", "A1/S1/=11|33|3"};
+        QTest::newRow("half returned") << "A1" << "S2/P2" << "" << "2" << "1"
+                                       << QStringList{"A1/S2/P2=0|0|4", "A1/S2/P2=1|4|4", "A1/S2/P2=2|8|4"};
+        QTest::newRow("no stock row: the item's cost") << "A1" << "S1/P1" << "" << "" << "3"
+                                                       << QStringList{"", "A1/S1/P1=3|6|2", "A1/S1/P1=4|8|2"};
+        QTest::newRow("a row without cost: the item's cost") << "A2" << "S2/" << "4" << "4" << "2"
+                                                             << QStringList{"A2/S2/=0|0|0", "A2/S2/=2|10|5", "A2/S2/=3|15|5"};
+        QTest::newRow("received without cost, kept without cost") << "A2" << "S2/" << "4" << "1" << "1"
+                                                                  << QStringList{"A2/S2/=3|0|0", "A2/S2/=4|0|0", "A2/S2/=5|0|0"};
+    }
+    void issueReturnGainAtCost()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, place);
+        QFETCH(QString, received);
+        QFETCH(QString, issued);
+        QFETCH(QString, returned);
+        QFETCH(QStringList, after);
+        openingStock();
+        const QStringList at = place.split(u'/');
+        const StockKey key{item, at[0], at[1]};
+        const auto row = [&] { return stock(db()).contains(key) ? describe(key, stock(db()).value(key)) : QString(); };
+        const auto post = [&](const char *number, const char *kind, const QString &quantity, const QString &amount) {
+            document(db(), QString::fromLatin1(number), QString::fromLatin1(kind), at[0], at[1], {{item, quantity, amount}});
+            QCOMPARE(miovou(db(), QString::fromLatin1(number), "1"), QStringLiteral("审核成功!"));
+        };
+        const auto atSellingPrice = [](const QString &quantity) { return QString::number(quantity.toInt() * 10); };
+        if (!received.isEmpty())
+            post("R1", "E1", received, QString());
+        if (!issued.isEmpty())
+            post("I1", "F2", issued, atSellingPrice(issued));
+        const auto want = [](const QString &text) {
+            if (text.isEmpty())
+                return text;
+            const auto [k, l] = parseRow(text);
+            return describe(k, l);
+        };
+        QCOMPARE(row(), want(after[0]));
+        post("B1", "E2", returned, atSellingPrice(returned));
+        QCOMPARE(row(), want(after[1]));
+        post("G1", "PY", QStringLiteral("1"), QStringLiteral("10"));
+        QCOMPARE(row(), want(after[2]));
+        // The documents keep the amounts their lines carry.
+        QCOMPARE(db::value::money(db().scalar(QStringLiteral("SELECT PayMoney FROM Sp_mio WHERE vouCode = 'B1'"))).toString(0),
+                 atSellingPrice(returned));
+        verifyJournalMatchesStock();
+
+        const QDate today = db().serverNow().date();
+        QCOMPARE(db::proc::call(db(), QStringLiteral("pro_MonthStock"), {today.toString(QStringLiteral("yyMM")), QStringLiteral("admin"),
+                                                                         QStringLiteral("1")})
+                     .first()
+                     .toString(),
+                 QStringLiteral("[%1]月结成功!").arg(today.toString(QStringLiteral("yyyy-MM"))));
+        QSqlQuery q = db().run(QStringLiteral("SELECT sNumber, sMoney FROM Sp_MonthStock WHERE yymm = ? AND ItemCode = ? AND storeCode = ?"
+                                              " AND StoreSpaceCode = ?"),
+                               {today.toString(QStringLiteral("yyyy-MM")), key.item, key.store, key.space});
+        QVERIFY(q.next());
+        QCOMPARE(db::value::money(q.value(0)), stock(db()).value(key).quantity);
+        QCOMPARE(db::value::money(q.value(1)), stock(db()).value(key).value);
     }
 
     // Audit then un-audit of any one document of a mixed sequence leaves every row as before

@@ -186,6 +186,25 @@ private Q_SLOTS:
         QCOMPARE(level(QStringLiteral("A1"), QStringLiteral("S1"), QString()).quantity, before.value({QStringLiteral("A1"), QStringLiteral("S1"), QString()}).quantity);
     }
 
+    // A stock-take naming a space of another store (written before such headers were
+    // refused) books nothing: no stamp, no journal row, no stock row at a place that exists
+    // nowhere; the single booking refuses the place too.
+    void aSpaceOfAnotherStoreIsRefused()
+    {
+        header(QStringLiteral("S1"), QStringLiteral("P2"));
+        copy(QStringLiteral("S1"), QStringLiteral("P2"), QStringLiteral("A1"));
+        count(QStringLiteral("A1"), "3", "6");
+        QCOMPARE(book(QStringLiteral("S1"), QStringLiteral("P2")), QStringLiteral("仓位编码[P2]不存在,请查证!"));
+        QVERIFY(!taken(QStringLiteral("S1")));
+        QCOMPARE(journalRows("TK"), 0);
+        QVERIFY(!stock(db()).contains({QStringLiteral("A1"), QStringLiteral("S1"), QStringLiteral("P2")}));
+        QVERIFY_THROWS_EXCEPTION(db::ProcedureError,
+                                 db::proc::call(db(), QStringLiteral("pro_TakeStock"), {day.toString(Qt::ISODate), QStringLiteral("S1"),
+                                                                                       QStringLiteral("P2"), QStringLiteral("A1"),
+                                                                                       QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("u1")}));
+        QVERIFY(!stock(db()).contains({QStringLiteral("A1"), QStringLiteral("S1"), QStringLiteral("P2")}));
+    }
+
     void takenStockTakesRefuseChanges()
     {
         header(QStringLiteral("S1"), QString());

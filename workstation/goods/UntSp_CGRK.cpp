@@ -4,6 +4,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/stock/Stock.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -134,18 +135,15 @@ void TSp_CGRKfrm::KindFilters(suppliers::QueryConditions &conditions)
     conditions.equals(edtCGDH, "h.POvouCode");
 }
 
-QString TSp_CGRKfrm::orderPickList(const QString &supplier, const QString &receipt, db::Params &params)
+QString TSp_CGRKfrm::orderPickList(const QString &receipt, db::Params &params)
 {
+    // Of any supplier: the receipt's supplier is chosen on its own and stays as chosen.
     QString sql = QStringLiteral("SELECT o.vouCode, s.supName, p.pname FROM Sp_PO o LEFT JOIN Sp_Supplier s ON s.supCode = o.supCode"
                                  " LEFT JOIN HR_Personnel p ON p.pnl = o.POPnl"
                                  " WHERE COALESCE(o.shUser, '') <> ''"
                                  " AND NOT EXISTS (SELECT 1 FROM Sp_mio m WHERE m.bill_no = 'E1' AND m.POvouCode = o.vouCode"
                                  " AND m.vouCode <> ?)");
     params << (receipt.isEmpty() ? QStringLiteral("") : receipt); // never NULL: a new receipt is none of them
-    if (!supplier.isEmpty()) {
-        sql += QStringLiteral(" AND o.supCode = ?");
-        params << supplier;
-    }
     return sql;
 }
 
@@ -156,7 +154,7 @@ void TSp_CGRKfrm::edtPOvouCodeButtonClick()
     suppliers::runPickList([this] {
         db::Params params;
         const QString receipt = db::value::trimmed(MainData->oldValue(QStringLiteral("vouCode")));
-        const QString sql = orderPickList(MainData->current().text(kSupCode).trimmed(), receipt, params)
+        const QString sql = orderPickList(receipt, params)
                             + QStringLiteral(" ORDER BY o.vouCode DESC");
         if (SelectFromSQL(sql, {QStringLiteral("采购单号"), QStringLiteral("供应商名称"), QStringLiteral("采购员")}, {0, 1, 2}, params))
             MainData->setValue(kPOvouCode, db::value::trimmed(SelectResult.value(0)));
@@ -171,11 +169,10 @@ bool TSp_CGRKfrm::CounterpartCheck(common::DataSet &ds)
     ds.setValue(kPOvouCode, order);
     if (order.isEmpty())
         return true;
-    // A typed order is held to the picker's list: audited, of this supplier, named by no
-    // other receipt.
+    // A typed order is held to the picker's list: audited and named by no other receipt.
     db::Params params;
     const QString receipt = ds.state() == common::DataSet::State::Insert ? QString() : db::value::trimmed(ds.oldValue(QStringLiteral("vouCode")));
-    const QString list = orderPickList(ds.current().text(kSupCode), receipt, params);
+    const QString list = orderPickList(receipt, params);
     params << order;
     if (ds.database().hasRows(QStringLiteral("SELECT 1 FROM (") + list + QStringLiteral(") a WHERE a.vouCode = ?"), params))
         return true;
@@ -200,7 +197,7 @@ bool TSp_CGRKfrm::SaveInTransaction(common::DataSet &ds)
                                   " SELECT ?, d.ItemCode, d.price, d.number, d.payMoney, ? FROM Sp_PODetail d WHERE d.vouCode = ?"
                                   " AND NOT EXISTS (SELECT 1 FROM Sp_mioDetail x WHERE x.vouCode = ?)"),
                    {number, QStringLiteral("采购订单转入"), order, number});
-        keepPayMoney(db, number);
+        db::stock::keepDocumentAmount(db, number);
     } catch (const db::DbError &e) {
         qCWarning(lcPurchaseDocs).noquote() << "copy of order" << order << "into" << number << "failed:" << e.technical();
         ShowErrorBox(QStringLiteral("采购订单转入失败!"));

@@ -39,9 +39,9 @@ public:
     suppliers::PickBox edtPOvouCode;
     QLineEdit *edtCGDH; // the query panel's "采购单号"
 
-    // The orders a receipt may name: audited, named by no receipt other than the one given,
-    // of the supplier when one is given; with the supplier's and buyer's names (no order).
-    static QString orderPickList(const QString &supplier, const QString &receipt, db::Params &params);
+    // The orders a receipt may name: audited and named by no receipt other than the one
+    // given, of any supplier; with the supplier's and buyer's names (no order).
+    static QString orderPickList(const QString &receipt, db::Params &params);
 
 public Q_SLOTS:
     virtual void edtPOvouCodeButtonClick();

@@ -567,7 +567,9 @@ bool TSp_TakeStockfrm::MainDataBeforePost(common::DataSet &ds)
     if (!db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
         return refuse(edtstoreCode.code, QStringLiteral("仓库编码[") + store + QStringLiteral("]不存在,请查证!"), true);
     const QString space = r.text(kStoreSpaceCode).trimmed();
-    if (!space.isEmpty() && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ?"), {space}))
+    // A space of the store: the differences are booked into the stock of that store and space.
+    if (!space.isEmpty()
+        && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
         return refuse(edtStoreSpaceCode.code, QStringLiteral("仓位编码[") + space + QStringLiteral("]不存在,请查证!"), true);
     // The space is a required column: asked for here rather than refused by the database.
     if (space.isEmpty())
@@ -575,6 +577,7 @@ bool TSp_TakeStockfrm::MainDataBeforePost(common::DataSet &ds)
     const bool editing = ds.state() == common::DataSet::State::Edit;
     const QDate oldDate = editing ? ds.oldValue(ktkDate).toDate() : QDate();
     const QString oldStore = editing ? db::value::trimmed(ds.oldValue(kstoreCode)) : QString();
+    const QString oldSpace = editing ? db::value::trimmed(ds.oldValue(kStoreSpaceCode)) : QString();
     if (editing) {
         // Inside the save's transaction: another desk may have taken it since it was read.
         try {
@@ -590,6 +593,15 @@ bool TSp_TakeStockfrm::MainDataBeforePost(common::DataSet &ds)
                       QStringLiteral("[") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("->") + store
                           + QStringLiteral("]不能建立重复数据,请查证!"),
                       true);
+    // Last, as it writes: the lines of the old place go, or the change is refused while they
+    // hold what was counted there (a refusal here has written nothing).
+    if (editing && (oldStore != store || oldSpace != space)) {
+        try {
+            db::stock::leaveStockTakePlace(db, oldDate, oldStore, oldSpace);
+        } catch (const db::stock::StockRefusal &refusal) {
+            return refuse(edtStoreSpaceCode.code, refusal.userMessage(), false);
+        }
+    }
     ds.setValue(kstoreCode, store);
     ds.setValue(kStoreSpaceCode, space);
     return true;

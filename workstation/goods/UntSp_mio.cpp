@@ -482,31 +482,19 @@ std::optional<bool> TSp_miofrm::LockDocument(const db::Database &db, const QStri
     return false;
 }
 
-void TSp_miofrm::keepPayMoney(const db::Database &db, const QString &number, const QString &leavingItem)
-{
-    // The header is locked by LockDocument in this transaction: the sum is of the lines as
-    // this write leaves them.
-    QString lines = QStringLiteral("SELECT COALESCE(SUM(d.payMoney), 0) FROM Sp_mioDetail d WHERE d.vouCode = ?");
-    db::Params params{number};
-    if (!leavingItem.isEmpty()) {
-        lines += QStringLiteral(" AND d.ItemCode <> ?");
-        params << leavingItem;
-    }
-    const db::Money total = db::value::money(db.scalar(lines, params));
-    db.execute(QStringLiteral("UPDATE Sp_mio SET PayMoney = ? WHERE vouCode = ?"), {QVariant::fromValue(total), number});
-}
-
+// The header is locked by LockDocument in the write's transaction: the amount is the sum of
+// the lines as this write leaves them.
 bool TSp_miofrm::SaveInTransaction(common::DataSet &ds)
 {
     if (&ds == qryDetail)
-        keepPayMoney(ds.database(), ds.current().text(kvouCode).trimmed());
+        db::stock::keepDocumentAmount(ds.database(), ds.current().text(kvouCode));
     return TBase_StampedDocfrm::SaveInTransaction(ds);
 }
 
 bool TSp_miofrm::DeleteInTransaction(common::DataSet &ds)
 {
     if (&ds == qryDetail)
-        keepPayMoney(ds.database(), ds.current().text(kvouCode).trimmed(), ds.current().text(kItemCode).trimmed());
+        db::stock::keepDocumentAmount(ds.database(), ds.current().text(kvouCode), ds.current().text(kItemCode));
     return TBase_StampedDocfrm::DeleteInTransaction(ds);
 }
 

@@ -123,8 +123,6 @@ protected:
     // The item picker's statement: code, name, unit, price, type (and its bound values), and
     // "可用库存" where the kind picks from the stock of its place.
     virtual QString ItemPickList(db::Params &params) const;
-    // Keeps the header's PayMoney the sum of its lines (the one leaving not counted).
-    void keepPayMoney(const db::Database &db, const QString &number, const QString &leavingItem = QString());
 
     // Shows a check's message and puts the focus into its box; false.
     bool Refuse(QWidget *box, const QString &text, bool error);

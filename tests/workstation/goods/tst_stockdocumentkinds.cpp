@@ -148,7 +148,7 @@ private Q_SLOTS:
         QTest::newRow("receipt: no supplier") << "E1" << "N1" << "" << "" << "请输入供应商!";
         QTest::newRow("receipt: unknown supplier") << "E1" << "N1" << "G9" << "" << "供应商编码[G9]不存在,请查证!";
         QTest::newRow("receipt: open order") << "E1" << "N1" << "G1" << "O3" << "采购订单[O3]不可用,请查证!";
-        QTest::newRow("receipt: order of another supplier") << "E1" << "N1" << "G1" << "O4" << "采购订单[O4]不可用,请查证!";
+        QTest::newRow("receipt: order of another supplier") << "E1" << "N1" << "G1" << "O4" << "保存成功!";
         QTest::newRow("receipt: order another receipt names") << "E1" << "N1" << "G1" << "O2" << "采购订单[O2]不可用,请查证!";
         QTest::newRow("receipt: unknown order") << "E1" << "N1" << "G1" << "O9" << "采购订单[O9]不可用,请查证!";
         QTest::newRow("receipt: duplicate number") << "E1" << "OPEN1" << "G1" << "" << "[OPEN1]不能建立重复数据,请查证!";
@@ -210,26 +210,23 @@ private Q_SLOTS:
         QVERIFY(w->edtPayMoney->isHidden());
     }
 
-    // The order picker: audited orders no other receipt names, of the header's supplier.
+    // The order picker: audited orders no other receipt names, of any supplier.
     void orderPicker_data()
     {
-        QTest::addColumn<QString>("supplier");
         QTest::addColumn<QString>("receipt");
         QTest::addColumn<QStringList>("orders");
-        QTest::newRow("any supplier") << "" << "" << QStringList{"O4", "O1"};
-        QTest::newRow("of G1") << "G1" << "" << QStringList{"O1"};
-        QTest::newRow("the receipt's own order") << "G1" << "R0" << QStringList{"O2", "O1"};
+        QTest::newRow("a new receipt") << "" << QStringList{"O4", "O1"};
+        QTest::newRow("the receipt's own order") << "R0" << QStringList{"O4", "O2", "O1"};
     }
     void orderPicker()
     {
-        QFETCH(QString, supplier);
         QFETCH(QString, receipt);
         QFETCH(QStringList, orders);
         db().run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, supCode, POvouCode, CreateUser,"
                                 " shUser) VALUES ('R0', 'E1', ?, 'S1', '', 'G1', 'O2', 'admin', '')"),
                  {today});
         db::Params params;
-        QSqlQuery q = db().run(TSp_CGRKfrm::orderPickList(supplier, receipt, params) + QStringLiteral(" ORDER BY o.vouCode DESC"), params);
+        QSqlQuery q = db().run(TSp_CGRKfrm::orderPickList(receipt, params) + QStringLiteral(" ORDER BY o.vouCode DESC"), params);
         QStringList listed;
         while (q.next())
             listed << db::value::trimmed(q.value(0));
@@ -241,8 +238,10 @@ private Q_SLOTS:
     void orderLinesCopied()
     {
         open<TSp_CGRKfrm>();
-        QCOMPARE(addHeader({{"vouCode", QStringLiteral("N1")}, {"supCode", QStringLiteral("G2")}, {"POvouCode", QStringLiteral("O4")}}),
+        // An order of another supplier: the receipt's supplier stays as chosen.
+        QCOMPARE(addHeader({{"vouCode", QStringLiteral("N1")}, {"supCode", QStringLiteral("G1")}, {"POvouCode", QStringLiteral("O4")}}),
                  QStringLiteral("保存成功!"));
+        QCOMPARE(db::value::trimmed(db().scalar(QStringLiteral("SELECT supCode FROM Sp_mio WHERE vouCode = 'N1'"))), QStringLiteral("G1"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Sp_mioDetail WHERE vouCode = 'N1'")), 0); // O4 has no lines
         db().run(QStringLiteral("DELETE FROM Sp_mio WHERE vouCode = 'N1'"));
         w->actOKExecute();
@@ -378,6 +377,51 @@ private Q_SLOTS:
                  QStringLiteral("0.00"));
         QCOMPARE(voucher(w->actShenHe), QStringLiteral("审核成功!"));
         QCOMPARE(stockOf("A1", "S1", "P1"), QStringLiteral("20.00"));
+    }
+
+    // Three bottles issued at cost and returned at the selling price the line carries: the
+    // stock is back at its value and unit cost; the return keeps its amount through un-audit
+    // and audit again, in its box and in the list's footer.
+    void returnAtCostKeepsItsAmount()
+    {
+        const auto stock = [&] {
+            QSqlQuery q = db().run(QStringLiteral("SELECT kcNumber, kcMoney, kcPrice FROM Sp_stock WHERE ItemCode = 'A1' AND storeCode = 'S1'"
+                                                  " AND StoreSpaceCode = 'P1'"));
+            return q.next() ? db::value::money(q.value(0)).toString(0) + u'|' + db::value::money(q.value(1)).toString(2) + u'|'
+                                  + db::value::money(q.value(2)).toString(3)
+                            : QString();
+        };
+        const auto document = [&](const QString &number) {
+            QCOMPARE(addHeader({{"vouCode", number}, {"StoreSpaceCode", QStringLiteral("P1")}, {"SecCode", QStringLiteral("001")}}),
+                     QStringLiteral("保存成功!"));
+            QVERIFY(select(number));
+            QCOMPARE(line(QStringLiteral("A1"), QStringLiteral("3.50"), 3), QStringLiteral("保存成功!"));
+        };
+        const auto amount = [&](const char *number) {
+            QVERIFY(select(QString::fromLatin1(number)));
+            QCOMPARE(db::value::money(db().scalar(QStringLiteral("SELECT PayMoney FROM Sp_mio WHERE vouCode = ?"),
+                                                  {QString::fromLatin1(number)}))
+                         .toString(2),
+                     QStringLiteral("10.50"));
+            QCOMPARE(w->DataGrid->footerText(QStringLiteral("PayMoney")), QStringLiteral("10.50"));
+            QCOMPARE(w->edtPayMoney->text(), QStringLiteral("10.50"));
+        };
+        QCOMPARE(stock(), QStringLiteral("20|40.00|2.000"));
+        open<TSp_LLCKfrm>();
+        document(QStringLiteral("L1"));
+        QCOMPARE(voucher(w->actShenHe), QStringLiteral("审核成功!"));
+        QCOMPARE(stock(), QStringLiteral("17|34.00|2.000"));
+        open<TSp_TLRKfrm>();
+        document(QStringLiteral("L2"));
+        amount("L2");
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(voucher(w->actShenHe), QStringLiteral("审核成功!"));
+            QCOMPARE(stock(), QStringLiteral("20|40.00|2.000"));
+            amount("L2");
+            QCOMPARE(voucher(w->actFanShen), QStringLiteral("反审核成功!"));
+            QCOMPARE(stock(), QStringLiteral("17|34.00|2.000"));
+            amount("L2");
+        }
     }
 
     // A receipt's audit refuses an order un-audited meanwhile.

@@ -151,6 +151,7 @@ private Q_SLOTS:
         QTest::newRow("no store") << 1 << "" << "P1" << "请输入仓库编码!";
         QTest::newRow("unknown store") << 1 << "S9" << "P1" << "仓库编码[S9]不存在,请查证!";
         QTest::newRow("unknown space") << 1 << "S1" << "P9" << "仓位编码[P9]不存在,请查证!";
+        QTest::newRow("space of another store") << 1 << "S1" << "P3" << "仓位编码[P3]不存在,请查证!";
         QTest::newRow("no space") << 1 << "S1" << "" << "请输入仓位编码!";
         QTest::newRow("same store and day, other space")
             << 0 << "S1" << "P2" << QStringLiteral("[%1->S1]不能建立重复数据,请查证!");
@@ -192,6 +193,69 @@ private Q_SLOTS:
         QVERIFY(select(day1));
         QCOMPARE(save(true, day1, QStringLiteral("S1"), QStringLiteral("P2")), QStringLiteral("保存成功!"));
         QCOMPARE(db::value::text(db().scalar(QStringLiteral("SELECT StoreSpaceCode FROM Sp_TakeStock"))), QStringLiteral("P2"));
+    }
+
+    // The lines copied for one place never stay behind a header moved to another: plain copies
+    // go with the change, counted figures refuse it (and stay to be booked); a new date
+    // carries the lines along.
+    void placeChangedAfterCopying_data()
+    {
+        QTest::addColumn<int>("dayOffset");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("space");
+        QTest::addColumn<bool>("counted"); // A1 counted 5 against 8 before the change
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("linesAfter"); // "date offset/store/space/item=book/counted"
+        const QStringList copied{"0/S1/P1/A1=8/8", "0/S1/P1/A2=4/4"};
+        const QStringList counted{"0/S1/P1/A1=8/5", "0/S1/P1/A2=4/4"};
+        QTest::newRow("copied only: another space") << 0 << "S1" << "P2" << false << "保存成功!" << QStringList{};
+        QTest::newRow("copied only: another store") << 0 << "S2" << "P3" << false << "保存成功!" << QStringList{};
+        QTest::newRow("counted: another space") << 0 << "S1" << "P2" << true << "已有实盘数据,不能更改仓位!" << counted;
+        QTest::newRow("counted: another store") << 0 << "S2" << "P3" << true << "已有实盘数据,不能更改仓位!" << counted;
+        QTest::newRow("counted: another date") << 1 << "S1" << "P1" << true << "保存成功!"
+                                               << QStringList{"1/S1/P1/A1=8/5", "1/S1/P1/A2=4/4"};
+        QTest::newRow("copied only: the memo") << 0 << "S1" << "P1" << false << "保存成功!" << copied;
+    }
+    void placeChangedAfterCopying()
+    {
+        QFETCH(int, dayOffset);
+        QFETCH(QString, store);
+        QFETCH(QString, space);
+        QFETCH(bool, counted);
+        QFETCH(QString, message);
+        QFETCH(QStringList, linesAfter);
+        QVERIFY(select(day1));
+        inDialog([&](TSp_StorePdDlg &d) {
+            d.btnGetBookStock->click();
+            QCOMPARE(lines(d), (QStringList{"A1=8/8", "A2=4/4"}));
+            if (counted)
+                QVERIFY(count(d, "A1", "5"));
+        });
+        QVERIFY(select(day1));
+        QCOMPARE(save(true, day1.addDays(dayOffset), store, space), message);
+        const bool saved = message == u"保存成功!";
+        QCOMPARE(w->MainData->isEditing(), !saved);
+        if (!saved)
+            w->actCancel->trigger();
+        QStringList stored;
+        QSqlQuery q = db().run(QStringLiteral("SELECT tkDate, storeCode, StoreSpaceCode, ItemCode, bookKcNumber, tkNumber"
+                                              " FROM Sp_TakeStockDetail ORDER BY tkDate, storeCode, StoreSpaceCode, ItemCode"));
+        while (q.next())
+            stored << QString::number(day1.daysTo(q.value(0).toDate())) + u'/' + db::value::text(q.value(1)) + u'/'
+                          + db::value::text(q.value(2)) + u'/' + db::value::text(q.value(3)) + u'='
+                          + db::value::money(q.value(4)).toString(0) + u'/' + db::value::money(q.value(5)).toString(0);
+        QCOMPARE(stored, linesAfter);
+        QCOMPARE(db::value::text(db().scalar(QStringLiteral("SELECT StoreSpaceCode FROM Sp_TakeStock"))), saved ? space : u"P1"_qs);
+        if (saved)
+            return;
+        // The counted figures are still booked where they were counted.
+        QVERIFY(select(day1));
+        inDialog([&](TSp_StorePdDlg &d) {
+            BoxRecorder boxes;
+            d.btnPD->click();
+            QCOMPARE(boxes.count(), 0);
+        });
+        QCOMPARE(stockOf("A1"), QStringLiteral("5.00|16.00"));
     }
 
     // Taken on the list, or taken on another desk after the list was read: every change refused.
