@@ -135,7 +135,13 @@ void TSP_YFAccfrm::actOKExecute()
     c.equals(edtGYSLB.code, "h.supTypeCode");
     c.equals(edtGYSMC.code, "h.supCode");
     c.equals(edtJZFS.code, "h.CheckoutTypeCode");
-    const QString sql = purchaseorders::headerQuery() + c.whereClause() + QStringLiteral(" ORDER BY h.vouCode DESC");
+    // The orders' columns in the list's own order (the shared header query has the order
+    // window's), the fields only used by the filters and the footer after them, hidden.
+    const QString sql = QStringLiteral(
+                            "SELECT o.vouCode, o.PODate, o.supName, o.supTypeName, o.CheckoutTypeName, o.payMoney, o.Pname,"
+                            " o.DeliveryDate, o.DeliveryPoints, o.Memo, o.CreateUser, o.CreateDateTime, o.shUser, o.shdate,"
+                            " o.supCode, o.CheckoutTypeCode, o.POPnl, o.OrderID FROM (")
+                        + purchaseorders::headerQuery() + c.whereClause() + QStringLiteral(") o ORDER BY o.vouCode DESC");
     m_scrollDetached = true;
     try {
         MainData->setQuery(db, sql, c.params);

@@ -65,6 +65,18 @@ private Q_SLOTS:
         QCOMPARE(w->cxgrdDetail->footerText(QStringLiteral("payMoney")), QStringLiteral("20.00"));
         for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actSave, w->actCancel, w->actShenHe, w->actFanShen})
             QVERIFY(!a->isVisible());
+        // The orders' columns in the list's order, the amount after the settlement method.
+        QStringList shown;
+        for (int i = 0; i < w->MainData->fieldCount(); ++i)
+            if (w->MainData->field(i).isVisible())
+                shown << w->MainData->field(i).label();
+        QCOMPARE(shown, (QStringList{"采购单号", "日期", "供应商名称", "供应商类别", "结账方式", "金额", "采购员", "采购交期", "交货地点",
+                                     "备注"}));
+        QStringList headings;
+        for (int c = 0; c < w->DataGrid->model()->columnCount(); ++c)
+            if (!w->DataGrid->isColumnHidden(c))
+                headings << w->DataGrid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headings, shown);
     }
 
     void dateFilters_data()
