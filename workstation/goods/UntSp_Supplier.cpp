@@ -182,7 +182,7 @@ TSp_Supplierfrm::TSp_Supplierfrm(QWidget *owner) : TBase_WorkFrm(owner)
 void TSp_Supplierfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    SetActionVisible(actQuery, true); // the rights still decide
+    actQuery->setVisible(true); // shown whatever the rights say: the one way to filter the list
     HideActions({actShenHe, actFanShen});
 }
 

@@ -272,7 +272,9 @@ void TBase_StampedDocfrm::showStamps()
 void TBase_StampedDocfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
-    SetActionVisible(actQuery, true); // the rights still decide
+    // Shown whatever the rights say: the list opens on today's documents only, and the query
+    // is the one way to reach the others.
+    actQuery->setVisible(true);
 }
 
 void TBase_StampedDocfrm::FormFirstShow()

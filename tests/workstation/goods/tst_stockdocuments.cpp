@@ -160,6 +160,27 @@ private Q_SLOTS:
         QVERIFY(w->actExport->isVisible());
     }
 
+    // "查询" shows whatever the rights say: a role that may only open the window still
+    // reaches the documents of other days.
+    void queryShowsWithoutItsRight()
+    {
+        db().run(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '仓管')"));
+        db().run(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID, SU_ST) VALUES ('0001', '张三', '01', 'n')"));
+        db().run(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open) VALUES ('01', '400', '400240', '1')"));
+        s->dm.OpenLogin(QStringLiteral("0001"));
+        open<TSp_PKCKfrm>();
+        QVERIFY(!w->RightsAllow(w->actQuery));
+        QVERIFY(!w->actInset->isVisible());
+        QVERIFY(w->actQuery->isVisible());
+        QCOMPARE(listed(), QStringList{"PK001"});
+        w->actQuery->trigger();
+        QVERIFY(w->pnlGongYChaX->isVisible());
+        w->dtpRQ1->setChecked(false);
+        w->dtpRQ2->setChecked(false);
+        w->btnGongYOK->click();
+        QCOMPARE(listed(), (QStringList{"PK001", "PK000"}));
+    }
+
     void headerChecks_data()
     {
         QTest::addColumn<QString>("number");
