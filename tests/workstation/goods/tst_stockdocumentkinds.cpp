@@ -413,7 +413,6 @@ private Q_SLOTS:
         QCOMPARE(stock(), QStringLiteral("17|34.00|2.000"));
         open<TSp_TLRKfrm>();
         document(QStringLiteral("L2"));
-        amount("L2");
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(voucher(w->actShenHe), QStringLiteral("审核成功!"));
             QCOMPARE(stock(), QStringLiteral("20|40.00|2.000"));
