@@ -129,6 +129,16 @@ bool release(const Database &db, Resource resource, const QString &code, const Q
     return db.execute(set + where, params) > 0;
 }
 
+bool releaseBillLocker(const Database &db, const QString &code, const QString &billCode)
+{
+    return db.execute(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'KX', vouCode = '' WHERE ChuWuGuiCode = ? "
+                                     "AND COALESCE(Status, 'KX') <> 'TY' AND (vouCode = ? OR (COALESCE(vouCode, '') = '' "
+                                     "AND NOT EXISTS (SELECT 1 FROM SY_ChuWu h WHERE h.ChuWuGuiCode = Bas_ChuWuGui.ChuWuGuiCode "
+                                     "AND COALESCE(h.shUser, '') = '' AND COALESCE(h.opvouCode, '') <> ?)))"),
+                      {code.trimmed(), billCode, billCode})
+           > 0;
+}
+
 bool deleteUnpaidCounterSale(const Database &db, const QString &billCode)
 {
     Transaction tx(db);

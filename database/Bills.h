@@ -66,6 +66,11 @@ bool occupyIfFree(const Database &db, Resource resource, const QString &code, co
 // Frees the resource ("KX", vouCode emptied). With billCode, only while that bill holds it
 // (lockers and venues); a resource out of service ("TY") is left alone. True when it changed.
 bool release(const Database &db, Resource resource, const QString &code, const QString &billCode = QString());
+// Frees the locker a bill names, at the bill's end or when the bill moves to another locker:
+// while the bill holds it (its vouCode), or, taken under no number, while no open hire other
+// than the bill's own (SY_ChuWu, shUser empty) holds it. A locker another hire took after the
+// bill's hire was stopped stays with that hire. True when it changed.
+bool releaseBillLocker(const Database &db, const QString &code, const QString &billCode);
 
 // ---- counter sales ----
 // Deletes a counter-sale bill ("CS") with its lines when it is still unsettled (isCheckOut

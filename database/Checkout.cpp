@@ -203,9 +203,7 @@ void releaseLocker(const Database &db, const QString &bill, const QString &locke
                .arg(d.now(), clearRentalBill ? QStringLiteral(", opvouCode = ''") : QString()),
            {userId, bill});
     if (!lockerCode.trimmed().isEmpty())
-        db.run(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'KX', vouCode = '' WHERE ChuWuGuiCode = ? "
-                              "AND COALESCE(Status, 'KX') <> 'TY' AND (vouCode = ? OR vouCode IS NULL OR vouCode = '')"),
-               {lockerCode.trimmed(), bill});
+        bills::releaseBillLocker(db, lockerCode, bill);
 }
 
 void releaseVenues(const Database &db, const QString &bill)

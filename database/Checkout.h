@@ -131,8 +131,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &checkoutNu
 
 // ---- the resources of a bill ----
 
-// Frees the locker of a bill (only while it is held by the bill or by none) and ends the
-// bill's locker rentals (shUser, shDate; opvouCode emptied when clearRentalBill).
+// Ends the bill's locker rentals (shUser, shDate; opvouCode emptied when clearRentalBill) and
+// frees its locker unless another hire holds it now (bills::releaseBillLocker).
 void releaseLocker(const Database &db, const QString &bill, const QString &lockerCode, const QString &userId,
                    bool clearRentalBill);
 // Frees the venues the bill holds.
