@@ -407,7 +407,9 @@ void changeLocker(const db::Database &db, const QString &billCode, const QString
 {
     using db::bills::Resource;
     Transaction tx(db);
-    db::bills::release(db, Resource::Locker, oldCode);
+    // The old locker is freed only while it is still the bill's: a hire made on it since the
+    // bill's was stopped keeps it.
+    db::bills::releaseBillLocker(db, oldCode, billCode);
     if (!db::bills::occupyIfFree(db, Resource::Locker, newCode, QStringLiteral("ZY"), billCode))
         throw DeskRefusal{QStringLiteral("储物柜编码[") + newCode + QStringLiteral("]不在空闲状态,请查证!")};
     const int moved = db.execute(QStringLiteral("UPDATE SY_OpenOrder SET ChuWuGuiCode = ?, Memo = COALESCE(Memo, '') || ? "

@@ -1,5 +1,6 @@
 #include "LockerBoard.h"
 
+#include "database/Bills.h"
 #include "database/Transaction.h"
 
 #include <QSqlQuery>
@@ -129,6 +130,10 @@ StopResult stopHire(const db::Database &db, const QString &lockerCode, const QSt
             != 1)
             return StopResult::Changed;
     }
+    // The locker is free now: no unsettled bill keeps naming it, so none of them frees it later
+    // (by its checkout or a locker change) while another member hires it.
+    db.execute(QStringLiteral("UPDATE SY_OpenOrder SET ChuWuGuiCode = '' WHERE ChuWuGuiCode = ? AND ") + db::bills::boardBill(),
+               {lockerCode});
     tx.commit();
     return StopResult::Stopped;
 }

@@ -44,7 +44,8 @@ enum class StopResult { Stopped, Changed };
 // that locker) is stamped with user and now only while it is open, and the locker freed only
 // while it still holds that hire (its Status "CZ"/"LZ" and its vouCode the hire's bill). When
 // hireCode names no hire of the locker, the locker is freed only while it holds no open hire
-// and its vouCode is still hireCode. Changed when another desk changed the hire or the locker
+// and its vouCode is still hireCode. Every unsettled bill that names the locker lets it go.
+// Changed when another desk changed the hire or the locker
 // since the board was drawn: then nothing is written. A database error is raised.
 StopResult stopHire(const db::Database &db, const QString &lockerCode, const QString &hireCode, const QString &user,
                     const QDateTime &now);

@@ -1,4 +1,4 @@
-#include "BillingFixture.h"
+#include "SettleFixture.h"
 #include "tests/support/TestMain.h"
 
 #include "database/Errors.h"
@@ -19,6 +19,7 @@
 
 using namespace testsupport;
 using namespace workstation;
+namespace co = db::checkout;
 
 namespace {
 
@@ -444,6 +445,60 @@ private Q_SLOTS:
     }
 
     // The timer and the refresh do nothing while an action holds the board.
+    // A bill's temporary hire stopped on the board, then the locker hired long-term by another
+    // member: neither the bill's locker change nor its checkout takes the locker from that hire,
+    // and a third hire of it is refused. With a stale claim the bill still names the locker (as
+    // bills did before the stop let it go).
+    void aStoppedBillHireLeavesTheLockerToItsNextHire_data()
+    {
+        QTest::addColumn<bool>("checkout");
+        QTest::addColumn<bool>("staleClaim");
+        QTest::newRow("locker change") << false << false;
+        QTest::newRow("locker change, stale claim") << false << true;
+        QTest::newRow("checkout") << true << false;
+        QTest::newRow("checkout, stale claim") << true << true;
+    }
+    void aStoppedBillHireLeavesTheLockerToItsNextHire()
+    {
+        QFETCH(bool, checkout);
+        QFETCH(bool, staleClaim);
+        SettleFixture f;
+        f.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '1', isChuWuGuiSetKX = '1'"));
+        f.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
+        const QString lockerState = QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'");
+        const QString openHires = QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE ChuWuGuiCode = 'G1' AND COALESCE(shUser, '') = ''");
+        const QString billLocker = QStringLiteral("SELECT COALESCE(ChuWuGuiCode, '') FROM SY_OpenOrder WHERE vouCode = 'KD1'");
+
+        QCOMPARE(lockerboard::stopHire(f.db(), QStringLiteral("G1"), QStringLiteral("CWKD1"), QStringLiteral("admin"),
+                                       QDateTime(QDate(2026, 1, 5), QTime(11, 0))),
+                 lockerboard::StopResult::Stopped);
+        QCOMPARE(f.text(billLocker), QString());
+        Lockers::hireAt(f.db(), QStringLiteral("CW2"), QStringLiteral("G1"), QStringLiteral("D1"));
+        QCOMPARE(f.text(lockerState), QStringLiteral("CZ|"));
+        if (staleClaim)
+            f.exec(QStringLiteral("UPDATE SY_OpenOrder SET ChuWuGuiCode = 'G1' WHERE vouCode = 'KD1'"));
+
+        if (checkout) {
+            co::save(f.db(), f.request({QStringLiteral("KD1")}, db::Money(), {}));
+            QCOMPARE(f.text(QStringLiteral("SELECT isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("y"));
+        } else if (staleClaim) {
+            desk::changeLocker(f.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2"));
+            QCOMPARE(f.text(billLocker), QStringLiteral("G2"));
+            QCOMPARE(f.text(QStringLiteral("SELECT Status || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("ZYKD1"));
+        } else {
+            // The bill names no locker any more: there is none to change.
+            QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
+                                     desk::changeLocker(f.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2")));
+            QCOMPARE(f.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("KX"));
+        }
+        QCOMPARE(f.text(lockerState), QStringLiteral("CZ|"));
+        QCOMPARE(f.count(openHires), 1);
+        QCOMPARE(f.text(QStringLiteral("SELECT COALESCE(shUser, '') FROM SY_ChuWu WHERE vouCode = 'CW2'")), QString());
+        QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
+                                 Lockers::hireAt(f.db(), QStringLiteral("CW3"), QStringLiteral("G1"), QStringLiteral("J1")));
+        QCOMPARE(f.count(openHires), 1);
+    }
+
     void noRefreshWhileBusy()
     {
         Lockers f;
