@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/report/Report.h"
+#include "workstation/billing/TextSlip.h"
 
 #include <QDateTime>
 #include <QString>
 
-// The two coaching slips, drawn as text lines on the default printer through the print seam
-// (common::report::printReport) on a sheet: the club's name at size 13, then at size 12 one line every
-// two line heights.
+// The two coaching slips: text lines drawn straight on the default printer, on its own paper,
+// as the desk's other slips are (TextSlip: the club's name at size 13, then at size 12 one
+// line every two line heights).
 namespace workstation::services::coaching {
 
 struct PurchaseSlip {
@@ -32,11 +32,7 @@ struct ConsumeSlip {
     QString createUser;
 };
 
-common::report::PreparedReport purchaseSlip(const PurchaseSlip &slip);
-common::report::PreparedReport consumeSlip(const ConsumeSlip &slip);
-// Prints a slip; false when the printer refused it.
-bool printSlip(const common::report::PreparedReport &slip);
-// What the desk is told when a slip did not print (the purchase or consumption stands).
-QString slipNotPrinted();
+TextSlip purchaseSlip(const PurchaseSlip &slip);
+TextSlip consumeSlip(const ConsumeSlip &slip);
 
 } // namespace workstation::services::coaching

@@ -16,6 +16,11 @@ DeskCardWording venueCardWording()
     return {QStringLiteral("]!"), true, true};
 }
 
+DeskCardWording coachingCardWording()
+{
+    return {QStringLiteral("],暂不能使用!"), true, false};
+}
+
 members::CardLookupResult lookupDeskCard(common::DataSet &card, const db::Database &db, const QStringList &columns,
                                          const QString &code, const QDate &today, const QString &refusedCardCode,
                                          const QString &sameCardRefusal, const DeskCardWording &wording)

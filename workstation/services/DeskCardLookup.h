@@ -32,6 +32,9 @@ struct DeskCardWording {
 };
 // The venue dialogs' wording: "]!", an empty end date expired, an empty code refused.
 DeskCardWording venueCardWording();
+// The coaching dialogs' wording (purchase, consumption, transfer): "],暂不能使用!", an empty
+// end date expired.
+DeskCardWording coachingCardWording();
 
 // Looks the code up into `card` with the dialog's columns (select-list items over
 // HY_Member a and HY_CardType b). With `sameCardRefusal` set, a card whose CardCode equals

@@ -287,7 +287,8 @@ void TSY_PrivateTeachfrm::LookupPurchaseCard(const QString &code)
         return;
     members::CardLookupResult result;
     if (!RunReported([&] {
-            result = services::lookupDeskCard(qryCard, common::PubDM->AdoConn, kCardColumns, code, common::clock::today());
+            result = services::lookupDeskCard(qryCard, common::PubDM->AdoConn, kCardColumns, code, common::clock::today(), {},
+                                              {}, services::coachingCardWording());
         }))
         return;
     if (result.outcome == members::CardLookupResult::Outcome::NoCode)
@@ -434,8 +435,7 @@ void TSY_PrivateTeachfrm::PrintPurchaseSlip()
     slip.hours = edtNumber->text();
     slip.coachName = edtPname->text();
     slip.createUser = MainData->current().text(QStringLiteral("CreateUser"));
-    if (!coaching::printSlip(coaching::purchaseSlip(slip)))
-        ShowInfoBox(coaching::slipNotPrinted());
+    printSlip(coaching::purchaseSlip(slip), GetDefaultPrinter());
 }
 
 void TSY_PrivateTeachfrm::actDeleteExecute()

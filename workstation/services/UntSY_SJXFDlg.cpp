@@ -72,7 +72,8 @@ TSY_SJXFDlg::TSY_SJXFDlg(QWidget *owner) : TBaseDialog_frm(owner)
 
     cardBox = services::deskCardBox(this, edtCardCode, btnReadCard,
                                     {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"),
-                                     QStringLiteral("a.CardYuE"), QStringLiteral("a.CardPwd")});
+                                     QStringLiteral("a.CardYuE"), QStringLiteral("a.CardPwd")},
+                                    {}, {}, services::coachingCardWording());
     cardBox->onAccepted = [this] {
         const common::Record card = cardBox->card();
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));
@@ -114,6 +115,9 @@ void TSY_SJXFDlg::loadPurchases(const QString &cardCode)
                                          "FROM SY_PrivateTeach a LEFT JOIN HR_Personnel b ON b.pnl = a.pnl "
                                          "WHERE a.CardCode = ? AND COALESCE(a.NumberTotal, 0) - COALESCE(a.UseNumber, 0) > 0"),
                           {cardCode});
+    // An expression column of no rows has no type the driver can tell (SQLite): the footer's
+    // sum needs it a number also then.
+    qryPurchase->addField(QStringLiteral("wUseNumber"), common::FieldKind::Money);
     qryPurchase->open();
     qryPurchase->setLabels({{"vouCode", "单号"}, {"Pname", "私教姓名"}, {"wUseNumber", "剩余时数"}});
     for (const char *name : {"pnl", "UseNumber"})
@@ -212,8 +216,7 @@ void TSY_SJXFDlg::PrintConsumeSlip(const QDateTime &createDateTime, const QStrin
     slip.remainingAfter = remainingAfter;
     slip.coachName = coachName;
     slip.createUser = common::PubDM->LoginUserId();
-    if (!coaching::printSlip(coaching::consumeSlip(slip)))
-        ShowInfoBox(coaching::slipNotPrinted());
+    printSlip(coaching::consumeSlip(slip), GetDefaultPrinter());
 }
 
 } // namespace workstation

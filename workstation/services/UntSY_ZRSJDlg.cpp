@@ -81,7 +81,7 @@ TSY_ZRSJDlg::TSY_ZRSJDlg(QWidget *owner) : TBaseDialog_frm(owner)
 
     cardBox = services::deskCardBox(this, edtCardCode, btnReadCard,
                                     {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName")},
-                                    [this] { return OldCardCode; }, kSameCard);
+                                    [this] { return OldCardCode; }, kSameCard, services::coachingCardWording());
     cardBox->onAccepted = [this] {
         const common::Record card = cardBox->card();
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));

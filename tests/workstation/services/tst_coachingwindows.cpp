@@ -1,16 +1,19 @@
-#include "common/report/Output.h"
-#include "tests/support/ExternalTools.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
+#include "workstation/billing/TextSlip.h"
+#include "workstation/members/PointsCardBox.h"
 #include "workstation/services/PrivateCoaching.h"
 #include "workstation/services/UntSY_PrivateTeach.h"
 #include "workstation/services/UntSY_SJJG.h"
 #include "workstation/services/UntSY_SJXFDlg.h"
+#include "workstation/services/UntSY_ZRSJDlg.h"
+
+#include "common/DataGrid.h"
+#include "common/FieldValue.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace testsupport;
@@ -30,38 +33,25 @@ public:
     QString GetDefaultPrinter() override { return QStringLiteral("desk printer"); }
 };
 
-// Writes every printed slip into a PDF file of the folder while it lives.
+// Keeps every slip sent to the default printer while it lives, and the printer's name.
 class SlipPrinter {
 public:
     SlipPrinter()
     {
-        m_previous = common::report::setPrintHandler([this](const common::report::PreparedReport &r, const common::report::PageSettings &) {
-            const QString path = m_dir.filePath(QStringLiteral("slip%1.pdf").arg(m_files.size()));
-            m_files << path;
-            return common::report::writePdf(r, path);
+        m_previous = setSlipHandler([this](const TextSlip &slip, const QString &printer) {
+            m_slips << slip;
+            m_printers << printer;
         });
     }
-    ~SlipPrinter() { common::report::setPrintHandler(m_previous); }
-    const QStringList &files() const { return m_files; }
+    ~SlipPrinter() { setSlipHandler(m_previous); }
+    const QList<TextSlip> &slips() const { return m_slips; }
+    const QStringList &printers() const { return m_printers; }
 
 private:
-    QTemporaryDir m_dir;
-    QStringList m_files;
-    common::report::PrintHandler m_previous;
+    QList<TextSlip> m_slips;
+    QStringList m_printers;
+    SlipHandler m_previous;
 };
-
-// The lines of a PDF's text without blanks at their ends, empty ones left out.
-QStringList lines(const QString &pdf)
-{
-    QStringList out;
-    for (const QString &line : pdfText(pdf).split(u'\n')) {
-        // Some CJK fonts map characters to compatibility forms in the extracted text.
-        const QString l = line.normalized(QString::NormalizationForm_KC).trimmed();
-        if (!l.isEmpty() && l != QLatin1String("\f"))
-            out << l;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -120,13 +110,15 @@ private Q_SLOTS:
         QVERIFY(!page.MainData->isEditing());
         QCOMPARE(page.MainData->rowCount(), 1);
 
-        QCOMPARE(printer.files().size(), 1);
-        const QStringList text = lines(printer.files().first());
-        const QStringList expected{QStringLiteral("星河健身"), QStringLiteral("私教购买单"), QString(52, u'-'),
+        // Drawn straight on the default printer (its own paper), as the desk's other slips.
+        QCOMPARE(printer.slips().size(), 1);
+        QCOMPARE(printer.printers(), QStringList{QStringLiteral("desk printer")});
+        QCOMPARE(printer.slips().first().clubName, QStringLiteral("星河健身"));
+        const QStringList expected{QStringLiteral("  私教购买单"), QString(52, u'-'),
                                    QStringLiteral("购买日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
                                    QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"), QStringLiteral("购买小时:") + hoursBox,
                                    QStringLiteral("教练姓名:李教练"), QStringLiteral("操作用户:admin"), QStringLiteral("客人签名:")};
-        QCOMPARE(text, expected);
+        QCOMPARE(printer.slips().first().lines, expected);
     }
 
     // Only coaches are listed (those that have left too); a price below 0 is refused and the
@@ -189,16 +181,112 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(money(QStringLiteral("SELECT UseNumber FROM SY_PrivateTeach WHERE vouCode = ?"), {number}), Money::fromWhole(2));
 
-        QCOMPARE(printer.files().size(), 1);
-        const QStringList text = lines(printer.files().first());
-        QVERIFY2(text.size() == 12, qPrintable(text.join(u'|')));
-        QCOMPARE(text.value(0), QStringLiteral("星河健身"));
-        QCOMPARE(text.value(1), QStringLiteral("私教消费单"));
-        QVERIFY2(text.value(3).startsWith(QStringLiteral("消费时间:")), qPrintable(text.join(u'|')));
-        QCOMPARE(text.mid(4), (QStringList{QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"),
+        QCOMPARE(printer.slips().size(), 1);
+        QCOMPARE(printer.printers(), QStringList{QStringLiteral("desk printer")});
+        QCOMPARE(printer.slips().first().clubName, QStringLiteral("星河健身"));
+        const QStringList text = printer.slips().first().lines;
+        QVERIFY2(text.size() == 11, qPrintable(text.join(u'|')));
+        QCOMPARE(text.value(0), QStringLiteral("  私教消费单"));
+        QCOMPARE(text.value(1), QString(52, u'-'));
+        const auto stamp = db::value::dateTime(s->db().scalar(QStringLiteral("SELECT CreateDateTime FROM SY_PrivateTeachXF")));
+        QVERIFY(stamp);
+        QCOMPARE(text.value(2), QStringLiteral("消费时间:") + stamp->toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        QCOMPARE(text.mid(3), (QStringList{QStringLiteral("会员卡号:K1"), QStringLiteral("会员姓名:张三"),
                                           QStringLiteral("原剩余时数:5"), QStringLiteral("本次消费时数:2"),
                                           QStringLiteral("现剩余时数:3"), QStringLiteral("教练姓名:李教练"),
                                           QStringLiteral("操作用户:admin"), QStringLiteral("客人签名:")}));
+    }
+
+    // A card without an end date counts as expired in the three coaching dialogs, as in the
+    // venue dialogs: refused with an empty date named, and no card is looked up.
+    void undatedCardsAreRefused_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("purchase") << "purchase";
+        QTest::newRow("consumption") << "consumption";
+        QTest::newRow("transfer") << "transfer";
+    }
+    void undatedCardsAreRefused()
+    {
+        QFETCH(QString, dialog);
+        s->db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, "
+                                   "CardYuE, CardEndDate) VALUES ('K2', 'CHIP2', '1', 'T1', '1', '李四', 1000, NULL)"));
+        const QString refusal = QStringLiteral("会员卡号[K2]已过有效期[],暂不能使用!");
+        BoxRecorder boxes;
+        if (dialog == u"purchase") {
+            PurchasePage page;
+            page.ensureCreated();
+            page.show();
+            page.actInset->trigger();
+            page.MainData->setValue(QStringLiteral("CardCode"), QStringLiteral("K2"));
+            page.LookupPurchaseCard(QStringLiteral("K2"));
+            QCOMPARE(boxes.lastText(), refusal);
+            QCOMPARE(page.edtMemberName->text(), QString());
+        } else if (dialog == u"consumption") {
+            ConsumeDialog d;
+            d.ensureCreated();
+            d.show();
+            d.edtCardCode->setText(QStringLiteral("K2"));
+            d.LookupConsumeCard(QStringLiteral("K2"));
+            QCOMPARE(boxes.lastText(), refusal);
+            QVERIFY(!d.cardBox->hasCard());
+            d.btnOKClick();
+            QCOMPARE(boxes.lastText(), QStringLiteral("请输入会员卡号后按回车键!"));
+        } else {
+            TSY_ZRSJDlg d;
+            d.OldCardCode = QStringLiteral("K1");
+            d.ensureCreated();
+            d.show();
+            d.edtCardCode->setText(QStringLiteral("K2"));
+            d.LookupReceivingCard(QStringLiteral("K2"));
+            QCOMPARE(boxes.lastText(), refusal);
+            QVERIFY(!d.cardBox->hasCard());
+            QCOMPARE(d.edtMemberName->text(), QString());
+        }
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    // A card whose hours are all used, or that never bought any, is looked up without an
+    // error: an empty purchase list whose footer sums to 0; OK asks for a purchase first.
+    void consumptionOfACardWithoutHours_data()
+    {
+        QTest::addColumn<bool>("bought");
+        QTest::newRow("hours used up") << true;
+        QTest::newRow("nothing bought") << false;
+    }
+    void consumptionOfACardWithoutHours()
+    {
+        QFETCH(bool, bought);
+        if (bought) {
+            coaching::PurchaseEntry e;
+            e.cardCode = QStringLiteral("K1");
+            e.vouDate = QDate::currentDate();
+            e.pnl = QStringLiteral("P1");
+            e.price = Money::fromWhole(100);
+            e.number = Money::fromWhole(2);
+            e.userId = QStringLiteral("admin");
+            const QString number = coaching::savePurchase(s->db(), e).vouCode;
+            coaching::consume(s->db(), {number, QStringLiteral("K1"), Money::fromWhole(2), QStringLiteral("DESK"), QString(),
+                                        QStringLiteral("admin")});
+        }
+        BoxRecorder boxes;
+        ConsumeDialog d;
+        d.ensureCreated();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.edtCardCode->setText(QStringLiteral("K1"));
+        d.LookupConsumeCard(QStringLiteral("K1"));
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(d.cardBox->hasCard());
+        QCOMPARE(d.edtMemberName->text(), QStringLiteral("张三"));
+        QVERIFY(d.qryPurchase->isActive());
+        QCOMPARE(d.qryPurchase->rowCount(), 0);
+        QCOMPARE(d.cxgrdPurchase->footerText(QStringLiteral("wUseNumber")),
+                 common::fieldvalue::formatMask(QStringLiteral("####"), Money()));
+        d.edtNumber->setText(QStringLiteral("1"));
+        d.btnOKClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("请先购买私教!"));
+        QCOMPARE(boxes.count(), 1);
     }
 };
 
