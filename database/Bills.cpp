@@ -54,6 +54,16 @@ QString lockedMessage()
     return QStringLiteral("此单有其他用户在操作,暂被锁住!");
 }
 
+QString closedMessage()
+{
+    return QStringLiteral("此单已结账或已取消,请刷新!");
+}
+
+bool isOpen(const Database &db, const QString &billCode)
+{
+    return db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND ") + openBill(), {billCode});
+}
+
 QStringList groupBills(const Database &db, const QString &mergeCode)
 {
     QStringList list;

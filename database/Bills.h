@@ -43,6 +43,10 @@ QString openBill(const QString &alias = QString());
 QString boardBill(const QString &alias = QString());
 // The message of a bill locked by another desk.
 QString lockedMessage();
+// The message of a bill no longer open (settled or cancelled since the board was drawn).
+QString closedMessage();
+// Whether the bill is open (openBill()).
+bool isOpen(const Database &db, const QString &billCode);
 
 // ---- groups ----
 // The non-cancelled bills of a group, in the order they were written.

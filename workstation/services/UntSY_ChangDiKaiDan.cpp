@@ -822,11 +822,15 @@ void TSY_ChangDiKaiDan::openBillDialog(const QString &bill, const QString &group
         return;
     const db::Database &db = common::PubDM->AdoConn;
     const QString machine = common::GetMachineName();
-    bool locked = false;
-    if (!RunReported([&] { locked = db::bills::lockBill(db, bill, {common::PubDM->LoginUserId(), machine}); }))
+    bool locked = false, open = true;
+    if (!RunReported([&] {
+            locked = db::bills::lockBill(db, bill, {common::PubDM->LoginUserId(), machine});
+            // Refused: another desk holds the bill, or it has been settled or cancelled since.
+            open = locked || db::bills::isOpen(db, bill);
+        }))
         return;
     if (!locked) {
-        ShowInfoBox(db::bills::lockedMessage());
+        ShowInfoBox(open ? db::bills::lockedMessage() : db::bills::closedMessage());
         return;
     }
     // The lock is given back on every way out of the dialog.

@@ -229,12 +229,12 @@ void TSY_PeiLStatus::OpenOrderDialog()
     bool open = false;
     bool locked = false;
     if (!RunReported([&] {
-            open = db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND ") + db::bills::openBill(), {bill});
+            open = db::bills::isOpen(db, bill);
             locked = open && db::bills::isLockedByOther(db, bill, owner.machine);
         }))
         return;
     if (!open) {
-        ShowInfoBox(QStringLiteral("此单已结账或已取消,请刷新!"));
+        ShowInfoBox(db::bills::closedMessage());
         return;
     }
     if (locked) {
@@ -251,10 +251,8 @@ void TSY_PeiLStatus::OpenOrderDialog()
     if (!taken) {
         // Another desk took the bill, or it is no longer open, since the test above.
         bool stillOpen = true;
-        RunReported([&] {
-            stillOpen = db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND ") + db::bills::openBill(), {bill});
-        });
-        ShowInfoBox(stillOpen ? db::bills::lockedMessage() : QStringLiteral("此单已结账或已取消,请刷新!"));
+        RunReported([&] { stillOpen = db::bills::isOpen(db, bill); });
+        ShowInfoBox(stillOpen ? db::bills::lockedMessage() : db::bills::closedMessage());
         return;
     }
     // The lock is released whatever the dialog does.

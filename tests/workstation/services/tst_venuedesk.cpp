@@ -212,8 +212,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("booking");
         QTest::addColumn<QString>("message");
         QTest::newRow("stock row missing") << "V2" << "A" << "G1" << "" << "";
-        QTest::newRow("venue stopped") << "V4" << "A" << "G1" << "" << "场地[V4]已在使用,请查证!";
-        QTest::newRow("venue out of service") << "V5" << "A" << "G1" << "" << "场地[V5]已在使用,请查证!";
+        QTest::newRow("venue stopped") << "V4" << "A" << "G1" << "" << "场地[V4]已停用,请查证!";
+        QTest::newRow("venue out of service") << "V5" << "A" << "G1" << "" << "场地[V5]已停用,请查证!";
         QTest::newRow("wristband taken meanwhile") << "V1" << "B" << "G1" << "" << "手牌号[B]已在使用,请查证!";
         QTest::newRow("locker taken meanwhile") << "V1" << "A" << "G3" << "" << "储物柜[G3]已占用,请查证!";
         QTest::newRow("booking cancelled meanwhile") << "V1" << "A" << "G1" << "CD2" << "预订单号[CD2]已完成或已取消,请查证!";

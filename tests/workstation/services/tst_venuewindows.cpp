@@ -2,6 +2,7 @@
 #include "tests/support/TestMain.h"
 
 #include "common/DataSet.h"
+#include "database/Checkout.h"
 #include "tests/devices/CardReaderFixture.h"
 #include "tests/support/Recorders.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -507,6 +508,41 @@ private Q_SLOTS:
         board->OpenCheckoutDialog(QStringLiteral("KD3"), QString());
         QCOMPARE(boxes.lastText(), QStringLiteral("此单有其他用户在操作,暂被锁住!"));
         QCOMPARE(dialogs.shown(), 2);
+        QVERIFY(board->board->idle());
+    }
+
+    // A bill another desk has settled since the board was drawn is told as settled, on the
+    // popup's ordering and checkout alike; no dialog opens and no lock stays behind.
+    void aBillSettledAtAnotherDesk()
+    {
+        f->exec(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType, vouDate, Status, isCancel, isCheckOut, isLC, ChangDiCode) "
+                               "VALUES ('KD1', 'CD', '2026-03-04', '0', 'n', 'n', 'n', 'V1')"));
+        f->exec(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'ZY', vouCode = 'KD1' WHERE ChangDiCode = 'V1'"));
+        std::unique_ptr<TSY_ChangDiKaiDan> board(createForm<TSY_ChangDiKaiDan>());
+        board->show();
+        BoxRecorder boxes;
+        ModalScript dialogs;
+        board->SelChangDiCode = QStringLiteral("V1");
+        board->SelVouCode = QStringLiteral("KD1");
+
+        const db::Database other = f->database->connect(QStringLiteral("DeskB"));
+        db::checkout::Request settle;
+        settle.vouCode = QStringLiteral("KD1");
+        settle.bills = {QStringLiteral("KD1")};
+        settle.userId = QStringLiteral("admin");
+        settle.machine = QStringLiteral("DESKB");
+        settle.vouDate = QDate(2026, 3, 4);
+        settle.preparedAt = VenueFixture::at(QStringLiteral("2026-03-04 10:00"));
+        db::checkout::save(other, settle);
+        QCOMPARE(f->text(QStringLiteral("SELECT isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("y"));
+
+        board->btnXDClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("此单已结账或已取消,请刷新!"));
+        board->btnJZClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("此单已结账或已取消,请刷新!"));
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(dialogs.shown(), 0);
+        QCOMPARE(f->text(QStringLiteral("SELECT COALESCE(isLock, 'n') FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("n"));
         QVERIFY(board->board->idle());
     }
 
