@@ -86,4 +86,12 @@ void applyCoachingTables(const StepContext &ctx)
                 QStringLiteral("n")});
 }
 
+// The classes hub's entry of the consumption list carries a caption of its own ("消费明细"),
+// so that a role is given it like every other entry; never offered in the quick menu (the
+// page's own row is).
+void applyCoachingHubMenus(const StepContext &ctx)
+{
+    insertMenuRow(ctx, 700145, "消费明细", "SY_PrivateTeachXFfrm", "2");
+}
+
 } // namespace db::schema

@@ -46,6 +46,7 @@ void applySparringMenus(const StepContext &ctx);
 void applyCoachBookingMenu(const StepContext &ctx);
 void applyQuickCheckoutTables(const StepContext &ctx);
 void applyLockerHireMenus(const StepContext &ctx);
+void applyCoachingHubMenus(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -92,6 +93,7 @@ const QList<Step> &steps()
         {96, "reports: the rights rows of the staff record entry and of the item commission page's own caption", applyReportCentreMenus},
         {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
         {99, "desk paths: the stock rows by store, space and item; the bills not yet settled by wristband", applyDeskPathIndexes},
+        {110, "coaching: the classes hub's entry of the consumption list", applyCoachingHubMenus},
     };
     return list;
 }

@@ -116,14 +116,23 @@ void TBaseMdiMain_frm::hideEmptyNavGroups()
 
 void TBaseMdiMain_frm::setNavGroupShown(QWidget *group, bool shown)
 {
+    // QToolBox has no hidden item: a hidden group leaves the bar (its page stays the bar's
+    // child, hidden) and comes back at its place among the groups shown, so no empty title
+    // is left where it stood.
+    int position = 0;
     for (const NavGroup &g : m_groups) {
-        if (g.page != group)
-            continue;
         const int index = dxNavBar1->indexOf(g.page);
-        dxNavBar1->setItemEnabled(index, shown);
-        g.page->setVisible(shown);
-        // QToolBox has no hidden item; a hidden group loses its title instead.
-        dxNavBar1->setItemText(index, shown ? g.caption : QString());
+        if (g.page != group) {
+            position += index >= 0 ? 1 : 0;
+            continue;
+        }
+        if (shown && index < 0) {
+            dxNavBar1->insertItem(position, g.page, g.caption);
+        } else if (!shown && index >= 0) {
+            dxNavBar1->removeItem(index);
+            g.page->hide();
+        }
+        return;
     }
 }
 

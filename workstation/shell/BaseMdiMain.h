@@ -35,8 +35,8 @@ public:
     void addNavItem(QWidget *group, QAction *action);
     // Hides the groups whose items are all hidden (the hubs' own step after the rights).
     void hideEmptyNavGroups();
-    // Shows or hides one group (its title too), for a hub whose groups follow more than
-    // their own entries.
+    // Shows or hides one group with its title (a hidden group takes no place in the bar),
+    // for a hub whose groups follow more than their own entries.
     void setNavGroupShown(QWidget *group, bool shown);
 
     using PageFactory = std::function<TBasePage_frm *()>;

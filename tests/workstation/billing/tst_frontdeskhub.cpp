@@ -64,12 +64,12 @@ QStringList names(const QList<QAction *> &actions, bool visibleOnly)
     return out;
 }
 
+// The group titles in the bar: a hidden group has none (no empty slot either).
 QStringList shownGroups(const TSYMain_frm &hub)
 {
     QStringList out;
     for (int i = 0; i < hub.dxNavBar1->count(); ++i)
-        if (hub.dxNavBar1->isItemEnabled(i))
-            out << hub.dxNavBar1->itemText(i);
+        out << hub.dxNavBar1->itemText(i);
     return out;
 }
 
@@ -171,6 +171,11 @@ private Q_SLOTS:
                 visible << a->text();
         QCOMPARE(visible, open);
         QCOMPARE(shownGroups(hub), groups);
+        // Given every right, the hidden groups come back at their places.
+        f.exec(QStringLiteral("UPDATE Sys_user SET SU_ST = 'y' WHERE SU_ID = '0001'"));
+        f.dm.OpenLogin(QStringLiteral("0001"));
+        hub.FormShow();
+        QCOMPARE(shownGroups(hub), (QStringList{"收银中心", "会员离场", "关闭"}));
     }
 
     // Pages open as tabs under the entry's caption, once each.

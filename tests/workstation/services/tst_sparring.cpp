@@ -479,16 +479,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("open");
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QStringList>("visible");
-        // "消费明细" has no menu row of its own (no rights govern it), so the coaching group
-        // always shows; "私教预约" shows by its right.
-        QTest::newRow("the board only") << QStringList{"陪练员状态"} << QStringList{"私教管理", "陪练管理", "关闭"}
-                                        << QStringList{"actXFMX", "actPLZT"};
-        QTest::newRow("courses") << QStringList{"预约课程", "课程资料"} << QStringList{"课程管理", "私教管理", "关闭"}
-                                 << QStringList{"actKeChengOrder", "actKeChengSet", "actXFMX"};
-        QTest::newRow("sparring rules") << QStringList{"提成规则", "陪练员等级"} << QStringList{"私教管理", "陪练管理", "关闭"}
-                                        << QStringList{"actXFMX", "actPLDJ", "actTcRule"};
-        QTest::newRow("coach bookings") << QStringList{"私教预约"} << QStringList{"私教管理", "关闭"}
-                                        << QStringList{"actSJYY", "actXFMX"};
+        // Every entry shows by its own right, "消费明细" too; a hidden group leaves no title.
+        QTest::newRow("the board only") << QStringList{"陪练员状态"} << QStringList{"陪练管理", "关闭"} << QStringList{"actPLZT"};
+        QTest::newRow("courses") << QStringList{"预约课程", "课程资料"} << QStringList{"课程管理", "关闭"}
+                                 << QStringList{"actKeChengOrder", "actKeChengSet"};
+        QTest::newRow("sparring rules") << QStringList{"提成规则", "陪练员等级"} << QStringList{"陪练管理", "关闭"}
+                                        << QStringList{"actPLDJ", "actTcRule"};
+        QTest::newRow("coach bookings") << QStringList{"私教预约"} << QStringList{"私教管理", "关闭"} << QStringList{"actSJYY"};
+        QTest::newRow("consumption list") << QStringList{"消费明细"} << QStringList{"私教管理", "关闭"} << QStringList{"actXFMX"};
+        QTest::newRow("courses and sparring") << QStringList{"排课查询", "陪练员提成"} << QStringList{"课程管理", "陪练管理", "关闭"}
+                                              << QStringList{"actPaiKeQuery", "actPLTC"};
     }
     // Groups show by the visible entries of their category.
     void hubGroups()
@@ -508,8 +508,7 @@ private Q_SLOTS:
         hub->show();
         QStringList shown;
         for (int i = 0; i < hub->dxNavBar1->count(); ++i)
-            if (hub->dxNavBar1->isItemEnabled(i))
-                shown << hub->dxNavBar1->itemText(i);
+            shown << hub->dxNavBar1->itemText(i);
         QCOMPARE(shown, groups);
         QStringList actions;
         for (QAction *a : hub->actlstMain)
