@@ -52,6 +52,8 @@ QString balloonTime(const QDateTime &t)
 TBookingBoard::TBookingBoard(venues::BookingTable table, QWidget *owner)
     : TBase_WorkFrm(owner), m_table(std::move(table)), m_fixed(3)
 {
+    // The delete action cancels a booking (its row stays, stamped as cancelled).
+    actDelete->setText(QStringLiteral("取消"));
     cxgrdMain = new common::DataGrid(pnlMain);
     cxgrdMain->setObjectName(QStringLiteral("cxgrdMain"));
     cxgrdMain->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -150,6 +150,9 @@ private Q_SLOTS:
         auto b = board();
         BoxRecorder boxes;
         ModalScript dialogs;
+        // The delete action is captioned as what it does to a booking.
+        QCOMPARE(b->actDelete->text(), QStringLiteral("取消"));
+        QVERIFY(b->actDelete->isVisible());
         QVERIFY(select(*b, "CD3"));
         b->actDeleteExecute();
         QCOMPARE(boxes.lastText(), QStringLiteral("预订单号[CD3]已完成预订,不能再取消!"));
