@@ -230,8 +230,10 @@ private Q_SLOTS:
             d.LookupConsumeCard(QStringLiteral("K2"));
             QCOMPARE(boxes.lastText(), refusal);
             QVERIFY(!d.cardBox->hasCard());
+            QCOMPARE(boxes.count(), 1);
             d.btnOKClick();
             QCOMPARE(boxes.lastText(), QStringLiteral("请输入会员卡号后按回车键!"));
+            return;
         } else {
             TSY_ZRSJDlg d;
             d.OldCardCode = QStringLiteral("K1");
