@@ -36,9 +36,12 @@ tiles::BoardSpec boardSpec()
                                "from SY_ChuWu a left join HY_Member b on b.CardCode=a.CardCode "
                                "where COALESCE(a.shUser,'')='' order by a.vouCode");
     s.billLinkField = QStringLiteral("ChuWuGuiCode");
+    // The hirer and the period in three short lines: the corner texts are placed by the
+    // caption's width and height, so a caption as wide or as tall as the tile would draw the
+    // locker's code, its name and the hire over each other.
     s.billText = [](const QSqlRecord &hire) -> QString {
-        return db::value::trimmed(hire.value(QStringLiteral("MemberName"))) + kLineBreak + QStringLiteral("租用时段：")
-               + db::value::dateText(hire.value(QStringLiteral("BegDate"))) + QStringLiteral("至")
+        return db::value::trimmed(hire.value(QStringLiteral("MemberName"))) + kLineBreak
+               + db::value::dateText(hire.value(QStringLiteral("BegDate"))) + QStringLiteral("至") + kLineBreak
                + db::value::dateText(hire.value(QStringLiteral("EndDate")));
     };
     const QColor free(205, 235, 207), longTerm(196, 198, 238), shortTerm(244, 167, 151), stopped(227, 224, 170);

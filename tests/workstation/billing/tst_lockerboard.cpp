@@ -160,10 +160,10 @@ private Q_SLOTS:
         const Expect expected[] = {
             {"L1", kFree, free, QStringLiteral("KX"), QString()},
             {"L2", kFree, free, QStringLiteral("KX"), QString()},
-            {"L3", kLong, QStringLiteral("王五\n\r租用时段：2026-01-05至2026-02-05"), QStringLiteral("CZ"), QStringLiteral("H1")},
+            {"L3", kLong, QStringLiteral("王五\n\r2026-01-05至\n\r2026-02-05"), QStringLiteral("CZ"), QStringLiteral("H1")},
             {"L4", kShort, QStringLiteral("\n\r租用"), QStringLiteral("LZ"), QStringLiteral("KD9")},
             {"L5", kStopped, QStringLiteral("\n\r停用"), QStringLiteral("TY"), QString()},
-            {"L6", kLong, QStringLiteral("王五\n\r租用时段：2026-01-05至2026-02-05"), QStringLiteral("CZ"), QStringLiteral("H2")},
+            {"L6", kLong, QStringLiteral("王五\n\r2026-01-05至\n\r2026-02-05"), QStringLiteral("CZ"), QStringLiteral("H2")},
             {"L7", kFree, QString(), QString(), QString()},
             {"L8", kFree, free, QStringLiteral("KX"), QString()},
             {"L9", kFree, free, QStringLiteral("KX"), QString()},
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(script.shown(), 0);
         QCOMPARE(boxes.lastText(), QStringLiteral("储物柜[L1]已占用,请查证!"));
         QCOMPARE(tile(*w, QStringLiteral("L1"))->Hint(), QStringLiteral("CZ")); // redrawn
-        QCOMPARE(tile(*w, QStringLiteral("L1"))->Text(), QStringLiteral("李四\n\r租用时段：2026-01-05至2026-01-05"));
+        QCOMPARE(tile(*w, QStringLiteral("L1"))->Text(), QStringLiteral("李四\n\r2026-01-05至\n\r2026-01-05"));
     }
 
     // Desk A stops from a board drawn before desk B stopped that hire and hired the locker
