@@ -224,19 +224,20 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     const bool endsVisit = settings.isCheckOutLC == u"1";
     const bool freesLockers = settings.isChuWuGuiSetKX == u"1" || endsVisit;
     const QString now = db.dialect().now();
+    const QString moment = canonicalDateTime(r.preparedAt);
 
     // Settled once: a bill settled or cancelled by another desk meanwhile is not among the
     // rows changed, and the whole checkout rolls back.
     int stamped = 0;
     for (const QString &bill : r.bills) {
         stamped += db.execute(
-            QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
+            QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
                            "ckvouCode = ?, CheckTimes = COALESCE(CheckTimes, 0) + 1, "
                            "LCDateTime = CASE WHEN COALESCE(CardCode, '') = '' OR ? = 'y' THEN %1 ELSE LCDateTime END, "
                            "isLC = CASE WHEN COALESCE(CardCode, '') = '' OR ? = 'y' THEN 'y' ELSE isLC END "
                            "WHERE vouCode = ? AND COALESCE(isCheckOut, 'n') = 'n' AND COALESCE(isCancel, 'n') = 'n'")
                 .arg(now),
-            {r.userId, r.shift, number, endsVisit ? QStringLiteral("y") : QStringLiteral("n"),
+            {r.userId, moment, r.shift, number, endsVisit ? QStringLiteral("y") : QStringLiteral("n"),
              endsVisit ? QStringLiteral("y") : QStringLiteral("n"), bill});
     }
     if (stamped != r.bills.size() || r.bills.isEmpty())
@@ -356,18 +357,19 @@ QString save(const Database &db, const Request &r)
     }
     step(r, "deduction");
 
-    const QString now = db.dialect().now();
+    // The lines and deposits carry the checkout's one moment, the header's, so that every
+    // report counts the checkout on one day.
     const InList billList = inList(r.bills);
     const QString bills = billList.marks;
-    Params stamp{r.userId, r.shift, number};
+    Params stamp{r.userId, canonicalDateTime(r.preparedAt), r.shift, number};
     stamp << billList.params;
-    db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
-                          "ckvouCode = ? WHERE vouCode IN (%2) AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
-               .arg(now, bills),
+    db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
+                          "ckvouCode = ? WHERE vouCode IN (%1) AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
+               .arg(bills),
            stamp);
-    db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', CheckOutUser = ?, CheckOutDateTime = %1, CheckBanCiCode = ?, "
-                          "ckvouCode = ? WHERE opvouCode IN (%2) AND COALESCE(isCheckout, 'n') = 'n'")
-               .arg(now, bills),
+    db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
+                          "ckvouCode = ? WHERE opvouCode IN (%1) AND COALESCE(isCheckout, 'n') = 'n'")
+               .arg(bills),
            stamp);
     step(r, "stamps");
     tx.commit();

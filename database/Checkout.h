@@ -87,7 +87,8 @@ struct Request {
     QString machine;        // MC_NM
     QString shift;          // BanCiCode as written ("" when none)
     QDate vouDate;          // when the header was prepared
-    QDateTime preparedAt;   // CheckOutDateTime, CreateDateTime
+    QDateTime preparedAt;   // the checkout's one moment: CheckOutDateTime of the header, its lines, bills
+                            // and deposits, and the header's CreateDateTime
     Figures figures;
     QList<Payment> payments;           // in list order; rows of 0 are left out
     std::optional<StoredValueCard> storedValue;
