@@ -470,6 +470,12 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
                                                    .arg(paid, source, where->where()),
                                            where->params()))
             receipts[value::trimmed(r.at(0))] += money(r.at(1));
+    // Locker hire and coaching purchases are charged to the member's stored-value card, on
+    // the days and with the totals the income headings count them.
+    const Money lockerHire = sums(db, {QStringLiteral("j.HireTotal")}, QStringLiteral("SY_ChuWu j"), journal).at(0);
+    const Money coaching = sums(db, {QStringLiteral("j.MoneyTotal")}, QStringLiteral("SY_PrivateTeach j"), journal).at(0);
+    if (!lockerHire.isZero() || !coaching.isZero())
+        receipts[QStringLiteral("CzCard")] += lockerHire + coaching;
     QList<Line> debits;
     QHash<QString, QString> names;
     QStringList order;
@@ -496,8 +502,18 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
         credits.append({value::text(r.at(0)), value::text(r.at(1)), money(r.at(2))});
     const QList<Money> adjustments =
         sums(db, {QStringLiteral("c.HWFTotal"), QStringLiteral("c.ItemMoneyisGive"), QStringLiteral("c.ItemDiscountMoney"),
-                  QStringLiteral("c.TotalMoneyTotalDiscountMoney"), QStringLiteral("c.LtGiveMoney"), QStringLiteral("c.YaJiMoney")},
+                  QStringLiteral("c.TotalMoneyTotalDiscountMoney"), QStringLiteral("c.LtGiveMoney"), QStringLiteral("c.YaJiMoney"),
+                  QStringLiteral("c.RealMoney")},
              QStringLiteral("SY_CheckOrder c"), checkouts);
+    Money revenue;
+    for (const Line &l : std::as_const(credits))
+        revenue += l.amount;
+    // The checkout computes exact figures (the lines' money, a rate's service fee and bill
+    // discount to four decimals) but the customer pays its amount due to the cent
+    // (RealMoney, with the deduction money): the difference is the cent rounding.
+    const Money exact = revenue + adjustments.at(0) - adjustments.at(1) - adjustments.at(2) - adjustments.at(3)
+                        - adjustments.at(4) - adjustments.at(5);
+    const Money centRounding = adjustments.at(6) - exact;
     const QList<Money> topUpSums = sums(db, {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
                                         QStringLiteral("HY_Cardio j"), topUps);
     const Money deposits = sums(db, {QStringLiteral("j.CheckoutMoney")}, QStringLiteral("SY_OrderDeposita j"), journal).at(0);
@@ -507,9 +523,12 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     credits.append({QStringLiteral("ZEZK"), QStringLiteral("总额折扣"), -adjustments.at(3)});
     credits.append({QStringLiteral("ML"), QStringLiteral("抹零金额"), -adjustments.at(4)});
     credits.append({QStringLiteral("YJCD"), QStringLiteral("押金冲抵"), -adjustments.at(5)});
+    credits.append({QStringLiteral("FW"), QStringLiteral("分位舍入"), centRounding});
     credits.append({QStringLiteral("CZ"), QStringLiteral("钱包充值"), topUpSums.at(0)});
     credits.append({QStringLiteral("HF"), QStringLiteral("会费充值"), topUpSums.at(1)});
     credits.append({QStringLiteral("YJ"), QStringLiteral("收押金"), deposits});
+    credits.append({QStringLiteral("CWG"), QStringLiteral("储物柜租金"), lockerHire});
+    credits.append({QStringLiteral("SJ"), QStringLiteral("私教购买"), coaching});
 
     ResultSet rs;
     rs.columns = {QStringLiteral("ID"),    QStringLiteral("ItemCode"),    QStringLiteral("ItemName"),    QStringLiteral("ItemMoney"),
@@ -631,7 +650,10 @@ ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &t
     const QString inRange = QStringLiteral("j.vouDate >= ?");
     const QStringList figures{
         QStringLiteral("CASE WHEN j.vouDate < ? THEN j.AddMoney ELSE 0 END"),
-        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.AddMoney - COALESCE(j.ZsMoney, 0) ELSE 0 END").arg(inRange),
+        // Paid as 充值收入汇总 counts it: the stored value bought and the fee of every card kind.
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN COALESCE(j.AddMoney, 0) - COALESCE(j.ZsMoney, 0) + COALESCE(j.AddShipFree, 0)"
+                       " ELSE 0 END")
+            .arg(inRange),
         QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.ZsMoney ELSE 0 END").arg(inRange),
         QStringLiteral("CASE WHEN %1 AND j.bill_no = 'XF' THEN -j.AddMoney ELSE 0 END").arg(inRange),
         QStringLiteral("j.AddMoney"),
@@ -869,7 +891,10 @@ ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &
     const QString inRange = QStringLiteral("j.vouDate >= ?");
     const QStringList figures{
         QStringLiteral("CASE WHEN j.vouDate < ? THEN j.AddMoney ELSE 0 END"),
-        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.AddMoney - COALESCE(j.ZsMoney, 0) ELSE 0 END").arg(inRange),
+        // Paid as 充值收入汇总 counts it: the stored value bought and the fee of every card kind.
+        QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN COALESCE(j.AddMoney, 0) - COALESCE(j.ZsMoney, 0) + COALESCE(j.AddShipFree, 0)"
+                       " ELSE 0 END")
+            .arg(inRange),
         QStringLiteral("CASE WHEN %1 AND j.bill_no = 'CZ' THEN j.ZsMoney ELSE 0 END").arg(inRange),
         QStringLiteral("CASE WHEN %1 AND j.bill_no = 'ZZ' THEN j.AddMoney ELSE 0 END").arg(inRange),
         QStringLiteral("CASE WHEN %1 AND j.bill_no = 'XF' THEN -j.AddMoney ELSE 0 END").arg(inRange),

@@ -123,13 +123,17 @@ ResultSet pro_YYShouRuHz(const Database &db, const QDate &from, const QDate &to)
 ResultSet pro_YYJCFX(const Database &db, const QDate &day);
 
 // 财务试算平衡: debit lines (ID, ItemCode, ItemName, ItemMoney) = the receipts by payment
-// method of settled checkouts, top-ups and deposits taken; credit lines (DF_ID, DF_ItemCode,
+// method of settled checkouts, top-ups and deposits taken, with the locker hire and coaching
+// purchases under "CzCard" (the member's card pays them); credit lines (DF_ID, DF_ItemCode,
 // DF_ItemName, DF_ItemMoney) = the settled lines' Σ ItemPrice × number by item type (lines
-// by their own checkout time), the
-// service fee, the gifts, item discounts, bill discounts and rounding of the checkouts and
-// the deposits they settled (negative), the paid top-ups and fees, and the deposits taken.
-// Row i pairs debit i with credit i. On consistent data (a checkout's payments and the
-// deposits it settles make its amount due) both sides sum to the same amount.
+// by their checkout time, the checkout's own moment), the service fee, the gifts, item
+// discounts, bill discounts and rounding of the checkouts and the deposits they settled
+// (negative), the cent rounding "FW" (Σ RealMoney, the amount due to the cent with the
+// deduction money, less the exact figures before it), the paid top-ups and fees, the
+// deposits taken, the locker hire (Σ SY_ChuWu.HireTotal by vouDate) and the coaching
+// purchases (Σ SY_PrivateTeach.MoneyTotal by vouDate). Row i pairs debit i with credit i.
+// On the data the club's writers produce (a checkout's payments and the deposits it settles
+// make its amount due) both sides agree to the cent for every day and every range.
 ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to);
 
 // 充值收入汇总: one row per top-up day of the "CZ" rows under the condition (vouDate,
@@ -145,7 +149,9 @@ ResultSet pro_CzShouRuTotal(const Database &db, const QDate &from, const QDate &
 // 卡类型充值消费: per card type with a card under the condition (OrderID, CardTypeCode,
 // CardTypeName): new cards = issued from..to (FkDate, else CardStartDate, else the day of
 // CreateDateTime), old = issued before; cards issued after the range are left out. Per side:
-// 实收 Σ (AddMoney − ZsMoney) and 赠送 Σ ZsMoney of "CZ" rows in the range, 实充 = 实收 + 赠送,
+// 实收 Σ (AddMoney − ZsMoney + AddShipFree) of "CZ" rows in the range (what was paid, the fees
+// of count, period and lesson-minute cards included, as 充值收入汇总 counts it: ScTotalMoney),
+// 赠送 Σ ZsMoney of those rows, 实充 = 实收 + 赠送,
 // 消费 = −Σ AddMoney of "XF" rows in the range, 现卡余额 = Σ AddMoney of the card's journal up
 // to the range's end, 上期余额 (old cards) = the same before its start; 合计 = new + old.
 ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &to,

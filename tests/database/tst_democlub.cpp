@@ -161,6 +161,23 @@ private Q_SLOTS:
             credit += db::value::money(row[c]);
         }
         QCOMPARE(debit, credit);
+        // Day by day too: every settled line and bill sits on its checkout's day, and each
+        // day's books agree to the cent.
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail d JOIN SY_CheckOrder c ON c.vouCode = d.ckvouCode "
+                                          "WHERE d.CheckOutDateTime <> c.CheckOutDateTime")),
+                 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder o JOIN SY_CheckOrder c ON c.vouCode = o.ckvouCode "
+                                          "WHERE o.CheckOutDateTime <> c.CheckOutDateTime")),
+                 0);
+        for (QDate day = today.addDays(-6); day <= today; day = day.addDays(1)) {
+            const db::proc::ResultSet one = db::proc::Pro_CWSSPH(db, day, day);
+            db::Money dayDebit, dayCredit;
+            for (const QVariantList &row : one.rows) {
+                dayDebit += db::value::money(row[d]);
+                dayCredit += db::value::money(row[c]);
+            }
+            QVERIFY2(dayDebit == dayCredit, qPrintable(day.toString(Qt::ISODate) + u' ' + dayDebit.toPlain() + u' ' + dayCredit.toPlain()));
+        }
     }
 
     void theDemoClubPassesTheChecks()

@@ -98,23 +98,25 @@ class tst_takingsreports : public QObject {
     {
         struct Checkout {
             const char *vou, *when, *shift, *user, *settled;
-            const char *item, *give, *disc, *fee, *total, *billDisc, *rounding, *deposits;
+            const char *item, *give, *disc, *fee, *total, *billDisc, *rounding, *deposits, *due;
         };
+        // due: RealMoney, the amount due with the deduction money, as the checkout save writes it.
         const Checkout rows[] = {
-            {"C1", "2026-03-10 10:00", "1", "u1", "y", "100", "10", "5", "8", "93", "3", "0.5", "20"},
-            {"C2", "2026-03-10 15:00", "10", "u2", "y", "50", "0", "0", "0", "50", "0", "0", "0"},
-            {"C3", "2026-03-11 09:00", "1", "u1", "y", "40", "0", "0", "0", "40", "0", "0", "0"},
-            {"C4", "2026-03-10 11:00", "1", "u1", "n", "999", "0", "0", "0", "999", "0", "0", "0"},
+            {"C1", "2026-03-10 10:00", "1", "u1", "y", "100", "10", "5", "8", "93", "3", "0.5", "20", "69.5"},
+            {"C2", "2026-03-10 15:00", "10", "u2", "y", "50", "0", "0", "0", "50", "0", "0", "0", "50"},
+            {"C3", "2026-03-11 09:00", "1", "u1", "y", "40", "0", "0", "0", "40", "0", "0", "0", "40"},
+            {"C4", "2026-03-10 11:00", "1", "u1", "n", "999", "0", "0", "0", "999", "0", "0", "0", "999"},
         };
         for (const Checkout &c : rows)
             db().run(QStringLiteral("INSERT INTO SY_CheckOrder (vouCode, vouDate, CheckOutDateTime, BanCiCode, CheckOutUser, isCheckOut,"
                                     " ItemMoney, ItemMoneyisGive, ItemDiscountMoney, HWFTotal, TotalMoney, TotalMoneyTotalDiscountMoney,"
-                                    " LtGiveMoney, YaJiMoney) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    " LtGiveMoney, YaJiMoney, RealMoney) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {QLatin1String(c.vou), QDateTime::fromString(QLatin1String(c.when), QStringLiteral("yyyy-MM-dd HH:mm")).date(),
                       QDateTime::fromString(QLatin1String(c.when), QStringLiteral("yyyy-MM-dd HH:mm")), QLatin1String(c.shift),
                       QLatin1String(c.user), QLatin1String(c.settled), QVariant::fromValue(m(c.item)), QVariant::fromValue(m(c.give)),
                       QVariant::fromValue(m(c.disc)), QVariant::fromValue(m(c.fee)), QVariant::fromValue(m(c.total)),
-                      QVariant::fromValue(m(c.billDisc)), QVariant::fromValue(m(c.rounding)), QVariant::fromValue(m(c.deposits))});
+                      QVariant::fromValue(m(c.billDisc)), QVariant::fromValue(m(c.rounding)), QVariant::fromValue(m(c.deposits)),
+                      QVariant::fromValue(m(c.due))});
         db().run(QStringLiteral("INSERT INTO SY_CheckDetail (vouCode, CheckoutTypeCode, CheckoutMoney) VALUES"
                                 " ('C1', 'Cash', 49.5), ('C1', 'CzCard', 20),"
                                 " ('C2', 'BankCard', 30), ('C2', 'GuaZhang', 10), ('C2', 'JiCiCard', 5), ('C2', 'ShiDuanCard', 5),"
@@ -367,9 +369,14 @@ private Q_SLOTS:
             debit += moneyAt(rs, r, QStringLiteral("ItemMoney"));
             credit += moneyAt(rs, r, QStringLiteral("DF_ItemMoney"));
         }
-        QCOMPARE(debit, m("399.5"));
+        // The locker hire (15) and the coaching purchase (200) are charged to the card.
+        QCOMPARE(debit, m("614.5"));
         QCOMPARE(credit, debit);
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("Cash")), QStringLiteral("ItemMoney")), m("169.5"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("CzCard")), QStringLiteral("ItemMoney")), m("235"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("CWG")), QStringLiteral("DF_ItemMoney")), m("15"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("SJ")), QStringLiteral("DF_ItemMoney")), m("200"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("FW")), QStringLiteral("DF_ItemMoney")), Money());
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("T1")), QStringLiteral("DF_ItemMoney")), m("120"));
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("YJCD")), QStringLiteral("DF_ItemMoney")), m("-20"));
         const int wx = rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("WX"));
@@ -380,8 +387,8 @@ private Q_SLOTS:
         setDate(*w, "edtRptBegDate", D1);
         setDate(*w, "edtRptEndDate", D2);
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("399.5"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("399.5"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("614.5"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("614.5"));
         QCOMPARE(w->DataGrid->columnColour(QStringLiteral("DF_ItemMoney")).first, QColor(Qt::red));
         QVERIFY(!w->MainData->field(QStringLiteral("ID")).isVisible());
         QVERIFY(!w->DataGrid->horizontalHeader()->sectionsMovable());
