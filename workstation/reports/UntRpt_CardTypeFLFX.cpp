@@ -3,6 +3,7 @@
 #include "common/DataSet.h"
 #include "common/DatePicker.h"
 #include "common/PubDM.h"
+#include "database/procedures/Takings.h"
 #include "workstation/shell/Application.h"
 
 #include <QLineEdit>
@@ -119,30 +120,26 @@ TRpt_CardTypeFLFXfrm::TRpt_CardTypeFLFXfrm(QWidget *owner) : TRpt_Basefrm(QStrin
     core.main.columns = {{"CardCode", "会员卡号"}, {"MemberName", "会员姓名"}, {"Money", "金额", true, FieldKind::Money}};
     core.main.footers = {{"CardCode", Sum::Count, "行数：###"}, {"Money", Sum::Sum, "###.##"}};
     connect(cxgrd3, &QAbstractItemView::doubleClicked, this, &TRpt_CardTypeFLFXfrm::DataGridDBTableView2DblClick);
-    // Its templates are printed from "设计": the page has no print command.
-    core.alsoHidden = {actPrint};
     core.setup();
 }
 
 TRpt_CardTypeFLFXfrm::Source TRpt_CardTypeFLFXfrm::source(int measure) const
 {
-    const auto *from = static_cast<common::DatePicker *>(core.kit.control(QStringLiteral("edtRptBegDate")));
-    const auto *to = static_cast<common::DatePicker *>(core.kit.control(QStringLiteral("edtRptEndDate")));
     using Day = db::reports::DayColumn;
     Source src;
     src.where.clause(stat->StatCondition, QStringLiteral("%1"));
     if (measure <= cardtypeanalysis::Cards) {
         src.rows = QStringLiteral("SELECT CardCode, CardTypeCode, MemberType, COALESCE(CardYuE, 0) AS m, CreateDateTime FROM HY_Member");
-        src.where.fromDay(QStringLiteral("s.CreateDateTime"), from->date(), Day::DateTime);
-        src.where.toDay(QStringLiteral("s.CreateDateTime"), to->date(), Day::DateTime);
+        src.where.fromDay(QStringLiteral("s.CreateDateTime"), m_from, Day::DateTime);
+        src.where.toDay(QStringLiteral("s.CreateDateTime"), m_to, Day::DateTime);
     } else {
         // Consumption is journalled as a negative addition: its amount is turned.
         const bool spend = measure >= cardtypeanalysis::SpendMoney;
         src.rows = QStringLiteral("SELECT CardCode, CardTypeCode, MemberType, %1 AS m, vouDate FROM HY_Cardio WHERE bill_no = '%2'")
                        .arg(spend ? QStringLiteral("-COALESCE(AddMoney, 0)") : QStringLiteral("COALESCE(AddMoney, 0)"),
                             spend ? QStringLiteral("XF") : QStringLiteral("CZ"));
-        src.where.fromDay(QStringLiteral("s.vouDate"), from->date(), Day::Date);
-        src.where.toDay(QStringLiteral("s.vouDate"), to->date(), Day::Date);
+        src.where.fromDay(QStringLiteral("s.vouDate"), m_from, Day::Date);
+        src.where.toDay(QStringLiteral("s.vouDate"), m_to, Day::Date);
     }
     return src;
 }
@@ -153,6 +150,9 @@ void TRpt_CardTypeFLFXfrm::actOKExecute()
     RunReported([this] {
         GrandTotal = 0;
         m_measure = m_group.checked();
+        // The range of this run: the list under a group keeps it until the next run.
+        m_from = static_cast<common::DatePicker *>(core.kit.control(QStringLiteral("edtRptBegDate")))->date();
+        m_to = static_cast<common::DatePicker *>(core.kit.control(QStringLiteral("edtRptEndDate")))->date();
         db::reports::Conditions condition;
         condition.memberKind(QStringLiteral("s.MemberType"), core.kit.checkedItem(QStringLiteral("grpMemType")));
         condition.exact(QStringLiteral("s.CardTypeCode"), qobject_cast<QLineEdit *>(core.kit.control(QStringLiteral("edtCardType")))->text());
@@ -166,18 +166,18 @@ void TRpt_CardTypeFLFXfrm::actOKExecute()
         const Source src = source(m_measure);
         qrySum->close();
         qrySum->setQuery(common::PubDM->AdoConn,
-                         QStringLiteral("SELECT COUNT(*) AS number, COALESCE(SUM(s.m), 0) AS Money FROM (%1) s %2")
-                             .arg(src.rows, src.where.where()),
+                         QStringLiteral("SELECT COUNT(*) AS number, %1 AS Money FROM (%2) s %3")
+                             .arg(db::proc::takings::moneySum(common::PubDM->AdoConn, QStringLiteral("s.m")), src.rows, src.where.where()),
                          src.where.params());
         qrySum->open();
         const common::Record total = qrySum->current();
         GrandTotal = count ? double(total.integer(QStringLiteral("number"))) : total.money(QStringLiteral("Money")).toDouble();
         // A row whose type is missing from the card types still forms a group, with an empty name.
-        stat->reopen({QStringLiteral("SELECT g.c, g.n, COUNT(*), COALESCE(SUM(g.m), 0)"
+        stat->reopen({QStringLiteral("SELECT g.c, g.n, COUNT(*), %1"
                                      " FROM (SELECT COALESCE(s.CardTypeCode, '') AS c, COALESCE(t.CardTypeName, '') AS n, s.m"
-                                     " FROM (%1) s LEFT JOIN HY_CardType t ON t.CardTypeCode = s.CardTypeCode %2) g"
+                                     " FROM (%2) s LEFT JOIN HY_CardType t ON t.CardTypeCode = s.CardTypeCode %3) g"
                                      " GROUP BY g.c, g.n ORDER BY g.c, g.n")
-                          .arg(src.rows, src.where.where()),
+                          .arg(db::proc::takings::moneySum(common::PubDM->AdoConn, QStringLiteral("g.m")), src.rows, src.where.where()),
                       src.where.params()});
     });
 }

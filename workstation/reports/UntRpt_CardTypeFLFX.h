@@ -4,6 +4,7 @@
 
 #include "database/Money.h"
 
+#include <QDate>
 #include <optional>
 
 namespace workstation::reports {
@@ -54,6 +55,7 @@ private:
     Source source(int measure) const;
     StatDimensionGroup m_group;
     int m_measure = 0;
+    QDate m_from, m_to; // the range of the last run
 };
 
 } // namespace workstation::reports

@@ -560,6 +560,32 @@ private Q_SLOTS:
         }
     }
 
+    // The list under a group belongs to the last run: dates changed without a run do not
+    // reach it when the cursor moves.
+    void cardTypeListKeepsTheLastRun()
+    {
+        members();
+        int n = 0;
+        for (const auto &[card, type, money, day] : {std::tuple{"M1", "K1", 30, 0}, std::tuple{"M1", "K1", 45, 0},
+                                                     std::tuple{"M3", "K2", 25, 0}, std::tuple{"M1", "K1", 999, -40}})
+            db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, MemberType, CardTypeCode, AddMoney)"
+                                    " VALUES (?, ?, 'CZ', ?, '1', ?, ?)"),
+                     {QStringLiteral("J%1").arg(++n), today.addDays(day), QLatin1String(card), QLatin1String(type), money});
+        auto w = open<TRpt_CardTypeFLFXfrm>();
+        w->findChild<QRadioButton *>(QStringLiteral("RGQuery2"))->setChecked(true);
+        w->actOKExecute();
+        QCOMPARE(column(w->MainData, "Money"), (QStringList{"30.00", "45.00"}));
+        w->findChild<common::DatePicker *>(QStringLiteral("edtRptBegDate"))->setDate(today.addDays(-60));
+        QVERIFY(w->qryTJFX->setCurrentRow(1));
+        QCOMPARE(column(w->MainData, "Money"), (QStringList{"25.00"}));
+        QVERIFY(w->qryTJFX->setCurrentRow(0));
+        QCOMPARE(column(w->MainData, "Money"), (QStringList{"30.00", "45.00"}));
+        // The next run takes the new range.
+        w->actOKExecute();
+        QCOMPARE(column(w->MainData, "Money").size(), 3);
+        QCOMPARE(counts(w->qryTJFX, false).first(), QStringLiteral("K1|金卡|3|1074.00|358.00|97.73"));
+    }
+
     void cardTypesWithNothingFound()
     {
         members();
