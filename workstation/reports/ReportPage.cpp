@@ -311,11 +311,11 @@ void addResourceFilters(ReportPageCore &core, int group)
     using F = FilterKind;
     const db::reports::DayColumn none{};
     core.filters << Filter{F::Exact, QStringLiteral("edtSPLX"), QStringLiteral("sp.ShouPaiTypeCode"), none, group}
-                 << Filter{F::Exact, QStringLiteral("edtSPH"), QStringLiteral("sp.ShouPaiCode"), none, group}
+                 << Filter{F::Exact, QStringLiteral("edtSPH"), QStringLiteral("o.ShouPaiCode"), none, group}
                  << Filter{F::Exact, QStringLiteral("edtCWGLX"), QStringLiteral("cw.ChuWuGuiTypeCode"), none, group}
-                 << Filter{F::Exact, QStringLiteral("edtCWG"), QStringLiteral("cw.ChuWuGuiCode"), none, group}
+                 << Filter{F::Exact, QStringLiteral("edtCWG"), QStringLiteral("o.ChuWuGuiCode"), none, group}
                  << Filter{F::Exact, QStringLiteral("edtCDLX"), QStringLiteral("cd.ChangDiTypeCode"), none, group}
-                 << Filter{F::Exact, QStringLiteral("edtCD"), QStringLiteral("cd.ChangDiCode"), none, group};
+                 << Filter{F::Exact, QStringLiteral("edtCD"), QStringLiteral("o.ChangDiCode"), none, group};
 }
 
 QString resourceJoinsSql()
@@ -509,7 +509,11 @@ void ReportPageCore::refreshDetails()
 
 // ---- the two bases ----
 
-TRpt_Basefrm::TRpt_Basefrm(const QString &className, QWidget *owner) : TBase_WorkFrm(owner), core(*this, className) {}
+TRpt_Basefrm::TRpt_Basefrm(const QString &className, QWidget *owner) : TBase_WorkFrm(owner), core(*this, className)
+{
+    // A general page prints and previews its templates from "设计": no print command.
+    core.alsoHidden = {actPrint};
+}
 
 void TRpt_Basefrm::FormCreate()
 {

@@ -224,9 +224,10 @@ private:
     bool m_created = false;
 };
 
-// The resource filters of the front-desk bill lists: wristband, locker and venue, each with
-// its type (the resource lists restricted by the type box), on the bill's codes as found in
-// the resource tables, joined by resourceJoinsSql() as sp, cw and cd to the bill o.
+// The resource filters of the front-desk bill lists: wristband, locker and venue on the bill
+// o's own codes (a bill of a resource deleted since is still found), each with its type (the
+// resource lists restricted by the type box) from the resource tables, joined by
+// resourceJoinsSql() as sp, cw and cd to the bill.
 void addResourceFilters(ReportPageCore &core, int group);
 QString resourceJoinsSql();
 

@@ -81,7 +81,7 @@ TRpt_HYCheckDetailfrm::TRpt_HYCheckDetailfrm(QWidget *owner) : TRpt_Basefrm(QStr
     addResourceFilters(core, 0);
     core.hidePanelFirst = false;
     // Only 查询 and 关闭 on this page.
-    core.alsoHidden = {actDesign, actExport, actOrder, actPrint};
+    core.alsoHidden << actDesign << actExport << actOrder;
     core.main.grid = DataGrid;
     core.main.statement =
         QStringLiteral(
@@ -105,7 +105,7 @@ TRpt_HYCheckDetailfrm::TRpt_HYCheckDetailfrm(QWidget *owner) : TRpt_Basefrm(QStr
         {"vouDate", "日期", true, FieldKind::Date}, {"vouCode", "结账单号"}, {"opvouCode", "开牌单号"}, {"ShouPaiCode", "手牌号"},
         {"CardCode", "会员卡号"}, {"MemberName", "会员姓名", false}, {"MemberTypeName", "会员类型", false},
         {"CardTypeName", "会员卡类型", false}, {"ItemMoney", "项目金额", true, money},
-        {"ItemDiscountMoney", "项目折扣金额", true, money}, {"HWFMoney", "收服务费", true, money},
+        {"ItemDiscountMoney", "项目折扣金额", true, money}, {"HWFTotal", "收服务费", true, money},
         {"TotalMoney", "总金额", true, money}, {"TotalMoneyDiscountRate", "总金额折扣率", true, money, false},
         {"TotalMoneyDiscountMoney", "总金额折扣金额", true, money}, {"LtGiveMoney", "零头赠送", true, money},
         {"DiscountTotal", "总折扣金额", true, money}, {"RealMoney", "应收金额", true, money},

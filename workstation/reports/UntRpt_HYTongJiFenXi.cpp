@@ -103,8 +103,6 @@ TRpt_HYTongJiFenXifrm::TRpt_HYTongJiFenXifrm(QWidget *owner) : TRpt_Basefrm(QStr
             MainData->field(QStringLiteral("isOverdraft")).setShowAsCheck(true);
     };
     connect(cxgrd3, &QAbstractItemView::doubleClicked, this, &TRpt_HYTongJiFenXifrm::DataGridDBTableView2DblClick);
-    // Its templates are printed from "设计": the page has no print command.
-    core.alsoHidden = {actPrint};
     core.setup();
 }
 

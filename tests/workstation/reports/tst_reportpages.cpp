@@ -205,6 +205,28 @@ private Q_SLOTS:
         QVERIFY(!w->pnlGongYChaX->isHidden());
     }
 
+    // The toolbar: a general page has no print command (its templates print from "设计");
+    // a personnel page prints its menu's default template.
+    void toolbarOffersPrintOnlyOnPersonnelPages()
+    {
+        BoxRecorder boxes;
+        int general = 0, personnel = 0;
+        for (const FormClass &form : registeredForms()) {
+            if (!form.className.startsWith(u"TRpt_"))
+                continue;
+            std::unique_ptr<QWidget> page(createRegisteredForm(form.className));
+            auto *w = qobject_cast<TBase_WorkFrm *>(page.get());
+            QVERIFY2(w, qPrintable(form.className));
+            w->show();
+            const bool printing = qobject_cast<TRpt_HRBasefrm *>(page.get()) != nullptr;
+            QVERIFY2(w->actPrint->isVisible() == printing, qPrintable(form.className));
+            QVERIFY2(w->actQuery->isVisible(), qPrintable(form.className));
+            ++(printing ? personnel : general);
+        }
+        QCOMPARE(personnel, 2);
+        QVERIFY(general >= 20);
+    }
+
     // The report centre opens a page by its entry caption; a second opening brings it forward.
     void openingTwiceBringsTheTabForward()
     {
@@ -494,7 +516,7 @@ private Q_SLOTS:
         };
         for (const Row &r : checkouts)
             db().run(QStringLiteral("INSERT INTO SY_CheckOrder (vouCode, vouDate, opvouCode, isCheckOut, CheckOutDateTime, CreateUser,"
-                                    " RealMoney) VALUES (?, ?, ?, ?, ?, 'admin', 100)"),
+                                    " RealMoney, HWFRate, HWFMoney, HWFTotal) VALUES (?, ?, ?, ?, ?, 'admin', 100, 0.15, 0, 5.625)"),
                      {QLatin1String(r.vou), today.addDays(r.day), QLatin1String(r.bill),
                       r.checkedOut ? QVariant(QLatin1String(r.checkedOut)) : QVariant(), at(r.day, r.time)});
         // JZ1: two card lines (M1 kind 1, M2 kind 2); JZ2: a card line and cash; JZ3 cash and
@@ -544,6 +566,16 @@ private Q_SLOTS:
         QVERIFY(!w->actExport->isVisible());
         QVERIFY(!w->actOrder->isVisible());
         QVERIFY(w->actQuery->isVisible());
+        // "收服务费" is the fee charged, a rate's included, not the fixed fee typed.
+        QCOMPARE(w->MainData->field(QStringLiteral("HWFTotal")).label(), QStringLiteral("收服务费"));
+        QVERIFY(w->MainData->field(QStringLiteral("HWFTotal")).isVisible());
+        QVERIFY(!w->MainData->field(QStringLiteral("HWFMoney")).isVisible());
+        QCOMPARE(w->MainData->row(1).money(QStringLiteral("HWFTotal")), *db::Money::parse(QStringLiteral("5.625")));
+        // The wristband filter takes the bill's own code: a wristband deleted since still finds it.
+        db().run(QStringLiteral("DELETE FROM Bas_ShouPai WHERE ShouPaiCode = 'SP1'"));
+        apply(*w, {QStringLiteral("edtSPH=SP1")});
+        w->actOKExecute();
+        QCOMPARE(column(w->MainData, "vouCode"), QStringList{"JZ1"});
     }
 
     void pickLists_data()
