@@ -5,10 +5,10 @@
 #include "Seams.h"
 #include "UntDBconfig.h"
 #include "database/Schema.h"
+#include "database/WorkstationName.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QSysInfo>
 
 Q_LOGGING_CATEGORY(lcStartup, "zur.startup")
 
@@ -134,7 +134,7 @@ void TPubDM::OpenLocalConfig(const QString &machineName)
 
 QString GetMachineName()
 {
-    return QSysInfo::machineHostName().left(16).toUpper().trimmed();
+    return db::workstationName();
 }
 
 } // namespace common

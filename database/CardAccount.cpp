@@ -1,6 +1,7 @@
 #include "CardAccount.h"
 
 #include "CardLedger.h"
+#include "WorkstationName.h"
 #include "Transaction.h"
 #include "procedures/Procedures.h"
 
@@ -196,6 +197,8 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
     }
     add("BanCiCode", m.shiftCode.trimmed() == u"n" ? QStringLiteral("") : m.shiftCode.trimmed());
     add("isSend", QStringLiteral("n"));
+    // The workstation that wrote the row: the commission lists filter by it.
+    add("MC_NM", workstationName());
     add("CreateUser", userId.trimmed());
     // The journal is read in the order of this time: the moment of writing, after the lock.
     addSql("CreateDateTime", d.statementNow());

@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "SideConnection.h"
+#include "WorkstationName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <atomic>
 #include <mutex>
 
@@ -357,6 +359,11 @@ QString canonicalDateTime(const QDateTime &dt)
 QString canonicalDate(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString workstationName()
+{
+    return QSysInfo::machineHostName().left(16).toUpper().trimmed();
 }
 
 namespace value {

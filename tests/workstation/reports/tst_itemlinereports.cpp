@@ -5,6 +5,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/DatePicker.h"
+#include "common/PubDM.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
@@ -19,6 +20,7 @@
 #include "workstation/reports/UntRpt_XmXsMx.h"
 #include "workstation/reports/UntRpt_YYDBFX.h"
 #include "workstation/shell/FormRegistry.h"
+#include "workstation/members/CardTopUp.h"
 #include "workstation/shell/Main.h"
 
 #include <QLineEdit>
@@ -273,6 +275,30 @@ private Q_SLOTS:
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("TcMoney")), QStringLiteral("3.00"));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("SalePnl")), QStringLiteral("行数：2"));
         setDate(*w, "edtOneBegDate", D1);
+        w->actOKExecute();
+        QCOMPARE(w->MainData->rowCount(), 0);
+    }
+
+    // A top-up through the top-up save records the workstation that wrote it: "操作设备"
+    // finds the row by this workstation's name and not by another's.
+    void topUpCommissionByWorkstation()
+    {
+        db().run(QStringLiteral("UPDATE HY_CardType SET isTopUpTc = 'y' WHERE CardTypeCode = 'K1'"));
+        db().run(QStringLiteral("INSERT INTO HY_CardTypeTopUpTc (CardTypeCode, TopUpMoney, TcRate, TcMoney) VALUES ('K1', 100, 0.05, 0)"));
+        db().run(QStringLiteral("UPDATE HY_Member SET SalePnl = 'S1', CardStatus = '1' WHERE CardCode = 'M1'"));
+        workstation::members::topup::Request r;
+        r.cardCode = QStringLiteral("M1");
+        r.today = D1;
+        r.userId = QStringLiteral("u1");
+        r.wallet = workstation::members::topup::Request::Wallet{{{QStringLiteral("Cash"), QString(), m("200")}}, Money()};
+        const QString number = workstation::members::topup::save(db(), r).walletNumber;
+        QCOMPARE(db::value::trimmed(db().scalar(QStringLiteral("SELECT MC_NM FROM HY_Cardio WHERE vouCode = ?"), {number})),
+                 common::GetMachineName());
+        auto w = open<TRpt_CzXsTcfrm>();
+        setText(*w, "edtCZSB", common::GetMachineName());
+        w->actOKExecute();
+        QCOMPARE(texts(w->MainData, "vouCode"), QStringList{number});
+        setText(*w, "edtCZSB", common::GetMachineName() + QStringLiteral("X"));
         w->actOKExecute();
         QCOMPARE(w->MainData->rowCount(), 0);
     }
