@@ -608,12 +608,21 @@ void THY_MemberCardPanel::bind(DataSet *cards)
         const common::Record r = m_cards->current();
         lblCreateDateTime->setText(r.text(QStringLiteral("CreateDateTime")));
         lblCreateUser->setText(r.text(QStringLiteral("CreateUser")));
-        edtCardPwd->clear();
         updateEnabled();
     };
+    // The typed password belongs to the card being edited: it is dropped when another card is
+    // shown or the edit ends, never by an edit of another box or by the save's own fills.
     connect(cards, &DataSet::dataChanged, this, showHead);
-    connect(cards, &DataSet::currentRowChanged, this, showHead);
-    connect(cards, &DataSet::stateChanged, this, showHead);
+    connect(cards, &DataSet::currentRowChanged, this, [this, showHead] {
+        edtCardPwd->clear();
+        showHead();
+    });
+    connect(cards, &DataSet::stateChanged, this, [this, showHead](DataSet::State state) {
+        if (state == DataSet::State::Browse)
+            edtCardPwd->clear();
+        showHead();
+    });
+    edtCardPwd->clear();
     showHead();
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
+#include "workstation/members/CardOperationDialog.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/PreIssuedCards.h"
 #include "workstation/members/UntHY_Member.h"
@@ -19,6 +20,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +322,46 @@ private Q_SLOTS:
         QCOMPARE(db::value::trimmed(q.value(4)), QStringLiteral("admin"));
     }
 
+    // The typed password outlives the other boxes' edits, a pick from a list and the save's
+    // validity fill; it is stored as a hash, and the transfer then refuses an empty entry. A
+    // changed password replaces it; an edit that leaves the box empty keeps it.
+    void passwordSurvivesTheEdit()
+    {
+        setting("200170", QStringLiteral("0"));
+        reopen();
+        BoxRecorder boxes;
+        start(QStringLiteral("王五"), QStringLiteral("CN3"), QStringLiteral("N3"));
+        QTest::keyClicks(w->pnlCard->edtCardPwd, QStringLiteral("s3cret"));
+        QTest::keyClicks(w->pnlCard->edtMobile, QStringLiteral("13812345678"));
+        QComboBox *certificate = w->pnlCard->cbxCertificate;
+        QVERIFY(certificate->count() > 1);
+        certificate->setCurrentIndex(1);
+        Q_EMIT certificate->activated(1);
+        QCOMPARE(w->pnlCard->edtCardPwd->text(), QStringLiteral("s3cret"));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:N3"));
+        QVERIFY(w->pnlCard->edtCardPwd->text().isEmpty()); // the box does not keep it past the save
+        const QString stored = db::value::text(db().scalar(QStringLiteral("SELECT CardPwd FROM HY_Member WHERE CardCode = 'N3'")));
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!stored.contains(QStringLiteral("s3cret")));
+        QVERIFY(db().scalar(QStringLiteral("SELECT CardEndDate FROM HY_Member WHERE CardCode = 'N3'")).isValid());
+        QVERIFY(!members::cardPasswordMatches(QStringLiteral("N3"), QString()));
+        QVERIFY(members::cardPasswordMatches(QStringLiteral("N3"), QStringLiteral("s3cret")));
+
+        QVERIFY(go(QStringLiteral("N3")));
+        w->actEditExecute();
+        set({{"Mobile", QStringLiteral("13900000000")}});
+        w->actSaveExecute();
+        QVERIFY(members::cardPasswordMatches(QStringLiteral("N3"), QStringLiteral("s3cret")));
+        w->actEditExecute();
+        QTest::keyClicks(w->pnlCard->edtCardPwd, QStringLiteral("n3w"));
+        set({{"Mobile", QStringLiteral("13900000001")}});
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:N3"));
+        QVERIFY(!members::cardPasswordMatches(QStringLiteral("N3"), QStringLiteral("s3cret")));
+        QVERIFY(members::cardPasswordMatches(QStringLiteral("N3"), QStringLiteral("n3w")));
+    }
+
     // Photo row, hobbies and card row go together: a failure of any leaves none of them.
     void saveIsOneTransaction_data()
     {
@@ -558,6 +600,31 @@ private Q_SLOTS:
         reopen();
         QCOMPARE(w->pnlCard->edtChipCode->echoMode(), QLineEdit::Password);
         QCOMPARE(w->pnlCard->edtCardCode->echoMode(), QLineEdit::Normal);
+    }
+
+    // The mask, the card medium and the validity rule are read again at each showing.
+    void settingsAtEachShowing()
+    {
+        const auto showAgain = [this](const char *mask, const char *medium, const char *start) {
+            setting("200250", QString::fromLatin1(mask));
+            setting("200100", QString::fromLatin1(medium));
+            setting("200170", QString::fromLatin1(start));
+            w->hide();
+            w->show();
+        };
+        showAgain("1", "1", "0");
+        QCOMPARE(w->pnlCard->edtChipCode->echoMode(), QLineEdit::Password);
+        QVERIFY(w->pnlCard->btnWriteCard->isEnabled());
+        QCOMPARE(w->pnlCard->btnWriteCard->toolTip(), QStringLiteral("写磁条卡"));
+        showAgain("0", "0", "1");
+        QCOMPARE(w->pnlCard->edtChipCode->echoMode(), QLineEdit::Normal);
+        QVERIFY(!w->pnlCard->btnWriteCard->isEnabled());
+        BoxRecorder boxes;
+        start(QStringLiteral("赵六"), QStringLiteral("CN6"), QStringLiteral("N6"));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:N6"));
+        // "1": validity starts at the first entry, so the save fills no dates.
+        QVERIFY(db::value::dateText(db().scalar(QStringLiteral("SELECT CardEndDate FROM HY_Member WHERE CardCode = 'N6'"))).isEmpty());
     }
 
     void panelBackAndDoubleClick()
