@@ -11,8 +11,8 @@
 //
 //     static const db::cardnumbers::Declaration lockerCards{{{"SY_Locker", "CardCode"}}};
 //
-// and the re-keying follows without being edited. HY_Member itself is not declared: its row is
-// re-keyed by the replacement.
+// and the re-keying follows without being edited. HY_Member's own CardCode is not declared: its
+// row is re-keyed by the replacement (its introducer column is declared like any other).
 namespace db::cardnumbers {
 
 struct Column {

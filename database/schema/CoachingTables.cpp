@@ -1,6 +1,7 @@
 // Private coaching: the purchases of coaching hours paid from a member card and the
 // consumptions that use them up, with the menu rows of the coaching pages. Remaining hours
 // are never stored: NumberTotal - UseNumber, an empty value read as 0.
+#include "../CardNumberColumns.h"
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
@@ -15,6 +16,12 @@ const db::modules::Declaration coachingTables{"JS", {
     {QStringLiteral("SY_PrivateTeachXF")},
     {QStringLiteral("SY_PrivateTeach")},
 }};
+
+// A replaced card keeps its paid hours and the consumptions that used them.
+const cardnumbers::Declaration coachingCardNumbers{
+    {QStringLiteral("SY_PrivateTeach"), QStringLiteral("CardCode")},
+    {QStringLiteral("SY_PrivateTeachXF"), QStringLiteral("CardCode")},
+};
 
 const QString kPurchases = QStringLiteral("私教购买");
 const QString kConsumptions = QStringLiteral("私教消费");

@@ -1,5 +1,6 @@
 // Group courses: the course, class-hour and class-room lists, the weekly timetable and the
 // bookings of its classes, with the menu rows of the course pages and dialogs.
+#include "../CardNumberColumns.h"
 #include "../CodeUsage.h"
 #include "../ModuleTables.h"
 #include "../Schema.h"
@@ -17,6 +18,9 @@ const db::modules::Declaration courseTables{"JS", {
     {QStringLiteral("SY_CourseScheduling")},
     {QStringLiteral("SY_CourseOrder")},
 }};
+
+// A replaced card keeps its course bookings.
+const cardnumbers::Declaration courseCardNumbers{{QStringLiteral("SY_CourseOrder"), QStringLiteral("CardCode")}};
 
 const QString kTimetable = QStringLiteral("排课查询");
 const QString kBookings = QStringLiteral("预约查询");

@@ -37,8 +37,10 @@ const modules::Declaration memberTables{"HY", {
 }};
 
 // The member tables' card numbers, carried along when a card is replaced. HY_PreFaCard keeps
-// the numbers a batch issued, so it names the card as it now is.
+// the numbers a batch issued, so it names the card as it now is; the members a card introduced
+// name it by its new number.
 const cardnumbers::Declaration memberCardNumbers{
+    {QStringLiteral("HY_Member"), QStringLiteral("JSRCardNumber")},
     {QStringLiteral("HY_Cardio"), QStringLiteral("CardCode")},
     {QStringLiteral("HY_AiHao"), QStringLiteral("CardCode")},
     {QStringLiteral("HY_Photo"), QStringLiteral("CardCode")},

@@ -1,3 +1,4 @@
+#include "database/CardNumberColumns.h"
 #include "database/ModuleTables.h"
 #include "database/Schema.h"
 #include "database/Transaction.h"
@@ -5,6 +6,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 
 using namespace testsupport;
@@ -107,6 +110,46 @@ private Q_SLOTS:
         QCOMPARE(q.value(12).toString(), QStringLiteral("01"));
         QCOMPARE(q.value(13).toString(), QStringLiteral("CN"));
         QCOMPARE(q.value(14).toString(), QStringLiteral("CN"));
+    }
+
+    // Every column of the schema that holds a member card number is carried along by a card
+    // replacement: a new table's card column left out of the registry fails here. The columns
+    // named like one that hold another kind of number are listed with what they hold.
+    void everyCardNumberColumnIsCarriedByAReplacement()
+    {
+        t = TestDatabase::create();
+        const QSet<QString> notMemberCards{
+            QStringLiteral("hy_member.cardcode"),          // the card row itself, re-keyed by the replacement
+            QStringLiteral("hy_member.healthcardnumber"),  // the holder's health certificate
+            QStringLiteral("hy_member.kqcardnumber"),      // an attendance card
+            QStringLiteral("hr_personnel.healthcardnumber"),
+            QStringLiteral("hr_personnel.kqcardnumber"),
+            QStringLiteral("hr_personnel.bankcardcode"),    // a bank account
+            QStringLiteral("sp_supplier.bankcardcode"),
+            QStringLiteral("sys_parameter.iccardcode"),    // the IC cards' site code
+            QStringLiteral("sys_user.su_cardno"),          // a user's own login card
+        };
+        QSet<QString> declared;
+        for (const db::cardnumbers::Column &c : db::cardnumbers::columns())
+            declared.insert((c.table + u'.' + c.column).toLower());
+        QSet<QString> found;
+        QStringList missing;
+        const QRegularExpression cardNumber(QStringLiteral("card(code|number|no)"));
+        for (const QString &table : db().handle().tables(QSql::Tables)) {
+            const QSqlRecord r = db().handle().record(table);
+            for (int i = 0; i < r.count(); ++i) {
+                const QString name = (table + u'.' + r.fieldName(i)).toLower();
+                found.insert(name);
+                if (r.fieldName(i).toLower().contains(cardNumber) && !declared.contains(name) && !notMemberCards.contains(name))
+                    missing << name;
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        for (const QString &name : std::as_const(declared))
+            QVERIFY2(found.contains(name), qPrintable(name)); // a declared column the schema does not have
+        for (const char *name : {"sy_privateteach.cardcode", "sy_privateteachxf.cardcode", "sy_courseorder.cardcode",
+                                 "hy_member.jsrcardnumber"})
+            QVERIFY2(declared.contains(QString::fromLatin1(name)), name);
     }
 
     void codesAndRulesAreUnique_data()
