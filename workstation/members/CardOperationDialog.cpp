@@ -7,6 +7,7 @@
 #include "common/UserPasswords.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
 
@@ -80,6 +81,46 @@ QDateEdit *dateBox(QWidget *parent, const char *name)
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setCalendarPopup(true);
     return box;
+}
+
+namespace {
+// The value an optional date box holds for "no date".
+const QDate kNoDate(1900, 1, 1);
+
+class EmptiedByDelete : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = static_cast<QDateEdit *>(watched);
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && !box->isReadOnly()) {
+            box->setDate(box->minimumDate());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+QDateEdit *optionalDateBox(QWidget *parent, const char *name)
+{
+    QDateEdit *box = dateBox(parent, name);
+    box->setMinimumDate(kNoDate);
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->installEventFilter(new EmptiedByDelete(box));
+    return box;
+}
+
+std::optional<QDate> optionalDate(const QDateEdit *box)
+{
+    if (box->date() == box->minimumDate())
+        return std::nullopt;
+    return box->date();
+}
+
+void setOptionalDate(QDateEdit *box, const std::optional<QDate> &date)
+{
+    box->setDate(date.value_or(box->minimumDate()));
 }
 
 QLineEdit *passwordBox(QWidget *parent, const char *name)

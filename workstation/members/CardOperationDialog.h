@@ -3,7 +3,9 @@
 #include <QString>
 #include <functional>
 
+#include <QDate>
 #include <QList>
+#include <optional>
 #include <utility>
 
 class QDateEdit;
@@ -34,6 +36,11 @@ QList<std::pair<const char *, const char *>> refundReceiptLabels();
 
 // A date picker of the card dialogs ("yyyy-MM-dd", calendar popup).
 QDateEdit *dateBox(QWidget *parent, const char *name);
+// A date picker that may also hold no date: its lowest value stands for none and shows as an
+// empty box; Delete empties it.
+QDateEdit *optionalDateBox(QWidget *parent, const char *name);
+std::optional<QDate> optionalDate(const QDateEdit *box);
+void setOptionalDate(QDateEdit *box, const std::optional<QDate> &date);
 // A password box (shown as "*").
 QLineEdit *passwordBox(QWidget *parent, const char *name);
 

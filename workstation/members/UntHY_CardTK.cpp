@@ -55,24 +55,28 @@ void THY_CardTK::RunQuery()
              QStringLiteral("vouDate"), {QStringLiteral("TkMoney"), QStringLiteral("SyMoney")});
     cxgrdMain->setColumnHidden(0, true);  // the number keeps the rows' order and identity only
 
+    // The journal row's AddMoney is the balance taken off the card (its -balance) and its
+    // ZsMoney 0: the amount paid back and the gain or loss are the log row's, which the
+    // journal row names as its source.
     db::Params detailParams;
     QStringList detail{QStringLiteral("c.bill_no = 'TK'")};
     detail += panelConditions(QStringLiteral("c"), QStringLiteral("m.MemberName"), detailParams);
     showRows(cxgrdDetail, qryDetail,
              QStringLiteral("SELECT c.vouCode, c.vouDate, c.CardCode, m.MemberName, t.CardTypeName, c.lCardYuE, c.lShipFree, "
-                            "c.AddMoney, c.ZsMoney, c.CardYuE, c.lCardTime, c.AddTime, c.CardTime, c.lCardJiFen, c.AddJiFen, "
+                            "w.TkMoney, w.SyMoney, c.CardYuE, c.lCardTime, c.AddTime, c.CardTime, c.lCardJiFen, c.AddJiFen, "
                             "c.CardJiFen, u.SU_NM, c.CreateDateTime, c.Memo FROM HY_Cardio c "
+                            "LEFT JOIN HY_CardWeiHu w ON w.vouCode = c.lvouCode AND w.bill_no = '06' "
                             "LEFT JOIN HY_Member m ON m.CardCode = c.CardCode "
                             "LEFT JOIN HY_CardType t ON t.CardTypeCode = c.CardTypeCode "
                             "LEFT JOIN Sys_user u ON u.SU_ID = c.CreateUser WHERE %1 ORDER BY c.vouCode DESC")
                  .arg(where(detail)),
              detailParams,
              {{"vouCode", "退卡单号"}, {"vouDate", "日期"}, {"CardCode", "会员卡号"}, {"MemberName", "会员姓名"},
-              {"CardTypeName", "会员卡类型"}, {"lCardYuE", "原卡中金额"}, {"lShipFree", "原卡中会费"}, {"AddMoney", "退卡金额"},
-              {"ZsMoney", "损益金额"}, {"CardYuE", "现卡中金额"}, {"lCardTime", "原卡中次数"}, {"AddTime", "退卡次数"},
+              {"CardTypeName", "会员卡类型"}, {"lCardYuE", "原卡中金额"}, {"lShipFree", "原卡中会费"}, {"TkMoney", "退卡金额"},
+              {"SyMoney", "损益金额"}, {"CardYuE", "现卡中金额"}, {"lCardTime", "原卡中次数"}, {"AddTime", "退卡次数"},
               {"CardTime", "现卡中次数"}, {"lCardJiFen", "原卡中积分"}, {"AddJiFen", "退卡积分"}, {"CardJiFen", "现卡中积分"},
               {"SU_NM", "登记用户"}, {"CreateDateTime", "登记时间"}, {"Memo", "备注"}},
-             QStringLiteral("vouCode"), {QStringLiteral("AddMoney"), QStringLiteral("ZsMoney")});
+             QStringLiteral("vouCode"), {QStringLiteral("TkMoney"), QStringLiteral("SyMoney")});
 }
 
 void THY_CardTK::actShenHeExecute()

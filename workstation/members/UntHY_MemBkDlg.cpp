@@ -64,7 +64,8 @@ THY_MemBkDlg::THY_MemBkDlg(QWidget *owner) : TBaseDialog_frm(owner)
     btnNewCardType->setObjectName(QStringLiteral("btnNewCardType"));
     btnNewCardType->setText(QStringLiteral("..."));
     edtNewCardTypeName = members::readOnlyBox(newGroup, "edtNewCardTypeName");
-    edtNewCardEndDate = members::dateBox(newGroup, "edtNewCardEndDate");
+    // An undated card stays undated unless a date is chosen.
+    edtNewCardEndDate = members::optionalDateBox(newGroup, "edtNewCardEndDate");
     btnWriteCard = new QPushButton(QStringLiteral("写卡"), newGroup);
     btnWriteCard->setObjectName(QStringLiteral("btnWriteCard"));
     auto *newForm = new QFormLayout(newGroup);
@@ -100,7 +101,7 @@ THY_MemBkDlg::THY_MemBkDlg(QWidget *owner) : TBaseDialog_frm(owner)
         edtCardEndDate->setText(hasEnd ? card.date(QStringLiteral("CardEndDate")).toString(QStringLiteral("yyyy-MM-dd")) : QString());
         edtNewCardTypeCode->setText(card.text(QStringLiteral("CardTypeCode")).trimmed());
         edtNewCardTypeName->setText(card.text(QStringLiteral("CardTypeName")));
-        edtNewCardEndDate->setDate(hasEnd ? card.date(QStringLiteral("CardEndDate")) : common::clock::today());
+        members::setOptionalDate(edtNewCardEndDate, hasEnd ? std::optional(card.date(QStringLiteral("CardEndDate"))) : std::nullopt);
         edtNewCardCode->setFocus();
     };
     cardBox->onCleared = [this] {
@@ -127,8 +128,10 @@ THY_MemBkDlg::THY_MemBkDlg(QWidget *owner) : TBaseDialog_frm(owner)
     };
     members::CardWriteBoxes boxes;
     boxes.text = [this, boxOf](const QString &field) {
-        if (field == u"CardEndDate")
-            return edtNewCardEndDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (field == u"CardEndDate") {
+            const std::optional<QDate> end = members::optionalDate(edtNewCardEndDate);
+            return end ? end->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        }
         QLineEdit *box = boxOf(field);
         return box ? box->text() : QString();
     };
@@ -212,7 +215,7 @@ void THY_MemBkDlg::btnOKClick()
     r.newChipCode = edtNewChipCode->text().trimmed();
     r.newCardTypeCode = edtNewCardTypeCode->text().trimmed();
     r.newCardTypeName = edtNewCardTypeName->text();
-    r.newEndDate = edtNewCardEndDate->date();
+    r.newEndDate = members::optionalDate(edtNewCardEndDate);
     r.date = edtvouDate->date();
     r.userId = common::PubDM->LoginUserId();
     if (members::runCardOperation([&] { members::cardops::replace(common::PubDM->AdoConn, r); },

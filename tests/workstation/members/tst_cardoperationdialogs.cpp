@@ -1,5 +1,7 @@
+#include "common/DataGrid.h"
 #include "common/DatePicker.h"
 #include "common/UserPasswords.h"
+#include "database/Courses.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -11,6 +13,7 @@
 #include "workstation/members/UntHY_MemTkDlg.h"
 #include "workstation/members/UntHY_MemWhDlg.h"
 #include "workstation/members/UntHY_MemZzDlg.h"
+#include "workstation/services/PrivateCoaching.h"
 #include "workstation/shell/FormRegistry.h"
 
 #include <QAction>
@@ -52,6 +55,17 @@ class tst_cardoperationdialogs : public QObject {
         d->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(d.get())); }();
         return d;
+    }
+    // The refund list over every date.
+    std::unique_ptr<THY_CardTK> refundList()
+    {
+        std::unique_ptr<THY_CardTK> refunds(createForm<THY_CardTK>());
+        refunds->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(refunds.get())); }();
+        for (common::DatePicker *d : {refunds->edtStartDate, refunds->edtEndDate})
+            d->setChecked(false);
+        refunds->RunQuery();
+        return refunds;
     }
     static void lookup(QLineEdit *box, const char *code)
     {
@@ -185,6 +199,35 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT CardStatus FROM HY_Member WHERE CardCode = 'A1'")), QStringLiteral("5"));
     }
 
+    // One refund of 120 from a balance of 100 and a fee of 50: both tabs of the refund list
+    // show 120.00 paid back and 30.00 gained, in their rows and their footers.
+    void refundListShowsTheRefund()
+    {
+        db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = 100, CZMoneyTotal = 100, CardShipFree = 50 WHERE CardCode = 'A1'"));
+        {
+            auto d = open<THY_MemTkDlg>();
+            BoxRecorder boxes;
+            lookup(d->edtCardCode, "A1");
+            d->edtTkMoney->setText(QStringLiteral("120"));
+            d->edtPwd->setText(QStringLiteral("123"));
+            boxes.answer(true);
+            d->btnOKClick();
+            QCOMPARE(boxes.lastText(), QStringLiteral("退卡成功!"));
+        }
+        std::unique_ptr<THY_CardTK> refunds = refundList();
+        QCOMPARE(refunds->MainData->rowCount(), 1);
+        QCOMPARE(refunds->qryDetail->rowCount(), 1);
+        for (common::DataSet *rows : {refunds->MainData, refunds->qryDetail}) {
+            QCOMPARE(rows->current().money(QStringLiteral("TkMoney")), Money::fromWhole(120));
+            QCOMPARE(rows->current().money(QStringLiteral("SyMoney")), Money::fromWhole(30));
+        }
+        for (common::DataGrid *grid : {refunds->cxgrdMain, refunds->cxgrdDetail}) {
+            QCOMPARE(grid->footerText(QStringLiteral("TkMoney")), QStringLiteral("120.00"));
+            QCOMPARE(grid->footerText(QStringLiteral("SyMoney")), QStringLiteral("30.00"));
+        }
+        QCOMPARE(refunds->qryDetail->current().money(QStringLiteral("lCardYuE")), Money::fromWhole(100));
+    }
+
     // The replacement checks the new codes, then re-keys the card.
     void replacement()
     {
@@ -202,6 +245,82 @@ private Q_SLOTS:
         QCOMPARE(boxes.lastText(), QStringLiteral("操作成功!"));
         QCOMPARE(text(QStringLiteral("SELECT CardStatus FROM HY_Member WHERE CardCode = 'N1'")), QStringLiteral("1"));
         QCOMPARE(text(QStringLiteral("SELECT CardCode FROM HY_CardWeiHu WHERE bill_no = '04'")), QStringLiteral("L1"));
+    }
+
+    // The replaced card takes everything under its number along: paid coaching hours (still
+    // usable under the new number), their consumption, a course booking and the members it
+    // introduced.
+    void replacementCarriesCoachingAndIntroducer()
+    {
+        namespace coaching = services::coaching;
+        db().run(QStringLiteral("UPDATE HY_Member SET JSRCardNumber = 'A1' WHERE CardCode = 'A2'"));
+        coaching::PurchaseEntry buy;
+        buy.cardCode = QStringLiteral("A1");
+        buy.vouDate = QDate(2024, 6, 1);
+        buy.pnl = QStringLiteral("P1");
+        buy.price = Money::fromWhole(20);
+        buy.number = Money::fromWhole(10);
+        buy.userId = QStringLiteral("admin");
+        const coaching::PurchaseSaved bought = coaching::savePurchase(db(), buy);
+        coaching::consume(db(), {bought.vouCode, QStringLiteral("A1"), Money::fromWhole(2), QString(), QString(), QStringLiteral("admin")});
+        const db::courses::BookingOutcome booked = db::courses::book(
+            db(), {QDate(2024, 6, 20), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("A1"), QStringLiteral("1"),
+                   QStringLiteral("T1"), QString(), {QString(), QString(), QStringLiteral("admin")}});
+        QVERIFY(booked.booked);
+
+        auto d = open<THY_MemBkDlg>();
+        BoxRecorder boxes;
+        lookup(d->edtCardCode, "A1");
+        d->edtNewCardCode->setText(QStringLiteral("N1"));
+        d->edtNewChipCode->setText(QStringLiteral("CN1"));
+        d->btnOKClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("操作成功!"));
+        for (const char *table : {"SY_PrivateTeach", "SY_PrivateTeachXF", "SY_CourseOrder"}) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CardCode = 'A1'").arg(QLatin1StringView(table))), 0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CardCode = 'N1'").arg(QLatin1StringView(table))), 1);
+        }
+        QCOMPARE(text(QStringLiteral("SELECT JSRCardNumber FROM HY_Member WHERE CardCode = 'A2'")), QStringLiteral("N1"));
+        QCOMPARE(db::courses::activeBooking(db(), QDate(2024, 6, 20), QStringLiteral("01"), QStringLiteral("01"),
+                                            QStringLiteral("N1")),
+                 booked.vouCode);
+        // The 8 hours left are spent under the new number.
+        coaching::consume(db(), {bought.vouCode, QStringLiteral("N1"), Money::fromWhole(8), QString(), QString(), QStringLiteral("admin")});
+        QCOMPARE(money(QStringLiteral("SELECT UseNumber FROM SY_PrivateTeach")), Money::fromWhole(10));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SY_PrivateTeachXF WHERE CardCode = 'N1'")), 2);
+    }
+
+    // The new end date: preset to the old card's (empty for an undated card, which stays
+    // undated), or the date chosen.
+    void replacementEndDate_data()
+    {
+        QTest::addColumn<QString>("oldEnd");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("newEnd");
+        QTest::newRow("undated, kept") << "" << "" << "";
+        QTest::newRow("undated, dated") << "" << "2026-03-01" << "2026-03-01";
+        QTest::newRow("dated, kept") << "2025-01-31" << "" << "2025-01-31";
+        QTest::newRow("dated, changed") << "2025-01-31" << "2026-03-01" << "2026-03-01";
+    }
+    void replacementEndDate()
+    {
+        QFETCH(QString, oldEnd);
+        QFETCH(QString, chosen);
+        QFETCH(QString, newEnd);
+        db().run(QStringLiteral("UPDATE HY_Member SET CardEndDate = ? WHERE CardCode = 'A1'"),
+                 {oldEnd.isEmpty() ? QVariant() : QVariant(QDate::fromString(oldEnd, Qt::ISODate))});
+        auto d = open<THY_MemBkDlg>();
+        BoxRecorder boxes;
+        lookup(d->edtCardCode, "A1");
+        QCOMPARE(d->edtNewCardEndDate->text().trimmed(), oldEnd);
+        if (!chosen.isEmpty())
+            d->edtNewCardEndDate->setDate(QDate::fromString(chosen, Qt::ISODate));
+        d->edtNewCardCode->setText(QStringLiteral("N1"));
+        d->edtNewChipCode->setText(QStringLiteral("CN1"));
+        d->btnOKClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("操作成功!"));
+        QCOMPARE(db::value::dateText(db().scalar(QStringLiteral("SELECT CardEndDate FROM HY_Member WHERE CardCode = 'N1'"))), newEnd);
+        QVERIFY(text(QStringLiteral("SELECT Memo FROM HY_CardWeiHu WHERE bill_no = '04'"))
+                    .endsWith(QStringLiteral("原有效期[") + oldEnd + QStringLiteral("]-->现有效期[") + newEnd + u']'));
     }
 
     // The lists: the maintenance list labels a refund row "其它", and its actions carry their
@@ -223,12 +342,7 @@ private Q_SLOTS:
         QCOMPARE(list->actSave->text(), QStringLiteral("换卡"));
         QCOMPARE(list->actShenHe->text(), QStringLiteral("续期"));
 
-        std::unique_ptr<THY_CardTK> refunds(createForm<THY_CardTK>());
-        refunds->show();
-        QVERIFY(QTest::qWaitForWindowExposed(refunds.get()));
-        for (common::DatePicker *d : {refunds->edtStartDate, refunds->edtEndDate})
-            d->setChecked(false);
-        refunds->RunQuery();
+        std::unique_ptr<THY_CardTK> refunds = refundList();
         QCOMPARE(refunds->MainData->rowCount(), 1);
         QCOMPARE(refunds->qryDetail->rowCount(), 0);
         QCOMPARE(refunds->actShenHe->text(), QStringLiteral("退卡"));
