@@ -42,7 +42,7 @@ ResultSet pro_Memberlv(const Database &db, const QString &cardCode, const QStrin
 
     Transaction tx(db);
     const Dialect &d = db.dialect();
-    QSqlQuery leave = db.run(QStringLiteral("SELECT lvDate, lvBegDate, lvEndDate, CancelDate, shUser FROM HY_Cardleave "
+    QSqlQuery leave = db.run(QStringLiteral("SELECT lvDate, lvBegDate, lvEndDate, CancelDate, shUser, AddDays FROM HY_Cardleave "
                                             "WHERE CardCode = ? AND %1 = ? ORDER BY lvDate")
                                      .arg(d.dateOf(QStringLiteral("lvDate")))
                                  + d.forUpdate(),
@@ -59,6 +59,9 @@ ResultSet pro_Memberlv(const Database &db, const QString &cardCode, const QStrin
     const bool audited = !value::trimmed(leave.value(4)).isEmpty();
     // The days an audit adds: the whole leave, for a card that has an end date.
     const int leaveDays = begin && end ? int(begin->daysTo(*end)) + 1 : 0;
+    // The days the audit did add, as it recorded them; a leave audited before they were
+    // recorded counts its whole length.
+    const int added = leave.value(5).isNull() ? leaveDays : std::max(0, int(value::integer(leave.value(5))));
     leave.finish();
     // A refusal has written nothing: its commit keeps a caller's transaction usable.
     const auto refuse = [&tx](const QString &message) {
@@ -83,10 +86,12 @@ ResultSet pro_Memberlv(const Database &db, const QString &cardCode, const QStrin
             return refuse(QStringLiteral("会员卡号[") + card + QStringLiteral("]不存在,请查证!"));
         if (!begin || !end || *end < *begin)
             return refuse(QStringLiteral("请假结束日期不能早于开始日期!"));
-        if (!stillThere(QStringLiteral("shUser = ?, shdate = ?, MemberType = ?"), registered,
-                        {userCode.trimmed(), stamp, member->memberType}))
+        const bool dated = member->endDate && member->endDate->isValid();
+        const int adding = dated ? leaveDays : 0;
+        if (!stillThere(QStringLiteral("shUser = ?, shdate = ?, MemberType = ?, AddDays = ?"), registered,
+                        {userCode.trimmed(), stamp, member->memberType, adding}))
             return refuse(QStringLiteral("此请假已审核!"));
-        moveEndDate(db, *member, leaveDays);
+        moveEndDate(db, *member, adding);
         tx.commit();
         return answer(QStringLiteral("审核成功!"));
     }
@@ -97,18 +102,18 @@ ResultSet pro_Memberlv(const Database &db, const QString &cardCode, const QStrin
         return refuse(QStringLiteral("此请假已销假!"));
     const std::optional<cards::CardValues> member = cards::lockCard(db, card);
     if (op == u"2") {
-        if (!stillThere(QStringLiteral("shUser = '', shdate = NULL"), running, {}))
+        if (!stillThere(QStringLiteral("shUser = '', shdate = NULL, AddDays = NULL"), running, {}))
             return refuse(QStringLiteral("此请假未审核!"));
         if (member)
-            moveEndDate(db, *member, -leaveDays);
+            moveEndDate(db, *member, -added);
         tx.commit();
         return answer(QStringLiteral("反审核成功!"));
     }
 
     if (!end || *end < businessDay)
         return refuse(QStringLiteral("此请假已到期,不能销假!"));
-    const int back = std::clamp(int(businessDay.daysTo(*end)), 0, std::max(leaveDays, 0));
-    if (!stillThere(QStringLiteral("CancelDate = ?"), running, {stamp}))
+    const int back = std::clamp(int(businessDay.daysTo(*end)), 0, added);
+    if (!stillThere(QStringLiteral("CancelDate = ?, AddDays = ?"), running, {stamp, added - back}))
         return refuse(QStringLiteral("此请假已销假!"));
     if (member)
         moveEndDate(db, *member, -back);

@@ -373,4 +373,12 @@ void applyMemberTables(const StepContext &ctx)
     insertHubMenus(ctx);
 }
 
+// The days a leave's audit added to its card's end date, so that an un-audit or an early end
+// gives back those days and no more (a card undated at the audit had none added). Leaves
+// audited before keep NULL: their whole length counts, as it did.
+void applyLeaveAddedDays(const StepContext &ctx)
+{
+    ctx.ddl(QStringLiteral("ALTER TABLE HY_Cardleave ADD COLUMN AddDays INTEGER"));
+}
+
 } // namespace db::schema

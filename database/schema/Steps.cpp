@@ -47,6 +47,7 @@ void applyCoachBookingMenu(const StepContext &ctx);
 void applyQuickCheckoutTables(const StepContext &ctx);
 void applyLockerHireMenus(const StepContext &ctx);
 void applyCoachingHubMenus(const StepContext &ctx);
+void applyLeaveAddedDays(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -93,6 +94,7 @@ const QList<Step> &steps()
         {96, "reports: the rights rows of the staff record entry and of the item commission page's own caption", applyReportCentreMenus},
         {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
         {99, "desk paths: the stock rows by store, space and item; the bills not yet settled by wristband", applyDeskPathIndexes},
+        {104, "members: the days a leave's audit added to its card's end date", applyLeaveAddedDays},
         {110, "coaching: the classes hub's entry of the consumption list", applyCoachingHubMenus},
     };
     return list;

@@ -147,6 +147,40 @@ private Q_SLOTS:
         QCOMPARE(leave(QStringLiteral("C2")).value(3).toString(), QStringLiteral("1"));
     }
 
+    // Un-audit and early end give back what the audit added and no more: a card undated at
+    // the audit and dated afterwards keeps its new date; a card dated at the audit gets its
+    // days back even when its date was moved since. A leave audited before the added days
+    // were recorded gives back its whole length.
+    void givesBackWhatTheAuditAdded_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<QDate>("datedAfter");
+        QTest::addColumn<QDate>("endDate");
+        QTest::newRow("undated at audit, un-audit") << "C2" << "2" << true << QDate(2027, 3, 1) << QDate(2027, 3, 1);
+        QTest::newRow("undated at audit, early end") << "C2" << "3" << true << QDate(2027, 3, 1) << QDate(2027, 3, 1);
+        QTest::newRow("dated, moved since, un-audit") << "C1" << "2" << true << QDate(2027, 3, 1) << QDate(2027, 2, 19);
+        QTest::newRow("dated, early end") << "C1" << "3" << true << QDate() << QDate(2027, 2, 3);
+        QTest::newRow("audited before the record, un-audit") << "C1" << "2" << false << QDate() << kCardEnd;
+    }
+    void givesBackWhatTheAuditAdded()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, flag);
+        QFETCH(bool, recorded);
+        QFETCH(QDate, datedAfter);
+        QFETCH(QDate, endDate);
+        addLeave(card, QStringLiteral("2027-01-08"), QStringLiteral("2027-01-17"));
+        QCOMPARE(run(QStringLiteral("1"), kToday, card), QStringLiteral("审核成功!"));
+        if (!recorded)
+            db().run(QStringLiteral("UPDATE HY_Cardleave SET AddDays = NULL"));
+        if (datedAfter.isValid())
+            db().run(QStringLiteral("UPDATE HY_Member SET CardEndDate = ? WHERE CardCode = ?"), {datedAfter, card});
+        QVERIFY(run(flag, kToday, card).endsWith(QStringLiteral("成功!")));
+        QCOMPARE(cardEnd(card), std::optional<QDate>(endDate));
+    }
+
     // A leave of a card that is gone, and a leave that does not exist: answered, nothing written.
     void unknownCardOrLeave()
     {
