@@ -41,6 +41,17 @@ CardLookupPolicy CardLookupPolicy::storedValueTopUp() { return topUp("1", QStrin
 CardLookupPolicy CardLookupPolicy::countTopUp() { return topUp("2", QStringLiteral("无效的计次会员卡号,请重新输入!")); }
 CardLookupPolicy CardLookupPolicy::lessonTopUp() { return topUp("4", kInvalid); }
 CardLookupPolicy CardLookupPolicy::timePeriodTopUp() { return topUp("3", QStringLiteral("无效的时段会员卡号,请重新输入!")); }
+CardLookupPolicy CardLookupPolicy::topUpOfKind(const QString &memberType)
+{
+    const QString kind = memberType.trimmed();
+    if (kind == u"2")
+        return countTopUp();
+    if (kind == u"3")
+        return timePeriodTopUp();
+    if (kind == u"4")
+        return lessonTopUp();
+    return storedValueTopUp();
+}
 CardLookupPolicy CardLookupPolicy::transfer() { return anyKind({frozen(), lost(), refunded()}, true); }
 CardLookupPolicy CardLookupPolicy::pointsRedemption() { return anyKind({frozen(), lost(), refunded()}, true); }
 CardLookupPolicy CardLookupPolicy::replacement() { return anyKind({frozen(), refunded()}, false); }

@@ -36,6 +36,7 @@ struct CardLookupPolicy {
     static CardLookupPolicy countTopUp();         // kind "2"
     static CardLookupPolicy lessonTopUp();        // kind "4"
     static CardLookupPolicy timePeriodTopUp();    // kind "3"
+    static CardLookupPolicy topUpOfKind(const QString &memberType);  // the top-up row of that kind
     static CardLookupPolicy transfer();
     static CardLookupPolicy pointsRedemption();
     static CardLookupPolicy replacement();

@@ -1,5 +1,8 @@
 #include "CardTopUp.h"
 
+#include "CardLookup.h"
+#include "CardOperations.h"
+
 #include "database/CardAccount.h"
 #include "database/Errors.h"
 #include "database/MemberRules.h"
@@ -67,6 +70,12 @@ Saved save(const db::Database &db, const Request &r)
     const std::optional<cards::CardValues> card = cards::lockCard(db, r.cardCode.trimmed());
     if (!card)
         throw db::ProcedureError(QStringLiteral("no member card %1 to top up").arg(r.cardCode));
+    // The card's state as stored now, under its lock: a card frozen, reported lost or refunded
+    // at another desk since it was looked up takes nothing.
+    const QString refusal = policyRefusal(CardLookupPolicy::topUpOfKind(card->memberType), card->cardStatus, card->endDate,
+                                          card->cardCode, r.today);
+    if (!refusal.isEmpty())
+        throw cardops::Refused(refusal);
     const CardType type = cardType(db, card->cardTypeCode);
     // The commission test reads the journal before this save writes: both parts of one
     // save count as one top-up.
@@ -74,7 +83,11 @@ Saved save(const db::Database &db, const Request &r)
     const bool due = db::members::commissionDue(type.commissionMode, card->salePnl, paidBefore);
     const QList<db::members::Bracket> tcBrackets =
         due ? db::members::commissionBrackets(db, card->cardTypeCode) : QList<db::members::Bracket>();
-    const auto commission = [&](Money payments) { return due ? db::members::bracketValue(tcBrackets, payments) : Money(); };
+    // Nothing paid earns nothing: a bonus-only part (payments of 0) would otherwise take the
+    // negative of the bracket at 0's fixed amount.
+    const auto commission = [&](Money payments) {
+        return due && !payments.isZero() ? db::members::bracketValue(tcBrackets, payments) : Money();
+    };
 
     const auto movement = [&]() {
         cards::Movement m;

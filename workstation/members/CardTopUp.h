@@ -69,8 +69,10 @@ struct Saved {
 QDate periodEnd(const std::optional<QDate> &endDate, const std::optional<QDate> &issueDate,
                 const QString &startSetting, const QDate &today, int months);
 
-// Writes the top-up in one transaction (joining the caller's when one is open). Raises
-// db::DbError (db::ProcedureError for a card that does not exist) so that everything rolls back.
+// Writes the top-up in one transaction (joining the caller's when one is open). A card whose
+// state its kind's top-up lookup refuses, as stored under the card's lock, raises
+// cardops::Refused with the lookup's message; any other failure raises db::DbError
+// (db::ProcedureError for a card that does not exist). Either rolls everything back.
 Saved save(const db::Database &db, const Request &request);
 
 // The SQL of the receipt data sets, bound to one journal number: "会员充值" (every journal

@@ -1,5 +1,7 @@
 #include "PointsAccount.h"
 
+#include "CardLookup.h"
+
 #include "database/CardAccount.h"
 #include "database/CardLedger.h"
 #include "database/Errors.h"
@@ -27,6 +29,14 @@ PointsOutcome refusal(const QString &message, bool warning = false)
     out.message = message;
     out.warning = warning;
     return out;
+}
+
+// The dialog's lookup rules again on the card as stored under its lock: a card frozen, reported
+// lost or refunded (or expired) at another desk since the lookup is refused with the lookup's
+// message. "" accepts it.
+QString stateRefusal(const CardLookupPolicy &policy, const db::cards::CardValues &card, const QDate &today)
+{
+    return policyRefusal(policy, card.cardStatus, card.endDate, card.cardCode, today);
 }
 
 QString shortOf(db::Money stored, const QString &wanted)
@@ -115,6 +125,8 @@ PointsOutcome redeemPoints(const db::Database &db, const Redemption &r)
     const std::optional<db::cards::CardValues> card = db::cards::lockCard(db, cardCode);
     if (!card)
         throw db::ProcedureError(QStringLiteral("the card %1 no longer exists").arg(cardCode));
+    if (const QString why = stateRefusal(CardLookupPolicy::pointsRedemption(), *card, r.date); !why.isEmpty())
+        return refusal(why);
     if (card->points < taken) {
         PointsOutcome out = refusal(shortOf(card->points, pointsText(taken)));
         out.refusedOnPoints = true;
@@ -148,6 +160,9 @@ PointsOutcome adjustPoints(const db::Database &db, const Adjustment &a)
     const std::optional<db::cards::CardValues> card = db::cards::lockCard(db, cardCode);
     if (!card)
         throw db::ProcedureError(QStringLiteral("the card %1 no longer exists").arg(cardCode));
+    const QDate today = a.today.isValid() ? a.today : db.serverNow().date();
+    if (const QString why = stateRefusal(CardLookupPolicy::pointsAdjustment(), *card, today); !why.isEmpty())
+        return refusal(why);
     if (card->points + change < db::Money()) {
         PointsOutcome out = refusal(shortOf(card->points, a.typed.trimmed()), true);
         out.refusedOnPoints = true;

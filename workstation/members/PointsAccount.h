@@ -55,19 +55,22 @@ struct PointsOutcome {
 // "兑换": the "DH" document with one line per gift, the stock-kept gifts out of the desk's
 // store through pro_JFTakeStock, the points taken and the cash-back of cash-back gifts in one
 // "JF" journal row, the card changed. A refusal (no store for a stock-kept gift, the stock
-// procedure's answer, not enough points) rolls everything back; a database error raises
-// (db::DbError) after the rollback.
+// procedure's answer, the card's state or expiry as stored now under its lock by the lookup's
+// rules, not enough points) rolls everything back; a database error raises (db::DbError)
+// after the rollback.
 PointsOutcome redeemPoints(const db::Database &db, const Redemption &redemption);
 
 // "积分增减": adds n points (negative: takes them) to the card's points and its total earned,
 // with one "JF" journal row whose source is another "JF" number. `typed` is the text of the
-// points box, which the not-enough-points refusal names.
+// points box, which the not-enough-points refusal names. The card's state and expiry are
+// tested again under its lock by the adjustment lookup's rules.
 struct Adjustment {
     PointsCard card;
     int points = 0;
     QString typed;
     QString userId;
     QString shiftCode;
+    QDate today;             // the day the card's expiry is tested on; unset: the server's date
 };
 PointsOutcome adjustPoints(const db::Database &db, const Adjustment &adjustment);
 

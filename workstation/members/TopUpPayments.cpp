@@ -1,5 +1,7 @@
 #include "TopUpPayments.h"
 
+#include "CardOperations.h"
+
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
@@ -236,6 +238,9 @@ bool runTopUpSave(const std::function<void()> &save)
 {
     try {
         save();
+    } catch (const cardops::Refused &refused) {
+        ShowInfoBox(refused.message()); // the card's state changed since its lookup
+        return false;
     } catch (const std::exception &e) {
         qCWarning(lcTopUp).noquote() << "top-up not saved:" << e.what();
         ShowErrorBox(QStringLiteral("充值失败!"));

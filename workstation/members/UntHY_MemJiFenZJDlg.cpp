@@ -114,6 +114,7 @@ void THY_MemJiFenZJDlg::btnOKClick()
     adjustment.card = cardBox->pointsCard();
     adjustment.points = int(value->units() / db::Money::Scale);
     adjustment.typed = typed;
+    adjustment.today = common::clock::today();
     adjustment.userId = common::PubDM->LoginUserId();
     adjustment.shiftCode = ShiftCodeToWrite();
     members::savePoints(

@@ -4,6 +4,7 @@
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "workstation/members/CardOperations.h"
 #include "workstation/members/CardTopUp.h"
 
 #include <QSqlQuery>
@@ -192,6 +193,56 @@ private Q_SLOTS:
         QCOMPARE(money(row(first.walletNumber), "TcMoney"), expected[0]);
         QCOMPARE(money(row(first.countNumber), "TcMoney"), expected[1]);
         QCOMPARE(money(row(second.walletNumber), "TcMoney"), expected[2]);
+    }
+
+    // A card frozen, reported lost or refunded at another desk after the dialog's lookup takes
+    // no top-up: the save tests the state under the card's lock, refuses with the lookup's
+    // message and writes nothing.
+    void stateChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stored value frozen") << "1" << "2" << "会员卡号[S1]已冻结,暂不能使用!";
+        QTest::newRow("count card lost") << "2" << "3" << "会员卡号[S1]已挂失,暂不能使用!";
+        QTest::newRow("period card refunded") << "3" << "5" << "会员卡号[S1]已退卡,暂不能使用!";
+        QTest::newRow("in use") << "1" << "1" << "";
+    }
+    void stateChangedElsewhere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        addCard("S1", kind.toLatin1().constData());
+        t->db().run(QStringLiteral("UPDATE HY_Member SET CardStatus = ? WHERE CardCode = 'S1'"), {status}); // the other desk
+        topup::Request r = request("S1");
+        r.wallet = topup::Request::Wallet{{cash("100")}, std::nullopt};
+        if (kind == u"3")
+            r.period = topup::Request::Period{{cash("100")}, 1};
+        try {
+            topup::save(db(), r);
+            QVERIFY(message.isEmpty());
+        } catch (const workstation::members::cardops::Refused &refused) {
+            QCOMPARE(refused.message(), message);
+        }
+        QCOMPARE(db::value::integer(db().scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio"))), message.isEmpty() ? (kind == u"3" ? 2 : 1) : 0);
+        QCOMPARE(money(card("S1"), "CardYuE"), message.isEmpty() ? m("200") : m("100"));
+    }
+
+    // A bonus-only top-up (one line of 0) pays no commission, also where the type has a
+    // bracket at 0 with a fixed amount; a paying one takes the bracket's amount.
+    void bonusOnlyTopUpPaysNoCommission()
+    {
+        typeRule("x", 12);
+        db().run(QStringLiteral("INSERT INTO HY_CardTypeTopUpTc (CardTypeCode, TopUpMoney, TcRate, TcMoney) VALUES ('T1', 0, 0, 3)"));
+        addCard("S1", "1", "HR01");
+        topup::Request r = request("S1");
+        r.wallet = topup::Request::Wallet{{cash("0")}, m("50")};
+        const QString bonusOnly = topup::save(db(), r).walletNumber;
+        QCOMPARE(money(row(bonusOnly), "TcMoney"), Money());
+        QCOMPARE(money(row(bonusOnly), "AddMoney"), m("50"));
+        r.wallet = topup::Request::Wallet{{cash("60")}, m("0")};
+        QCOMPARE(money(row(topup::save(db(), r).walletNumber), "TcMoney"), m("3"));
     }
 
     // "200170" "2": the first top-up starts the card and ends it after ValidMonths; a second

@@ -169,6 +169,45 @@ private Q_SLOTS:
         QCOMPARE(cardValue("CardYuE"), money("10"));
     }
 
+    // The card's state changed at another desk after the dialog's lookup: the redemption and
+    // the adjustment test it again under the card's lock with their lookup's rules, refuse
+    // with its message and write nothing. The adjustment takes a refunded card.
+    void stateChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("adjust");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("redeem, frozen") << false << "2" << "" << "会员卡号[C1]已冻结,暂不能使用!";
+        QTest::newRow("redeem, lost") << false << "3" << "" << "会员卡号[C1]已挂失,暂不能使用!";
+        QTest::newRow("redeem, refunded") << false << "5" << "" << "会员卡号[C1]已退卡,暂不能使用!";
+        QTest::newRow("redeem, expired") << false << "1" << "2024-05-05" << "会员卡号[C1]已过有效期[2024-05-05],暂不能使用!";
+        QTest::newRow("adjust, frozen") << true << "2" << "" << "会员卡号[C1]已冻结!";
+        QTest::newRow("adjust, lost") << true << "3" << "" << "会员卡号[C1]已挂失,暂不能使用!";
+        QTest::newRow("adjust, expired") << true << "1" << "2024-05-05" << "会员卡号[C1]已过有效期[2024-05-05],暂不能使用!";
+        QTest::newRow("adjust, refunded") << true << "5" << "" << "";
+    }
+    void stateChangedElsewhere()
+    {
+        QFETCH(bool, adjust);
+        QFETCH(QString, status);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        {
+            const db::Database other = t->connect(QStringLiteral("other"));
+            other.run(QStringLiteral("UPDATE HY_Member SET CardStatus = ?, CardEndDate = ? WHERE CardCode = 'C1'"),
+                      {status, end.isEmpty() ? QVariant() : QVariant(QDate::fromString(end, Qt::ISODate))});
+        }
+        const PointsOutcome out =
+            adjust ? adjustPoints(db(), {{QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("T1")}, -10, QStringLiteral("-10"),
+                                         QStringLiteral("admin"), QString(), QDate(2024, 5, 6)})
+                   : redeemPoints(db(), order({line("G1", 100, 1)}));
+        QCOMPARE(out.message, message);
+        QCOMPARE(out.saved(), message.isEmpty());
+        QCOMPARE(written(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(cardValue("CardJiFen"), Money::fromWhole(message.isEmpty() ? 290 : 300));
+    }
+
     // Gifts that are no stock item (a service, a gift only) need no store.
     void plainGiftsWithoutStore()
     {
