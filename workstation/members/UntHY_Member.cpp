@@ -255,16 +255,33 @@ THY_Memberfrm::THY_Memberfrm(QWidget *owner, const MemberRegisterKind &kind)
 
 THY_Memberfrm::~THY_Memberfrm() = default;
 
+bool THY_Memberfrm::writesCards() const { return CardMediumSetting != u"0" && !CardMediumSetting.isEmpty(); }
+
 void THY_Memberfrm::FormShow()
 {
     TBase_WorkFrm::FormShow();
     // "查询" is this window's search, whatever the rights text says.
     actQuery->setVisible(true);
-    // The fingerprint reader starts at each showing.
+    // The settings are read at each showing, so that a change in the system settings holds
+    // from the next showing on; the fingerprint reader starts at each showing.
     try {
+        StartDateSetting = GetIniSet(QStringLiteral("200170"));
+        MaskSetting = GetIniSet(QStringLiteral("200250"));
+        CardMediumSetting = GetIniSet(QStringLiteral("200100"));
         FingerprintSetting = GetIniSet(QStringLiteral("200120"));
     } catch (const db::DbError &e) {
-        qCWarning(lcMember).noquote() << "fingerprint setting not read:" << e.technical();
+        qCWarning(lcMember).noquote() << "settings not read:" << e.technical();
+    }
+    const bool masked = MaskSetting == u"1";
+    pnlCard->edtChipCode->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    pnlCard->edtChipCode->setStyleSheet(masked ? QStringLiteral("lineedit-password-character: 42;") : QString());
+    if (!writesCards()) {
+        pnlCard->btnWriteCard->setEnabled(false);
+    } else {
+        const QStringList hints{QStringLiteral("写磁条卡"), QStringLiteral("写IC卡"), QStringLiteral("写可视卡")};
+        const int medium = CardMediumSetting.toInt();
+        pnlCard->btnWriteCard->setToolTip(medium >= 1 && medium <= 3 ? hints[medium - 1] : QString());
+        pnlCard->btnWriteCard->setEnabled(MainData->state() != DataSet::State::Edit); // a saved card keeps its codes
     }
     if (!m_engine && (FingerprintSetting == u"1" || FingerprintSetting == u"2"))
         m_engine = devices::createFingerprintEngine();
@@ -274,17 +291,6 @@ void THY_Memberfrm::FormShow()
 void THY_Memberfrm::FormFirstShow()
 {
     TBase_WorkFrm::FormFirstShow();
-    try {
-        StartDateSetting = GetIniSet(QStringLiteral("200170"));
-        MaskSetting = GetIniSet(QStringLiteral("200250"));
-        CardMediumSetting = GetIniSet(QStringLiteral("200100"));
-    } catch (const db::DbError &e) {
-        qCWarning(lcMember).noquote() << "settings not read:" << e.technical();
-    }
-    if (MaskSetting == u"1") {
-        pnlCard->edtChipCode->setEchoMode(QLineEdit::Password);
-        pnlCard->edtChipCode->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    }
     pnlQuery->setDates(QDate::currentDate());
     RunQuery();
     setUpList();
@@ -295,14 +301,6 @@ void THY_Memberfrm::FormFirstShow()
         ShowErrorBox(QStringLiteral("读取数据失败!"));
     }
     PendingCard = {};
-    if (CardMediumSetting == u"0" || CardMediumSetting.isEmpty()) {
-        pnlCard->btnWriteCard->setEnabled(false);
-    } else {
-        const QStringList hints{QStringLiteral("写磁条卡"), QStringLiteral("写IC卡"), QStringLiteral("写可视卡")};
-        const int medium = CardMediumSetting.toInt();
-        if (medium >= 1 && medium <= 3)
-            pnlCard->btnWriteCard->setToolTip(hints[medium - 1]);
-    }
     const DataSet *local = common::PubDM->qrySys_LocalConfig;
     pnlCard->btnSMZJ->setEnabled(local && local->isActive()
                                  && local->current().text(QStringLiteral("isCardInterFace")).trimmed() == u"y");
@@ -392,7 +390,7 @@ void THY_Memberfrm::onStateChanged(DataSet::State state)
         m_writer->clearIssued();
         pnlCard->edtChipCode->setEnabled(true);
         pnlCard->edtCardCode->setEnabled(true);
-        pnlCard->btnWriteCard->setEnabled(CardMediumSetting != u"0" && !CardMediumSetting.isEmpty());
+        pnlCard->btnWriteCard->setEnabled(writesCards());
         try {
             pnlCard->BuildHobbyTabs(QString());
             pnlCard->LoadMemberImages(MainData->current().text(kCardCode));
@@ -416,7 +414,7 @@ void THY_Memberfrm::afterBrowse()
 {
     pnlCard->edtChipCode->setEnabled(true);
     pnlCard->edtCardCode->setEnabled(true);
-    pnlCard->btnWriteCard->setEnabled(CardMediumSetting != u"0" && !CardMediumSetting.isEmpty());
+    pnlCard->btnWriteCard->setEnabled(writesCards());
     // Pictures chosen for the card are stored by now, or dropped with it.
     pnlCard->releasePendingPictures();
     pnlCard->ClearFingerprintAreas();
@@ -618,7 +616,7 @@ void THY_Memberfrm::actDeleteExecute()
     if (MemberType != u"1") {
         // The next card may be written as after a save.
         pnlCard->edtChipCode->setEnabled(true);
-        pnlCard->btnWriteCard->setEnabled(CardMediumSetting != u"0" && !CardMediumSetting.isEmpty());
+        pnlCard->btnWriteCard->setEnabled(writesCards());
     }
     MainDataAfterScroll();
 }

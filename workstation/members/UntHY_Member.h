@@ -59,8 +59,10 @@ public:
     THY_MemberCardPanel *pnlCard;
     THY_MemberQueryPanel *pnlQuery;
 
-    // Read when the window is shown: "200170", "200250", "200100", "200120", isCardInterFace.
+    // Read at each showing of the window: "200170", "200250", "200100", "200120".
     QString StartDateSetting, MaskSetting, CardMediumSetting, FingerprintSetting;
+    // Whether "200100" names a card medium to write.
+    bool writesCards() const;
     // The pending pre-issued card: chip code, card number, card type and its name.
     struct PreIssued {
         QString chipCode, cardCode, cardTypeCode, cardTypeName;
