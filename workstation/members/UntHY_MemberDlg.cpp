@@ -134,9 +134,10 @@ void THY_MemberDlg::btnFindClick()
     QStringList columns;
     for (const char *c : kColumns)
         columns << QString::fromLatin1(c);
-    const QString sql = QStringLiteral("SELECT %1 FROM HY_MemberView%2 ORDER BY CardCode")
+    const QString sql = QStringLiteral("SELECT %1 FROM HY_MemberView%2 ORDER BY CardCode LIMIT %3")
                             .arg(columns.join(u", "),
-                                 terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")));
+                                 terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")))
+                            .arg(kPage);
     const bool first = !qryMember->isQuery();
     try {
         qryMember->close();

@@ -26,6 +26,10 @@ class THY_MemberDlg : public TBaseDialog_frm {
 public:
     explicit THY_MemberDlg(QWidget *owner = nullptr);
 
+    // The list holds at most this many cards, the first in CardCode order that match the
+    // search: a club of 100,000 cards opens on its first page, and the search boxes narrow it.
+    static constexpr int kPage = 200;
+
     // Set by OK.
     QString CardCode, MemberName, CardTypeName;
 

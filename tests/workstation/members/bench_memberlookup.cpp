@@ -1,7 +1,7 @@
 // Speed of finding a member card among 100,000 (with card types, hobbies and photo rows):
 // the lookup by card number and by chip code, from a typed code to the register showing the
-// card, the register's opening list with its footer sums, and a list narrowed by a name
-// prefix or a birthday window. The suite runs each once on both engines; for figures run
+// card, the register's opening list with its footer sums, the member picker's first page, and
+// a list narrowed by a name prefix or a birthday window. The suite runs each once on both engines; for figures run
 // scripts/bench.sh bench_memberlookup (SQLite), or build-bench/bin/benchmarks bench_memberlookup with
 // ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_* variables of a test server.
 #include "common/DataGrid.h"
@@ -14,6 +14,7 @@
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_Member.h"
 #include "workstation/members/UntHY_MemberCard.h"
+#include "workstation/members/UntHY_MemberDlg.h"
 #include "workstation/members/UntHY_MemberQuery.h"
 
 #include <QBuffer>
@@ -160,6 +161,17 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
         QCOMPARE(w->MainData->rowCount(), Members);
+    }
+
+    // The member picker's opening (the introducer and leave picks): its first page of cards.
+    void pickerOpening()
+    {
+        QBENCHMARK {
+            std::unique_ptr<THY_MemberDlg> picker(createForm<THY_MemberDlg>());
+            picker->show();
+            QCoreApplication::processEvents();
+            QCOMPARE(picker->qryMember->rowCount(), THY_MemberDlg::kPage);
+        }
     }
 
     void narrowedList_data()

@@ -1,4 +1,5 @@
 #include "common/DataGrid.h"
+#include "database/Transaction.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -194,6 +195,27 @@ private Q_SLOTS:
         p->edtCardType->setText(type);
         p->btnFind->click();
         QCOMPARE(cards(p->qryMember), listed);
+    }
+
+    // A large club: the picker opens on its first page of cards in number order, and a
+    // search finds a card beyond that page.
+    void pickerOpensOnAPage()
+    {
+        db::Transaction tx(db());
+        db::Statement add = db().prepare(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, "
+                                                        "CardStatus, MemberName) VALUES (?, ?, '1', 'T1', '1', ?)"));
+        for (int i = 0; i < THY_MemberDlg::kPage + 10; ++i) {
+            const QString code = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+            add.run({code, QString(u'X' + code), QString(QStringLiteral("批量") + code)});
+        }
+        tx.commit();
+        std::unique_ptr<THY_MemberDlg> p(qobject_cast<THY_MemberDlg *>(createRegisteredForm(QStringLiteral("THY_MemberDlg"))));
+        p->show();
+        QCOMPARE(p->qryMember->rowCount(), THY_MemberDlg::kPage);
+        QCOMPARE(p->qryMember->current().text(QStringLiteral("CardCode")).trimmed(), QStringLiteral("D1"));
+        p->edtMemberName->setText(QStringLiteral("批量P0205"));
+        p->btnFind->click();
+        QCOMPARE(cards(p->qryMember), QStringList{QStringLiteral("P0205")});
     }
 
     // OK hands the current card over, frozen too; with an empty list F5 closes with nothing.
