@@ -298,7 +298,7 @@ private Q_SLOTS:
         QFETCH(QString, memo);
         card("50", "10", "300");
         const PointsOutcome out = adjustPoints(db(), {{QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("T1")}, points,
-                                                      QString::number(points), QStringLiteral("admin"), QStringLiteral("01")});
+                                                      QString::number(points), QStringLiteral("admin"), QStringLiteral("01"), QDate()});
         QVERIFY2(out.saved(), qPrintable(out.message));
         QCOMPARE(cardValue("CardJiFen"), *Money::parse(cardPoints));
         QCOMPARE(cardValue("JiFenTotal"), *Money::parse(total));
@@ -323,7 +323,7 @@ private Q_SLOTS:
     {
         card("50", "10", "300");
         const PointsOutcome out = adjustPoints(db(), {{QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("T1")}, -51,
-                                                      QStringLiteral(" -51 "), QStringLiteral("admin"), QString()});
+                                                      QStringLiteral(" -51 "), QStringLiteral("admin"), QString(), QDate()});
         QVERIFY(!out.saved());
         QVERIFY(out.warning);
         QCOMPARE(out.message, QStringLiteral("卡积分[50]不足[-51],请查证!"));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         int saved = 0;
         const QStringList errors = t->runDesks(2, [&](const db::Database &conn, int) {
             const PointsOutcome out = adjustPoints(conn, {{QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("T1")}, -50,
-                                                          QStringLiteral("-50"), QStringLiteral("admin"), QString()});
+                                                          QStringLiteral("-50"), QStringLiteral("admin"), QString(), QDate()});
             QMutexLocker g(&lock);
             saved += out.saved() ? 1 : 0;
         });
