@@ -334,9 +334,11 @@ private Q_SLOTS:
         QTest::keyClicks(w->pnlCard->edtCardPwd, QStringLiteral("s3cret"));
         QTest::keyClicks(w->pnlCard->edtMobile, QStringLiteral("13812345678"));
         QComboBox *certificate = w->pnlCard->cbxCertificate;
-        QVERIFY(certificate->count() > 1);
-        certificate->setCurrentIndex(1);
-        Q_EMIT certificate->activated(1);
+        const int other = certificate->findText(QStringLiteral("护照")); // not the new card's preset
+        QVERIFY(other > 0 && other != certificate->currentIndex());
+        certificate->setCurrentIndex(other);
+        Q_EMIT certificate->activated(other);
+        QCOMPARE(w->MainData->current().text(QStringLiteral("Certificate_ID")).trimmed(), QStringLiteral("3"));
         QCOMPARE(w->pnlCard->edtCardPwd->text(), QStringLiteral("s3cret"));
         w->actSaveExecute();
         QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:N3"));
