@@ -98,11 +98,60 @@ QList<Payment> rowsWithChange(const Request &r)
     return rows;
 }
 
+// Stamps settled exactly the lines and deposits the figures counted, by their keys. The bills
+// must hold those and no others: a line or deposit written after the sum (at another desk, or
+// after the board's unlock) was never charged or offset, so the checkout refuses and the
+// cashier sums again. Runs last, so the window before the commit is as short as it can be.
+void stampCounted(const Database &db, const QString &number, const Request &r)
+{
+    // The lines and deposits carry the checkout's one moment, the header's, so that every
+    // report counts the checkout on one day.
+    const QString moment = canonicalDateTime(r.preparedAt);
+    const InList bills = inList(r.bills);
+    const InList lines = inList(r.lines);
+    const InList deposits = inList(r.deposits);
+    const qint64 openLines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE vouCode IN (%1) "
+                                                      "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
+                                           .arg(bills.marks),
+                                       bills.params)
+                                  .toLongLong();
+    const qint64 allDeposits =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE opvouCode IN (%1)").arg(bills.marks), bills.params)
+            .toLongLong();
+    Params counted = deposits.params;
+    counted << bills.params;
+    const qint64 countedDeposits = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE vouCode IN (%1) AND opvouCode IN (%2)")
+                                                 .arg(deposits.marks, bills.marks),
+                                             counted)
+                                       .toLongLong();
+    Params stamp{r.userId, moment, r.shift, number};
+    stamp << lines.params << bills.params;
+    const int stamped = db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, "
+                                                  "CheckBanCiCode = ?, ckvouCode = ? WHERE kvouCode IN (%1) AND vouCode IN (%2) "
+                                                  "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
+                                       .arg(lines.marks, bills.marks),
+                                   stamp);
+    if (openLines != r.lines.size() || stamped != r.lines.size() || allDeposits != r.deposits.size()
+        || countedDeposits != r.deposits.size())
+        throw Refusal(changedMessage(), Refusal::Box::Warning);
+    Params depositStamp{r.userId, moment, r.shift, number};
+    depositStamp << deposits.params;
+    db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
+                          "ckvouCode = ? WHERE vouCode IN (%1) AND COALESCE(isCheckout, 'n') = 'n'")
+               .arg(deposits.marks),
+           depositStamp);
+}
+
 } // namespace
 
 QString alreadySettledMessage()
 {
     return QStringLiteral("此单已结账,不能重复结账!");
+}
+
+QString changedMessage()
+{
+    return QStringLiteral("账单已有变动,请重新结账!");
 }
 
 CloseSettings CloseSettings::of(const Database &db, const QString &machine)
@@ -357,20 +406,7 @@ QString save(const Database &db, const Request &r)
     }
     step(r, "deduction");
 
-    // The lines and deposits carry the checkout's one moment, the header's, so that every
-    // report counts the checkout on one day.
-    const InList billList = inList(r.bills);
-    const QString bills = billList.marks;
-    Params stamp{r.userId, canonicalDateTime(r.preparedAt), r.shift, number};
-    stamp << billList.params;
-    db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
-                          "ckvouCode = ? WHERE vouCode IN (%1) AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
-               .arg(bills),
-           stamp);
-    db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
-                          "ckvouCode = ? WHERE opvouCode IN (%1) AND COALESCE(isCheckout, 'n') = 'n'")
-               .arg(bills),
-           stamp);
+    stampCounted(db, number, r);
     step(r, "stamps");
     tx.commit();
     return number;

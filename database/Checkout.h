@@ -36,6 +36,9 @@ private:
 
 // "此单已结账,不能重复结账!": the bills were settled by another desk meanwhile.
 QString alreadySettledMessage();
+// "账单已有变动,请重新结账!": a line or a deposit was added to or removed from the bills since
+// the checkout summed them.
+QString changedMessage();
 
 // The figures of the checkout document (SY_CheckOrder), as the dialog computed them.
 struct Figures {
@@ -83,6 +86,11 @@ struct Request {
     QString vouCode;        // the bill the dialog was opened with (opvouCode)
     QString mergevouCode;   // the group, "" for a single bill
     QStringList bills;      // the bills the dialog loaded: every one must still be unsettled
+    // What the figures counted: the unsettled lines (kvouCode) and the deposits (vouCode) of
+    // the bills when the sum was made. Only these are stamped settled; a bill that has gained
+    // or lost a line or a deposit since refuses the save (changedMessage()).
+    QStringList lines;
+    QStringList deposits;
     QString userId;         // SU_ID
     QString machine;        // MC_NM
     QString shift;          // BanCiCode as written ("" when none)

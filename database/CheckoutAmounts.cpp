@@ -192,6 +192,21 @@ Outcome computeTotals(const LineFigures &figures, Money deposits, const Inputs &
     return out;
 }
 
+void CheckoutAmounts::setLines(const QList<Line> &lines)
+{
+    m_figures = sumLines(lines);
+    m_lineKeys.clear();
+    for (const Line &l : lines)
+        m_lineKeys << l.key;
+}
+
+void CheckoutAmounts::setDeposits(Money deposits, const QStringList &keys)
+{
+    m_deposits = deposits;
+    m_depositKeys = keys;
+    m_depositKeys.removeDuplicates();
+}
+
 void CheckoutAmounts::setMemberCard(const QString &cardCode, Money balance)
 {
     m_card = cardCode;
@@ -260,7 +275,7 @@ QList<Line> readUnsettledLines(const Database &db, const QString &vouCode, const
     const bool group = !mergevouCode.trimmed().isEmpty();
     QSqlQuery q = db.run(QStringLiteral("SELECT d.isGive, i.isGive, i.isPriceRule, i.isDiscount, i.isEditPrice, i.isSpecialPrice, "
                                         "i.isHWF, i.isJiFen, d.number, COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0), "
-                                        "d.price, d.ItemPrice, d.MoneyTotal, d.Discount, d.CbPrice "
+                                        "d.price, d.ItemPrice, d.MoneyTotal, d.Discount, d.CbPrice, d.kvouCode "
                                         "FROM SY_OrderDetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
                                         "WHERE COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' AND ")
                              + (group ? QStringLiteral("d.vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? "
@@ -286,6 +301,7 @@ QList<Line> readUnsettledLines(const Database &db, const QString &vouCode, const
         l.moneyTotal = value::money(q.value(12));
         l.discount = q.value(13).isNull() ? Money::fromWhole(1) : value::money(q.value(13));
         l.cbPrice = value::money(q.value(14));
+        l.key = value::text(q.value(15));
         lines.append(l);
     }
     return lines;
@@ -315,6 +331,14 @@ checkout::Figures checkoutFigures(const CheckoutAmounts &amounts, const Inputs &
     h.amountDue = cents(t.amountDue);
     h.paid = cents(amounts.paid());
     return h;
+}
+
+void fillRequest(checkout::Request &request, const CheckoutAmounts &amounts, const Inputs &entered)
+{
+    request.figures = checkoutFigures(amounts, entered);
+    request.payments = checkoutPayments(amounts);
+    request.lines = amounts.lineKeys();
+    request.deposits = amounts.depositKeys();
 }
 
 QList<checkout::Payment> checkoutPayments(const CheckoutAmounts &amounts)

@@ -23,6 +23,7 @@ namespace db::checkoutamounts {
 
 // One line of a bill as the figures read it.
 struct Line {
+    QString key;                // kvouCode
     bool given = false;         // the line's isGive "y"
     bool itemCanGive = false;   // the item's isGive "y"
     bool timed = false;         // the item's isPriceRule "y"
@@ -122,9 +123,10 @@ class CheckoutAmounts {
 public:
     static constexpr const char *StoredValueCode = "CzCard";
 
-    void setLines(const QList<Line> &lines) { m_figures = sumLines(lines); }
-    void setFigures(const LineFigures &figures) { m_figures = figures; }
-    void setDeposits(Money deposits) { m_deposits = deposits; }
+    // The lines summed; their keys are what the save may stamp settled.
+    void setLines(const QList<Line> &lines);
+    // The deposits of the bills: their sum and their numbers (the save stamps only these).
+    void setDeposits(Money deposits, const QStringList &keys = {});
     // The member card loaded ("" none) and its balance.
     void setMemberCard(const QString &cardCode, Money balance);
     void setPayments(const QList<Payment> &payments) { m_payments = payments; }
@@ -143,6 +145,8 @@ public:
     const Totals &totals() const { return m_totals; }
     const QList<Payment> &payments() const { return m_payments; }
     Money deposits() const { return m_deposits; }
+    const QStringList &lineKeys() const { return m_lineKeys; }
+    const QStringList &depositKeys() const { return m_depositKeys; }
     Money paid() const;
     Money change() const { return paid() - m_totals.amountDue; }
     // The row to make current: the stored-value row with a loaded card of positive balance,
@@ -156,6 +160,8 @@ private:
     LineFigures m_figures;
     Totals m_totals;
     Money m_deposits;
+    QStringList m_lineKeys;
+    QStringList m_depositKeys;
     QList<Payment> m_payments;
     QString m_card;
     Money m_balance;
@@ -174,6 +180,9 @@ QList<Line> readUnsettledLines(const Database &db, const QString &vouCode, const
 // The figures of the checkout document from the amounts after a recalc: the figures the
 // screen shows in labels to cents, the rest exact, the inputs as entered.
 checkout::Figures checkoutFigures(const CheckoutAmounts &amounts, const Inputs &entered);
+// Puts what the save writes of the amounts into a request: the figures, the payment list and
+// the keys of the lines and deposits that were counted.
+void fillRequest(checkout::Request &request, const CheckoutAmounts &amounts, const Inputs &entered);
 // The payment list as the save takes it (rows of 0 included: the save leaves them out).
 QList<checkout::Payment> checkoutPayments(const CheckoutAmounts &amounts);
 

@@ -179,8 +179,7 @@ void settleBill(const Database &db, const WeekBill &w, const QStringList &items,
         throw ProcedureError(QStringLiteral("bill %1: %2").arg(bill, out.message));
     if (w.paid == Paid::CountCard)
         r.deduction = db::checkout::Deduction{w.card->cardCode, 1, a.figures().deduction};
-    r.figures = amounts::checkoutFigures(a, inputs);
-    r.payments = amounts::checkoutPayments(a);
+    amounts::fillRequest(r, a, inputs);
     db::checkout::save(db, r);
     if (w.card)
         db::checkout::endVisit(db, bill, user(), db::checkout::LockerOnLeave::Free);

@@ -207,6 +207,16 @@ void checkCheckouts(const Database &db, InvariantReport &report, Failures &out)
     each(QStringLiteral("SELECT d.kvouCode, d.ckvouCode FROM SY_OrderDetail d WHERE d.isCheckOut = 'y' AND NOT EXISTS"
                         " (SELECT 1 FROM SY_CheckOrder c WHERE c.vouCode = d.ckvouCode)"),
          QStringLiteral("下单明细[%1]: 已结账, 结账单[%2]不存在"));
+    // A deposit is settled only by a checkout that counted it: its checkout exists and holds
+    // exactly the deposits stamped with its number.
+    each(QStringLiteral("SELECT y.vouCode, y.ckvouCode FROM SY_OrderDeposita y WHERE y.isCheckout = 'y' AND NOT EXISTS"
+                        " (SELECT 1 FROM SY_CheckOrder c WHERE c.vouCode = y.ckvouCode)"),
+         QStringLiteral("押金[%1]: 已结账, 结账单[%2]不存在"));
+    each(QStringLiteral("SELECT c.vouCode, COALESCE(c.YaJiMoney, 0) FROM SY_CheckOrder c WHERE %1 AND COALESCE(c.YaJiMoney, 0) <> "
+                        "(SELECT COALESCE(SUM(y.CheckoutMoney), 0) FROM SY_OrderDeposita y WHERE y.ckvouCode = c.vouCode "
+                        "AND y.isCheckout = 'y')")
+             .arg(settled),
+         QStringLiteral("结账[%1]: 押金 %2 不等于其结算的押金"));
 }
 
 } // namespace

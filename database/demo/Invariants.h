@@ -11,7 +11,9 @@
 //     ended, and the card holds the after-value of its last row (a card without rows holds 0);
 //   - every stock level equals the sums of its movements (quantity and value);
 //   - every settled checkout's payments add up to its amount (RealMoney), and no bill or line
-//     is settled twice.
+//     is settled twice;
+//   - a deposit is settled only by a checkout that counted it (its YaJiMoney is the sum of the
+//     deposits stamped with its number).
 namespace db::demo {
 
 struct InvariantReport {

@@ -282,8 +282,7 @@ class bench_desk : public QObject {
         r.shift = QStringLiteral("01");
         r.preparedAt = conn.serverNow();
         r.vouDate = r.preparedAt.date();
-        r.figures = amounts::checkoutFigures(a, inputs);
-        r.payments = amounts::checkoutPayments(a);
+        amounts::fillRequest(r, a, inputs);
         if (cardPays)
             r.storedValue = db::checkout::StoredValueCard{card, card, a.figures().pointsBase};
         if (!countCardCode.isEmpty() && a.figures().deduction > Money())

@@ -459,9 +459,12 @@ void TSY_ItemJZDlg::LoadCheckoutBill()
     qryCheckYaJin->addField(QStringLiteral("CheckoutMoney"), common::FieldKind::Money);
     qryCheckYaJin->open();
     Money deposits;
-    for (int i = 0; i < qryCheckYaJin->rowCount(); ++i)
+    QStringList depositKeys;
+    for (int i = 0; i < qryCheckYaJin->rowCount(); ++i) {
         deposits += qryCheckYaJin->row(i).money(QStringLiteral("CheckoutMoney"));
-    m_amounts.setDeposits(deposits);
+        depositKeys << qryCheckYaJin->row(i).text(QStringLiteral("vouCode"));
+    }
+    m_amounts.setDeposits(deposits, depositKeys);
 
     QString card = m_card;
     const bool group = !MergevouCode.trimmed().isEmpty();
@@ -903,6 +906,12 @@ void TSY_ItemJZDlg::afterGroupChange()
     if (!takeLocks())
         ShowInfoBox(db::bills::lockedMessage());
     btnChaiDan->setEnabled(!MergevouCode.trimmed().isEmpty());
+    reloadBills();
+}
+
+// Reads the bills, their deposits and lines again and sums them afresh.
+void TSY_ItemJZDlg::reloadBills()
+{
     try {
         LoadCheckoutBill();
         SumBillAmounts();
@@ -1307,12 +1316,12 @@ bool TSY_ItemJZDlg::SaveCheckout()
     r.shift = ShiftCodeToWrite();
     r.vouDate = m_preparedAt.date();
     r.preparedAt = m_preparedAt;
-    r.figures = co::checkoutFigures(m_amounts, entered);
-    r.payments = co::checkoutPayments(m_amounts);
+    co::fillRequest(r, m_amounts, entered);
     if (!collectBeforeSave(r))
         return fail();
 
     QString number;
+    bool changed = false;
     try {
         number = db::checkout::save(common::PubDM->AdoConn, r);
     } catch (const db::checkout::Refusal &refusal) {
@@ -1320,6 +1329,7 @@ bool TSY_ItemJZDlg::SaveCheckout()
             ShowWarningBox(refusal.userMessage());
         else
             ShowInfoBox(refusal.userMessage());
+        changed = refusal.userMessage() == db::checkout::changedMessage();
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "checkout not saved:" << e.technical();
         ShowErrorBox(QStringLiteral("结账失败!"));
@@ -1327,6 +1337,9 @@ bool TSY_ItemJZDlg::SaveCheckout()
     if (number.isEmpty()) {
         prepareHeader();
         openSavedDatasets(QString());
+        // The bills changed since the sum: the cashier sees the new figures before paying.
+        if (changed)
+            reloadBills();
         return fail();
     }
     m_saved = true;

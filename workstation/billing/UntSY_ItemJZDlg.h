@@ -134,6 +134,7 @@ private:
     void prepareHeader();
     void clearDeductionCard();
     bool askCardPassword(const common::DataSet &card, const QString &typedName);
+    void reloadBills();
     bool collectBeforeSave(db::checkout::Request &request);
     void openSavedDatasets(const QString &number);
 

@@ -4,6 +4,7 @@
 
 #include "common/PubDM.h"
 #include "database/Checkout.h"
+#include "database/InList.h"
 
 // A desk that settles bills: a plain item P1 (20), a stock item S1 (store S1 of this
 // workstation), an item K1 that count card type JC deducts at 2 counts a unit and period card
@@ -95,7 +96,25 @@ struct SettleFixture : BillingFixture {
         r.payments = payments;
         for (const db::checkout::Payment &p : payments)
             r.figures.paid += p.amount;
+        counted(r);
         return r;
+    }
+    // What a sum made now counts: the unsettled lines and every deposit of the request's bills.
+    void counted(db::checkout::Request &r)
+    {
+        const db::InList bills = db::inList(r.bills);
+        r.lines = column(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode IN (%1) AND COALESCE(isCancel, 'n') = 'n' "
+                                        "AND COALESCE(isCheckOut, 'n') = 'n'").arg(bills.marks),
+                         bills.params);
+        r.deposits = column(QStringLiteral("SELECT vouCode FROM SY_OrderDeposita WHERE opvouCode IN (%1)").arg(bills.marks), bills.params);
+    }
+    QStringList column(const QString &sql, const db::Params &params)
+    {
+        QStringList values;
+        QSqlQuery q = db().run(sql, params);
+        while (q.next())
+            values << db::value::text(q.value(0));
+        return values;
     }
 
     // What the tables hold of one card: balance, counts, points, spent money, used counts.

@@ -3,6 +3,7 @@
 
 #include "database/Checkout.h"
 #include "database/Transaction.h"
+#include "database/demo/Invariants.h"
 #include "database/procedures/Procedures.h"
 
 #include <QMutex>
@@ -425,6 +426,61 @@ private Q_SLOTS:
         QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W2'")), QStringLiteral("XP"));
         QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
         QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W3'")), QStringLiteral("KX"));
+    }
+
+    // The save settles exactly what its figures counted: a deposit taken at another desk, a
+    // line written after the sum or a counted line cancelled since refuses it, nothing
+    // written; summed again, the checkout settles the bills with all of them.
+    void settlesWhatItCounted_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("lines");     // lines the second sum settles
+        QTest::addColumn<QString>("deposits");
+        QTest::newRow("deposit at another desk") << "deposit" << 1 << "40";
+        QTest::newRow("line after the sum") << "line" << 2 << "10";
+        QTest::newRow("counted line cancelled") << "cancel" << 0 << "10";
+    }
+    void settlesWhatItCounted()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, lines);
+        QFETCH(QString, deposits);
+        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"));
+        f->line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        f->exec(QStringLiteral("INSERT INTO SY_OrderDeposita (vouCode, opvouCode, CheckoutMoney) VALUES ('YJ1', 'KD1', 10)"));
+        co::Request r = f->request({QStringLiteral("KD1")}, Money::fromWhole(10), {{QStringLiteral("Cash"), Money::fromWhole(10)}});
+        r.figures.deposits = Money::fromWhole(10);
+        if (change == u"deposit") {
+            const QStringList failures = f->database->runDesks(1, [](const db::Database &desk, int) {
+                desk.run(QStringLiteral("INSERT INTO SY_OrderDeposita (vouCode, opvouCode, CheckoutMoney) VALUES ('YJ2', 'KD1', 30)"));
+            });
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        } else if (change == u"line") {
+            f->line(QStringLiteral("XD02"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        } else {
+            f->exec(QStringLiteral("UPDATE SY_OrderDetail SET isCancel = 'y' WHERE kvouCode = 'XD01'"));
+        }
+        const QString before = written();
+        try {
+            co::save(f->db(), r);
+            QFAIL("settled what it did not count");
+        } catch (const co::Refusal &refusal) {
+            QCOMPARE(refusal.userMessage(), QStringLiteral("账单已有变动,请重新结账!"));
+        }
+        QCOMPARE(written(), before);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE COALESCE(isCheckout, 'n') = 'y'")), 0);
+
+        co::Request again = f->request({QStringLiteral("KD1")}, Money::fromWhole(10), {{QStringLiteral("Cash"), Money::fromWhole(10)}});
+        again.figures.deposits = *Money::parse(deposits);
+        const QString number = co::save(f->db(), again);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE ckvouCode = ?"), {number}), lines);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE COALESCE(isCheckOut, 'n') = 'n' "
+                                         "AND COALESCE(isCancel, 'n') = 'n'")),
+                 0);
+        QCOMPARE(f->money(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_OrderDeposita WHERE ckvouCode = ?"), {number}),
+                 *Money::parse(deposits));
+        const db::demo::InvariantReport report = db::demo::checkInvariants(f->db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
     }
 
     // A bill settled meanwhile (another desk, or a bill cancelled) refuses the whole save.

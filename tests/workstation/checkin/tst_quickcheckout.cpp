@@ -492,6 +492,7 @@ private Q_SLOTS:
         r.preparedAt = common::clock::now();
         r.figures.itemMoney = r.figures.totalMoney = r.figures.amountDue = r.figures.paid = Money::fromWhole(30);
         r.payments = {{QStringLiteral("Cash"), Money::fromWhole(30)}};
+        r.lines = {c.text(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ?"), {bill})};
         db::checkout::save(c.db(), r);
         QCOMPARE(c.money(QStringLiteral("SELECT kcNumber FROM Sp_stock WHERE storeCode = 'S1'")), Money::fromWhole(9));
         QCOMPARE(c.unpaidLines(), 0);
