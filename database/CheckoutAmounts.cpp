@@ -77,6 +77,10 @@ LineFigures sumLines(const QList<Line> &lines)
             continue;
         }
         const Money charged = l.number - l.deducted;
+        // The deducted units cost nothing in money: the card covers them at the charged
+        // price, and what lies between the list price and it (a member or special price) is
+        // discount, so item money − item discount − deduction leaves MT alone.
+        f.itemDiscount += l.itemPrice.times(l.deducted) - l.price.times(l.deducted);
         if (l.timed)
             f.timedMoney += l.price.times(charged);
         if (l.discountable()) {

@@ -52,7 +52,7 @@ struct LineFigures {
     Money givable;        // Σ N × IP, items that may be given
     Money timedMoney;     // Σ (N − K) × P, not-given timed lines
     Money discountable;   // Σ (N − K) × IP, discountable lines
-    Money itemDiscount;   // Σ ((N − K) × IP − MT), discountable lines
+    Money itemDiscount;   // Σ ((N − K) × IP − MT), discountable lines, + Σ K × (IP − P), not-given lines
     Money serviceBase;    // Σ N × IP, not-given lines of service-fee items
     Money pointsBase;     // Σ N × P × Discount, not-given lines of point items
     Money deduction;      // Σ K × P

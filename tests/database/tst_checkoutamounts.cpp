@@ -148,6 +148,14 @@ private Q_SLOTS:
                                                       << QStringList{"60", "0", "0", "0", "40", "60", "0", "20", "20", "20"};
         QTest::newRow("deducted units, not discountable") << L{line("3", "20", "", "1")} << inputs() << "0"
                                                           << QStringList{"60", "0", "0", "0", "20", "60", "0", "40", "40", "40"};
+        // A card covers deducted units whatever their price: what lies between the list and
+        // the charged price of those units is discount, nothing of them is left to pay.
+        QTest::newRow("member price, all units deducted") << L{line("1", "16", "d", "1", "1", "20")} << inputs() << "0"
+                                                          << QStringList{"20", "0", "4", "0", "16", "16", "0", "0", "0", "0"};
+        QTest::newRow("member price, part deducted") << L{line("2", "16", "d", "1", "1", "20")} << inputs() << "0"
+                                                     << QStringList{"40", "0", "8", "0", "16", "32", "0", "16", "16", "16"};
+        QTest::newRow("special price, period card") << L{line("1", "12", "s", "1", "1", "20")} << inputs() << "0"
+                                                    << QStringList{"20", "0", "8", "0", "12", "12", "0", "0", "0", "0"};
         QTest::newRow("special price counts as a discount") << L{line("2", "15", "s", "0", "1", "20")} << inputs() << "0"
                                                             << QStringList{"40", "0", "10", "0", "0", "30", "0", "30", "30", "30"};
         QTest::newRow("special flag at list price") << L{line("2", "20", "s")} << inputs() << "0"
@@ -183,12 +191,13 @@ private Q_SLOTS:
         QCOMPARE(t.reductions, f.itemDiscount.rounded(2) + f.gifts.rounded(2) + t.billDiscount + t.rounding);
     }
 
-    // For not-given, non-timed lines at list price, the amount before the bill discount is
-    // what the lines charge: Σ (N − K) × P × Discount.
+    // For not-given, non-timed lines, at list, member or special price, the amount before the
+    // bill discount is what the lines charge: Σ (N − K) × P × Discount.
     void amountEqualsWhatTheLinesCharge()
     {
         const QList<co::Line> lines{line("3", "20", "d", "1", "0.8"), line("2", "7.5", "", "1"), line("1", "9.9", "e", "0", "0.5"),
-                                    line("4", "2.25", "dh", "0", "0.9")};
+                                    line("4", "2.25", "dh", "0", "0.9"), line("3", "16", "d", "2", "1", "20"),
+                                    line("1", "12", "s", "1", "1", "20"), line("2", "25", "e", "1", "1", "20")};
         Money charged;
         for (const co::Line &l : lines)
             charged += (l.number - l.deducted).times(l.price).times(l.discount);

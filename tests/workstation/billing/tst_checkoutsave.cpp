@@ -2,6 +2,9 @@
 #include "tests/support/TestMain.h"
 
 #include "database/Checkout.h"
+#include "database/CheckoutAmounts.h"
+#include "database/MemberDiscounts.h"
+#include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/demo/Invariants.h"
 #include "database/procedures/Procedures.h"
@@ -247,6 +250,65 @@ private Q_SLOTS:
         QCOMPARE(journal, card == u"J1" ? 1 : 0);
         if (card == u"J1")
             QCOMPARE(f->money(QStringLiteral("SELECT XFTimeTotal FROM HY_Member WHERE CardCode = 'J1'")), Money::fromWhole(2));
+    }
+
+    // A line the card deducts costs nothing in money for its deducted units, at a member
+    // price (count card JC: K1 at 16) or a special price (12) as at its list price (20): the
+    // amount due is what the rest of the line charges, the deduction row the card's units at
+    // the line's price, and the payments add up to the checkout's amount.
+    void deductionAtTheLinesPrice_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("price");    // "member", "special" or "list"
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("deduction");
+        QTest::newRow("member price, all deducted") << "J1" << "member" << "1" << "0" << "16";
+        QTest::newRow("member price, part deducted") << "J1" << "member" << "2" << "16" << "16";
+        QTest::newRow("special price, period card") << "D1" << "special" << "1" << "0" << "12";
+        QTest::newRow("special price, part, period card") << "D1" << "special" << "3" << "24" << "12";
+        QTest::newRow("list price, count card") << "J1" << "list" << "1" << "0" << "20";
+    }
+    void deductionAtTheLinesPrice()
+    {
+        namespace amounts = db::checkoutamounts;
+        QFETCH(QString, card);
+        QFETCH(QString, price);
+        QFETCH(QString, number);
+        QFETCH(QString, due);
+        QFETCH(QString, deduction);
+        f->exec(QStringLiteral("UPDATE Sp_ItemDetail SET isDiscount = 'y', isSpecialPrice = ? WHERE ItemCode = 'K1'"),
+                {price == u"special" ? QStringLiteral("y") : QStringLiteral("n")});
+        f->exec(QStringLiteral("UPDATE HY_CardType SET isItemPrice = 'y' WHERE CardTypeCode = 'JC'"));
+        f->exec(QStringLiteral("INSERT INTO HY_CardTypeItemSalePrice (CardTypeCode, ItemCode, Price) VALUES ('JC', 'K1', 16)"));
+        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"), card);
+        f->line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("K1"), "20", qPrintable(number));
+        if (price == u"member")
+            QVERIFY(db::memberdiscounts::apply(f->db(), {QStringLiteral("KD1")}, QStringLiteral("JC")));
+        if (price == u"special")
+            f->exec(QStringLiteral("UPDATE SY_OrderDetail SET price = 12 WHERE kvouCode = 'XD01'"));
+        db::orderlines::writeDeducted(f->db(), QStringLiteral("XD01"),
+                                      card == u"J1" ? db::orderlines::DeductedBy::CountCard : db::orderlines::DeductedBy::PeriodCard,
+                                      Money::fromWhole(1));
+
+        amounts::CheckoutAmounts a;
+        a.setLines(amounts::readUnsettledLines(f->db(), QStringLiteral("KD1"), QString()));
+        a.setPayments({{QStringLiteral("Cash"), QString(), Money(), QString()}});
+        a.setDefaultPayment(true);
+        QVERIFY(a.recalc(amounts::Inputs()).ok);
+        QCOMPARE(a.totals().amountDue, *Money::parse(due));
+        QCOMPARE(a.figures().deduction, *Money::parse(deduction));
+        co::Request r = f->request({QStringLiteral("KD1")}, Money(), {});
+        amounts::fillRequest(r, a, amounts::Inputs());
+        r.deduction = co::Deduction{card, card == u"J1" ? 2 : 0, a.figures().deduction};
+        const QString checkout = co::save(f->db(), r);
+        QCOMPARE(f->money(QStringLiteral("SELECT RealMoney FROM SY_CheckOrder WHERE vouCode = ?"), {checkout}),
+                 *Money::parse(due) + *Money::parse(deduction));
+        QCOMPARE(f->money(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_CheckDetail WHERE vouCode = ? AND CheckoutTypeCode = 'Cash'"),
+                          {checkout}),
+                 *Money::parse(due));
+        const db::demo::InvariantReport report = db::demo::checkInvariants(f->db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
     }
 
     // The stock lines go out once as one "F3"; negative ones come back as "E3"; the marks keep
