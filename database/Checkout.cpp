@@ -276,7 +276,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     const QString moment = canonicalDateTime(r.preparedAt);
 
     // Settled once: a bill settled or cancelled by another desk meanwhile is not among the
-    // rows changed, and the whole checkout rolls back.
+    // rows changed, and the whole checkout rolls back. A bill a leave marked settled carries no
+    // checkout number: no checkout has settled it, so its group's checkout still does.
     int stamped = 0;
     for (const QString &bill : r.bills) {
         stamped += db.execute(
@@ -284,7 +285,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
                            "ckvouCode = ?, CheckTimes = COALESCE(CheckTimes, 0) + 1, "
                            "LCDateTime = CASE WHEN COALESCE(CardCode, '') = '' OR ? = 'y' THEN %1 ELSE LCDateTime END, "
                            "isLC = CASE WHEN COALESCE(CardCode, '') = '' OR ? = 'y' THEN 'y' ELSE isLC END "
-                           "WHERE vouCode = ? AND COALESCE(isCheckOut, 'n') = 'n' AND COALESCE(isCancel, 'n') = 'n'")
+                           "WHERE vouCode = ? AND (COALESCE(isCheckOut, 'n') = 'n' OR COALESCE(ckvouCode, '') = '') "
+                           "AND COALESCE(isCancel, 'n') = 'n'")
                 .arg(now),
             {r.userId, moment, r.shift, number, endsVisit ? QStringLiteral("y") : QStringLiteral("n"),
              endsVisit ? QStringLiteral("y") : QStringLiteral("n"), bill});
@@ -335,6 +337,11 @@ QString depositsOpenMessage()
     return QStringLiteral("此单有押金未结算,请先结账!");
 }
 
+QString groupOwesMessage()
+{
+    return QStringLiteral("此单所在并单有消费未结账,请先结账!");
+}
+
 VisitEnd endVisit(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, bool markLeave)
 {
     const QString bill = billCode.trimmed();
@@ -344,6 +351,19 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
     if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill})) {
         tx.commit();
         return VisitEnd::Deposits;
+    }
+    // An unsettled bill of a group whose other bills still owe stays in: marked settled on its
+    // own, it would leave the group's checkout refusing it.
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder o JOIN SY_OpenOrder g ON g.MergevouCode = o.MergevouCode "
+                                  "AND g.vouCode <> o.vouCode WHERE o.vouCode = ? AND COALESCE(o.MergevouCode, '') <> '' "
+                                  "AND COALESCE(o.isCheckOut, 'n') = 'n' AND COALESCE(g.isCancel, 'n') = 'n' "
+                                  "AND COALESCE(g.isCheckOut, 'n') = 'n' AND (EXISTS (SELECT 1 FROM SY_OrderDetail d "
+                                  "WHERE d.vouCode = g.vouCode AND COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n') "
+                                  "OR EXISTS (SELECT 1 FROM SY_OrderDeposita y WHERE y.opvouCode = g.vouCode "
+                                  "AND COALESCE(y.isCheckout, 'n') <> 'y'))"),
+                   {bill})) {
+        tx.commit();
+        return VisitEnd::GroupOwes;
     }
     const QString now = db.dialect().now();
     // The bill as it is now: a leave at another desk since the list was read changes nothing.

@@ -159,15 +159,19 @@ enum class VisitEnd {
     Ended,        // the bill is left, its resources free
     NotInside,    // the bill is cancelled, left already or not an open visit: nothing written
     Deposits,     // the bill holds deposits no checkout has offset: nothing written
+    GroupOwes,    // another bill of its group owes (lines or deposits): nothing written
 };
 // "此单有押金未结算,请先结账!"
 QString depositsOpenMessage();
+// "此单所在并单有消费未结账,请先结账!": the group is settled together, at the checkout.
+QString groupOwesMessage();
 
 // Ends the visit of one bill in one transaction (joining the caller's): isLC "y" and LCDateTime
 // now (isLeave "y" too when markLeave), a checkout stamp (user, now) when the bill was not
 // settled, the bill's rentals ended (shUser, shDate) and its locker freed when locker is Free
 // (held by the bill or by none), its wristband and its venues freed. A bill whose deposits no
-// checkout offset is not left (its deposit was never refunded).
+// checkout offset is not left (its deposit was never refunded), nor an unsettled bill of a
+// group while another bill of the group owes: the group is settled as one, at the checkout.
 VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false);
 
 } // namespace db::checkout

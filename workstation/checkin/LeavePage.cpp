@@ -226,8 +226,8 @@ std::optional<db::checkout::VisitEnd> TSY_LeavePage::swipeLeave(const QString &b
             entry::PlayEntrySound(QStringLiteral("Success"));
             edtCardCode->clear();
             edtCardCode->setFocus();
-        } else if (end == VisitEnd::Deposits) {
-            setHint(db::checkout::depositsOpenMessage());
+        } else if (end == VisitEnd::Deposits || end == VisitEnd::GroupOwes) {
+            setHint(end == VisitEnd::Deposits ? db::checkout::depositsOpenMessage() : db::checkout::groupOwesMessage());
             entry::PlayEntrySound(QStringLiteral("Faile"));
         }
         return end;

@@ -76,7 +76,8 @@ protected:
     // Ends one listed bill's visit.
     db::checkout::VisitEnd endVisit(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave);
     // A swipe's leave: ended, the success hint and sound and the box emptied; deposits not
-    // offset, their hint and the failure sound; a database error is logged and stays silent.
+    // offset or a group that owes, their hint and the failure sound; a database error is
+    // logged and stays silent.
     std::optional<db::checkout::VisitEnd> swipeLeave(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave,
                                       const QString &success);
     // A swipe into an empty box: the hint and the failure sound, then the box as after any swipe.

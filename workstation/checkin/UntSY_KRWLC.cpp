@@ -118,9 +118,10 @@ void TSY_KRWLC::actFanShenExecute()
     CanRefresh = QStringLiteral("n");
     try {
         const VisitEnd end = endVisit(bill, sendOutLocker(), false);
-        setHint(end == VisitEnd::Ended ? QStringLiteral("客人离场成功")
-                : end == VisitEnd::Deposits ? db::checkout::depositsOpenMessage()
-                                            : QStringLiteral("客人离场失败"));
+        setHint(end == VisitEnd::Ended      ? QStringLiteral("客人离场成功")
+                : end == VisitEnd::Deposits  ? db::checkout::depositsOpenMessage()
+                : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
+                                             : QStringLiteral("客人离场失败"));
     } catch (const db::DbError &e) {
         qCWarning(lcNotLeft).noquote() << "send-out failed:" << e.technical();
         setHint(QStringLiteral("客人离场失败"));
@@ -151,9 +152,10 @@ void TSY_KRWLC::actShenHeExecute()
             } catch (const db::DbError &e) {
                 qCWarning(lcNotLeft).noquote() << "clear-all of" << bill << "failed:" << e.technical();
             }
-            const QString outcome = end == VisitEnd::Ended      ? QStringLiteral("离场成功")
-                                  : end == VisitEnd::Deposits ? db::checkout::depositsOpenMessage()
-                                                              : QStringLiteral("离场失败");
+            const QString outcome = end == VisitEnd::Ended       ? QStringLiteral("离场成功")
+                                  : end == VisitEnd::Deposits  ? db::checkout::depositsOpenMessage()
+                                  : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
+                                                               : QStringLiteral("离场失败");
             setHint(QStringLiteral("单号[") + bill + QStringLiteral("]") + outcome);
         }
     }

@@ -545,6 +545,43 @@ private Q_SLOTS:
         QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
     }
 
+    // A card-mode group whose consumption sits on a sub bill: no leave page lets the main
+    // bill out marked settled on its own, and a main bill a leave marked settled before
+    // still goes into its group's checkout.
+    void groupIsSettledAsAGroup_data()
+    {
+        QTest::addColumn<int>("locker");    // LockerOnLeave
+        QTest::addColumn<bool>("markLeave");
+        QTest::addColumn<bool>("leftBefore");
+        QTest::newRow("leave by card") << int(co::LockerOnLeave::Keep) << false << false;
+        QTest::newRow("not-left list, clear-all") << int(co::LockerOnLeave::Free) << false << false;
+        QTest::newRow("leave by wristband") << int(co::LockerOnLeave::Keep) << true << false;
+        QTest::newRow("marked settled by a leave before") << int(co::LockerOnLeave::Keep) << false << true;
+    }
+    void groupIsSettledAsAGroup()
+    {
+        QFETCH(int, locker);
+        QFETCH(bool, markLeave);
+        QFETCH(bool, leftBefore);
+        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QStringLiteral("BD1"), true);
+        f->bill(QStringLiteral("KD2"), QStringLiteral("W2"), QString(), QStringLiteral("BD1"));
+        f->line(QStringLiteral("XD01"), QStringLiteral("KD2"), QStringLiteral("P1"), "20");
+        if (leftBefore) {
+            f->exec(QStringLiteral("UPDATE SY_OpenOrder SET isLC = 'y', isCheckOut = 'y', CheckOutUser = 'admin' WHERE vouCode = 'KD1'"));
+        } else {
+            QCOMPARE(co::endVisit(f->db(), QStringLiteral("KD1"), QStringLiteral("admin"), co::LockerOnLeave(locker), markLeave),
+                     co::VisitEnd::GroupOwes);
+            QCOMPARE(f->text(QStringLiteral("SELECT isLC || isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("nn"));
+            QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
+        }
+        const QString number = co::save(f->db(), f->request({QStringLiteral("KD1"), QStringLiteral("KD2")}, Money::fromWhole(20),
+                                                            {{QStringLiteral("Cash"), Money::fromWhole(20)}}, QStringLiteral("BD1")));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE isCheckOut = 'y' AND ckvouCode = ?"), {number}), 2);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE ckvouCode = ?"), {number}), 1);
+        const db::demo::InvariantReport report = db::demo::checkInvariants(f->db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
+    }
+
     // A bill settled meanwhile (another desk, or a bill cancelled) refuses the whole save.
     void settledOnce()
     {
