@@ -148,6 +148,20 @@ QString cancelRefusal(const db::Database &db, const QString &vouCode)
     return QString();
 }
 
+void endCancelledRentals(const db::Database &db, const QString &vouCode, const QString &user, const QDateTime &now)
+{
+    QSqlQuery rentals = db.run(QStringLiteral("SELECT vouCode, ChuWuGuiCode FROM SY_ChuWu WHERE opvouCode = ? AND HireType = 'LZ' "
+                                              "AND COALESCE(shUser, '') = ''"),
+                               {vouCode});
+    QList<std::pair<QString, QString>> running;
+    while (rentals.next())
+        running.append({db::value::trimmed(rentals.value(0)), db::value::trimmed(rentals.value(1))});
+    for (const auto &[rental, locker] : running) {
+        db.execute(QStringLiteral("UPDATE SY_ChuWu SET shUser = ?, shDate = ? WHERE vouCode = ?"), {user, now, rental});
+        db::bills::release(db, db::bills::Resource::Locker, locker, vouCode);
+    }
+}
+
 QString cancelBill(const db::Database &db, const Cancel &cancel, const std::function<void(const QString &memo)> &log)
 {
     db::Transaction tx(db);
@@ -164,17 +178,7 @@ QString cancelBill(const db::Database &db, const Cancel &cancel, const std::func
     if (log)
         log(QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]") + QStringLiteral("取消原因[") + cancel.reason
             + QStringLiteral("]"));
-    // The bill's running short rental ends with it, and its locker is free again.
-    QSqlQuery rentals = db.run(QStringLiteral("SELECT vouCode, ChuWuGuiCode FROM SY_ChuWu WHERE opvouCode = ? AND HireType = 'LZ' "
-                                              "AND COALESCE(shUser, '') = ''"),
-                               {cancel.vouCode});
-    QList<std::pair<QString, QString>> running;
-    while (rentals.next())
-        running.append({db::value::trimmed(rentals.value(0)), db::value::trimmed(rentals.value(1))});
-    for (const auto &[rental, locker] : running) {
-        db.execute(QStringLiteral("UPDATE SY_ChuWu SET shUser = ?, shDate = ? WHERE vouCode = ?"), {cancel.user, cancel.now, rental});
-        db::bills::release(db, db::bills::Resource::Locker, locker, cancel.vouCode);
-    }
+    endCancelledRentals(db, cancel.vouCode, cancel.user, cancel.now);
     if (!cancel.bandCode.isEmpty())
         db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {cancel.bandCode});
     tx.commit();

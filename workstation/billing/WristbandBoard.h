@@ -58,6 +58,9 @@ MenuEntries menuEntries(const db::Database &db, const QString &bandCode, const Q
 // ---- bill cancel ----
 // Why a bill cannot be cancelled: an unpaid line, a deposit no checkout has offset; "" when it can.
 QString cancelRefusal(const db::Database &db, const QString &vouCode);
+// A cancelled bill's running short rentals end (shUser, shDate) and their lockers are free
+// again; in the caller's transaction.
+void endCancelledRentals(const db::Database &db, const QString &vouCode, const QString &user, const QDateTime &now);
 struct Cancel {
     QString vouCode;
     QString bandCode;  // the selected wristband, freed

@@ -8,6 +8,7 @@
 #include "database/procedures/Procedures.h"
 #include "workstation/billing/OrderLineBuilder.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
+#include "workstation/billing/WristbandBoard.h"
 
 #include <QSqlQuery>
 
@@ -200,10 +201,9 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     const Money counts = db::value::money(q.value(3)), minutes = db::value::money(q.value(4));
     const QString hour = db::value::trimmed(q.value(5)), course = db::value::trimmed(q.value(6));
     const QVariant day = q.value(7);
-    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
-                                  "AND COALESCE(isCheckOut, 'n') = 'n'"),
-                   {cancel.vouCode}))
-        throw EntryRefused{QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]已产生了消费,不允许取消!")};
+    // As at the board: neither an unpaid line nor a deposit no checkout has offset.
+    if (const QString refusal = wristbandboard::cancelRefusal(db, cancel.vouCode); !refusal.isEmpty())
+        throw EntryRefused{refusal};
     if (log)
         log(QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]") + QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]")
             + QStringLiteral("取消原因[") + cancel.reason + QStringLiteral("]"));
@@ -240,6 +240,7 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isCancel = 'y', CancelUser = ?, CancelDateTime = ?, CancelReasonCode = ? "
                               "WHERE vouCode = ?"),
                {cancel.actingUser, cancel.now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), cancel.reason, cancel.vouCode});
+    wristbandboard::endCancelledRentals(db, cancel.vouCode, cancel.actingUser, cancel.now);
     if (!band.isEmpty())
         db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {band});
     // A lesson entry gives its class back: the booking it attended is booked again.

@@ -68,7 +68,8 @@ struct EntryCancel {
 };
 // Cancels an open entry: the log row (through log, inside the transaction), the refund of
 // its charge by the card's kind with its journal row, the bill's cancel columns and its
-// wristband freed. Refused while the bill has an unpaid line, or when it is no longer open.
+// wristband freed, its running short rental ended with its locker freed. Refused as the
+// board's cancel is (an unpaid line, a deposit no checkout offset), or when it is no longer open.
 void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log);
 
 } // namespace workstation::checkin

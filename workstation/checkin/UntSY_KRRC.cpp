@@ -13,6 +13,7 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
+#include "workstation/billing/WristbandBoard.h"
 #include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -388,15 +389,11 @@ void TSY_KRRC::actDeleteExecute()
         acting = approval.CheckedUser;
     }
     const db::Database &db = common::PubDM->AdoConn;
-    bool unpaid = false;
-    if (!RunReported([&] {
-            unpaid = db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
-                                               "AND COALESCE(isCheckOut, 'n') = 'n'"),
-                                {vou});
-        }))
+    QString refusal;
+    if (!RunReported([&] { refusal = wristbandboard::cancelRefusal(db, vou); }))
         return;
-    if (unpaid) {
-        ShowInfoBox(QStringLiteral("单号[") + vou + QStringLiteral("]已产生了消费,不允许取消!"));
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
         return edtCardCode->setFocus();
     }
     if (!AskConfirm(QStringLiteral("确定要取消单号[") + vou + QStringLiteral("]吗?")))

@@ -1,3 +1,4 @@
+#include "database/demo/Invariants.h"
 #include "common/ServerClock.h"
 #include "tests/devices/CardReaderFixture.h"
 #include "common/UserPasswords.h"
@@ -501,6 +502,49 @@ private Q_SLOTS:
         QCOMPARE(c.journal(QStringLiteral("C2")),
                  (QStringList{QStringLiteral("0|0|0|10|-1|9 刷卡入场扣减次数"), QStringLiteral("0|0|0|9|1|10 刷卡入场取消返还次数")}));
         QCOMPARE(w->MainData->rowCount(), 0);
+    }
+
+    // The cancel refuses as the board's does while a deposit no checkout offset is held, and
+    // ends the bill's running locker rental with its locker freed.
+    void cancelWithDepositOrRental_data()
+    {
+        QTest::addColumn<bool>("deposit");
+        QTest::newRow("deposit held") << true;
+        QTest::newRow("locker rented") << false;
+    }
+    void cancelWithDepositOrRental()
+    {
+        QFETCH(bool, deposit);
+        Club c;
+        c.card(QStringLiteral("C2"), QStringLiteral("2"));
+        auto w = c.page();
+        w->CheckInByCard(QStringLiteral("C2"));
+        const QString bill = c.text(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE CardCode = 'C2'"));
+        c.exec(QStringLiteral("INSERT INTO Bas_ChuWuGuiType (ChuWuGuiTypeCode, ChuWuGuiTypeName, OrderID) VALUES ('01', '男柜', 1)"));
+        c.exec(QStringLiteral("INSERT INTO Bas_ChuWuGui (ChuWuGuiTypeCode, ChuWuGuiCode, ChuWuGuiName, Status, vouCode, isStop) "
+                              "VALUES ('01', 'G1', 'G1', 'LZ', ?, 'n')"),
+               {bill});
+        c.exec(QStringLiteral("UPDATE SY_OpenOrder SET ChuWuGuiCode = 'G1' WHERE vouCode = ?"), {bill});
+        c.exec(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, opvouCode, ChuWuGuiCode, HireType, shUser) VALUES ('CW1', ?, 'G1', 'LZ', '')"),
+               {bill});
+        if (deposit)
+            c.exec(QStringLiteral("INSERT INTO SY_OrderDeposita (vouCode, opvouCode, CheckoutMoney) VALUES ('YJ1', ?, 50)"), {bill});
+        w->RefreshList();
+        BoxRecorder boxes;
+        boxes.answer(true);
+        w->actDeleteExecute();
+        if (deposit) {
+            QCOMPARE(boxes.lastText(), QStringLiteral("此单已收押金,请先结账退押金!"));
+            QCOMPARE(c.entries(QStringLiteral("C2")), 1);
+            QCOMPARE(c.journal(QStringLiteral("C2")).size(), 1);
+            QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("LZ"));
+            return;
+        }
+        QCOMPARE(c.entries(QStringLiteral("C2")), 0);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("KX"));
+        QCOMPARE(c.text(QStringLiteral("SELECT shUser FROM SY_ChuWu WHERE vouCode = 'CW1'")), QStringLiteral("admin"));
+        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
     }
 
     // A lesson card takes its booking of today: the minutes with their journal row, the
