@@ -142,6 +142,35 @@ void stampCounted(const Database &db, const QString &number, const Request &r)
            depositStamp);
 }
 
+// Notes what the close is about to free of a bill besides its wristband, with the state each
+// resource had, so that a reverse of the checkout takes back exactly these: the locker held
+// by the bill (or by none) and its running rentals when lockers are freed, the venues and
+// sparring partners the bill holds.
+void noteReleases(const Database &db, const QString &number, const QString &bill, const QString &locker, bool rentals)
+{
+    struct Note { QString kind, code, status; };
+    QList<Note> notes;
+    const auto collect = [&](const char *kind, const QString &sql, const Params &params) {
+        QSqlQuery q = db.run(sql, params);
+        while (q.next())
+            notes << Note{QLatin1String(kind), value::trimmed(q.value(0)), value::trimmed(q.value(1))};
+    };
+    if (rentals)
+        collect("CW", QStringLiteral("SELECT vouCode, '' FROM SY_ChuWu WHERE opvouCode = ? AND COALESCE(shUser, '') = ''"), {bill});
+    if (!locker.trimmed().isEmpty())
+        collect("CWG", QStringLiteral("SELECT ChuWuGuiCode, Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ? "
+                                      "AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY') AND (vouCode = ? OR vouCode IS NULL OR vouCode = '')"),
+                {locker.trimmed(), bill});
+    collect("CD", QStringLiteral("SELECT ChangDiCode, Status FROM Bas_ChangDi WHERE vouCode = ? AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY')"),
+            {bill});
+    collect("PL", QStringLiteral("SELECT pnl, plStatus FROM HR_Personnel WHERE vouCode = ? AND COALESCE(plStatus, 'KX') <> 'KX'"), {bill});
+    for (const Note &n : std::as_const(notes)) {
+        if (!db.hasRows(QStringLiteral("SELECT 1 FROM SY_CheckRelease WHERE vouCode = ? AND Kind = ? AND Code = ?"), {number, n.kind, n.code}))
+            db.run(QStringLiteral("INSERT INTO SY_CheckRelease (vouCode, opvouCode, Kind, Code, Status) VALUES (?, ?, ?, ?, ?)"),
+                   {number, bill, n.kind, n.code, n.status});
+    }
+}
+
 } // namespace
 
 QString alreadySettledMessage()
@@ -307,7 +336,9 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
         if (!h.wristband.isEmpty())
             bills::release(db, bills::Resource::Wristband, h.wristband);
         // A card-less bill has ended its visit here: nothing later would free its locker.
-        if (freesLockers || !h.member)
+        const bool freesLocker = freesLockers || !h.member;
+        noteReleases(db, number, h.bill, freesLocker ? h.locker : QString(), freesLocker);
+        if (freesLocker)
             releaseLocker(db, h.bill, h.locker, r.userId, true);
         releaseVenuesAndPartners(db, h.bill);
     }

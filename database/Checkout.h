@@ -135,7 +135,8 @@ struct CloseSettings {
 // Stamps the bills settled (only while unsettled and not cancelled: fewer rows than bills
 // raise Refusal "此单已结账,不能重复结账!"), counts the settlement, ends the visits by the
 // workstation's rule, then frees wristbands, lockers and their rentals, venues and sparring
-// partners, and opens the continued wristbands' new bills.
+// partners (noting each in SY_CheckRelease for a reverse), and opens the continued
+// wristbands' new bills.
 void closeBillsAndReleaseResources(const Database &db, const QString &checkoutNumber, const Request &request);
 
 // ---- the resources of a bill ----
@@ -189,12 +190,14 @@ ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const
 
 // Undoes a checkout in one transaction: refuses a counter sale ("超市销售不允许反结账!"), a
 // checkout reversed already or unknown ("此结账单已反结账!": the header's conditional delete
-// decides, so two desks give one reverse) and a bill whose wristband another open bill holds
-// ("手牌[...]已被使用,不能反结账!"); otherwise gives back the card charges, points and counts
-// (journal rows "反结账"), returns the stock its sales documents took, clears the line, deposit
-// and bill checkout stamps (the bills open again, isLC "n", CheckTimes kept), occupies the
-// wristbands again and deletes the checkout and its payment rows. One row: "反结账成功!" or
-// the refusal.
+// decides, so two desks give one reverse), a bill whose wristband another open bill holds
+// ("手牌[...]已被使用,不能反结账!") and a locker, venue or sparring partner the checkout freed
+// that is taken since ("储物柜[...]", "场地[...]", "陪练[...]已被使用,不能反结账!"); otherwise
+// gives back the card charges, points and counts (journal rows "反结账"), returns the stock
+// its sales documents took, clears the line, deposit and bill checkout stamps (the bills open
+// again, isLC "n", CheckTimes kept), occupies the wristbands again, takes back the lockers
+// (their rentals running again), venues and partners the checkout freed, and deletes the
+// checkout and its payment rows. One row: "反结账成功!" or the refusal.
 ResultSet pro_TheCheckOut(const Database &db, const QString &checkoutNumber, const QString &bill, const QString &mergevouCode,
                           const QString &machine, const QString &shift, const QString &userId);
 

@@ -81,6 +81,70 @@ void returnStock(const Database &db, const QString &number, const QString &userI
     db.run(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = NULL WHERE ckvouCode = ?"), {number});
 }
 
+// What the checkout freed besides the wristbands (SY_CheckRelease): lockers, their rentals,
+// venues and sparring partners, each with the state it had and the bill that held it.
+struct Release {
+    QString bill, kind, code, status;
+};
+
+QList<Release> releasesOf(const Database &db, const QString &number)
+{
+    QList<Release> out;
+    QSqlQuery q = db.run(QStringLiteral("SELECT opvouCode, Kind, Code, Status FROM SY_CheckRelease WHERE vouCode = ? ORDER BY Kind, Code"),
+                         {number});
+    while (q.next())
+        out << Release{value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2)), value::trimmed(q.value(3))};
+    return out;
+}
+
+// The refusal when a freed resource has been taken since (by another bill, a hire or a
+// booking); "" when every one is still free.
+QString takenSince(const Database &db, const QList<Release> &releases)
+{
+    for (const Release &r : releases) {
+        if (r.kind == u"CWG"
+            && (db.hasRows(QStringLiteral("SELECT 1 FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ? AND (COALESCE(Status, 'KX') <> 'KX' "
+                                          "OR COALESCE(vouCode, '') <> '')"),
+                           {r.code})
+                || db.hasRows(QStringLiteral("SELECT 1 FROM SY_ChuWu WHERE ChuWuGuiCode = ? AND COALESCE(shUser, '') = ''"), {r.code})))
+            return QStringLiteral("储物柜[") + r.code + QStringLiteral("]已被使用,不能反结账!");
+        if (r.kind == u"CD"
+            && db.hasRows(QStringLiteral("SELECT 1 FROM Bas_ChangDi WHERE ChangDiCode = ? AND (COALESCE(Status, 'KX') <> 'KX' "
+                                         "OR COALESCE(vouCode, '') <> '')"),
+                          {r.code}))
+            return QStringLiteral("场地[") + r.code + QStringLiteral("]已被使用,不能反结账!");
+        if (r.kind == u"PL"
+            && db.hasRows(QStringLiteral("SELECT 1 FROM HR_Personnel WHERE pnl = ? AND (COALESCE(plStatus, 'KX') <> 'KX' "
+                                         "OR COALESCE(vouCode, '') <> '')"),
+                          {r.code}))
+            return QStringLiteral("陪练[") + r.code + QStringLiteral("]已被使用,不能反结账!");
+    }
+    return QString();
+}
+
+// Takes the freed resources back for their bills, each only while still free: a desk that
+// took one since the test rolls the whole reverse back.
+void takeBack(const Database &db, const QString &number, const QList<Release> &releases)
+{
+    for (const Release &r : releases) {
+        bool taken = true;
+        if (r.kind == u"CWG")
+            taken = bills::occupyIfFree(db, bills::Resource::Locker, r.code, r.status, r.bill);
+        else if (r.kind == u"CD")
+            taken = bills::occupyIfFree(db, bills::Resource::Venue, r.code, r.status, r.bill);
+        else if (r.kind == u"PL")
+            taken = db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = ?, vouCode = ? WHERE pnl = ? "
+                                              "AND COALESCE(plStatus, 'KX') = 'KX' AND COALESCE(vouCode, '') = ''"),
+                               {r.status, r.bill, r.code})
+                    == 1;
+        else if (r.kind == u"CW")
+            db.run(QStringLiteral("UPDATE SY_ChuWu SET shUser = '', shDate = NULL, opvouCode = ? WHERE vouCode = ?"), {r.bill, r.code});
+        if (!taken)
+            throw ProcedureError(QStringLiteral("%1 %2 was taken during the reverse").arg(r.kind, r.code));
+    }
+    db.run(QStringLiteral("DELETE FROM SY_CheckRelease WHERE vouCode = ?"), {number});
+}
+
 } // namespace
 
 ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QString &rawBill, const QString &rawGroup,
@@ -116,6 +180,11 @@ ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QS
                 throw ReverseRefusal(QStringLiteral("手牌[") + x.wristband + QStringLiteral("]已被使用,不能反结账!"));
         }
 
+        // The lockers, venues and partners the checkout freed go back to their bills.
+        const QList<Release> releases = releasesOf(db, number);
+        if (const QString taken = takenSince(db, releases); !taken.isEmpty())
+            throw ReverseRefusal(taken);
+
         // Every refusal is found before the first write (a refusal answers, it never rolls a
         // caller back). Reversed once: the first desk's delete holds the row, the second finds none.
         if (db.execute(QStringLiteral("DELETE FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'"), {number}) != 1)
@@ -137,6 +206,7 @@ ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QS
             if (!x.wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, x.wristband, QStringLiteral("ZY")))
                 throw ProcedureError(QStringLiteral("wristband %1 was taken during the reverse").arg(x.wristband));
         }
+        takeBack(db, number, releases);
         db.run(QStringLiteral("DELETE FROM SY_CheckDetail WHERE vouCode = ?"), {number});
     } catch (const ReverseRefusal &refusal) {
         // Found before the first write: nothing to undo, and a caller's work goes on.

@@ -11,4 +11,18 @@ void applyCheckoutStockMarks(const StepContext &ctx)
     ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_OrderDetail_StockvouCode ON SY_OrderDetail (StockvouCode)"));
 }
 
+// What a checkout freed besides the wristbands: each locker with its state before, each
+// locker rental it ended, each venue and sparring partner with its state before (Kind "CWG",
+// "CW", "CD", "PL"; Code the resource or the rental). The reverse takes back exactly these.
+void applyCheckoutReleases(const StepContext &ctx)
+{
+    ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_CheckRelease (
+        vouCode VARCHAR(16) NOT NULL,
+        opvouCode VARCHAR(16) NOT NULL,
+        Kind VARCHAR(3) NOT NULL,
+        Code VARCHAR(16) NOT NULL,
+        Status VARCHAR(2),
+        PRIMARY KEY (vouCode, Kind, Code)))"));
+}
+
 } // namespace db::schema

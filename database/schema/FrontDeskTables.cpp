@@ -23,6 +23,7 @@ const db::modules::Declaration frontDeskTables{"JS", {
     {QStringLiteral("SY_ChuWu")},
     {QStringLiteral("SY_CheckOrder")},
     {QStringLiteral("SY_CheckDetail")},
+    {QStringLiteral("SY_CheckRelease")},
     {QStringLiteral("SY_ChangDiOrder")},
 }};
 

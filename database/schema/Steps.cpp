@@ -36,6 +36,7 @@ void applyItemLineReportIndexes(const StepContext &ctx);
 void applyCardOperationReceipts(const StepContext &ctx);
 void applyCoachingTables(const StepContext &ctx);
 void applyCheckoutStockMarks(const StepContext &ctx);
+void applyCheckoutReleases(const StepContext &ctx);
 void applyLeavePageMenus(const StepContext &ctx);
 void applyCoachBookingTables(const StepContext &ctx);
 void applyCourseTables(const StepContext &ctx);
@@ -95,6 +96,7 @@ const QList<Step> &steps()
         {97, "reports: the index of the card-type analysis on the cards' registration", applyStatisticsIndexes},
         {99, "desk paths: the stock rows by store, space and item; the bills not yet settled by wristband", applyDeskPathIndexes},
         {104, "members: the days a leave's audit added to its card's end date", applyLeaveAddedDays},
+        {108, "front desk: the lockers, rentals, venues and partners a checkout freed, for its reverse", applyCheckoutReleases},
         {110, "coaching: the classes hub's entry of the consumption list", applyCoachingHubMenus},
     };
     return list;

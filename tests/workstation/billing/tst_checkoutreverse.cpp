@@ -49,15 +49,22 @@ class tst_checkoutreverse : public QObject {
               << f->cardState(QStringLiteral("C1")) << f->cardState(QStringLiteral("J1"))
               << rows(QStringLiteral("SELECT ItemCode, kcNumber FROM Sp_stock WHERE kcNumber <> 0 ORDER BY ItemCode"))
               << rows(QStringLiteral("SELECT ShouPaiCode, Status FROM Bas_ShouPai ORDER BY ShouPaiCode"))
+              << rows(QStringLiteral("SELECT ChuWuGuiCode, Status, COALESCE(vouCode, '') FROM Bas_ChuWuGui ORDER BY ChuWuGuiCode"))
+              << rows(QStringLiteral("SELECT vouCode, COALESCE(opvouCode, ''), COALESCE(shUser, ''), shDate FROM SY_ChuWu ORDER BY vouCode"))
+              << rows(QStringLiteral("SELECT ChangDiCode, Status, COALESCE(vouCode, '') FROM Bas_ChangDi ORDER BY ChangDiCode"))
+              << rows(QStringLiteral("SELECT pnl, plStatus, COALESCE(vouCode, '') FROM HR_Personnel ORDER BY pnl"))
               << QString::number(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")))
               << QString::number(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckDetail")));
         return parts.join(QLatin1Char('\n'));
     }
 
-    // A group of two bills: a stock line, a deducted line, a deposit.
+    // A group of two bills: a stock line, a deducted line, a deposit; the first holds locker
+    // G1 on a running rental, the second venue V1 and sparring partner P1.
     void prepareGroup()
     {
-        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QStringLiteral("BD1"), true);
+        f->bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QStringLiteral("BD1"), true, QStringLiteral("G1"));
+        f->exec(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'ZY', vouCode = 'KD2' WHERE ChangDiCode = 'V1'"));
+        f->exec(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'ZY', vouCode = 'KD2' WHERE pnl = 'P1'"));
         f->bill(QStringLiteral("KD2"), QStringLiteral("W2"), QString(), QStringLiteral("BD1"));
         f->line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("S1"), "5", "4");
         f->line(QStringLiteral("XD02"), QStringLiteral("KD2"), QStringLiteral("K1"), "20");
@@ -121,6 +128,11 @@ private Q_SLOTS:
         QTest::newRow("wristband taken") << "taken" << "手牌[W2]已被使用,不能反结账!";
         QTest::newRow("wristband continued") << "continued" << "手牌[W2]已被使用,不能反结账!";
         QTest::newRow("counter sale") << "counter" << "超市销售不允许反结账!";
+        QTest::newRow("locker hired to another bill") << "locker" << "储物柜[G1]已被使用,不能反结账!";
+        QTest::newRow("locker rented on its own") << "rental" << "储物柜[G1]已被使用,不能反结账!";
+        QTest::newRow("venue taken") << "venue" << "场地[V1]已被使用,不能反结账!";
+        QTest::newRow("venue booked") << "booked" << "场地[V1]已被使用,不能反结账!";
+        QTest::newRow("partner taken") << "partner" << "陪练[P1]已被使用,不能反结账!";
     }
     void refusals()
     {
@@ -144,6 +156,17 @@ private Q_SLOTS:
             f->exec(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType, ShouPaiCode) VALUES ('KD7', 'SP', 'W2')"));
             f->exec(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'ZY' WHERE ShouPaiCode = 'W2'"));
         }
+        // Freed by the checkout, a resource is taken by another guest before the reverse.
+        if (kind == u"locker")
+            f->exec(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'LZ', vouCode = 'KD8' WHERE ChuWuGuiCode = 'G1'"));
+        if (kind == u"rental")
+            f->exec(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, opvouCode, ChuWuGuiCode, HireType, shUser) VALUES ('CW9', '', 'G1', 'CZ', '')"));
+        if (kind == u"venue")
+            f->exec(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'ZY', vouCode = 'KD8' WHERE ChangDiCode = 'V1'"));
+        if (kind == u"booked")
+            f->exec(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'YD' WHERE ChangDiCode = 'V1'"));
+        if (kind == u"partner")
+            f->exec(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'ZY', vouCode = 'KD8' WHERE pnl = 'P1'"));
         const QString state = snapshot();
         QCOMPARE(reverse(number), message);
         QCOMPARE(snapshot(), state);
