@@ -21,28 +21,29 @@ QVariant bindable(Money m)
 }
 
 // The entry's line of the bound item, as a card entry builds it (no salesperson, no
-// commission, no venue), then marked as the card's: a count or period card's quantity counts
-// as deducted by it, and a stock or plain line has no start time. Its companions are not
-// added: the checkout covers the bound item's price alone.
-bool addQuickLine(const db::Database &db, const EntryPlan &plan, const QString &bill, const QuickItem &item,
-                  const QString &kind)
+// commission, no venue); its code, or none when the builder added no line. A line the swipe
+// settles at once is marked as the card's: a count or period card's quantity counts as
+// deducted by it. A stock or plain line has no start time. Its companions are not added: the
+// checkout covers the bound item's price alone.
+std::optional<QString> addQuickLine(const db::Database &db, const EntryPlan &plan, const QString &bill, const QuickItem &item,
+                                    const QString &kind, bool settledNow)
 {
     TOrderLineBuilder builder(entryLineContext(db, plan, bill));
     const bool added = item.timed ? builder.AddTimedLine(item.code)
                        : item.stock ? builder.AddStockLine(item.code, Money::fromWhole(1))
                                     : builder.AddPlainLine(item.code, Money::fromWhole(1));
     if (!added)
-        return false;
+        return std::nullopt;
     const QString line = builder.LastLineCode;
     if (!item.timed)
         db.run(QStringLiteral("UPDATE SY_OrderDetail SET BegDateTime = NULL WHERE kvouCode = ?"), {line});
-    if (kind == u"2" || kind == u"3") {
+    if (settledNow && (kind == u"2" || kind == u"3")) {
         db.run(QStringLiteral("UPDATE SY_OrderDetail SET %1 = number WHERE kvouCode = ?")
                    .arg(kind == u"2" ? QStringLiteral("JiCiNumber") : QStringLiteral("ShiDuanNumber")),
                {line});
         db::orderlines::writeMoneyTotal(db, line);
     }
-    return true;
+    return line;
 }
 
 struct LockedBalance {
@@ -122,44 +123,58 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
     Money pointsBase;
     bool goOn = true, shortBalance = false;
 
-    // The entry, with the bound item's line; the balance is read under the card's lock.
-    out.bill = writeEntry(db, plan, [&](const QString &bill) {
-        QSqlQuery q = db.run(QStringLiteral("SELECT m.MemberType, m.RCKouCi, t.isBinding, t.ItemCode FROM SY_OpenOrder m "
-                                            "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode WHERE m.vouCode = ?"),
-                             {bill});
-        q.next();
-        kind = db::value::trimmed(q.value(0));
-        counts = db::value::integer(q.value(1));
-        const bool binding = db::value::trimmed(q.value(2)) == u"y";
-        const QString itemCode = db::value::trimmed(q.value(3));
-        if (!binding || itemCode.isEmpty())
-            return;
-        const std::optional<QuickItem> item = findQuickItem(db, itemCode);
-        if (!item)
-            return;
-        out.price = item->price;
-        out.itemName = item->name;
-        pointsBase = item->points ? item->price : Money();
-        goOn = addQuickLine(db, plan, bill, *item, kind);
-        if (item->timed)
-            out.price = pointsBase = Money();
-        if (kind == u"1" && !(out.price < Money())) {
-            const LockedBalance b = balanceOf(db, plan.cardCode);
-            EntryCard covered;
-            covered.balance = b.balance;
-            covered.overdraftAllowed = b.overdraftAllowed;
-            covered.overdraft = b.overdraft;
-            out.balance = b.balance;
-            if (!balanceCovers(covered, out.price))
-                goOn = shortBalance = true;
-        }
-    });
+    // The entry with the bound item's line; settledNow marks the line as the card's. The
+    // line's own price is what the checkout charges (a special price included); the balance
+    // is read under the card's lock.
+    const auto entry = [&](const EntryPlan &entryPlan, bool settledNow) {
+        return writeEntry(db, entryPlan, [&](const QString &bill) {
+            QSqlQuery q = db.run(QStringLiteral("SELECT m.MemberType, m.RCKouCi, t.isBinding, t.ItemCode FROM SY_OpenOrder m "
+                                                "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode WHERE m.vouCode = ?"),
+                                 {bill});
+            q.next();
+            kind = db::value::trimmed(q.value(0));
+            counts = db::value::integer(q.value(1));
+            const bool binding = db::value::trimmed(q.value(2)) == u"y";
+            const QString itemCode = db::value::trimmed(q.value(3));
+            if (!binding || itemCode.isEmpty())
+                return;
+            const std::optional<QuickItem> item = findQuickItem(db, itemCode);
+            if (!item)
+                return;
+            out.price = item->price;
+            out.itemName = item->name;
+            const std::optional<QString> line = addQuickLine(db, entryPlan, bill, *item, kind, settledNow);
+            goOn = line.has_value();
+            if (line)
+                out.price = db::value::money(db.scalar(QStringLiteral("SELECT price FROM SY_OrderDetail WHERE kvouCode = ?"), {*line}));
+            if (item->timed)
+                out.price = Money();
+            pointsBase = item->points ? out.price : Money();
+            if (settledNow && kind == u"1" && !(out.price < Money())) {
+                const LockedBalance b = balanceOf(db, plan.cardCode);
+                EntryCard covered;
+                covered.balance = b.balance;
+                covered.overdraftAllowed = b.overdraftAllowed;
+                covered.overdraft = b.overdraft;
+                out.balance = b.balance;
+                if (!balanceCovers(covered, out.price))
+                    goOn = shortBalance = true;
+            }
+        });
+    };
+
+    // The whole swipe is one unit: a settlement that fails (a database error, a refused
+    // charge) takes the entry back with it, so no unpaid entry keeps the member inside.
+    db::Transaction tx(db);
+    out.bill = entry(plan, true);
     // A short balance is told even when the item added no line.
     if (shortBalance) {
+        tx.commit();
         out.result = QuickCheckout::Result::Short;
         return out;
     }
     if (!goOn) {
+        tx.commit();
         out.result = QuickCheckout::Result::NoLine;
         return out;
     }
@@ -174,12 +189,20 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
     request.vouDate = plan.today;
     request.preparedAt = plan.now;
     request.storedValue = db::checkout::StoredValueCard{plan.cardCode, plan.cardCode, pointsBase};
-    db::Transaction tx(db);
     try {
         if (!(out.price < Money()))
             db::checkout::alterBillStock(db, request);
     } catch (const db::checkout::Refusal &r) {
+        // The stock cannot go out: the swipe is taken back whole and the member enters with
+        // the item as an unpaid line for the checkout, charged nothing for it yet: a count
+        // card keeps its counts and the line carries no deduction mark, so the checkout that
+        // settles it charges it once.
         tx.rollback();
+        EntryPlan unpaid = plan;
+        unpaid.counts = 0;
+        db::Transaction again(db);
+        out.bill = entry(unpaid, false);
+        again.commit();
         out.result = QuickCheckout::Result::StockRefused;
         out.refusal = r;
         return out;
@@ -205,6 +228,7 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
             db::checkout::chargeMemberCard(db, number, request, plan.cardCode, p, QStringLiteral("快速结账支付"));
         } catch (const db::checkout::Refusal &r) {
             tx.rollback();
+            out.bill.clear(); // taken back with the settlement
             out.result = QuickCheckout::Result::ChargeRefused;
             out.refusal = r;
             return out;
@@ -219,6 +243,7 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
         CloseQuickCheckoutBill(db, out.bill, number, plan);
     } catch (const db::checkout::Refusal &r) {
         tx.rollback();
+        out.bill.clear(); // taken back with the settlement
         out.result = QuickCheckout::Result::ChargeRefused;
         out.refusal = r;
         return out;

@@ -5,12 +5,12 @@
 #include "database/Checkout.h"
 
 // The writes of a quick checkout by card, without widgets: the member enters and the card
-// type's bound item is settled at once, paid by the card. Two units of work: the entry (the
+// type's bound item is settled at once, paid by the card. One unit of work: the entry (the
 // bill, the wristband, the counts and their journal row, the activation and the bound item's
-// line) commits first; then the stock posting, the checkout with its payment line, the card
-// charge and the closing of the bill commit together or not at all, so an entry whose item
-// cannot be settled stays open with its line unpaid (settled later at the checkout), and its
-// stock is posted only by the checkout that settles it, once.
+// line), the stock posting, the checkout with its payment line, the card charge and the
+// closing of the bill commit together or not at all. When the stock cannot go out, the entry
+// alone is written again with the item as an unpaid line (no counts taken, no deduction
+// mark), settled later at the checkout, which posts its stock once.
 namespace workstation::checkin {
 
 struct QuickCheckout {
@@ -18,11 +18,11 @@ struct QuickCheckout {
         CheckedOut,     // settled (and left when the desk ends visits at checkout)
         NoLine,         // the bound item added no line: the entry stands without it
         Short,          // the balance does not cover the item: the entry stays unpaid
-        StockRefused,   // the stock posting refused (refusal): the entry stays unpaid
-        ChargeRefused,  // the card charge refused (refusal): the entry stays unpaid
+        StockRefused,   // the stock posting refused (refusal): the entry stays, its item unpaid
+        ChargeRefused,  // the card charge refused (refusal): nothing written
     };
     Result result = Result::NoLine;
-    QString bill;          // the entry bill
+    QString bill;          // the entry bill ("" when nothing was written)
     QString itemName;      // the bound item's name ("" without one)
     db::Money price;       // P: what the checkout charges
     db::Money balance;     // the card's balance as the short test read it
@@ -42,8 +42,8 @@ std::optional<QuickItem> findQuickItem(const db::Database &db, const QString &it
 QString quickCheckoutText(const QString &kind, const QString &cardCode, db::Money price, int counts, const QString &itemName);
 
 // Runs the quick checkout of plan.cardCode under the checkout number plan.quickCheckoutNumber
-// (drawn by the caller, "JZ"). The entry's refusals raise EntryRefused (nothing written), a
-// database error DbError; a database error after the entry leaves the entry unpaid.
+// (drawn by the caller, "JZ"). The entry's refusals raise EntryRefused, a database error
+// DbError; either way nothing of the swipe is written.
 QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan);
 
 // Marks the entry bill and its lines settled by the checkout and frees its wristband, in the

@@ -470,7 +470,8 @@ void TSY_KSJZ::QuickCheckoutByCard()
 
     // Committed: the data sets, then the sound, the hint and the receipt.
     RunReported([&] {
-        addEntryRow(done.bill);
+        if (!done.bill.isEmpty())
+            addEntryRow(done.bill);
         ShowEntryCheckouts();
         openMember(plan.cardCode);
     });

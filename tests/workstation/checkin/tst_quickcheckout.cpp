@@ -3,6 +3,7 @@
 #include "common/UserPasswords.h"
 #include "common/report/Output.h"
 #include "database/Checkout.h"
+#include "database/demo/Invariants.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -496,6 +497,87 @@ private Q_SLOTS:
         db::checkout::save(c.db(), r);
         QCOMPARE(c.money(QStringLiteral("SELECT kcNumber FROM Sp_stock WHERE storeCode = 'S1'")), Money::fromWhole(9));
         QCOMPARE(c.unpaidLines(), 0);
+    }
+
+    // A count card whose item's stock cannot go out: the member enters with the item unpaid,
+    // no count taken and no deduction mark on the line, so the checkout that settles the
+    // item later charges it once.
+    void countCardStockRefused()
+    {
+        Club c;
+        c.setting("200160", QStringLiteral("1"));
+        c.stockItem();
+        c.exec(QStringLiteral("INSERT INTO Sp_stock (ItemCode, storeCode, StoreSpaceCode, kcNumber) VALUES ('B1', 'S9', '', 10)"));
+        c.localConfig(QStringLiteral("storeCode = 'S9'"));
+        c.card(QStringLiteral("C1"), QStringLiteral("2"));
+        auto w = c.dialog();
+        BoxRecorder boxes;
+        c.swipe(*w, QStringLiteral("C1"));
+        QCOMPARE(w->lblHint->text(), QStringLiteral("会员卡号[C1]快速结账时,扣取商品库存失败!"));
+        QCOMPARE(c.bills(QStringLiteral("C1")), 1);
+        QCOMPARE(c.checkouts(), 0);
+        QCOMPARE(c.money(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = 'C1'")), Money::fromWhole(10));
+        QVERIFY(c.journal(QStringLiteral("C1")).isEmpty());
+        QCOMPARE(c.count(QStringLiteral("SELECT COALESCE(RCKouCi, 0) FROM SY_OpenOrder WHERE CardCode = 'C1'")), 0);
+        QCOMPARE(c.text(QStringLiteral("SELECT CAST(CAST(COALESCE(JiCiNumber, 0) + COALESCE(ShiDuanNumber, 0) AS INTEGER) AS VARCHAR(10)) "
+                                       "|| '|' || CAST(CAST(MoneyTotal AS INTEGER) AS VARCHAR(10)) || isCheckOut FROM SY_OrderDetail")),
+                 QStringLiteral("0|30n"));
+        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+    }
+
+    // A database error in the settlement takes the entry back with it: the member is not
+    // left inside on an unpaid entry, and the next swipe lets him in and settles.
+    void failedSettlementLeavesNoEntry()
+    {
+        Club c;
+        c.setting("200160", QStringLiteral("1"));
+        c.localConfig(QStringLiteral("isRCSRSP = 'y'"));
+        c.card(QStringLiteral("C1"), QStringLiteral("2"));
+        ModalScript dialogs;
+        const auto wristband = [](QDialog &d) {
+            auto &choice = dynamic_cast<TFrmPub_ShouPaiChoiceDlg &>(d);
+            choice.cteInput->setText(QStringLiteral("CS01"));
+            choice.btnOKClick();
+            return choice.result();
+        };
+        dialogs.then(wristband);
+        dialogs.then(wristband);
+        auto w = c.dialog();
+        c.exec(QStringLiteral("ALTER TABLE SY_CheckDetail RENAME TO SY_CheckDetailAway"));
+        c.swipe(*w, QStringLiteral("C1"));
+        c.exec(QStringLiteral("ALTER TABLE SY_CheckDetailAway RENAME TO SY_CheckDetail"));
+        QCOMPARE(w->lblHint->text(), QStringLiteral("刷卡入场失败,请重新刷卡入场！"));
+        QCOMPARE(c.bills(QStringLiteral("C1")), 0);
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail")), 0);
+        QVERIFY(c.journal(QStringLiteral("C1")).isEmpty());
+        QCOMPARE(c.money(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = 'C1'")), Money::fromWhole(10));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'S01'")), QStringLiteral("KX"));
+        c.swipe(*w, QStringLiteral("C1"));
+        QCOMPARE(w->lblHint->text(), QStringLiteral("计次卡[C1]刷卡入场,扣次[1],消费项目[游泳]!"));
+        QCOMPARE(c.checkouts(), 1);
+        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+    }
+
+    // The checkout charges the line's own price: a special price in force, not the list price.
+    void chargesTheLinesPrice()
+    {
+        Club c;
+        c.exec(QStringLiteral("UPDATE Sp_ItemDetail SET isSpecialPrice = 'y' WHERE ItemCode = 'B1'"));
+        for (const char *window : {"'00:00', '12:00'", "'12:00', '00:00'"})
+            c.exec(QStringLiteral("INSERT INTO Sp_SpecialPrice (ItemCode, StartTime, EndTime, Price1, Price2, Price3, Price4, Price5, "
+                                  "Price6, Price7, Price8, isStop) VALUES ('B1', %1, 25, 25, 25, 25, 25, 25, 25, 25, 'n')")
+                       .arg(QLatin1String(window)));
+        c.card(QStringLiteral("C1"), QStringLiteral("1"));
+        auto w = c.dialog();
+        c.swipe(*w, QStringLiteral("C1"));
+        QCOMPARE(w->lblHint->text(), QStringLiteral("储值卡[C1]刷卡入场,扣费[25],消费项目[游泳]!"));
+        QCOMPARE(c.money(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = 'C1'")), Money::fromWhole(75));
+        QCOMPARE(c.money(QStringLiteral("SELECT RealMoney FROM SY_CheckOrder")), Money::fromWhole(25));
+        QCOMPARE(c.money(QStringLiteral("SELECT CheckoutMoney FROM SY_CheckDetail")), Money::fromWhole(25));
+        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
+        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
     }
 
     // The read button reads by the card medium and swipes; medium "0" swipes the box's text.
