@@ -12,6 +12,7 @@
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/Bills.h"
+#include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
 #include "database/TableColumns.h"
 #include "database/TextSearch.h"
@@ -71,28 +72,6 @@ Money wholeQuantity(Money number)
 QString plainNumber(Money value)
 {
     return members::topup::shortText(value);
-}
-
-void resetLineDiscounts(const db::Database &db, const QString &billCode, const QString &mergeCode)
-{
-    const bool group = !mergeCode.trimmed().isEmpty();
-    const QString bills = group ? QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n'")
-                                : QStringLiteral("SELECT ?");
-    db::Transaction t(db);
-    QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode FROM SY_OrderDetail d JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode "
-                                        "WHERE d.vouCode IN (%1) AND COALESCE(d.isGive, 'n') = 'n' AND COALESCE(d.isCancel, 'n') = 'n' "
-                                        "AND COALESCE(d.isCheckOut, 'n') <> 'y' AND i.isDiscount = 'y' "
-                                        "AND d.DiscountMemo <> '手改折扣' AND d.DiscountMemo <> '手改单价'")
-                             .arg(bills),
-                         {group ? mergeCode : billCode});
-    QStringList lines;
-    while (q.next())
-        lines << q.value(0).toString();
-    for (const QString &line : lines) {
-        db.execute(QStringLiteral("UPDATE SY_OrderDetail SET price = ItemPrice, Discount = 1, DiscountMemo = '' WHERE kvouCode = ?"), {line});
-        db::orderlines::writeMoneyTotal(db, line);
-    }
-    t.commit();
 }
 
 std::optional<Line> readLine(const db::Database &db, const QString &lineCode)
@@ -188,14 +167,14 @@ void setTiming(const db::Database &db, const Line &line, const QDateTime &begin,
                {begin, end, minutes, line.lineCode});
 }
 
-bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QDateTime &begin, const QDateTime &end,
-              int minutes)
+bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QString &bookingCode, const QDateTime &begin,
+              const QDateTime &end, int minutes)
 {
     db::Transaction t(db);
     if (!line.venueCode.isEmpty() && line.venueCode != venueCode)
         db::bills::release(db, db::bills::Resource::Venue, line.venueCode);
-    if (line.venueCode != venueCode
-        && !db::bills::occupyIfFree(db, db::bills::Resource::Venue, venueCode, QStringLiteral("ZY"), line.billCode)) {
+    // As the line builder takes one: free or booked, a booking picked taken over.
+    if (line.venueCode != venueCode && !db::orderlines::takeVenue(db, venueCode, line.billCode, bookingCode)) {
         t.rollback();
         return false;
     }
@@ -424,7 +403,8 @@ bool TSY_ItemXDDlg::openBill()
         return false; // the message is shown
     const bool counterSale = Mode == u"CS";
     if (!counterSale) {
-        itemxd::resetLineDiscounts(db, VouCode, MergevouCode);
+        // A card's discounts of an earlier checkout attempt go, by the checkout's own rule.
+        db::memberdiscounts::reset(db, db::memberdiscounts::checkoutBills(db, VouCode, MergevouCode));
     } else {
         db::Transaction t(db);
         const QString bill = GetBillNo(QStringLiteral("CS"));
@@ -872,8 +852,8 @@ void TSY_ItemXDDlg::btnEditChangDiClick()
         return;
     bool taken = true;
     runEdit(QStringLiteral("修改场地"), [&] {
-        taken = itemxd::setVenue(common::PubDM->AdoConn, *line, picker.ChangDiCode.trimmed(), picker.BegDateTime, picker.EndDateTime,
-                                 picker.MinsTotal);
+        taken = itemxd::setVenue(common::PubDM->AdoConn, *line, picker.ChangDiCode.trimmed(), picker.BookingCode.trimmed(),
+                                 picker.BegDateTime, picker.EndDateTime, picker.MinsTotal);
     });
     if (!taken)
         ShowInfoBox(QStringLiteral("场地[%1]已被占用!").arg(picker.ChangDiName));

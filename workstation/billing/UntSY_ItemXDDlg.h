@@ -26,11 +26,6 @@ db::Money wholeQuantity(db::Money number);
 // A number as the log and memo texts write it: a plain decimal without trailing zeros (10, 12.5).
 QString plainNumber(db::Money value);
 
-// Puts the unsettled, ungiven, discountable lines of a bill (or of every bill of a group) that
-// a checkout attempt priced by member discount back to their own list price (ItemPrice),
-// Discount 1, no memo. Lines priced or discounted by hand keep their values.
-void resetLineDiscounts(const db::Database &db, const QString &billCode, const QString &mergeCode);
-
 // A line's state as the operations check it.
 struct Line {
     QString lineCode, billCode, itemCode;
@@ -54,9 +49,11 @@ void withdrawGift(const db::Database &db, const Line &line);
 void setPrice(const db::Database &db, const Line &line, db::Money price, const QString &user, const QDateTime &at);
 void setNumber(const db::Database &db, const Line &line, db::Money number, const QString &user, const QDateTime &at);
 void setTiming(const db::Database &db, const Line &line, const QDateTime &begin, const QDateTime &end, int minutes);
-// Moves a line to another venue; false when the new venue is no longer free (nothing written).
-bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QDateTime &begin,
-              const QDateTime &end, int minutes);
+// Moves a line to another venue, taken as the line builder takes one (free, or booked with the
+// picked booking taken over, bookingCode "" for none); false when the new venue is no longer
+// free nor booked (nothing written).
+bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QString &bookingCode,
+              const QDateTime &begin, const QDateTime &end, int minutes);
 void setSalesperson(const db::Database &db, const Line &line, const QString &pnl);
 // Attaches a sparring partner with his commission and marks him busy with the line's bill;
 // false when another desk took him meanwhile (nothing written).

@@ -140,9 +140,18 @@ private Q_SLOTS:
 
     void openingLocksResetsDiscountsAndNamesTheBill()
     {
+        // The checkout's own reset: a card's member price goes back to the list price, or to
+        // the special price in force when the line was ordered (A10, 18 all day).
         f->exec(QStringLiteral("UPDATE Sp_ItemDetail SET isDiscount = 'y'"));
+        f->exec(QStringLiteral("UPDATE Sp_ItemDetail SET isSpecialPrice = 'y' WHERE ItemCode = 'A10'"));
+        for (const char *window : {"'00:00', '12:00'", "'12:00', '00:00'"})
+            f->exec(QStringLiteral("INSERT INTO Sp_SpecialPrice (ItemCode, StartTime, EndTime, Price1, Price2, Price3, Price4, Price5, "
+                                   "Price6, Price7, Price8, isStop) VALUES ('A10', %1, 18, 18, 18, 18, 18, 18, 18, 18, 'n')")
+                        .arg(QLatin1String(window)));
         const QString member = line(QStringLiteral("A1")), byHand = line(QStringLiteral("A1")), noMemo = line(QStringLiteral("A1"));
-        f->exec(QStringLiteral("UPDATE SY_OrderDetail SET price = 15, Discount = 0.75, MoneyTotal = 11.25, DiscountMemo = '会员折扣' WHERE kvouCode = ?"), {member});
+        const QString special = line(QStringLiteral("A10"));
+        f->exec(QStringLiteral("UPDATE SY_OrderDetail SET price = 15, Discount = 0.75, MoneyTotal = 11.25, DiscountMemo = '卡折扣' WHERE kvouCode = ?"), {member});
+        f->exec(QStringLiteral("UPDATE SY_OrderDetail SET price = 16, MoneyTotal = 16, DiscountMemo = '会员价' WHERE kvouCode = ?"), {special});
         f->exec(QStringLiteral("UPDATE SY_OrderDetail SET price = 12, DiscountMemo = '手改单价' WHERE kvouCode = ?"), {byHand});
         f->exec(QStringLiteral("UPDATE SY_OrderDetail SET price = 13 WHERE kvouCode = ?"), {noMemo});
         auto d = dialog();
@@ -155,6 +164,45 @@ private Q_SLOTS:
                  Money::fromWhole(20));
         QVERIFY(price(byHand).startsWith(u"12"));
         QVERIFY(price(noMemo).startsWith(u"13"));
+        QCOMPARE(Money::fromVariantOrZero(f->db().scalar(QStringLiteral("SELECT price FROM SY_OrderDetail WHERE kvouCode = ?"), {special})),
+                 Money::fromWhole(18));
+    }
+
+    // "修改场地" takes a venue as the line builder does: a free one, or a booked one the
+    // picker offers with its booking taken over; the old venue is freed. A venue another
+    // bill holds is refused and nothing is written.
+    void venueChange_data()
+    {
+        QTest::addColumn<QString>("venue");
+        QTest::addColumn<QString>("booking");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("free") << "V1" << "" << true;
+        QTest::newRow("booked, its booking taken over") << "V2" << "YD1" << true;
+        QTest::newRow("held by another bill") << "V3" << "" << false;
+    }
+    void venueChange()
+    {
+        QFETCH(QString, venue);
+        QFETCH(QString, booking);
+        QFETCH(bool, taken);
+        f->venues();
+        f->exec(QStringLiteral("INSERT INTO Bas_ChangDi (ChangDiTypeCode, ChangDiCode, ChangDiName, Status, vouCode, isStop, OrderID) "
+                               "VALUES ('01', 'V6', '六号', 'ZY', 'KD1', 'n', 6)"));
+        f->exec(QStringLiteral("INSERT INTO SY_ChangDiOrder (vouCode, ChangDiCode, Status) VALUES ('YD1', 'V2', '0')"));
+        const QString l = line(QStringLiteral("A1"));
+        f->exec(QStringLiteral("UPDATE SY_OrderDetail SET ChangDiCode = 'V6' WHERE kvouCode = ?"), {l});
+        const QDateTime begin(QDate(2026, 1, 5), QTime(10, 0));
+        QCOMPARE(itemxd::setVenue(f->db(), *itemxd::readLine(f->db(), l), venue, booking, begin, begin.addSecs(3600), 60), taken);
+        const auto state = [&](const char *code) {
+            return f->text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = ?"),
+                           {QLatin1String(code)});
+        };
+        QCOMPARE(f->text(QStringLiteral("SELECT ChangDiCode FROM SY_OrderDetail WHERE kvouCode = ?"), {l}), taken ? venue : QStringLiteral("V6"));
+        QCOMPARE(state("V6"), taken ? QStringLiteral("KX|") : QStringLiteral("ZY|KD1"));
+        QCOMPARE(f->text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = ?"), {venue}),
+                 taken ? QStringLiteral("ZY|KD1") : QStringLiteral("ZY|"));
+        QCOMPARE(f->text(QStringLiteral("SELECT Status FROM SY_ChangDiOrder WHERE vouCode = 'YD1'")),
+                 booking.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
     void aBillLockedByAnotherDeskIsNotOpened()
