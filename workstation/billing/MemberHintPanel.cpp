@@ -30,6 +30,8 @@ const Shown kFields[] = {
 };
 // The strip: counts first, then the fees.
 const Shown kCounts[] = {{"CardTime", "卡余次"}, {"CZTimeTotal", "充值次数"}, {"XFTimeTotal", "消费次数"}};
+// The same values of a lesson card, which holds minutes.
+const Shown kMinutes[] = {{"CardTime", "卡余时"}, {"CZTimeTotal", "充值分钟"}, {"XFTimeTotal", "消费分钟"}};
 const Shown kFees[] = {{"CardShipFree", "本期会费"}, {"ShipFreeTotal", "累计会费"}};
 
 // The view's columns the panel shows, with the card kind: only these, so that the view's
@@ -129,18 +131,22 @@ bool MemberHintPanel::showCard(const db::Database &db, const QString &cardCode)
         it.value()->setText(index < 0 ? QString() : shown(q.value(index)));
     }
     // The counts and fees by card kind: none for stored value, the fees for a time period
-    // card, everything for count and lesson cards.
+    // card, everything for count and lesson cards, a lesson card's in minutes.
     const QString kind = db::value::trimmed(rec.value(QStringLiteral("MemberType")));
     GJiCi->setVisible(kind != u"1");
-    for (QWidget *cell : std::as_const(m_stripCells)) {
-        const bool visible = kind != u"3";
+    const bool visible = kind != u"3";
+    const auto &captions = kind == u"4" ? kMinutes : kCounts;
+    for (const Shown &f : captions) {
+        QWidget *cell = m_stripCells.value(QString::fromLatin1(f.field).toLower());
         cell->setVisible(visible);
         // The caption sits just before its value in the strip's grid.
         if (auto *g = qobject_cast<QGridLayout *>(GJiCi->layout())) {
             const int index = g->indexOf(cell);
             if (index > 0)
-                if (QWidget *caption = g->itemAt(index - 1)->widget())
+                if (auto *caption = qobject_cast<QLabel *>(g->itemAt(index - 1)->widget())) {
                     caption->setVisible(visible);
+                    caption->setText(QString::fromUtf8(f.caption) + QStringLiteral(":"));
+                }
         }
     }
     entry::ShowMemberPhoto(imgPhoto, cardCode);

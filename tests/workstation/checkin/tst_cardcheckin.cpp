@@ -576,6 +576,14 @@ private Q_SLOTS:
                  QStringLiteral("60|01|01"));
         QCOMPARE(c.text(QStringLiteral("SELECT Status FROM SY_CourseOrder WHERE vouCode = 'YY1'")), QStringLiteral("1"));
         QCOMPARE(c.journal(QStringLiteral("C4")), QStringList{QStringLiteral("0|0|0|100|-60|40 刷卡入场扣减课时")});
+        // The member panel counts a lesson card in minutes.
+        QStringList captions;
+        for (const QLabel *label : w->pnlInfo->GJiCi->findChildren<QLabel *>())
+            if (label->isVisibleTo(w->pnlInfo->GJiCi))
+                captions << label->text();
+        for (const char *caption : {"卡余时:", "充值分钟:", "消费分钟:"})
+            QVERIFY2(captions.contains(QString::fromUtf8(caption)), qPrintable(captions.join(u' ')));
+        QVERIFY(!captions.contains(QStringLiteral("卡余次:")));
 
         boxes.answer(true);
         w->actDeleteExecute();
