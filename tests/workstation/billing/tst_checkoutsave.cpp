@@ -1,4 +1,5 @@
 #include "SettleFixture.h"
+#include "tests/support/SettlementChecks.h"
 #include "tests/support/TestMain.h"
 
 #include "database/Checkout.h"
@@ -307,8 +308,8 @@ private Q_SLOTS:
         QCOMPARE(f->money(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_CheckDetail WHERE vouCode = ? AND CheckoutTypeCode = 'Cash'"),
                           {checkout}),
                  *Money::parse(due));
-        const db::demo::InvariantReport report = db::demo::checkInvariants(f->db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
+        const QStringList failures = testsupport::settlementFailures(f->db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // The stock lines go out once as one "F3"; negative ones come back as "E3"; the marks keep
@@ -541,8 +542,8 @@ private Q_SLOTS:
                  0);
         QCOMPARE(f->money(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_OrderDeposita WHERE ckvouCode = ?"), {number}),
                  *Money::parse(deposits));
-        const db::demo::InvariantReport report = db::demo::checkInvariants(f->db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
+        const QStringList failures = testsupport::settlementFailures(f->db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // A card-mode group whose consumption sits on a sub bill: no leave page lets the main
@@ -578,8 +579,8 @@ private Q_SLOTS:
                                                             {{QStringLiteral("Cash"), Money::fromWhole(20)}}, QStringLiteral("BD1")));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE isCheckOut = 'y' AND ckvouCode = ?"), {number}), 2);
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE ckvouCode = ?"), {number}), 1);
-        const db::demo::InvariantReport report = db::demo::checkInvariants(f->db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(QLatin1Char('\n'))));
+        const QStringList failures = testsupport::settlementFailures(f->db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // A bill settled meanwhile (another desk, or a bill cancelled) refuses the whole save.

@@ -4,6 +4,7 @@
 #include "common/UserPasswords.h"
 #include "common/report/Output.h"
 #include "database/CardAccount.h"
+#include "tests/support/SettlementChecks.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -543,8 +544,8 @@ private Q_SLOTS:
         QCOMPARE(c.entries(QStringLiteral("C2")), 0);
         QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("KX"));
         QCOMPARE(c.text(QStringLiteral("SELECT shUser FROM SY_ChuWu WHERE vouCode = 'CW1'")), QStringLiteral("admin"));
-        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+        const QStringList failures = testsupport::settlementFailures(c.db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // A lesson card takes its booking of today: the minutes with their journal row, the

@@ -4,6 +4,7 @@
 #include "common/report/Output.h"
 #include "database/Checkout.h"
 #include "database/demo/Invariants.h"
+#include "tests/support/SettlementChecks.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -522,8 +523,8 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("SELECT CAST(CAST(COALESCE(JiCiNumber, 0) + COALESCE(ShiDuanNumber, 0) AS INTEGER) AS VARCHAR(10)) "
                                        "|| '|' || CAST(CAST(MoneyTotal AS INTEGER) AS VARCHAR(10)) || isCheckOut FROM SY_OrderDetail")),
                  QStringLiteral("0|30n"));
-        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+        const QStringList failures = testsupport::settlementFailures(c.db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // A database error in the settlement takes the entry back with it: the member is not
@@ -531,6 +532,7 @@ private Q_SLOTS:
     void failedSettlementLeavesNoEntry()
     {
         Club c;
+        BoxRecorder boxes; // the page's own reads of the renamed table fail too
         c.setting("200160", QStringLiteral("1"));
         c.localConfig(QStringLiteral("isRCSRSP = 'y'"));
         c.card(QStringLiteral("C1"), QStringLiteral("2"));
@@ -556,8 +558,8 @@ private Q_SLOTS:
         c.swipe(*w, QStringLiteral("C1"));
         QCOMPARE(w->lblHint->text(), QStringLiteral("计次卡[C1]刷卡入场,扣次[1],消费项目[游泳]!"));
         QCOMPARE(c.checkouts(), 1);
-        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+        const QStringList failures = testsupport::settlementFailures(c.db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // The checkout charges the line's own price: a special price in force, not the list price.
@@ -576,8 +578,8 @@ private Q_SLOTS:
         QCOMPARE(c.money(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = 'C1'")), Money::fromWhole(75));
         QCOMPARE(c.money(QStringLiteral("SELECT RealMoney FROM SY_CheckOrder")), Money::fromWhole(25));
         QCOMPARE(c.money(QStringLiteral("SELECT CheckoutMoney FROM SY_CheckDetail")), Money::fromWhole(25));
-        const db::demo::InvariantReport report = db::demo::checkInvariants(c.db());
-        QVERIFY2(report.ok(), qPrintable(report.failures.join(u'\n')));
+        const QStringList failures = testsupport::settlementFailures(c.db());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     }
 
     // The read button reads by the card medium and swipes; medium "0" swipes the box's text.

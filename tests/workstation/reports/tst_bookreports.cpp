@@ -158,8 +158,14 @@ class tst_bookreports : public QObject {
     {
         amounts::CheckoutAmounts a;
         a.setLines(amounts::readUnsettledLines(db(), bill, QString()));
-        a.setDeposits(db::value::money(db().scalar(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_OrderDeposita WHERE opvouCode = ?"),
-                                                   {bill})));
+        Money deposits;
+        QStringList depositKeys;
+        QSqlQuery q = db().run(QStringLiteral("SELECT vouCode, CheckoutMoney FROM SY_OrderDeposita WHERE opvouCode = ?"), {bill});
+        while (q.next()) {
+            depositKeys << q.value(0).toString();
+            deposits += db::value::money(q.value(1));
+        }
+        a.setDeposits(deposits, depositKeys);
         if (storedValueCard)
             a.setMemberCard(QLatin1String(storedValueCard), m("100000"));
         a.setPayments({{method, QString(), Money(), storedValueCard ? QLatin1String(storedValueCard) : QString()}});
@@ -179,8 +185,7 @@ class tst_bookreports : public QObject {
                                                           a.figures().pointsBase};
         if (deductionCard)
             r.deduction = db::checkout::Deduction{QLatin1String(deductionCard), 1, a.figures().deduction};
-        r.figures = amounts::checkoutFigures(a, inputs);
-        r.payments = amounts::checkoutPayments(a);
+        amounts::fillRequest(r, a, inputs);
         db::checkout::save(db(), r);
     }
 

@@ -122,8 +122,14 @@ private Q_SLOTS:
             a = form.GetBillNo(QStringLiteral("KD"));
             b = form.GetBillNo(QStringLiteral("KD"));
             QVERIFY(a != b);
-        } // rolled back: both numbers are free again
-        QCOMPARE(form.GetBillNo(QStringLiteral("KD")), a);
+        }
+        // Rolled back: on SQLite both numbers are free again; on PostgreSQL the serial was
+        // committed on its own at the draw, so the next number follows them.
+        const QString next = form.GetBillNo(QStringLiteral("KD"));
+        if (s->db().engine() == db::Engine::PostgreSQL)
+            QVERIFY(next != a && next != b);
+        else
+            QCOMPARE(next, a);
         QVERIFY_THROWS_EXCEPTION(db::ProcedureError, form.GetBillNo(QStringLiteral("??")));
     }
 
