@@ -8,6 +8,7 @@
 #include "database/CheckoutAmounts.h"
 #include "database/OrderLines.h"
 #include "database/procedures/Takings.h"
+#include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/billing/DeskChanges.h"
@@ -28,19 +29,6 @@ namespace topup = workstation::members::topup;
 namespace {
 
 Money m(const char *text) { return *Money::parse(QLatin1String(text)); }
-
-int columnOf(const ResultSet &rs, const QString &name)
-{
-    for (int i = 0; i < rs.columns.size(); ++i)
-        if (rs.columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    qFatal("no column %s", qPrintable(name));
-}
-
-Money moneyAt(const ResultSet &rs, int row, const QString &column)
-{
-    return Money::fromVariantOrZero(rs.rows.at(row).at(columnOf(rs, column)));
-}
 
 int rowWith(const ResultSet &rs, const QString &column, const QString &value)
 {

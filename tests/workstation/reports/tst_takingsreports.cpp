@@ -7,6 +7,7 @@
 #include "common/DatePicker.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/reports/ReportForms.h"
@@ -38,19 +39,6 @@ namespace {
 const QDate D1(2026, 3, 10), D2(2026, 3, 11);
 
 Money m(const char *text) { return *Money::parse(QLatin1String(text)); }
-
-int columnOf(const ResultSet &rs, const QString &name)
-{
-    for (int i = 0; i < rs.columns.size(); ++i)
-        if (rs.columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    qFatal("no column %s", qPrintable(name));
-}
-
-Money moneyAt(const ResultSet &rs, int row, const QString &column)
-{
-    return Money::fromVariantOrZero(rs.rows.at(row).at(columnOf(rs, column)));
-}
 
 // "code=amount;..." of a result in its order, amounts with 2 decimals.
 QString pairs(const ResultSet &rs, const QString &code, const QString &amount)
