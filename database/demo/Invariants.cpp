@@ -1,5 +1,7 @@
 #include "Invariants.h"
 
+#include "database/procedures/DayFigures.h"
+
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -228,6 +230,8 @@ InvariantReport checkInvariants(const Database &db, int maxFailures)
     checkCards(db, report, out);
     checkStock(db, report, out);
     checkCheckouts(db, report, out);
+    for (const QString &period : db::proc::takings::storedFiguresThatDisagree(db))
+        out.add(QStringLiteral("stored takings of %1 differ from their rows").arg(period));
     return report;
 }
 

@@ -13,7 +13,9 @@
 //   - every settled checkout's payments add up to its amount (RealMoney), and no bill or line
 //     is settled twice;
 //   - a deposit is settled only by a checkout that counted it (its YaJiMoney is the sum of the
-//     deposits stamped with its number).
+//     deposits stamped with its number);
+//   - the stored takings of closed days and months that count as up to date equal the sums of
+//     their rows.
 namespace db::demo {
 
 struct InvariantReport {

@@ -1,13 +1,17 @@
 #include "Takings.h"
 
+#include "DayFigures.h"
+#include "ReadSnapshot.h"
+
 #include "../Errors.h"
-#include "../Transaction.h"
 
 #include <QHash>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 namespace db::proc {
 
@@ -16,48 +20,6 @@ using db::reports::DayColumn;
 using db::reports::ProcedureCondition;
 
 namespace {
-
-// One read snapshot for all the statements of a procedure: the caller's transaction when
-// one is open, else a read transaction of its own (SQLite: a deferred BEGIN, which takes no
-// write lock; PostgreSQL: repeatable read, read only), ended when the procedure returns.
-class Snapshot {
-public:
-    explicit Snapshot(const Database &db) : m_db(db)
-    {
-        int &depth = open()[db.connectionName()];
-        if (depth++ > 0 || Transaction::isActive(db))
-            return;
-        m_db.execute(db.engine() == Engine::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                                       : QStringLiteral("BEGIN"));
-        m_open = true;
-    }
-    ~Snapshot()
-    {
-        --open()[m_db.connectionName()];
-        if (!m_open)
-            return;
-        try {
-            m_db.execute(QStringLiteral("COMMIT"));
-        } catch (const DbError &) {
-            try {
-                m_db.execute(QStringLiteral("ROLLBACK"));
-            } catch (const DbError &) {
-            }
-        }
-    }
-    Snapshot(const Snapshot &) = delete;
-    Snapshot &operator=(const Snapshot &) = delete;
-
-private:
-    // Snapshots open by connection: a procedure that calls another shares its snapshot.
-    static QHash<QString, int> &open()
-    {
-        thread_local QHash<QString, int> depths;
-        return depths;
-    }
-    Database m_db;
-    bool m_open = false;
-};
 
 QList<QVariantList> fetch(const Database &db, const QString &sql, const Params &params)
 {
@@ -143,16 +105,6 @@ QString noEndDate(const Database &db)
                                          : QStringLiteral("m.CardEndDate IS NULL");
 }
 
-// The order lines settled from..to and not cancelled (d), by their own checkout time, which
-// the checkout stamps on each of its lines.
-Conditions settledLines(const QDate &from, const QDate &to)
-{
-    Conditions c;
-    c.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"));
-    c.fromDay(QStringLiteral("d.CheckOutDateTime"), from, DayColumn::DateTime).toDay(QStringLiteral("d.CheckOutDateTime"), to, DayColumn::DateTime);
-    return c;
-}
-
 // The card types (OrderID, CardTypeCode, CardTypeName) with a card under the card condition
 // (its text for the card rows m and its values), in their order.
 QList<QVariantList> cardTypesWithCards(const Database &db, const QString &cards, const Params &params)
@@ -163,6 +115,51 @@ QList<QVariantList> cardTypesWithCards(const Database &db, const QString &cards,
                          .arg(cards),
                  params);
 }
+
+// The names and types of the items in item sums, joined in the program as the reports joined
+// them in SQL: the type an item has now; an item that no longer exists has no type and no name.
+class ItemNames {
+public:
+    explicit ItemNames(const Database &db) : m_nullsLast(db.engine() == Engine::PostgreSQL)
+    {
+        QSqlQuery q = db.run(QStringLiteral("SELECT i.ItemCode, i.ItemTypeCode, t.ItemTypeName, i.ItemName FROM Sp_ItemDetail i"
+                                            " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"));
+        while (q.next())
+            m_items.insert(value::text(q.value(0)), {q.value(1).isNull() ? std::nullopt : std::optional(value::text(q.value(1))),
+                                                     value::text(q.value(2)), value::text(q.value(3))});
+        QSqlQuery u = db.run(QStringLiteral("SELECT UnitCode, UnitName FROM Sp_Unit"));
+        while (u.next())
+            m_units.insert(value::text(u.value(0)), value::text(u.value(1)));
+    }
+    // An item type in the order of ORDER BY: PostgreSQL puts a missing code last, SQLite first.
+    struct TypeKey {
+        std::optional<QString> code;
+        bool nullsLast = false;
+        bool operator<(const TypeKey &o) const
+        {
+            if (code.has_value() != o.code.has_value())
+                return code.has_value() == nullsLast;
+            return code && *code < *o.code;
+        }
+    };
+    TypeKey typeOf(const QString &itemCode) const
+    {
+        const auto it = m_items.constFind(itemCode);
+        return {it == m_items.cend() ? std::nullopt : it->typeCode, m_nullsLast};
+    }
+    QString typeName(const QString &itemCode) const { return m_items.value(itemCode).typeName; }
+    QString itemName(const QString &itemCode) const { return m_items.value(itemCode).name; }
+    QString unitName(const QString &unitCode) const { return m_units.value(unitCode); }
+
+private:
+    struct Item {
+        std::optional<QString> typeCode;
+        QString typeName, name;
+    };
+    bool m_nullsLast;
+    QHash<QString, Item> m_items;
+    QHash<QString, QString> m_units;
+};
 
 } // namespace
 
@@ -194,7 +191,7 @@ const QList<Heading> &incomeHeadings()
 
 QList<Money> incomeFigures(const Database &db, const Scope &s)
 {
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     QList<Money> out;
     {
         Conditions c = scoped(s, QStringLiteral("c.CheckOutDateTime"), DayColumn::DateTime, QStringLiteral("c.BanCiCode"),
@@ -235,22 +232,9 @@ QList<Money> incomeFigures(const Database &db, const Scope &s)
 
 QString itemSalesStatement(const Database &db, const QString &where, const QString &from)
 {
-    const auto sum = [&](const QString &expr, const char *name) -> QString { return moneySum(db, expr) + QStringLiteral(" AS ") + QLatin1String(name); };
-    const QString deducted = QStringLiteral("(COALESCE(d.JiCiNumber, 0) + COALESCE(d.ShiDuanNumber, 0))");
-    const QStringList figures{
-        sum(QStringLiteral("d.number"), "number"),
-        sum(QStringLiteral("d.ItemPrice * d.number"), "ItemMoney"),
-        sum(QStringLiteral("d.GiveNum * d.ItemPrice"), "GiveMoney"),
-        sum(QStringLiteral("d.ItemPrice * d.number * (1 - d.Discount)"), "zkMoney"),
-        sum(QStringLiteral("(d.ItemPrice - d.price) * d.number"), "PriceMoney"),
-        sum(QStringLiteral("d.MoneyTotal"), "MoneyTotal"),
-        sum(QStringLiteral("d.JiCiNumber"), "JiCinumber"),
-        sum(QStringLiteral("d.ItemPrice * COALESCE(d.JiCiNumber, 0)"), "JCKMoneyTotal"),
-        sum(QStringLiteral("d.ShiDuanNumber"), "ShiDuannumber"),
-        sum(QStringLiteral("d.ItemPrice * COALESCE(d.ShiDuanNumber, 0)"), "SDKMoneyTotal"),
-        sum(QStringLiteral("d.ItemPrice * ") + deducted, "XsMoneyTotal"),
-        sum(QStringLiteral("COALESCE(d.MoneyTotal, 0) - COALESCE(d.ItemPrice * ") + deducted + QStringLiteral(", 0)"), "SsMoneyTotal"),
-    };
+    QStringList figures;
+    for (const ItemFigure &f : itemFigures())
+        figures << moneySum(db, f.expression) + QStringLiteral(" AS ") + QLatin1String(f.name);
     // The lines are summed by item and unit (each names one item type, item and unit), and
     // the names are joined to the sums, not to every line.
     QStringList sums;
@@ -353,46 +337,26 @@ ResultSet pro_YYShouRuHz(const Database &db, const QDate &from, const QDate &to)
         {"Field150", "GuaZhang"},   {"Field151", "CashCoupon"}, {"Field152", "Cheque"},   {"Field153", "QianDan"},
         {"Field154", "JiCiCard"},   {"Field155", "ShiDuanCard"},
     };
-    const QStringList checkoutColumns{QStringLiteral("c.ItemMoney"), QStringLiteral("c.ItemMoneyisGive"), QStringLiteral("c.ItemDiscountMoney"),
-                                      QStringLiteral("c.HWFTotal"), QStringLiteral("c.TotalMoney"),
-                                      QStringLiteral("c.TotalMoneyTotalDiscountMoney"), QStringLiteral("c.LtGiveMoney"), kAmountDue,
-                                      QStringLiteral("c.YaJiMoney")};
-    Snapshot snapshot(db);
-    const QString day = db.dialect().dateOf(QStringLiteral("c.CheckOutDateTime"));
-    Conditions c;
-    c.clause(kSettled).fromDay(QStringLiteral("c.CheckOutDateTime"), from, DayColumn::DateTime)
-        .toDay(QStringLiteral("c.CheckOutDateTime"), to, DayColumn::DateTime);
-    QStringList select;
-    for (const QString &e : checkoutColumns)
-        select << takings::moneySum(db, e);
-    QMap<QString, QList<Money>> days; // day -> checkout sums, then the payment columns
-    QMap<QString, QVariant> dayValue;
+    // Field10 .. Field100 are the first nine checkout sums (RealMoney is not shown).
+    const int checkoutColumns = 9;
+    using takings::Grain;
+    using takings::Source;
+    takings::storeClosedPeriods(db, {Source::Checkouts, Source::CheckoutPayments}, from, to, Grain::Day);
+    ReadSnapshot snapshot(db);
+    QMap<QDate, QList<Money>> days; // day -> checkout sums, then the payment columns
     const int paymentCount = int(std::size(payments)) + 1;
-    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT %1 AS d, %2 FROM SY_CheckOrder c %3GROUP BY 1")
-                                               .arg(day, select.join(QStringLiteral(", ")), c.where()),
-                                       c.params())) {
-        QList<Money> values;
-        for (int i = 1; i < r.size(); ++i)
-            values << money(r.at(i));
-        for (int i = 0; i < paymentCount; ++i)
-            values << Money();
-        days.insert(dayKey(r.at(0)), values);
-        dayValue.insert(dayKey(r.at(0)), r.at(0));
-    }
-    const int base = int(checkoutColumns.size());
-    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT %1 AS d, p.CheckoutTypeCode, %2 FROM SY_CheckDetail p"
-                                                          " JOIN SY_CheckOrder c ON c.vouCode = p.vouCode %3GROUP BY 1, 2")
-                                               .arg(day, takings::moneySum(db, QStringLiteral("p.CheckoutMoney")), c.where()),
-                                       c.params())) {
-        auto it = days.find(dayKey(r.at(0)));
+    for (const takings::FigureRow &r : takings::figures(db, Source::Checkouts, from, to, Grain::Day))
+        days.insert(r.day, r.values.mid(0, checkoutColumns) + QList<Money>(paymentCount));
+    for (const takings::FigureRow &r : takings::figures(db, Source::CheckoutPayments, from, to, Grain::Day)) {
+        auto it = days.find(r.day);
         if (it == days.end())
             continue;
-        const QString code = value::trimmed(r.at(1));
+        const QString code = r.key1.trimmed();
         int column = paymentCount - 1; // other methods
         for (int i = 0; i < int(std::size(payments)); ++i)
             if (code == QLatin1String(payments[i].code))
                 column = i;
-        (*it)[base + column] += money(r.at(2));
+        (*it)[checkoutColumns + column] += r.values.at(0);
     }
     ResultSet rs;
     rs.columns = {QStringLiteral("CheckDate"), QStringLiteral("Field10"), QStringLiteral("Field20"), QStringLiteral("Field30"),
@@ -403,9 +367,9 @@ ResultSet pro_YYShouRuHz(const Database &db, const QDate &from, const QDate &to)
     rs.columns << QStringLiteral("Field160") << QStringLiteral("Field170");
     for (auto it = days.cbegin(); it != days.cend(); ++it) {
         Money paid;
-        for (int i = base; i < it->size(); ++i)
+        for (int i = checkoutColumns; i < it->size(); ++i)
             paid += it->at(i);
-        rs.rows << (QVariantList{value::date(dayValue.value(it.key())).value_or(QDate())} + moneyRow(*it) + QVariantList{cell(paid)});
+        rs.rows << (QVariantList{it.key()} + moneyRow(*it) + QVariantList{cell(paid)});
     }
     return rs;
 }
@@ -417,7 +381,7 @@ ResultSet pro_YYJCFX(const Database &db, const QDate &day)
         lastDay = QDate(lastDay.year(), lastDay.month(), lastDay.daysInMonth());
     const auto monthStart = [](const QDate &d) { return QDate(d.year(), d.month(), 1); };
     const auto yearStart = [](const QDate &d) { return QDate(d.year(), 1, 1); };
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     const QList<QList<Money>> periods{
         takings::incomeFigures(db, {day, day, {}, {}}),
         takings::incomeFigures(db, {monthStart(day), day, {}, {}}),
@@ -445,35 +409,34 @@ ResultSet pro_YYJCFX(const Database &db, const QDate &day)
 
 ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
 {
-    Snapshot snapshot(db);
+    using takings::Grain;
+    using takings::Source;
+    takings::storeClosedPeriods(db,
+                                {Source::CheckoutPayments, Source::TopUpPayments, Source::DepositPayments, Source::LockerHire, Source::Coaching,
+                                 Source::Lines, Source::Checkouts, Source::TopUps, Source::Deposits},
+                                from, to, Grain::Range);
+    ReadSnapshot snapshot(db);
     struct Line {
         QString code, name;
         Money amount;
     };
+    // The range's sums of a source without a key.
+    const auto totals = [&](Source source, int count) {
+        QList<Money> out(count);
+        for (const takings::FigureRow &r : takings::figures(db, source, from, to, Grain::Range))
+            for (int i = 0; i < count; ++i)
+                out[i] += r.values.at(i);
+        return out;
+    };
     // Debits: receipts by payment method, in the methods' order.
     QMap<QString, Money> receipts;
-    const QString paid = takings::moneySum(db, QStringLiteral("p.CheckoutMoney"));
-    Conditions checkouts;
-    checkouts.clause(kSettled).fromDay(QStringLiteral("c.CheckOutDateTime"), from, DayColumn::DateTime)
-        .toDay(QStringLiteral("c.CheckOutDateTime"), to, DayColumn::DateTime);
-    Conditions journal;
-    journal.fromDay(QStringLiteral("j.vouDate"), from, DayColumn::Date).toDay(QStringLiteral("j.vouDate"), to, DayColumn::Date);
-    Conditions topUps = journal;
-    topUps.clause(QStringLiteral("j.bill_no = 'CZ'"));
-    const std::pair<QString, const Conditions *> sources[] = {
-        {QStringLiteral("SY_CheckDetail p JOIN SY_CheckOrder c ON c.vouCode = p.vouCode"), &checkouts},
-        {QStringLiteral("HY_CardioDetail p JOIN HY_Cardio j ON j.vouCode = p.vouCode"), &topUps},
-        {QStringLiteral("SY_OrderDepositaDetail p JOIN SY_OrderDeposita j ON j.vouCode = p.vouCode"), &journal},
-    };
-    for (const auto &[source, where] : sources)
-        for (const QVariantList &r : fetch(db, QStringLiteral("SELECT p.CheckoutTypeCode, %1 FROM %2 %3GROUP BY p.CheckoutTypeCode")
-                                                   .arg(paid, source, where->where()),
-                                           where->params()))
-            receipts[value::trimmed(r.at(0))] += money(r.at(1));
+    for (Source source : {Source::CheckoutPayments, Source::TopUpPayments, Source::DepositPayments})
+        for (const takings::FigureRow &r : takings::figures(db, source, from, to, Grain::Range))
+            receipts[r.key1.trimmed()] += r.values.at(0);
     // Locker hire and coaching purchases are charged to the member's stored-value card, on
     // the days and with the totals the income headings count them.
-    const Money lockerHire = sums(db, {QStringLiteral("j.HireTotal")}, QStringLiteral("SY_ChuWu j"), journal).at(0);
-    const Money coaching = sums(db, {QStringLiteral("j.MoneyTotal")}, QStringLiteral("SY_PrivateTeach j"), journal).at(0);
+    const Money lockerHire = totals(Source::LockerHire, 1).at(0);
+    const Money coaching = totals(Source::Coaching, 1).at(0);
     if (!lockerHire.isZero() || !coaching.isZero())
         receipts[QStringLiteral("CzCard")] += lockerHire + coaching;
     QList<Line> debits;
@@ -490,21 +453,25 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
         if (receipts.contains(code))
             debits.append({code, names.value(code), receipts.value(code)});
 
-    // Credits: revenue by item type, then the checkouts' adjustments, top-ups and deposits.
+    // Credits: revenue by the item type the items have now, then the checkouts' adjustments,
+    // top-ups and deposits.
     QList<Line> credits;
-    const Conditions lines = settledLines(from, to);
-    for (const QVariantList &r : fetch(db, QStringLiteral("SELECT i.ItemTypeCode, t.ItemTypeName, %1 FROM SY_OrderDetail d"
-                                                          " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode"
-                                                          " LEFT JOIN Sp_ItemType t ON t.ItemTypeCode = i.ItemTypeCode"
-                                                          " %2GROUP BY i.ItemTypeCode, t.ItemTypeName ORDER BY i.ItemTypeCode")
-                                               .arg(takings::moneySum(db, QStringLiteral("d.ItemPrice * d.number")), lines.where()),
-                                       lines.params()))
-        credits.append({value::text(r.at(0)), value::text(r.at(1)), money(r.at(2))});
-    const QList<Money> adjustments =
-        sums(db, {QStringLiteral("c.HWFTotal"), QStringLiteral("c.ItemMoneyisGive"), QStringLiteral("c.ItemDiscountMoney"),
-                  QStringLiteral("c.TotalMoneyTotalDiscountMoney"), QStringLiteral("c.LtGiveMoney"), QStringLiteral("c.YaJiMoney"),
-                  QStringLiteral("c.RealMoney")},
-             QStringLiteral("SY_CheckOrder c"), checkouts);
+    {
+        const ItemNames items(db);
+        QMap<ItemNames::TypeKey, Line> byType;
+        for (const takings::FigureRow &r : takings::figures(db, Source::Lines, from, to, Grain::Range)) {
+            const ItemNames::TypeKey type = items.typeOf(r.key1);
+            Line &line = byType[type];
+            line.code = type.code.value_or(QString());
+            line.name = items.typeName(r.key1);
+            line.amount += r.values.at(1); // ItemMoney: Σ ItemPrice × number
+        }
+        credits = byType.values();
+    }
+    const QList<Money> checkout = totals(Source::Checkouts, 10);
+    // HWFTotal, ItemMoneyisGive, ItemDiscountMoney, TotalMoneyTotalDiscountMoney, LtGiveMoney,
+    // YaJiMoney, RealMoney
+    const QList<Money> adjustments{checkout.at(3), checkout.at(1), checkout.at(2), checkout.at(5), checkout.at(6), checkout.at(8), checkout.at(9)};
     Money revenue;
     for (const Line &l : std::as_const(credits))
         revenue += l.amount;
@@ -514,9 +481,8 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     const Money exact = revenue + adjustments.at(0) - adjustments.at(1) - adjustments.at(2) - adjustments.at(3)
                         - adjustments.at(4) - adjustments.at(5);
     const Money centRounding = adjustments.at(6) - exact;
-    const QList<Money> topUpSums = sums(db, {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
-                                        QStringLiteral("HY_Cardio j"), topUps);
-    const Money deposits = sums(db, {QStringLiteral("j.CheckoutMoney")}, QStringLiteral("SY_OrderDeposita j"), journal).at(0);
+    const QList<Money> topUpSums = totals(Source::TopUps, 2);
+    const Money deposits = totals(Source::Deposits, 1).at(0);
     credits.append({QStringLiteral("HWF"), QStringLiteral("服务费"), adjustments.at(0)});
     credits.append({QStringLiteral("ZS"), QStringLiteral("赠送金额"), -adjustments.at(1)});
     credits.append({QStringLiteral("ZK"), QStringLiteral("项目折扣"), -adjustments.at(2)});
@@ -562,7 +528,7 @@ ResultSet pro_CzShouRuTotal(const Database &db, const QDate &, const QDate &, co
                                              {"CashCoupon", "CashCoupon"}, {"Cheque", "Cheque"},   {"QianDan", "QianDan"}};
     const int paymentCount = int(std::size(payments)) + 1;
     const QString journal = QStringLiteral("HY_Cardio a LEFT JOIN HY_Member b ON b.CardCode = a.CardCode");
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
 
     struct Day {
         QVariant date;
@@ -642,7 +608,7 @@ ResultSet pro_CzShouRuTotal(const Database &db, const QDate &, const QDate &, co
 
 ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &to, const ProcedureCondition &condition)
 {
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     Params params;
     const QString issue = issueDay(db);
     const QString cards = condition.sql(params, QStringLiteral("m."));
@@ -718,7 +684,7 @@ ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &t
 
 ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &to, const ProcedureCondition &condition)
 {
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     Params condParams;
     const QString cards = condition.sql(condParams, QStringLiteral("m."));
     const QString issue = issueDay(db);
@@ -782,19 +748,23 @@ ResultSet pro_CardTypeSanLv(const Database &db, const QDate &from, const QDate &
 
 ResultSet Pro_XmShiShouFenXi(const Database &db, const QDate &from, const QDate &to)
 {
-    Snapshot snapshot(db);
-    const Conditions c = settledLines(from, to);
-    // Its conditions name the line alone: the lines are read without the joins of the lists.
-    QSqlQuery q = db.run(takings::itemSalesStatement(db, c.where(), QStringLiteral(" FROM SY_OrderDetail d")), c.params());
+    using takings::Source;
+    takings::storeClosedPeriods(db, {Source::Lines}, from, to, takings::Grain::Range);
+    ReadSnapshot snapshot(db);
+    const ItemNames items(db);
+    // By item type, item and unit, as the item sales lists order them.
+    using Key = std::tuple<ItemNames::TypeKey, QString, QString>;
+    QMap<Key, QVariantList> rows;
+    for (const takings::FigureRow &r : takings::figures(db, Source::Lines, from, to, takings::Grain::Range)) {
+        const ItemNames::TypeKey type = items.typeOf(r.key1);
+        QVariantList row{type.code.value_or(QString()), items.typeName(r.key1), r.key1, items.itemName(r.key1), r.key2, items.unitName(r.key2)};
+        for (Money m : r.values)
+            row << cell(m);
+        rows.insert({type, r.key1, r.key2}, row);
+    }
     ResultSet rs;
     rs.columns = takings::itemSalesColumns();
-    const int figuresFrom = 6;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < rs.columns.size(); ++i)
-            row << (i < figuresFrom ? QVariant(value::text(q.value(i))) : cell(money(q.value(i))));
-        rs.rows << row;
-    }
+    rs.rows = rows.values();
     return rs;
 }
 
@@ -821,7 +791,7 @@ int dayNumber(const QVariant &v, const QDate &from, const QDate &to)
 
 ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to)
 {
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     QList<QList<Money>> days;
     for (QDate d = from; d <= to; d = d.addDays(1))
         days << takings::incomeFigures(db, {d, d, {}, {}});
@@ -848,7 +818,7 @@ ResultSet pro_XMXSDuiBiFx(const Database &db, const QDate &from, const QDate &to
         figure = QStringLiteral("d.MoneyTotal");
     else
         throw ProcedureError(QStringLiteral("pro_XMXSDuiBiFx: no measure %1").arg(measure));
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     Conditions c;
     c.clause(QStringLiteral("COALESCE(d.isCancel, 'n') = 'n'")).clause(QStringLiteral("COALESCE(d.isCheckOut, 'n') = 'y'"));
     c.fromDay(QStringLiteral("d.CheckOutDateTime"), from, DayColumn::DateTime).toDay(QStringLiteral("d.CheckOutDateTime"), to, DayColumn::DateTime);
@@ -881,7 +851,7 @@ QStringList memberConditionColumns()
 
 ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &to, const ProcedureCondition &condition)
 {
-    Snapshot snapshot(db);
+    ReadSnapshot snapshot(db);
     const QDate after = to.addDays(1);
     const int n = int(std::max<qint64>(0, from.daysTo(to) + 1));
     struct Sums {

@@ -20,6 +20,9 @@
 // - Journal figures (top-ups, refunds, deposits, locker hire, coaching purchases) count on
 //   their vouDate, for their BanCiCode and CreateUser (a settled deposit: on the day of its
 //   CheckOutDateTime, for CheckBanCiCode and CheckOutUser).
+// - The trial balance, the item net income and the business summary read the days before
+//   yesterday from the sums stored per closed day and month (DayFigures.h), which equal the
+//   sums of those days' rows; the other days from the rows.
 // - A shift or user argument is trimmed; empty means every shift or user, otherwise the
 //   column must equal it (a shift "1" never takes in a shift "10").
 //

@@ -49,6 +49,7 @@ void applyQuickCheckoutTables(const StepContext &ctx);
 void applyLockerHireMenus(const StepContext &ctx);
 void applyCoachingHubMenus(const StepContext &ctx);
 void applyLeaveAddedDays(const StepContext &ctx);
+void applyTakingsDayFigures(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -98,6 +99,7 @@ const QList<Step> &steps()
         {104, "members: the days a leave's audit added to its card's end date", applyLeaveAddedDays},
         {108, "front desk: the lockers, rentals, venues and partners a checkout freed, for its reverse", applyCheckoutReleases},
         {110, "coaching: the classes hub's entry of the consumption list", applyCoachingHubMenus},
+        {112, "reports: the takings of closed days and months, and the count of later changes to each past day", applyTakingsDayFigures},
     };
     return list;
 }

@@ -621,13 +621,23 @@ private Q_SLOTS:
     }
 
     // The heaviest takings reports over the club's last year: the trial balance (every
-    // checkout, its payments and lines, every top-up and deposit) and the item net income
-    // (every settled line by item). The floor: one plain sum over each of the same row sets,
-    // through the same indexes, without the exact rounding and the names.
-    void takingsReportYear_data() { variantsOrFloor("items", "trial balance", "item net income"); }
+    // checkout, its payments and lines, every top-up and deposit), the item net income (every
+    // settled line by item) and the business summary (every checkout and payment by day). The
+    // floor: one plain sum over each of the same row sets, through the same indexes, without
+    // the exact rounding and the names. The first run of each sums the closed days and months
+    // from their rows and stores them ("first run"); the runs after it read those sums.
+    void takingsReportYear_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<bool>("floor");
+        const char *names[] = {"trial balance", "item net income", "business summary"};
+        for (int report = 0; report < 3; ++report)
+            for (const bool floor : {false, true})
+                QTest::newRow(qPrintable(QLatin1String(names[report]) + (floor ? QStringLiteral(" floor") : QString()))) << report << floor;
+    }
     void takingsReportYear()
     {
-        QFETCH(bool, items);
+        QFETCH(int, report);
         QFETCH(bool, floor);
         const QDate to = db().serverNow().date(), from = to.addDays(-364);
         db::reports::Conditions checkouts, lines, journal;
@@ -644,18 +654,53 @@ private Q_SLOTS:
             readAll(db(), QStringLiteral("SELECT ") + select + u' ' + where.where() + (groupBy.isEmpty() ? QString() : QStringLiteral("GROUP BY ") + groupBy),
                     where.params());
         };
+        const auto run = [&] {
+            switch (report) {
+            case 0:
+                return db::proc::Pro_CWSSPH(db(), from, to).rows.size();
+            case 1:
+                return db::proc::Pro_XmShiShouFenXi(db(), from, to).rows.size();
+            default:
+                return db::proc::pro_YYShouRuHz(db(), from, to).rows.size();
+            }
+        };
+        const QString names[] = {QStringLiteral("trial balance over a year"), QStringLiteral("item net income over a year"),
+                                 QStringLiteral("business summary over a year")};
+        const QString path = names[report];
         qsizetype rows = 0;
-        measure(items ? QStringLiteral("item net income over a year") : QStringLiteral("trial balance over a year"), floor, [&] {
+        if (!floor) {
+            // Nothing stored yet: the first run sums every closed period from its rows.
+            db().run(QStringLiteral("DELETE FROM SY_TakingsFigure"));
+            db().run(QStringLiteral("DELETE FROM SY_TakingsPeriod"));
+            figures(path); // listed before its first run
+            QElapsedTimer clock;
+            clock.start();
+            rows = run();
+            figures(path + QStringLiteral(", first run")).path = double(clock.nsecsElapsed()) / 1e6;
+        }
+        measure(path, floor, [&] {
             if (!floor) {
-                rows = (items ? db::proc::Pro_XmShiShouFenXi(db(), from, to) : db::proc::Pro_CWSSPH(db(), from, to)).rows.size();
+                rows = run();
                 return;
             }
-            if (items) {
+            switch (report) {
+            case 1:
                 sum(QStringLiteral("d.ItemCode, d.UnitCode, SUM(d.number), SUM(d.ItemPrice * d.number), SUM(d.GiveNum * d.ItemPrice),"
                                    " SUM(d.ItemPrice * d.number * (1 - d.Discount)), SUM((d.ItemPrice - d.price) * d.number), SUM(d.MoneyTotal)"
                                    " FROM SY_OrderDetail d"),
                     lines, QStringLiteral("d.ItemCode, d.UnitCode"));
                 return;
+            case 2: {
+                const QString day = db().dialect().dateOf(QStringLiteral("c.CheckOutDateTime"));
+                sum(day + QStringLiteral(", SUM(c.ItemMoney), SUM(c.ItemMoneyisGive), SUM(c.ItemDiscountMoney), SUM(c.HWFTotal), SUM(c.TotalMoney),"
+                                         " SUM(c.TotalMoneyTotalDiscountMoney), SUM(c.LtGiveMoney), SUM(c.YaJiMoney) FROM SY_CheckOrder c"),
+                    checkouts, day);
+                sum(day + QStringLiteral(", p.CheckoutTypeCode, SUM(p.CheckoutMoney) FROM SY_CheckDetail p JOIN SY_CheckOrder c ON c.vouCode = p.vouCode"),
+                    checkouts, day + QStringLiteral(", p.CheckoutTypeCode"));
+                return;
+            }
+            default:
+                break;
             }
             sum(QStringLiteral("p.CheckoutTypeCode, SUM(p.CheckoutMoney) FROM SY_CheckDetail p JOIN SY_CheckOrder c ON c.vouCode = p.vouCode"), checkouts,
                 QStringLiteral("p.CheckoutTypeCode"));
@@ -672,7 +717,9 @@ private Q_SLOTS:
             sum(QStringLiteral("SUM(j.AddMoney), SUM(j.ZsMoney), SUM(j.AddShipFree) FROM HY_Cardio j"), topUps);
             sum(QStringLiteral("SUM(j.CheckoutMoney) FROM SY_OrderDeposita j"), journal);
         });
-        if (!floor)
+        if (floor)
+            figures(path + QStringLiteral(", first run")).floor = figures(path).floor;
+        else
             QVERIFY(rows > 0);
     }
 

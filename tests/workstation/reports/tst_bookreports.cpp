@@ -4,16 +4,12 @@
 // a coaching purchase and a refund. The trial balance agrees to the cent on each day and the
 // range, the card-type takings count every kind's fee, and every report counts the checkout
 // on the day of its one moment.
-#include "database/Checkout.h"
-#include "database/CheckoutAmounts.h"
-#include "database/OrderLines.h"
 #include "database/procedures/Takings.h"
+#include "tests/support/BookFixture.h"
 #include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/billing/DeskChanges.h"
-#include "workstation/billing/OrderLineBuilder.h"
-#include "workstation/billing/WristbandOpening.h"
 #include "workstation/members/CardOperations.h"
 #include "workstation/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
@@ -50,39 +46,10 @@ Money figure(const ResultSet &rs, const QString &codeColumn, const QString &code
 class tst_bookreports : public QObject {
     Q_OBJECT
     std::unique_ptr<SignedIn> s;
+    std::unique_ptr<BookFixture> book;
     QDate d1, d2; // yesterday and today: the deposit and coaching writers date by the server
-    QString machine;
 
     const db::Database &db() { return s->db(); }
-    void exec(const QString &sql, const db::Params &params = {}) { db().run(sql, params); }
-
-    void masterData()
-    {
-        machine = s->dm.qrySys_LocalConfig->current().text(QStringLiteral("MC_NM")).trimmed();
-        exec(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName, isStop) VALUES ('T1', '饮料', 'n'), ('T2', '服务', 'n')"));
-        exec(QStringLiteral("INSERT INTO Sp_Unit (UnitCode, UnitName) VALUES ('01', '份')"));
-        struct Item { const char *type, *code, *price, *hwf; };
-        for (const Item &i : {Item{"T2", "A", "37.5", "y"}, Item{"T1", "B", "19.98", "n"}, Item{"T1", "H", "19.99", "n"},
-                              Item{"T2", "K", "30", "n"}})
-            exec(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, UnitCode, price, isStop, isHWF)"
-                                " VALUES (?, ?, ?, '01', ?, 'n', ?)"),
-                 {QLatin1String(i.type), QLatin1String(i.code), QString(QStringLiteral("项目") + QLatin1String(i.code)),
-                  QVariant::fromValue(m(i.price)), QLatin1String(i.hwf)});
-        exec(QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, ValidMonths, OrderID) VALUES"
-                            " ('K1', '储值卡', 12, 1), ('K2', '次卡', 12, 2), ('K3', '年卡', 12, 3), ('K4', '课时卡', 12, 4)"));
-        exec(QStringLiteral("INSERT INTO HY_CardTypeKouCiXF (CardTypeCode, ItemCode, Number) VALUES ('K2', 'K', 1)"));
-        struct Card { const char *code, *kind, *type; };
-        for (const Card &c : {Card{"V1", "1", "K1"}, Card{"J1", "2", "K2"}, Card{"Y1", "3", "K3"}, Card{"L1", "4", "K4"}})
-            exec(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, CardYuE,"
-                                " CardTime, XFMoneyTotal, XFTimeTotal, CardJiFen, JiFenTotal, isOverdraft, Overdraft, FkDate)"
-                                " VALUES (?, ?, ?, ?, '1', '会员', 0, 0, 0, 0, 0, 0, 'n', 0, ?)"),
-                 {QLatin1String(c.code), QString(QStringLiteral("CHIP") + QLatin1String(c.code)), QLatin1String(c.kind),
-                  QLatin1String(c.type), d1});
-        exec(QStringLiteral("INSERT INTO Bas_ShouPaiType (ShouPaiTypeCode) VALUES ('01')"));
-        for (const char *w : {"W1", "W2", "W3"})
-            exec(QStringLiteral("INSERT INTO Bas_ShouPai (ShouPaiTypeCode, ShouPaiCode, Status, isStop) VALUES ('01', ?, 'KX', 'n')"),
-                 {QLatin1String(w)});
-    }
 
     void topUps()
     {
@@ -111,97 +78,31 @@ class tst_bookreports : public QObject {
         topup::save(db(), lessons);
     }
 
-    // A bill opened on a wristband with its lines ordered through the line builder.
-    QString order(const char *wristband, const char *card, const QDateTime &at, const QList<std::pair<const char *, const char *>> &lines)
-    {
-        std::optional<workstation::spkd::Card> onCard;
-        if (card)
-            onCard = workstation::spkd::Card{QLatin1String(card), QString(QStringLiteral("CHIP") + QLatin1String(card)),
-                                             db::value::text(db().scalar(QStringLiteral("SELECT MemberType FROM HY_Member WHERE CardCode = ?"),
-                                                                         {QLatin1String(card)})),
-                                             db::value::text(db().scalar(QStringLiteral("SELECT CardTypeCode FROM HY_Member WHERE CardCode = ?"),
-                                                                         {QLatin1String(card)}))};
-        const workstation::spkd::Opening opened = workstation::spkd::openBands(
-            db(), {machine, QString(), QStringLiteral("admin"), at.date()}, {{QLatin1String(wristband), QString()}},
-            QLatin1String(wristband), onCard, QString());
-        if (!opened.ok())
-            qFatal("not opened: %s", qPrintable(opened.message));
-        workstation::OrderLineContext context;
-        context.db = db();
-        context.billCode = opened.lastBill();
-        context.machine = machine;
-        context.user = QStringLiteral("admin");
-        context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
-        context.now = [at] { return at; };
-        workstation::TOrderLineBuilder builder(context);
-        for (const auto &[item, number] : lines)
-            if (!builder.AddLine(QLatin1String(item), m(number)))
-                qFatal("line %s not ordered", item);
-        return opened.lastBill();
-    }
-
-    // The checkout of a bill as the dialog computes and saves it, prepared at a moment.
-    void settle(const QString &bill, const QDateTime &preparedAt, const amounts::Inputs &inputs, const QString &method,
-                const char *typed = nullptr, const char *storedValueCard = nullptr, const char *deductionCard = nullptr)
-    {
-        amounts::CheckoutAmounts a;
-        a.setLines(amounts::readUnsettledLines(db(), bill, QString()));
-        Money deposits;
-        QStringList depositKeys;
-        QSqlQuery q = db().run(QStringLiteral("SELECT vouCode, CheckoutMoney FROM SY_OrderDeposita WHERE opvouCode = ?"), {bill});
-        while (q.next()) {
-            depositKeys << q.value(0).toString();
-            deposits += db::value::money(q.value(1));
-        }
-        a.setDeposits(deposits, depositKeys);
-        if (storedValueCard)
-            a.setMemberCard(QLatin1String(storedValueCard), m("100000"));
-        a.setPayments({{method, QString(), Money(), storedValueCard ? QLatin1String(storedValueCard) : QString()}});
-        a.setDefaultPayment(true);
-        QVERIFY(a.recalc(inputs).ok);
-        if (typed)
-            QVERIFY(a.setPaymentAmount(0, m(typed), inputs).ok);
-        db::checkout::Request r;
-        r.vouCode = bill;
-        r.bills = {bill};
-        r.userId = QStringLiteral("admin");
-        r.machine = machine;
-        r.vouDate = preparedAt.date();
-        r.preparedAt = preparedAt;
-        if (storedValueCard)
-            r.storedValue = db::checkout::StoredValueCard{QLatin1String(storedValueCard), QLatin1String(storedValueCard),
-                                                          a.figures().pointsBase};
-        if (deductionCard)
-            r.deduction = db::checkout::Deduction{QLatin1String(deductionCard), 1, a.figures().deduction};
-        amounts::fillRequest(r, a, inputs);
-        db::checkout::save(db(), r);
-    }
-
     void fixture()
     {
-        masterData();
+        book->masterData(d1);
         topUps();
         // C1: a 15 % service fee on 37.50 (5.625) and half a unit of 19.99 (9.995), paid by
         // the stored-value card: 47.50 + 5.625 = 53.125 due, 53.13 paid.
         amounts::Inputs fee;
         fee.serverRate = QStringLiteral("0.15");
-        settle(order("W1", "V1", QDateTime(d1, QTime(9, 30)), {{"A", "1"}, {"H", "0.5"}}), QDateTime(d1, QTime(10, 0)), fee,
+        book->settle(book->order("W1", "V1", QDateTime(d1, QTime(9, 30)), {{"A", "1"}, {"H", "0.5"}}), QDateTime(d1, QTime(10, 0)), fee,
                QStringLiteral("CzCard"), nullptr, "V1");
         // C2: opened before midnight, saved today; a deposit of 10 taken today; a 0.9 bill
         // discount on 19.98 (1.998): 7.982 due after the deposit, 7.98 paid, 20 handed over.
-        const QString late = order("W2", nullptr, QDateTime(d1, QTime(23, 0)), {{"B", "1"}});
+        const QString late = book->order("W2", nullptr, QDateTime(d1, QTime(23, 0)), {{"B", "1"}});
         workstation::desk::saveDeposit(db(), late, {{QStringLiteral("Cash"), QString(), m("10")}}, QString(),
-                                       {QStringLiteral("admin"), machine, QString()});
+                                       {QStringLiteral("admin"), book->machine, QString()});
         amounts::Inputs discount;
         discount.agioRate = QStringLiteral("0.9");
-        settle(late, QDateTime(d1, QTime(23, 58)), discount, QStringLiteral("Cash"), "20");
+        book->settle(late, QDateTime(d1, QTime(23, 58)), discount, QStringLiteral("Cash"), "20");
         // C3: the count card deducts one unit of K (30); A (37.50) paid by bank card.
-        const QString counted = order("W3", "J1", QDateTime(d2, QTime(0, 30)), {{"K", "1"}, {"A", "1"}});
+        const QString counted = book->order("W3", "J1", QDateTime(d2, QTime(0, 30)), {{"K", "1"}, {"A", "1"}});
         db::orderlines::writeDeducted(db(),
                                       db::value::text(db().scalar(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = 'K'"),
                                                                   {counted})),
                                       db::orderlines::DeductedBy::CountCard, Money::fromWhole(1));
-        settle(counted, QDateTime(d2, QTime(0, 40)), {}, QStringLiteral("BankCard"), nullptr, nullptr, "J1");
+        book->settle(counted, QDateTime(d2, QTime(0, 40)), {}, QStringLiteral("BankCard"), nullptr, nullptr, "J1");
         // Today: two hours of coaching on the stored-value card (200), the lesson card refunded.
         workstation::services::coaching::PurchaseEntry coaching;
         coaching.cardCode = QStringLiteral("V1");
@@ -231,11 +132,16 @@ private Q_SLOTS:
     void init()
     {
         s = std::make_unique<SignedIn>();
+        book = std::make_unique<BookFixture>(*s);
         d2 = db().serverNow().date();
         d1 = d2.addDays(-1);
         fixture();
     }
-    void cleanup() { s.reset(); }
+    void cleanup()
+    {
+        book.reset();
+        s.reset();
+    }
 
     // What the writers wrote, as the hand computation has it.
     void theWritersWroteTheFixture()

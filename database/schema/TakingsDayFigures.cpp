@@ -1,0 +1,114 @@
+// The takings of closed days and months, kept so that the reports over long ranges read a
+// few sums instead of every checkout, payment, line and top-up (database/procedures/DayFigures.h).
+//
+// SY_TakingsPeriod: one row per period (a day "D" or a month "M") and source whose sums
+// SY_TakingsFigure holds, with the change count of its days when they were summed.
+// SY_TakingsStamp: per day, how many times rows that the sums read have changed after the day
+// was over. Triggers on the summed tables count every insert, delete and update of a summed
+// column whose day lies before today, whoever writes it (desk, tool, import), so a stored sum
+// whose count no longer matches its days is known to be out of date and is read from the rows
+// again. Today's rows are never counted. On PostgreSQL each writing transaction adds a row of
+// its own (its transaction number), so two desks that both change a past day never wait for
+// each other on a shared counter; SQLite writes one transaction at a time and counts up one
+// row per day. The count of a day is the sum of its rows.
+#include "../ModuleTables.h"
+#include "../Schema.h"
+
+namespace db::schema {
+
+namespace {
+
+// Derived from the front desk's and the journal's rows: cleared with the front desk.
+const db::modules::Declaration takingsFigureTables{"JS", {
+    {QStringLiteral("SY_TakingsStamp")},
+    {QStringLiteral("SY_TakingsPeriod")},
+    {QStringLiteral("SY_TakingsFigure")},
+}};
+
+// A summed table: the day (a date or date-time) of a row r, as a SELECT of one column d that
+// may read other tables ("{ROW}" stands for NEW or OLD), and the columns whose change alters
+// a sum. These follow what the sources of DayFigures.cpp read.
+struct Watched {
+    const char *table;
+    const char *day;
+    const char *columns;
+};
+
+const Watched kWatched[] = {
+    {"SY_CheckOrder", "SELECT {ROW}.CheckOutDateTime AS d",
+     "vouCode, isCheckOut, CheckOutDateTime, ItemMoney, ItemMoneyisGive, ItemDiscountMoney, HWFTotal, TotalMoney, "
+     "TotalMoneyTotalDiscountMoney, LtGiveMoney, YaJiMoney, RealMoney"},
+    {"SY_CheckDetail", "SELECT h.CheckOutDateTime AS d FROM SY_CheckOrder h WHERE h.vouCode = {ROW}.vouCode",
+     "vouCode, CheckoutTypeCode, CheckoutMoney"},
+    {"SY_OrderDetail", "SELECT {ROW}.CheckOutDateTime AS d",
+     "isCancel, isCheckOut, CheckOutDateTime, ItemCode, UnitCode, number, ItemPrice, GiveNum, Discount, price, MoneyTotal, "
+     "JiCiNumber, ShiDuanNumber"},
+    {"HY_Cardio", "SELECT {ROW}.vouDate AS d", "vouCode, bill_no, vouDate, AddMoney, ZsMoney, AddShipFree"},
+    {"HY_CardioDetail", "SELECT h.vouDate AS d FROM HY_Cardio h WHERE h.vouCode = {ROW}.vouCode",
+     "vouCode, CheckoutTypeCode, CheckoutMoney"},
+    {"SY_OrderDeposita", "SELECT {ROW}.vouDate AS d", "vouCode, vouDate, CheckoutMoney"},
+    {"SY_OrderDepositaDetail", "SELECT h.vouDate AS d FROM SY_OrderDeposita h WHERE h.vouCode = {ROW}.vouCode",
+     "vouCode, CheckoutTypeCode, CheckoutMoney"},
+    {"SY_ChuWu", "SELECT {ROW}.vouDate AS d", "vouDate, HireTotal"},
+    {"SY_PrivateTeach", "SELECT {ROW}.vouDate AS d", "vouDate, MoneyTotal"},
+};
+
+// Counts a change of the days of row ("NEW" or "OLD") that lie before today.
+QString touch(const Database &db, const Watched &w, const char *row)
+{
+    const QString day = QString::fromLatin1(w.day).replace(QStringLiteral("{ROW}"), QLatin1String(row));
+    const bool server = db.engine() == Engine::PostgreSQL;
+    return QStringLiteral("INSERT INTO SY_TakingsStamp (FigureDay, TxId, Touched)"
+                          " SELECT DISTINCT x.FigureDay, %4, 1 FROM (SELECT %1 AS FigureDay FROM (%2) q) x"
+                          " WHERE x.FigureDay < %3 ON CONFLICT (FigureDay, TxId) %5")
+        .arg(db.dialect().dateOf(QStringLiteral("q.d")), day, db.dialect().today(),
+             server ? QStringLiteral("txid_current()") : QStringLiteral("0"),
+             server ? QStringLiteral("DO NOTHING") : QStringLiteral("DO UPDATE SET Touched = SY_TakingsStamp.Touched + 1"));
+}
+
+void createTriggers(const StepContext &ctx, const Watched &w)
+{
+    const QString table = QLatin1String(w.table);
+    const QString name = QStringLiteral("TR_Takings_") + table;
+    if (ctx.db.engine() == Engine::SQLite) {
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_I AFTER INSERT ON %2 BEGIN %3; END").arg(name, table, touch(ctx.db, w, "NEW")));
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 BEGIN %3; END").arg(name, table, touch(ctx.db, w, "OLD")));
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_U AFTER UPDATE OF %2 ON %3 BEGIN %4; %5; END")
+                    .arg(name, QLatin1String(w.columns), table, touch(ctx.db, w, "OLD"), touch(ctx.db, w, "NEW")));
+        return;
+    }
+    ctx.ddl(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN"
+                           " IF TG_OP <> 'INSERT' THEN %2; END IF;"
+                           " IF TG_OP <> 'DELETE' THEN %3; END IF;"
+                           " RETURN NULL; END $body$")
+                .arg(name, touch(ctx.db, w, "OLD"), touch(ctx.db, w, "NEW")));
+    ctx.ddl(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(name, QLatin1String(w.columns), table));
+}
+
+} // namespace
+
+void applyTakingsDayFigures(const StepContext &ctx)
+{
+    ctx.ddl(QStringLiteral("CREATE TABLE SY_TakingsStamp (FigureDay {DATE} NOT NULL, TxId BIGINT NOT NULL, Touched INTEGER NOT NULL,"
+                           " PRIMARY KEY (FigureDay, TxId))"));
+    ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_TakingsPeriod (
+        PeriodKind VARCHAR(1) NOT NULL,
+        PeriodStart {DATE} NOT NULL,
+        Source VARCHAR(8) NOT NULL,
+        Touched INTEGER NOT NULL,
+        PRIMARY KEY (PeriodKind, PeriodStart, Source)))"));
+    ctx.ddl(QStringLiteral(R"(CREATE TABLE SY_TakingsFigure (
+        PeriodKind VARCHAR(1) NOT NULL,
+        PeriodStart {DATE} NOT NULL,
+        Source VARCHAR(8) NOT NULL,
+        Key1 VARCHAR(40) NOT NULL,
+        Key2 VARCHAR(40) NOT NULL,
+        V1 {MONEY}, V2 {MONEY}, V3 {MONEY}, V4 {MONEY}, V5 {MONEY}, V6 {MONEY},
+        V7 {MONEY}, V8 {MONEY}, V9 {MONEY}, V10 {MONEY}, V11 {MONEY}, V12 {MONEY}))"));
+    ctx.ddl(QStringLiteral("CREATE INDEX IX_SY_TakingsFigure_Period ON SY_TakingsFigure (Source, PeriodKind, PeriodStart)"));
+    for (const Watched &w : kWatched)
+        createTriggers(ctx, w);
+}
+
+} // namespace db::schema
