@@ -9,10 +9,8 @@
 #include "workstation/shell/Enter.h"
 #include "workstation/shell/FormRegistry.h"
 
-#include <QAbstractButton>
 #include <QLoggingCategory>
 #include <QTabWidget>
-#include <QToolBox>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSysMain, "zur.sysmain")
@@ -49,8 +47,8 @@ TSysMain_frm::TSysMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     const auto addPages = [this, &image](QWidget *group, const auto &entries) {
         for (const PageEntry &e : entries) {
             const QString className = QString::fromLatin1(e.className);
-            QAction *a = addFunction(u"act" + className.mid(1), QString::fromUtf8(e.caption));
             const int imageIndex = image++;
+            QAction *a = addFunction(u"act" + className.mid(1), QString::fromUtf8(e.caption), imageIndex);
             connect(a, &QAction::triggered, this, [this, a, className, imageIndex] {
                 OpenPageByName(className, imageIndex, a->text().trimmed());
             });
@@ -58,8 +56,7 @@ TSysMain_frm::TSysMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
         }
     };
     const auto addDialog = [this, &image](QWidget *group, const char *name, const char *caption) {
-        QAction *a = addFunction(QString::fromLatin1(name), QString::fromUtf8(caption));
-        ++image;
+        QAction *a = addFunction(QString::fromLatin1(name), QString::fromUtf8(caption), image++);
         addNavItem(group, a);
         return a;
     };
@@ -78,12 +75,9 @@ TSysMain_frm::TSysMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     grpBasic->setObjectName(QStringLiteral("grpBasic"));
     addPages(grpBasic, kBasicPages);
 
-    grpClose = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the hub.
+    grpClose = addNavCommandGroup(QStringLiteral("关闭"), [this] { grpCloseClick(); });
     grpClose->setObjectName(QStringLiteral("grpClose"));
-    // A click on the group's title closes the hub, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &TSysMain_frm::grpCloseClick);
 }
 
 TSysMain_frm::~TSysMain_frm()
@@ -102,10 +96,6 @@ void TSysMain_frm::FormShow()
     TBaseMdiMain_frm::FormShow();
     // "系统设置" and "基础资料" show when one of their entries does; "关闭" always.
     hideEmptyNavGroups();
-    const int close = dxNavBar1->indexOf(grpClose);
-    dxNavBar1->setItemEnabled(close, true);
-    dxNavBar1->setItemText(close, QStringLiteral("关闭"));
-    grpClose->setVisible(true);
 }
 
 void TSysMain_frm::grpCloseClick()

@@ -2,9 +2,6 @@
 
 #include "workstation/shell/CounterSale.h"
 
-#include <QAbstractButton>
-#include <QToolBox>
-
 namespace workstation {
 
 namespace {
@@ -41,7 +38,7 @@ TSYMain_frm::TSYMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     grpLC = addNavGroup(QStringLiteral("会员离场"));
     grpLC->setObjectName(QStringLiteral("grpLC"));
     for (const Entry &e : kEntries) {
-        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption));
+        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption), e.image);
         this->*e.action = a;
         a->setProperty("category", QString::fromUtf8(e.category));
         addNavItem(e.leave ? grpLC : grpSY, a);
@@ -54,12 +51,9 @@ TSYMain_frm::TSYMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     connect(actKSJZ, &QAction::triggered, this, &TSYMain_frm::actKSJZExecute);
     connect(actCSXS, &QAction::triggered, this, &TSYMain_frm::actCSXSExecute);
 
-    grpClose = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the hub.
+    grpClose = addNavCommandGroup(QStringLiteral("关闭"), [this] { dxNavBar1Group4Click(); });
     grpClose->setObjectName(QStringLiteral("grpClose"));
-    // A click on the group's title closes the hub, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &TSYMain_frm::dxNavBar1Group4Click);
 }
 
 void TSYMain_frm::FormShow()

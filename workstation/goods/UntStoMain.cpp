@@ -1,8 +1,5 @@
 #include "UntStoMain.h"
 
-#include <QAbstractButton>
-#include <QToolBox>
-
 namespace workstation {
 
 TStoMain_frm *StoMain_frm = nullptr;
@@ -57,7 +54,7 @@ TStoMain_frm::TStoMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     StoMain_frm = this;
 
     for (const Entry &e : kEntries) {
-        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption));
+        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption), e.image);
         a->setProperty("category", QString::fromUtf8(e.category));
         this->*e.action = a;
         connect(a, &QAction::triggered, this, [this, a, cls = QString::fromLatin1(e.className), image = e.image] {
@@ -76,12 +73,9 @@ TStoMain_frm::TStoMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     dxGrpSP = group("dxGrpSP", "商品管理", kGoodsOrder);
     dxGrpStore = group("dxGrpStore", "仓库管理", kStoreOrder);
     dxGrpBase = group("dxGrpBase", "基础资料", kBaseOrder);
-    dxGrpSto_Close = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the hub.
+    dxGrpSto_Close = addNavCommandGroup(QStringLiteral("关闭"), [this] { dxGrpSto_CloseClick(); });
     dxGrpSto_Close->setObjectName(QStringLiteral("dxGrpSto_Close"));
-    // A click on the group's title closes the hub, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &TStoMain_frm::dxGrpSto_CloseClick);
 }
 
 TStoMain_frm::~TStoMain_frm()

@@ -5,9 +5,7 @@
 #include "workstation/shell/Application.h"
 #include "workstation/shell/FormRegistry.h"
 
-#include <QAbstractButton>
 #include <QDialog>
-#include <QToolBox>
 
 namespace workstation {
 
@@ -54,7 +52,7 @@ THYMain_frm::THYMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     setAttribute(Qt::WA_DeleteOnClose);
 
     for (const Entry &e : kEntries) {
-        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption));
+        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption), e.image);
         this->*e.action = a;
         if (*e.className) {
             connect(a, &QAction::triggered, this, [this, a, cls = QString::fromLatin1(e.className), image = e.image] {
@@ -78,12 +76,9 @@ THYMain_frm::THYMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     grpOperations = addNavGroup(QStringLiteral("会员操作"));
     grpOperations->setObjectName(QStringLiteral("grpOperations"));
     fill(grpOperations, kOperationsOrder);
-    grpClose = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the hub.
+    grpClose = addNavCommandGroup(QStringLiteral("关闭"), [this] { dxNavBar1Group3Click(); });
     grpClose->setObjectName(QStringLiteral("grpClose"));
-    // A click on the group's title closes the hub, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &THYMain_frm::dxNavBar1Group3Click);
 }
 
 void THYMain_frm::FormShow()

@@ -6,10 +6,8 @@
 #include "UntHR_Sec.h"
 #include "common/Pub_MsgBox.h"
 
-#include <QAbstractButton>
 #include <QLoggingCategory>
 #include <QTabWidget>
-#include <QToolBox>
 
 Q_LOGGING_CATEGORY(lcHRMain, "zur.personnel.hub")
 
@@ -26,9 +24,9 @@ THRMain_frm::THRMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     grpHR->setObjectName(QStringLiteral("grpHR"));
     int image = 0;
     const auto entry = [this, &image](const char *name, const char *caption, PageFactory create) {
-        QAction *a = addFunction(QString::fromLatin1(name), QString::fromUtf8(caption));
-        a->setProperty("category", QStringLiteral("人事管理"));
         const int imageIndex = image++;
+        QAction *a = addFunction(QString::fromLatin1(name), QString::fromUtf8(caption), imageIndex);
+        a->setProperty("category", QStringLiteral("人事管理"));
         connect(a, &QAction::triggered, this, [this, a, create, imageIndex] {
             try {
                 OpenPage(create, imageIndex, a->text().trimmed());
@@ -49,12 +47,9 @@ THRMain_frm::THRMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     actBMZL = entry("actBMZL", "部门资料", page.operator()<THR_Secfrm>());
     actRSZD = entry("actRSZD", "人事字典", page.operator()<THR_JCZLfrm>());
 
-    grpClose = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the hub.
+    grpClose = addNavCommandGroup(QStringLiteral("关闭"), [this] { grpCloseClick(); });
     grpClose->setObjectName(QStringLiteral("grpClose"));
-    // A click on the group's title closes the hub, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &THRMain_frm::grpCloseClick);
 }
 
 void THRMain_frm::FormShow()

@@ -2,8 +2,7 @@
 
 #include "database/ReportPages.h"
 
-#include <QAbstractButton>
-#include <QToolBox>
+#include <QHash>
 
 namespace workstation::reports {
 
@@ -68,7 +67,8 @@ TRptMain_frm::TRptMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
     grpHY->setObjectName(QStringLiteral("grpHY"));
     grpRS = addNavGroup(QStringLiteral("人事报表"));
     grpRS->setObjectName(QStringLiteral("grpRS"));
-    grpClose = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the centre.
+    grpClose = addNavCommandGroup(QStringLiteral("关闭"), [this] { dxNavBar1Group4Click(); });
     grpClose->setObjectName(QStringLiteral("grpClose"));
     const QHash<QString, QWidget *> groups{{QStringLiteral("营业报表"), grpYY},
                                            {QStringLiteral("会员报表"), grpHY},
@@ -79,20 +79,14 @@ TRptMain_frm::TRptMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
         const db::reports::ReportPage *page = className.isEmpty() ? nullptr : db::reports::findReportPage(className);
         const QString group = page ? page->group : QStringLiteral("人事报表");
         const QString caption = page ? page->entry : QString::fromUtf8(kStaffRecord);
-        QAction *a = addFunction(QLatin1String(e.action), caption);
+        QAction *a = addFunction(QLatin1String(e.action), caption, imageOf(group));
         a->setProperty("category", group);
         a->setProperty("pageClass", className);
-        a->setProperty("imageIndex", imageOf(group));
         connect(a, &QAction::triggered, this, [this, a] { OpenEntry(a); });
         addNavItem(groups.value(group), a);
     }
-    // "人事报表" starts collapsed: the first group is the open one.
-    dxNavBar1->setCurrentIndex(0);
-
-    // A click on the title of "关闭" closes the centre, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &TRptMain_frm::dxNavBar1Group4Click);
+    // "营业报表" and "会员报表" start open, "人事报表" folded.
+    dxNavBar1->setExpanded(grpRS, false);
 }
 
 void TRptMain_frm::FormShow()
@@ -100,16 +94,10 @@ void TRptMain_frm::FormShow()
     TBaseMdiMain_frm::FormShow(); // each entry visible exactly when the user may open it
     // A group shows when one of its entries does; "关闭" always.
     hideEmptyNavGroups();
-    const auto shown = [this](QWidget *group) { return dxNavBar1->isItemEnabled(dxNavBar1->indexOf(group)); };
-    if (shown(grpRS) && (!shown(grpYY) || !shown(grpHY))) {
-        dxNavBar1->setCurrentWidget(grpRS);
-    } else if (!shown(dxNavBar1->currentWidget())) {
-        for (QWidget *g : {grpYY, grpHY, grpRS, grpClose})
-            if (shown(g)) {
-                dxNavBar1->setCurrentWidget(g);
-                break;
-            }
-    }
+    // With one of the other two hidden, the personnel reports open too.
+    const auto shown = [this](QWidget *group) { return dxNavBar1->isGroupShown(group); };
+    if (shown(grpRS) && (!shown(grpYY) || !shown(grpHY)))
+        dxNavBar1->setExpanded(grpRS, true);
 }
 
 void TRptMain_frm::dxNavBar1Group4Click()

@@ -5,9 +5,7 @@
 #include "workstation/shell/Application.h"
 #include "workstation/shell/FormRegistry.h"
 
-#include <QAbstractButton>
 #include <QDialog>
-#include <QToolBox>
 
 namespace workstation {
 
@@ -57,7 +55,7 @@ TCKMain_frm::TCKMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
         (*groups[g])->setObjectName(QLatin1StringView(groupNames[g]));
     }
     for (const Entry &e : kEntries) {
-        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption));
+        QAction *a = addFunction(QString::fromLatin1(e.name), QString::fromUtf8(e.caption), e.image);
         this->*e.action = a;
         a->setProperty("category", QString::fromUtf8(kGroups[e.group]));
         addNavItem(*groups[e.group], a);
@@ -69,12 +67,9 @@ TCKMain_frm::TCKMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
                 OpenPageByName(cls, image, a->text().trimmed());
             });
     }
-    grpClose = addNavGroup(QStringLiteral("关闭"));
+    // A click on its header closes the hub.
+    grpClose = addNavCommandGroup(QStringLiteral("关闭"), [this] { dxNavBar1Group4Click(); });
     grpClose->setObjectName(QStringLiteral("grpClose"));
-    // A click on the group's title closes the hub, also when it is the open group already.
-    for (QAbstractButton *title : dxNavBar1->findChildren<QAbstractButton *>())
-        if (title->text() == u"关闭")
-            connect(title, &QAbstractButton::clicked, this, &TCKMain_frm::dxNavBar1Group4Click);
 }
 
 void TCKMain_frm::FormShow()

@@ -9,6 +9,7 @@
 #include "common/Seams.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -16,8 +17,6 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -30,7 +29,7 @@ TBaseMdiMain_frm::TBaseMdiMain_frm(QWidget *owner) : QWidget(owner)
     setWindowTitle(QStringLiteral("子窗体基类"));
     pnlLeft = new QWidget(this);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    dxNavBar1 = new QToolBox(pnlLeft);
+    dxNavBar1 = new TNavBar(pnlLeft);
     dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
     auto *leftLayout = new QVBoxLayout(pnlLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -71,69 +70,49 @@ TBaseMdiMain_frm::~TBaseMdiMain_frm()
     }
 }
 
-QAction *TBaseMdiMain_frm::addFunction(const QString &objectName, const QString &caption)
+QAction *TBaseMdiMain_frm::addFunction(const QString &objectName, const QString &caption, int imageIndex)
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(objectName);
+    a->setIcon(il1.icon(imageIndex));
+    a->setProperty("imageIndex", imageIndex);
     actlstMain << a;
     return a;
 }
 
 QWidget *TBaseMdiMain_frm::addNavGroup(const QString &caption)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setAlignment(Qt::AlignTop);
-    dxNavBar1->addItem(page, caption);
-    m_groups.append({page, caption, layout, {}});
-    return page;
+    return dxNavBar1->addGroup(caption);
 }
 
 void TBaseMdiMain_frm::addNavItem(QWidget *group, QAction *action)
 {
-    for (NavGroup &g : m_groups) {
-        if (g.page != group)
-            continue;
-        auto *button = new QToolButton(g.page);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-        button->setVisible(action->isVisible());
-        connect(action, &QAction::changed, button, [button, action] { button->setVisible(action->isVisible()); });
-        g.layout->addWidget(button);
-        g.actions << action;
-    }
+    dxNavBar1->addItem(group, action);
+}
+
+QWidget *TBaseMdiMain_frm::addNavCommandGroup(const QString &caption, std::function<void()> onClick)
+{
+    QWidget *group = dxNavBar1->addGroup(caption);
+    connect(dxNavBar1, &TNavBar::groupClicked, this, [group, onClick = std::move(onClick)](QWidget *clicked) {
+        if (clicked == group)
+            onClick();
+    });
+    return group;
 }
 
 void TBaseMdiMain_frm::hideEmptyNavGroups()
 {
-    for (const NavGroup &g : m_groups) {
-        if (g.actions.isEmpty())
+    for (QWidget *group : dxNavBar1->groups()) {
+        const QList<QAction *> actions = dxNavBar1->actions(group);
+        if (actions.isEmpty())
             continue; // a group without entries (a hub's "关闭") is the hub's own
-        setNavGroupShown(g.page, std::any_of(g.actions.begin(), g.actions.end(), [](QAction *a) { return a->isVisible(); }));
+        setNavGroupShown(group, std::any_of(actions.begin(), actions.end(), [](QAction *a) { return a->isVisible(); }));
     }
 }
 
 void TBaseMdiMain_frm::setNavGroupShown(QWidget *group, bool shown)
 {
-    // QToolBox has no hidden item: a hidden group leaves the bar (its page stays the bar's
-    // child, hidden) and comes back at its place among the groups shown, so no empty title
-    // is left where it stood.
-    int position = 0;
-    for (const NavGroup &g : m_groups) {
-        const int index = dxNavBar1->indexOf(g.page);
-        if (g.page != group) {
-            position += index >= 0 ? 1 : 0;
-            continue;
-        }
-        if (shown && index < 0) {
-            dxNavBar1->insertItem(position, g.page, g.caption);
-        } else if (!shown && index >= 0) {
-            dxNavBar1->removeItem(index);
-            g.page->hide();
-        }
-        return;
-    }
+    dxNavBar1->setGroupShown(group, shown);
 }
 
 void TBaseMdiMain_frm::showEvent(QShowEvent *event)
@@ -169,8 +148,7 @@ TBasePage_frm *TBaseMdiMain_frm::OpenPage(const PageFactory &createPage, int ima
     auto *sheet = new QWidget;
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
-    Q_UNUSED(imageIndex); // the module's image list is not drawn
-    const int index = cxPCMain->addTab(sheet, caption);
+    const int index = cxPCMain->addTab(sheet, il1.icon(imageIndex), caption);
     cxPCMain->setCurrentIndex(index);
     page->setWindowTitle(caption);
     cxPCMain->show();

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ImageList.h"
+#include "NavBar.h"
+
 #include <QAction>
 #include <QList>
 #include <QWidget>
 #include <functional>
 
 class QTabWidget;
-class QToolBox;
-class QVBoxLayout;
 
 namespace workstation {
 
@@ -23,19 +24,25 @@ public:
     ~TBaseMdiMain_frm() override;
 
     QWidget *pnlLeft;
-    QToolBox *dxNavBar1;
+    TNavBar *dxNavBar1;
     QTabWidget *cxPCMain;
+    // The images of the entries and tabs.
+    TImageList il1;
     // One action per function, captioned with its menu name; filled by each hub.
     QList<QAction *> actlstMain;
 
-    // Adds an action for a function and returns it (its caption is the menu name).
-    QAction *addFunction(const QString &objectName, const QString &caption);
-    // A navigation group and its items (each item follows its action's visibility).
+    // Adds an action for a function and returns it: its caption is the menu name, its icon
+    // the image of that index (also kept as its property "imageIndex").
+    QAction *addFunction(const QString &objectName, const QString &caption, int imageIndex);
+    // A navigation group and its items (each item follows its action's visibility). A group
+    // starts open; the user opens and folds each group by its header.
     QWidget *addNavGroup(const QString &caption);
     void addNavItem(QWidget *group, QAction *action);
+    // A group without entries whose header runs the handler (a hub's "关闭").
+    QWidget *addNavCommandGroup(const QString &caption, std::function<void()> onClick);
     // Hides the groups whose items are all hidden (the hubs' own step after the rights).
     void hideEmptyNavGroups();
-    // Shows or hides one group with its title (a hidden group takes no place in the bar),
+    // Shows or hides one group with its header (a hidden group takes no place in the bar),
     // for a hub whose groups follow more than their own entries.
     void setNavGroupShown(QWidget *group, bool shown);
 
@@ -70,13 +77,6 @@ private:
     template <class Page>
     static TBasePage_frm *createPage();
     void closeTab(int index);
-    struct NavGroup {
-        QWidget *page;
-        QString caption;
-        QVBoxLayout *layout;
-        QList<QAction *> actions;
-    };
-    QList<NavGroup> m_groups;
 };
 
 } // namespace workstation

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolBox>
+#include <QToolButton>
 
 using namespace testsupport;
 using namespace workstation;
@@ -53,8 +53,7 @@ class tst_sysmain : public QObject {
     {
         QStringList out;
         for (int i = 0; i < hub.dxNavBar1->count(); ++i)
-            if (hub.dxNavBar1->isItemEnabled(i))
-                out << hub.dxNavBar1->itemText(i);
+            out << hub.dxNavBar1->itemText(i);
         return out;
     }
     QAction *entry(const TSysMain_frm &hub, const QString &caption)
@@ -263,8 +262,9 @@ private Q_SLOTS:
         hub->show();
         entry(*hub, QStringLiteral("班次资料"))->trigger();
         QPointer<QWidget> page = hub->cxPCMain->widget(0);
-        // Moving between the other groups keeps it open; the title "关闭" closes it.
-        hub->dxNavBar1->setCurrentWidget(hub->grpBasic);
+        // Folding another group keeps it open; the header "关闭" closes it.
+        hub->dxNavBar1->header(hub->grpBasic)->click();
+        QVERIFY(!hub->dxNavBar1->isExpanded(hub->grpBasic));
         QVERIFY(hub->isVisible());
         QAbstractButton *title = nullptr;
         for (QAbstractButton *b : hub->dxNavBar1->findChildren<QAbstractButton *>())

@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabWidget>
-#include <QToolBox>
 #include <QToolButton>
 #include <QtTest>
 

@@ -11,7 +11,6 @@
 
 #include <QPointer>
 #include <QTabWidget>
-#include <QToolBox>
 #include <QToolButton>
 
 using namespace testsupport;
@@ -45,8 +44,7 @@ class tst_hy_main : public QObject {
     {
         QStringList out;
         for (int i = 0; i < hub.dxNavBar1->count(); ++i)
-            if (hub.dxNavBar1->isItemEnabled(i))
-                out << hub.dxNavBar1->itemText(i);
+            out << hub.dxNavBar1->itemText(i);
         return out;
     }
     static QStringList tabs(const THYMain_frm &hub)

@@ -8,7 +8,6 @@
 #include "workstation/shell/Main.h"
 
 #include <QTabWidget>
-#include <QToolBox>
 #include <QtTest>
 
 using namespace testsupport;
@@ -31,8 +30,7 @@ class tst_hrmain : public QObject {
     {
         QStringList out;
         for (int i = 0; i < hub.dxNavBar1->count(); ++i)
-            if (!hub.dxNavBar1->itemText(i).isEmpty())
-                out << hub.dxNavBar1->itemText(i);
+            out << hub.dxNavBar1->itemText(i);
         return out;
     }
     static QStringList tabs(const THRMain_frm &hub)

@@ -1,6 +1,7 @@
 // The report centre: its registration in place of the stand-in, the entries and groups by the
-// rights (and which group is open), every entry opening its page class under its caption,
-// a second choice bringing the tab forward, and closing.
+// rights (which groups are open, which folded, no header left of a hidden one), the images of
+// the entries and tabs, every entry opening its page class under its caption, a second choice
+// bringing the tab forward, and closing.
 #include "database/ReportPages.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
@@ -12,7 +13,7 @@
 #include "workstation/shell/Main.h"
 
 #include <QTabWidget>
-#include <QToolBox>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace testsupport;
@@ -41,9 +42,29 @@ class tst_reportcentre : public QObject {
     {
         QStringList out;
         for (int i = 0; i < hub.dxNavBar1->count(); ++i)
-            if (!hub.dxNavBar1->itemText(i).isEmpty())
-                out << hub.dxNavBar1->itemText(i);
+            out << hub.dxNavBar1->itemText(i);
         return out;
+    }
+    // The headers on screen, and the groups whose entries are on screen, as the user sees them.
+    static QStringList headersOnScreen(const TRptMain_frm &hub)
+    {
+        QStringList out;
+        for (QWidget *group : hub.dxNavBar1->groups())
+            if (hub.dxNavBar1->header(group)->isVisible())
+                out << hub.dxNavBar1->header(group)->text();
+        return out;
+    }
+    static QStringList openGroups(const TRptMain_frm &hub)
+    {
+        QStringList out;
+        for (QWidget *group : hub.dxNavBar1->groups())
+            if (group->isVisible() && !hub.dxNavBar1->actions(group).isEmpty())
+                out << hub.dxNavBar1->header(group)->text();
+        return out;
+    }
+    static bool sameIcon(const QIcon &a, const QIcon &b)
+    {
+        return !a.isNull() && a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
     }
     static QString className(QWidget *page)
     {
@@ -75,21 +96,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("open");
         QTest::addColumn<QStringList>("groups");
-        QTest::addColumn<QString>("openGroup");
-        QTest::newRow("nothing") << QStringList{} << QStringList{"关闭"} << "关闭";
-        QTest::newRow("personnel only") << QStringList{"人事统计分析", "员工离职分析"} << QStringList{"人事报表", "关闭"} << "人事报表";
-        QTest::newRow("members and personnel") << QStringList{"会员统计分析", "人事统计分析"}
-                                               << QStringList{"会员报表", "人事报表", "关闭"} << "人事报表";
+        QTest::addColumn<QStringList>("expanded");
+        QTest::newRow("nothing") << QStringList{} << QStringList{"关闭"} << QStringList{};
+        QTest::newRow("personnel only") << QStringList{"人事统计分析", "员工离职分析"} << QStringList{"人事报表", "关闭"}
+                                        << QStringList{"人事报表"};
+        QTest::newRow("business hidden") << QStringList{"会员统计分析", "人事统计分析"}
+                                         << QStringList{"会员报表", "人事报表", "关闭"} << QStringList{"会员报表", "人事报表"};
+        QTest::newRow("members hidden") << QStringList{"营业收入报表", "员工离职分析"}
+                                        << QStringList{"营业报表", "人事报表", "关闭"} << QStringList{"营业报表", "人事报表"};
+        QTest::newRow("personnel hidden") << QStringList{"营业收入报表", "卡类型分类分析"}
+                                          << QStringList{"营业报表", "会员报表", "关闭"} << QStringList{"营业报表", "会员报表"};
         QTest::newRow("all three groups") << QStringList{"营业收入报表", "卡类型分类分析", "员工离职分析"}
-                                          << QStringList{"营业报表", "会员报表", "人事报表", "关闭"} << "营业报表";
-        QTest::newRow("business only") << QStringList{"项目销售提成"} << QStringList{"营业报表", "关闭"} << "营业报表";
-        QTest::newRow("staff record") << QStringList{"员工个人档案"} << QStringList{"人事报表", "关闭"} << "人事报表";
+                                          << QStringList{"营业报表", "会员报表", "人事报表", "关闭"}
+                                          << QStringList{"营业报表", "会员报表"};
+        QTest::newRow("business only") << QStringList{"项目销售提成"} << QStringList{"营业报表", "关闭"} << QStringList{"营业报表"};
+        QTest::newRow("staff record") << QStringList{"员工个人档案"} << QStringList{"人事报表", "关闭"} << QStringList{"人事报表"};
     }
     void entriesFollowTheRights()
     {
         QFETCH(QStringList, open);
         QFETCH(QStringList, groups);
-        QFETCH(QString, openGroup);
+        QFETCH(QStringList, expanded);
         s->db().run(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM) VALUES ('01', '经理')"));
         s->db().run(QStringLiteral("INSERT INTO Sys_user (SU_ID, SU_NM, SR_ID, SU_ST) VALUES ('0001', '张三', '01', 'n')"));
         for (const QString &caption : open)
@@ -101,7 +128,43 @@ private Q_SLOTS:
         hub.show();
         QCOMPARE(visibleActions(hub), open);
         QCOMPARE(titledGroups(hub), groups);
-        QCOMPARE(hub.dxNavBar1->itemText(hub.dxNavBar1->currentIndex()), openGroup);
+        QCOMPARE(headersOnScreen(hub), groups); // a hidden group leaves no header behind
+        QCOMPARE(openGroups(hub), expanded);
+        // A folded group opens by its header, the others staying as they are.
+        if (hub.dxNavBar1->isGroupShown(hub.grpRS) && !hub.dxNavBar1->isExpanded(hub.grpRS)) {
+            hub.dxNavBar1->header(hub.grpRS)->click();
+            QCOMPARE(openGroups(hub), expanded << QStringLiteral("人事报表"));
+        }
+    }
+
+    // The entries carry their group's image (16, 19, 32), and so do the tabs they open.
+    void entriesAndTabsCarryTheirImages_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("image");
+        QTest::newRow("business") << "actYYRiBaoBiao" << 16;
+        QTest::newRow("members") << "actHYTJFX" << 19;
+        QTest::newRow("personnel") << "actHRYGLiZhiFenXI" << 32;
+    }
+    void entriesAndTabsCarryTheirImages()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, image);
+        TRptMain_frm hub;
+        hub.show();
+        QAction *a = hub.findChild<QAction *>(action);
+        QCOMPARE(a->property("imageIndex").toInt(), image);
+        QToolButton *entry = nullptr;
+        for (QToolButton *b : hub.dxNavBar1->findChildren<QToolButton *>())
+            if (b->defaultAction() == a)
+                entry = b;
+        QVERIFY(entry);
+        QVERIFY(sameIcon(entry->icon(), hub.il1.icon(image)));
+        for (int other : {16, 19, 32})
+            if (other != image)
+                QVERIFY(!sameIcon(entry->icon(), hub.il1.icon(other)));
+        a->trigger();
+        QVERIFY(sameIcon(hub.cxPCMain->tabIcon(hub.cxPCMain->currentIndex()), hub.il1.icon(image)));
     }
 
     void everyEntryOpensItsPage()

@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
-#include <QToolBox>
 #include <QtTest>
 
 using namespace testsupport;

@@ -221,9 +221,9 @@ private Q_SLOTS:
         TBaseMdiMain_frm hub;
         QWidget *group = hub.addNavGroup(QStringLiteral("测试"));
         QWidget *empty = hub.addNavGroup(QStringLiteral("空组"));
-        QAction *list = hub.addFunction(QStringLiteral("actList"), QStringLiteral("测试列表"));
-        QAction *other = hub.addFunction(QStringLiteral("actOther"), QStringLiteral("其他列表"));
-        QAction *unknown = hub.addFunction(QStringLiteral("actUnknown"), QStringLiteral("无此菜单"));
+        QAction *list = hub.addFunction(QStringLiteral("actList"), QStringLiteral("测试列表"), 0);
+        QAction *other = hub.addFunction(QStringLiteral("actOther"), QStringLiteral("其他列表"), 1);
+        QAction *unknown = hub.addFunction(QStringLiteral("actUnknown"), QStringLiteral("无此菜单"), 2);
         hub.addNavItem(group, list);
         hub.addNavItem(group, unknown);
         hub.addNavItem(empty, other);
@@ -234,6 +234,98 @@ private Q_SLOTS:
         hub.hideEmptyNavGroups();
         QVERIFY(!empty->isVisible());
         QVERIFY(group->isVisible());
+    }
+
+    // Each group opens and folds by its own header; a hidden group leaves no header and comes
+    // back at its place as it was; a command group's header runs its handler.
+    void navGroupsOpenAndFoldEachAlone()
+    {
+        TBaseMdiMain_frm hub;
+        QWidget *groups[3];
+        const QStringList captions{"甲组", "乙组", "丙组"};
+        for (int i = 0; i < 3; ++i) {
+            groups[i] = hub.addNavGroup(captions[i]);
+            hub.addNavItem(groups[i], hub.addFunction(u"act" + QString::number(i), captions[i] + u"列表", i));
+        }
+        int closes = 0;
+        QWidget *close = hub.addNavCommandGroup(QStringLiteral("关闭"), [&closes] { ++closes; });
+        hub.show();
+        TNavBar *bar = hub.dxNavBar1;
+        const auto open = [&] {
+            QStringList out;
+            for (QWidget *g : groups)
+                if (g->isVisible())
+                    out << bar->header(g)->text();
+            return out;
+        };
+        const auto headers = [&] {
+            QStringList out;
+            for (QWidget *g : bar->groups())
+                if (bar->header(g)->isVisible())
+                    out << bar->header(g)->text();
+            return out;
+        };
+        QCOMPARE(open(), captions);
+
+        bar->header(groups[1])->click();
+        QCOMPARE(open(), (QStringList{"甲组", "丙组"}));
+        QVERIFY(!bar->isExpanded(groups[1]));
+        QCOMPARE(closes, 0);
+        bar->header(groups[0])->click();
+        QCOMPARE(open(), QStringList{"丙组"});
+        bar->header(groups[1])->click();
+        QCOMPARE(open(), (QStringList{"乙组", "丙组"}));
+
+        hub.setNavGroupShown(groups[1], false);
+        QCOMPARE(headers(), (QStringList{"甲组", "丙组", "关闭"}));
+        QCOMPARE(bar->count(), 3);
+        QCOMPARE(bar->indexOf(groups[1]), -1);
+        QCOMPARE(bar->indexOf(close), 2);
+        QCOMPARE(open(), QStringList{"丙组"});
+        hub.setNavGroupShown(groups[1], true);
+        QCOMPARE(headers(), (QStringList{"甲组", "乙组", "丙组", "关闭"}));
+        QCOMPARE(bar->itemText(1), QStringLiteral("乙组"));
+        QCOMPARE(open(), (QStringList{"乙组", "丙组"}));
+        // A group folded while hidden comes back folded.
+        hub.setNavGroupShown(groups[2], false);
+        bar->setExpanded(groups[2], false);
+        hub.setNavGroupShown(groups[2], true);
+        QCOMPARE(open(), QStringList{"乙组"});
+
+        bar->header(close)->click();
+        QCOMPARE(closes, 1);
+        QCOMPARE(bar->header(close)->arrowType(), Qt::NoArrow);
+        QCOMPARE(bar->header(groups[0])->arrowType(), Qt::RightArrow);
+        QCOMPARE(bar->header(groups[1])->arrowType(), Qt::DownArrow);
+    }
+
+    // The entries and the tabs show the image of their index; an index outside the list none.
+    void hubImages()
+    {
+        TBaseMdiMain_frm hub;
+        QWidget *group = hub.addNavGroup(QStringLiteral("测试"));
+        QAction *list = hub.addFunction(QStringLiteral("actList"), QStringLiteral("测试列表"), 16);
+        QAction *none = hub.addFunction(QStringLiteral("actNone"), QStringLiteral("其他列表"), TImageList::Count);
+        hub.addNavItem(group, list);
+        hub.addNavItem(group, none);
+        hub.show();
+        const auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+        QVERIFY(!list->icon().isNull());
+        QCOMPARE(image(list->icon()), image(hub.il1.icon(16)));
+        QVERIFY(none->icon().isNull());
+        QCOMPARE(list->property("imageIndex").toInt(), 16);
+        // Every image of the list is drawn, and no two alike.
+        QList<QImage> drawn;
+        for (int i = 0; i < TImageList::Count; ++i) {
+            const QImage picture = image(hub.il1.icon(i));
+            QVERIFY2(!picture.isNull() && picture != QImage(16, 16, picture.format()), qPrintable(QString::number(i)));
+            QVERIFY2(!drawn.contains(picture), qPrintable(QString::number(i)));
+            drawn << picture;
+        }
+        QVERIFY(hub.il1.icon(-1).isNull());
+
+        hub.OpenPage<ListPage>(19, QStringLiteral("测试列表"));
+        QCOMPARE(image(hub.cxPCMain->tabIcon(0)), image(hub.il1.icon(19)));
     }
 };
 
