@@ -502,22 +502,17 @@ QString DataGrid::computeSummary(const SummaryItem &item) const
     const DataSet *ds = dataSet();
     if (!ds || !ds->isActive())
         return {};
+    // The whole list's figures, also while the data set has read only its first pages.
     if (item.kind == Summary::Count)
-        return fieldvalue::formatMask(item.mask, db::Money::fromWhole(ds->rowCount()));
-    const int index = ds->fieldIndex(item.field);
-    const FieldKind kind = index >= 0 ? ds->field(index).kind() : FieldKind::Text;
-    if (kind != FieldKind::Integer && kind != FieldKind::Money) {
+        return fieldvalue::formatMask(item.mask, db::Money::fromWhole(ds->totalRows()));
+    const std::optional<db::Money> sum = ds->totalOf(item.field);
+    if (!sum) {
         // Painting must not throw: a query that no longer gives the field shows no sum.
         qCWarning(lcGrid).noquote() << objectName() << "sums" << item.field << "which" << ds->objectName()
                                     << "does not give as a number";
         return {};
     }
-    db::Money sum;
-    for (int r = 0; r < ds->rowCount(); ++r) {
-        const QVariant v = ds->row(r).value(index);
-        sum += kind == FieldKind::Money ? db::value::money(v) : db::Money::fromWhole(v.toLongLong());
-    }
-    return fieldvalue::formatMask(item.mask, sum);
+    return fieldvalue::formatMask(item.mask, *sum);
 }
 
 QString DataGrid::footerText(const QString &field) const

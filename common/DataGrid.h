@@ -44,8 +44,9 @@ struct ColumnEditor {
 // - columns from the visible fields under their display labels, sizeColumnsToContent();
 // - the current row moving with the data set's (the binder does that);
 // - a footer of summaries under their fields' columns: the row count or the exact sum of a
-//   number field, shown by a mask ("行数：###", "#,##0.00"); the footer shows once a summary
-//   is declared and follows every change of the rows;
+//   number field, shown by a mask ("行数：###", "#,##0.00"), over the whole list even while
+//   its data set has read only the first pages (DataSet::totalRows, totalOf); the footer
+//   shows once a summary is declared and follows every change of the rows;
 // - flag fields that Field::setShowAsCheck marks, drawn as check marks;
 // - in-place editing only where the window asks for it: then the cells of the data set's row
 //   in edit take typing (each keystroke reaches the row at once) and clicks on check marks;

@@ -382,6 +382,8 @@ void DataSet::close()
         m_view.clear();
         m_buffer.clear();
         m_editRow = -1;
+        m_more = false;
+        m_totals.clear();
         // The fields stay with their settings; the next open keeps those the query still gives.
     });
     // No current row before anyone hears of the closing: a handler may read current().
@@ -417,6 +419,7 @@ void DataSet::loadQuery()
     };
     std::optional<QSqlQuery> q;
     Rows computed;
+    const bool paged = pages();
     if (m_source) {
         computed = m_source();
         for (int i = 0; i < computed.columns.size(); ++i) {
@@ -429,7 +432,7 @@ void DataSet::loadQuery()
             addColumn(computed.columns.at(i), type, false);
         }
     } else {
-        q = m_named ? m_db.run(m_sql, m_namedParams) : m_db.run(m_sql, m_params);
+        q = paged ? runPage(pageStatement(false, false)) : m_named ? m_db.run(m_sql, m_namedParams) : m_db.run(m_sql, m_params);
         const QSqlRecord record = q->record();
         for (int i = 0; i < record.count(); ++i)
             addColumn(record.fieldName(i), record.field(i).metaType(), record.field(i).isAutoValue());
@@ -460,9 +463,15 @@ void DataSet::loadQuery()
             values.append(fieldvalue::normalise(valueAt(i), fields[size_t(i)]->m_kind));
         rows.push_back(std::move(values));
     };
+    bool more = false;
     if (q) {
-        while (q->next())
+        while (q->next()) {
+            if (paged && int(rows.size()) == m_pageSize) {
+                more = true; // the row after the page only tells that there are more
+                break;
+            }
             take([&](int i) { return q->value(i); });
+        }
     } else {
         for (const QVariantList &row : computed.rows)
             take([&](int i) { return row.value(i); });
@@ -470,15 +479,167 @@ void DataSet::loadQuery()
     for (int i = 0; i < int(fields.size()); ++i)
         if (columns[i].autoValue)
             fields[size_t(i)]->m_autoIncrement = true;
+    // A page of a longer list: the list's figures come from the database, read before
+    // anything changes, so that a failure leaves the data set as it was.
+    Totals totals;
+    if (more)
+        totals = readTotals(fields);
     resetModel([&] {
         m_fields = std::move(fields);
         indexFields();
         m_rows = std::move(rows);
         rebuildView();
         m_current = std::min(m_current, rowCount() - 1); // valid while views ask during the reset
+        m_more = more;
+        m_totalRows = totals.rows;
+        m_totals = std::move(totals.sums);
     });
     if (!m_updateTable.isEmpty())
         applyTableColumns();
+}
+
+// ---- reading a page at a time ----
+
+void DataSet::setPageSize(int rows)
+{
+    if (isActive())
+        misuse(QStringLiteral("the page size of %1 is set before open").arg(objectName()));
+    m_pageSize = std::max(rows, 0);
+}
+
+DataSet::Page DataSet::pageStatement(bool afterLastRow, bool wholeRest) const
+{
+    if (m_keyFields.isEmpty())
+        misuse(QStringLiteral("%1 reads pages in the order of its key fields, and has none").arg(objectName()));
+    Page page{QString(), m_params, m_namedParams};
+    QStringList order, keys, marks;
+    for (const QString &k : m_keyFields) {
+        order << QStringLiteral("pg.") + k;
+        if (!afterLastRow)
+            continue;
+        const QVariant last = m_rows.back().at(requireField(k));
+        if (m_named) {
+            const QString name = QStringLiteral("zurPageKey%1").arg(marks.size());
+            marks << u':' + name;
+            page.namedParams.insert(name, last);
+        } else {
+            marks << QStringLiteral("?");
+            page.params << last;
+        }
+    }
+    QString after;
+    if (afterLastRow)
+        after = order.size() == 1 ? QStringLiteral(" WHERE %1 > %2").arg(order.first(), marks.first())
+                                  : QStringLiteral(" WHERE (%1) > (%2)").arg(order.join(u", "), marks.join(u", "));
+    // One row more than the page tells whether there are more (the number is the program's).
+    page.sql = QStringLiteral("SELECT * FROM (%1) pg%2 ORDER BY %3").arg(m_sql, after, order.join(u", "));
+    if (!wholeRest)
+        page.sql += QStringLiteral(" LIMIT %1").arg(m_pageSize + 1);
+    return page;
+}
+
+QSqlQuery DataSet::runPage(const Page &page) const
+{
+    return m_named ? m_db.run(page.sql, page.namedParams) : m_db.run(page.sql, page.params);
+}
+
+// The count and the sums of the number fields over the whole query, in one statement.
+DataSet::Totals DataSet::readTotals(const std::vector<std::unique_ptr<Field>> &fields) const
+{
+    QStringList select{QStringLiteral("COUNT(*)")};
+    QList<int> summed;
+    QHash<QString, int> named;
+    for (const auto &f : fields)
+        ++named[key(f->m_name)];
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field &f = *fields[i];
+        // A name the statement repeats ("Code_1") cannot be addressed outside it.
+        if ((f.m_kind != FieldKind::Integer && f.m_kind != FieldKind::Money) || !isIdentifier(f.m_name) || named[key(f.m_name)] > 1)
+            continue;
+        select << m_db.dialect().moneySum(QStringLiteral("pg.") + f.m_name);
+        summed << int(i);
+    }
+    const Page all{QStringLiteral("SELECT %1 FROM (%2) pg").arg(select.join(u", "), m_sql), m_params, m_namedParams};
+    QSqlQuery q = runPage(all);
+    if (!q.next())
+        throw db::QueryError(QStringLiteral("%1: the totals of the list gave no row").arg(objectName()));
+    Totals totals;
+    totals.rows = q.value(0).toInt();
+    for (int c = 0; c < summed.size(); ++c)
+        totals.sums.insert(key(fields[size_t(summed[c])]->m_name), db::value::money(q.value(c + 1)));
+    return totals;
+}
+
+bool DataSet::readMore(bool wholeRest)
+{
+    if (!m_more)
+        return false; // also closed: nothing to read
+    requireBrowse("fetching more rows of");
+    QSqlQuery q = runPage(pageStatement(!m_rows.empty(), wholeRest));
+    std::vector<QVariantList> rows;
+    bool more = false;
+    const int n = fieldCount();
+    while (q.next()) {
+        if (!wholeRest && int(rows.size()) == m_pageSize) {
+            more = true;
+            break;
+        }
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.append(fieldvalue::normalise(q.value(i), m_fields[size_t(i)]->m_kind));
+        rows.push_back(std::move(values));
+    }
+    const int first = rowCount(), added = int(rows.size());
+    // A view that asks for more while these rows go in is told there are none, so that the
+    // same page is not read twice.
+    m_more = false;
+    if (m_model && added > 0)
+        m_model->beginInsertRows({}, first, first + added - 1);
+    for (QVariantList &values : rows) {
+        m_rows.push_back(std::move(values));
+        m_view.append(int(m_rows.size()) - 1);
+    }
+    if (m_model && added > 0)
+        m_model->endInsertRows();
+    m_more = more;
+    if (!m_more)
+        m_totals.clear(); // every row is here: the figures are the rows' own from now on
+    Q_EMIT dataChanged();
+    return true;
+}
+
+bool DataSet::fetchMore()
+{
+    return readMore(false);
+}
+
+void DataSet::fetchAll()
+{
+    readMore(true);
+}
+
+int DataSet::totalRows() const
+{
+    return m_more ? m_totalRows : rowCount();
+}
+
+std::optional<db::Money> DataSet::totalOf(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    const FieldKind kind = index >= 0 ? m_fields[size_t(index)]->m_kind : FieldKind::Text;
+    if (kind != FieldKind::Integer && kind != FieldKind::Money)
+        return std::nullopt;
+    if (m_more) {
+        const auto it = m_totals.constFind(key(name));
+        return it == m_totals.constEnd() ? std::nullopt : std::optional<db::Money>(*it);
+    }
+    db::Money sum;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QVariant v = valuesAt(r).at(index);
+        sum += kind == FieldKind::Money ? db::value::money(v) : db::Money::fromWhole(v.toLongLong());
+    }
+    return sum;
 }
 
 // The widths and numbering of the update table's columns onto the fields that are its columns.
@@ -556,6 +717,10 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values)
             return true;
         }
     }
+    if (m_more) {
+        fetchAll();
+        return locate(fields, values);
+    }
     return false;
 }
 
@@ -564,6 +729,7 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values)
 void DataSet::append()
 {
     requireWritable("append");
+    fetchAll(); // a written row among rows not read yet would be read twice or missed
     QVariantList empty;
     for (size_t i = 0; i < m_fields.size(); ++i)
         empty.append(QVariant());
@@ -587,6 +753,7 @@ void DataSet::append()
 void DataSet::edit()
 {
     requireWritable("edit");
+    fetchAll(); // a written row among rows not read yet would be read twice or missed
     if (m_current < 0)
         misuse(QStringLiteral("edit on the empty data set ") + objectName());
     m_editRow = m_view.at(m_current);
@@ -685,6 +852,7 @@ void DataSet::cancel()
 bool DataSet::remove(const RowHook &alongside)
 {
     requireWritable("remove");
+    fetchAll(); // a written row among rows not read yet would be read twice or missed
     if (m_current < 0)
         misuse(QStringLiteral("remove on the empty data set ") + objectName());
     if (m_beforeDelete && !m_beforeDelete(*this))
@@ -889,6 +1057,8 @@ void DataSet::setSort(const QString &fieldNames)
         keys.append({words[0], descending});
         normal.append(words[0] + (descending ? QStringLiteral(" DESC") : QString())); // as the caller spells it
     }
+    if (isActive() && !keys.isEmpty())
+        fetchAll(); // the order of every row, not of those read
     m_sortKeys = keys;
     m_sortText = normal.join(u';');
     if (!isActive())
@@ -903,6 +1073,8 @@ void DataSet::setRowFilter(RowFilter filter)
 {
     if (isEditing())
         misuse(QStringLiteral("setRowFilter while a row of %1 is in edit").arg(objectName()));
+    if (isActive() && filter)
+        fetchAll();
     m_rowFilter = std::move(filter);
     if (!isActive())
         return;

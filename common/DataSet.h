@@ -61,9 +61,11 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -296,6 +298,28 @@ public:
     void setBeforeDelete(Check check) { m_beforeDelete = std::move(check); }
     void setOnNewRow(RowHook hook) { m_onNewRow = std::move(hook); }
 
+    // ---- reading a long list a page at a time ----
+    // With a page size, a query reads that many rows at open and refresh, in the order of
+    // its key fields (which must tell every row of the query apart), and the next rows when
+    // asked: a grid scrolled to its end, or fetchAll before a list is printed or exported.
+    // Whatever needs every row reads the rest first by itself: a local sort or row filter,
+    // append, edit and remove, and a locate that finds nothing among the rows read. 0 (the
+    // default): every row at open. Kept across setQuery.
+    void setPageSize(int rows);
+    int pageSize() const { return m_pageSize; }
+    // Whether the query has rows not read yet.
+    bool hasMoreRows() const { return m_more; }
+    // Reads the next page; false when every row was read already.
+    bool fetchMore();
+    // Reads every row not read yet.
+    void fetchAll();
+    // The number of rows and the exact sum of a number (Integer or Money) field over the whole
+    // list, read or not: the shown rows once every row is read; before that, figures the
+    // database worked out over the whole query when the page was read. nullopt for a field
+    // that is no number field (or that the query gives under a repeated name).
+    int totalRows() const;
+    std::optional<db::Money> totalOf(const QString &field) const;
+
     // ---- local order and filter (nothing is asked of the database) ----
     // Field names separated by ";", each optionally followed by " DESC": "CardCode;MemberName"
     // or "CardYuE DESC;CardCode". Empty: the order the rows came in.
@@ -345,6 +369,22 @@ private:
     void updateRow();
     void deleteRow();
     void resetModel(const std::function<void()> &change);
+    struct Page {
+        QString sql;
+        db::Params params;
+        db::NamedParams namedParams;
+    };
+    // The query's rows after the last one read (all rows when none was read), a page of them
+    // or all; and the count and sums over the whole query.
+    Page pageStatement(bool afterLastRow, bool wholeRest) const;
+    QSqlQuery runPage(const Page &page) const;
+    struct Totals {
+        int rows = 0;
+        QHash<QString, db::Money> sums; // lower-case field name -> its sum
+    };
+    Totals readTotals(const std::vector<std::unique_ptr<Field>> &fields) const;
+    bool readMore(bool wholeRest);
+    bool pages() const { return m_pageSize > 0 && isQuery() && !m_source && m_sortKeys.isEmpty() && !m_rowFilter; }
 
     db::Database m_db;
     QString m_sql;
@@ -377,6 +417,10 @@ private:
     int m_tag = 0;
     QString m_reportName;
     DataSetModel *m_model = nullptr;
+    int m_pageSize = 0;
+    bool m_more = false;             // the query has rows after those read
+    int m_totalRows = 0;             // over the whole query while m_more
+    QHash<QString, db::Money> m_totals; // lower-case field name -> its sum, while m_more
 };
 
 } // namespace common

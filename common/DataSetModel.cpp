@@ -1,6 +1,11 @@
 #include "DataSetModel.h"
 
 #include "DataSet.h"
+#include "Pub_MsgBox.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcModel, "zur.dataset")
 
 namespace common {
 
@@ -20,6 +25,24 @@ void DataSetModel::updateColumns()
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_ds->rowCount();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_ds->hasMoreRows() && !m_ds->isEditing();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_ds->fetchMore();
+    } catch (const std::exception &e) {
+        // Called by the view while it scrolls: the error ends here, told like any other.
+        qCWarning(lcModel).noquote() << m_ds->objectName() << "more rows not read:" << e.what();
+        ShowErrorBox(QStringLiteral("操作未完成,程序出现错误,请重试!"));
+    }
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const

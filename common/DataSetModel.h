@@ -10,7 +10,8 @@ class DataSet;
 // The grid's view of a data set: one row per shown row, one column per visible field,
 // headed by its display label. Cells of the row in edit are editable (the text a user
 // types goes through the data set's conversion); flag fields marked to show as a check
-// carry a check state instead of text. Sorting a column sorts the data set locally.
+// carry a check state instead of text. Sorting a column sorts the data set locally. A data
+// set read a page at a time gives its next page as the view scrolls to its end.
 // Made by DataSet::model(), which owns it.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A data set read a page at a time gives its next page when the view reaches its end
+    // (not while a row is in edit). A failing read is told and the rows stay as they were.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     friend class DataSet;

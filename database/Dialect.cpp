@@ -58,6 +58,13 @@ QString Dialect::yearOf(const QString &d) const
                                       : QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(d);
 }
 
+QString Dialect::moneySum(const QString &expr) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("COALESCE(SUM(CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)), 0) / 10000.0").arg(expr);
+    return QStringLiteral("COALESCE(SUM(ROUND(CAST(COALESCE(%1, 0) AS NUMERIC), 4)), 0)").arg(expr);
+}
+
 QString Dialect::forUpdate() const
 {
     return m_engine == Engine::SQLite ? QString() : QStringLiteral(" FOR UPDATE");

@@ -34,6 +34,9 @@ public:
     QString monthDay(const QString &dateExpr) const;
     // An expression giving the year of a date as an integer (null for a null date).
     QString yearOf(const QString &dateExpr) const;
+    // The exact sum of a money or number expression over the rows of a group (0 when there
+    // are none): SQLite's numbers are floating point, so it adds them as whole ten-thousandths.
+    QString moneySum(const QString &expr) const;
     // Appended to a SELECT that reads rows it will update in the same transaction.
     // SQLite needs none: its write transactions are taken with BEGIN IMMEDIATE.
     QString forUpdate() const;

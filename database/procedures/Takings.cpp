@@ -167,9 +167,7 @@ namespace takings {
 
 QString moneySum(const Database &db, const QString &expr)
 {
-    if (db.engine() == Engine::SQLite)
-        return QStringLiteral("COALESCE(SUM(CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)), 0) / 10000.0").arg(expr);
-    return QStringLiteral("COALESCE(SUM(ROUND(CAST(COALESCE(%1, 0) AS NUMERIC), 4)), 0)").arg(expr);
+    return db.dialect().moneySum(expr);
 }
 
 const QList<Heading> &incomeHeadings()

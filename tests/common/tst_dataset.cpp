@@ -6,6 +6,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 
 using namespace testsupport;
@@ -548,6 +549,199 @@ private Q_SLOTS:
         QCOMPARE(ds.field(QStringLiteral("total")).kind(), FieldKind::Money);
         QCOMPARE(ds.current().text(QStringLiteral("Total")), QStringLiteral("20.00"));
         QCOMPARE(ds.field(QStringLiteral("Total")).label(), QStringLiteral("合计"));
+    }
+
+    // ---- a long list read a page at a time ----
+
+    // Members C004 to C0nn beside the fixture's three, with amounts a floating-point sum
+    // would not keep exact; returns the exact total of every member's balance.
+    Money addMembers(int upTo)
+    {
+        Money total = *Money::parse(QStringLiteral("312.55"));
+        for (int i = 4; i <= upTo; ++i) {
+            const QString amount = QStringLiteral("%1.%2").arg(i * 1000003 % 99991).arg(i % 10000, 4, 10, QLatin1Char('0'));
+            addMember(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("会员"), QStringLiteral("01"), amount);
+            total += *Money::parse(amount);
+        }
+        return total;
+    }
+    std::unique_ptr<DataSet> paged(int pageSize, bool named = false)
+    {
+        auto ds = std::make_unique<DataSet>();
+        ds->setObjectName(QStringLiteral("qryMember"));
+        if (named)
+            ds->setQuery(db(), memberSql() + QStringLiteral(" WHERE m.MemberName <> :name"),
+                         db::NamedParams{{QStringLiteral("name"), QStringLiteral("无")}});
+        else
+            ds->setQuery(db(), memberSql() + QStringLiteral(" WHERE m.MemberName <> ?"), {QStringLiteral("无")});
+        ds->setKeyFields({QStringLiteral("CardCode")});
+        ds->setPageSize(pageSize);
+        ds->open();
+        return ds;
+    }
+    static QStringList codes(const DataSet &ds)
+    {
+        QStringList out;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            out << ds.row(r).text(QStringLiteral("CardCode"));
+        return out;
+    }
+
+    void pagesInKeyOrderWithTheWholeListsFigures_data()
+    {
+        QTest::addColumn<int>("members");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("fewer than a page") << 3 << 5 << false;
+        QTest::newRow("exactly a page") << 3 << 3 << false;
+        QTest::newRow("one more than a page") << 4 << 3 << false;
+        QTest::newRow("several pages") << 25 << 4 << false;
+        QTest::newRow("several pages, named values") << 25 << 4 << true;
+        QTest::newRow("no page size") << 25 << 0 << false;
+    }
+    void pagesInKeyOrderWithTheWholeListsFigures()
+    {
+        QFETCH(int, members);
+        QFETCH(int, pageSize);
+        QFETCH(bool, named);
+        const Money total = addMembers(members);
+        auto ds = paged(pageSize, named);
+        const int first = pageSize > 0 ? std::min(members, pageSize) : members;
+        QCOMPARE(ds->rowCount(), first);
+        QCOMPARE(ds->hasMoreRows(), first < members);
+        // The figures are the whole list's from the first page on, exact.
+        QCOMPARE(ds->totalRows(), members);
+        QCOMPARE(ds->totalOf(QStringLiteral("CardYuE")), std::optional<Money>(total));
+        QCOMPARE(ds->totalOf(QStringLiteral("MemberName")), std::optional<Money>());
+        QSignalSpy changed(ds.get(), &DataSet::dataChanged);
+        int reads = 0;
+        while (ds->fetchMore()) {
+            ++reads;
+            QCOMPARE(ds->rowCount(), std::min(members, first + reads * pageSize));
+            QCOMPARE(ds->totalRows(), members);
+            QCOMPARE(ds->totalOf(QStringLiteral("CardYuE")), std::optional<Money>(total));
+        }
+        QCOMPARE(changed.count(), reads);
+        QCOMPARE(reads, pageSize > 0 ? (members - first + pageSize - 1) / pageSize : 0);
+        QCOMPARE(ds->currentRow(), 0);
+        // Every row once, in the order of the key.
+        QStringList expected;
+        for (int i = 1; i <= members; ++i)
+            expected << QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+        QStringList got = codes(*ds);
+        if (pageSize == 0)
+            got.sort(); // no order asked for
+        QCOMPARE(got, expected);
+        // A reopen starts at the first page again; fetchAll reads the rest at once.
+        ds->close();
+        QVERIFY(!ds->hasMoreRows());
+        ds->open();
+        QCOMPARE(ds->rowCount(), first);
+        ds->fetchAll();
+        QCOMPARE(ds->rowCount(), members);
+        QVERIFY(!ds->hasMoreRows());
+        QVERIFY(!ds->fetchMore());
+    }
+
+    // What needs every row reads the rest first by itself.
+    void whatNeedsEveryRowReadsTheRest_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("sort") << "sort" << 9;
+        QTest::newRow("row filter") << "filter" << 8;
+        QTest::newRow("locate beyond the page") << "locate" << 9;
+        QTest::newRow("locate of no row") << "locate none" << 9;
+        QTest::newRow("edit") << "edit" << 9;
+        QTest::newRow("append") << "append" << 10;
+        QTest::newRow("remove") << "remove" << 8;
+        QTest::newRow("refresh on a row beyond the page") << "refresh" << 9;
+    }
+    void whatNeedsEveryRowReadsTheRest()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, rows);
+        addMembers(9);
+        auto ds = paged(2);
+        ds->close();
+        ds->setUpdateTable(QStringLiteral("tt_Member"), {QStringLiteral("CardCode")});
+        ds->open();
+        QVERIFY(ds->hasMoreRows());
+        const QStringList key{QStringLiteral("CardCode")};
+        if (action == u"sort") {
+            ds->setSort(QStringLiteral("CardCode DESC"));
+            QCOMPARE(ds->row(0).text(QStringLiteral("CardCode")), QStringLiteral("C009"));
+        } else if (action == u"filter") {
+            ds->setRowFilter([](const common::Record &r) { return r.text(QStringLiteral("CardCode")) != u"C005"; });
+        } else if (action == u"locate") {
+            QVERIFY(ds->locate(key, {QStringLiteral("C007")}));
+            QCOMPARE(ds->currentRow(), 6);
+        } else if (action == u"locate none") {
+            QVERIFY(!ds->locate(key, {QStringLiteral("C099")}));
+            QCOMPARE(ds->currentRow(), 0);
+        } else if (action == u"edit") {
+            ds->edit();
+            ds->setValue(QStringLiteral("MemberName"), QStringLiteral("改"));
+            QVERIFY(ds->post());
+        } else if (action == u"append") {
+            ds->append();
+            ds->setValue(QStringLiteral("CardCode"), QStringLiteral("C005A"));
+            ds->setValue(QStringLiteral("MemberName"), QStringLiteral("新"));
+            QVERIFY(ds->post());
+        } else if (action == u"remove") {
+            QVERIFY(ds->remove());
+        } else if (action == u"refresh") {
+            QVERIFY(ds->fetchMore());
+            QVERIFY(ds->setCurrentRow(3));
+            ds->refresh();
+            QCOMPARE(ds->current().text(QStringLiteral("CardCode")), QStringLiteral("C004"));
+        }
+        QVERIFY(!ds->hasMoreRows());
+        QCOMPARE(ds->rowCount(), rows);
+        QCOMPARE(ds->totalRows(), rows);
+        const QStringList got = codes(*ds);
+        QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), rows); // no row read twice
+    }
+
+    // The grid's model gives the next page as the view asks, as inserted rows (the view keeps
+    // its place); a failing read is told and changes nothing.
+    void theModelFetchesPagesAndSurvivesAFailingRead()
+    {
+        addMembers(12);
+        auto ds = paged(3);
+        common::DataSetModel *model = ds->model();
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QVERIFY(model->canFetchMore({}));
+        QVERIFY(!model->canFetchMore(model->index(0, 0)));
+        model->fetchMore({});
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 3);
+        QCOMPARE(inserted.first().at(2).toInt(), 5);
+        QCOMPARE(model->rowCount(), 6);
+        QVERIFY(model->canFetchMore({}));
+        {
+            // The tester checks each insertion; it reads pages itself.
+            auto other = paged(3);
+            QAbstractItemModelTester tester(other->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            while (other->model()->canFetchMore({}))
+                other->model()->fetchMore({});
+            QCOMPARE(other->rowCount(), 12);
+        }
+
+        BoxRecorder boxes;
+        db().run(QStringLiteral("DROP TABLE tt_Member"));
+        model->fetchMore({});
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(model->rowCount(), 6);
+        QVERIFY(ds->hasMoreRows());
+        // Pages need the order of a key; the page size is set before open.
+        DataSet keyless;
+        keyless.setQuery(db(), QStringLiteral("SELECT TypeCode FROM tt_Type"));
+        keyless.setPageSize(1);
+        QVERIFY_THROWS_EXCEPTION(DataSetError, keyless.open());
+        keyless.setPageSize(0);
+        keyless.open();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, keyless.setPageSize(1));
     }
 
     void modelPassesTheTesterWhileEditedSortedAndRefreshed()

@@ -496,9 +496,13 @@ void StatisticsCore::bindOnce(ListSpec &list, bool &bound)
     list.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
-void StatisticsCore::countByDimension(const QString &view)
+void StatisticsCore::countByDimension(const QString &view, const QString &keyField)
 {
     m_view = view;
+    // A move in the count grid reads what the list shows: its first rows, the rest as the
+    // list scrolls, is printed or is exported.
+    m_core.main.data->setKeyFields({keyField});
+    m_core.main.data->setPageSize(ListPage);
     groups.columns = {{"TJTypeCode", "类型编码"}, {"TJTypeName", "统计类型"}, {"Sex", "性别", false},
                       {"RenShu", "人数", true, common::FieldKind::Integer}};
     groups.footers = {{"TJTypeCode", common::DataGrid::Summary::Count, "行数：###"}, {"RenShu", common::DataGrid::Summary::Sum, "###.##"}};

@@ -175,8 +175,12 @@ public:
     void reopen(const StatQuery &query);
     // The member and staff statistics: the count grid's four columns over the view, the
     // list of the current group, and the run of one dimension (the sex column shown while
-    // the count is split).
-    void countByDimension(const QString &view);
+    // the count is split). The list of a group is read a page at a time in the order of
+    // keyField, a column that tells the view's rows apart; its footer still counts and sums
+    // the whole group.
+    void countByDimension(const QString &view, const QString &keyField);
+    // The rows of a group's list read at a time.
+    static constexpr int ListPage = 200;
     void runDimension(const StatDimension &dim, bool bySex, const db::reports::Conditions &condition);
     // The list for the current group row; no row: the list holds no rows.
     void qryTJFXAfterScroll();

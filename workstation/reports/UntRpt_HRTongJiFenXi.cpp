@@ -91,7 +91,7 @@ TRpt_HRTongJiFenXifrm::TRpt_HRTongJiFenXifrm(QWidget *owner) : TRpt_HRBasefrm(QS
     qryTJFX = stat->qryTJFX;
     cxgrd1 = stat->groups.grid;
     cxgrd3 = core.main.grid;
-    stat->countByDimension(QStringLiteral("HR_PersonnelView"));
+    stat->countByDimension(QStringLiteral("HR_PersonnelView"), QStringLiteral("pnl"));
     setStaffList(core.main);
     core.setup();
 }

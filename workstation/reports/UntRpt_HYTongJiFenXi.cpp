@@ -79,7 +79,7 @@ TRpt_HYTongJiFenXifrm::TRpt_HYTongJiFenXifrm(QWidget *owner) : TRpt_Basefrm(QStr
     qryTJFX = stat->qryTJFX;
     cxgrd1 = stat->groups.grid;
     cxgrd3 = core.main.grid;
-    stat->countByDimension(QStringLiteral("HY_MemberView"));
+    stat->countByDimension(QStringLiteral("HY_MemberView"), QStringLiteral("CardCode"));
 
     const FieldKind money = FieldKind::Money;
     core.main.columns = {

@@ -4,6 +4,8 @@
 #include "UntPub_RptDesignfrm.h"
 #include "ListExportDlg.h"
 #include "UntSys_DataSetSort.h"
+#include "Application.h"
+#include "common/DataSetModel.h"
 #include "common/export/TablePrint.h"
 #include "common/FieldBinder.h"
 #include "common/Seams.h"
@@ -432,6 +434,7 @@ void TBase_WorkFrm::actExportExecute()
         dialog.SetFileName(QDir(QCoreApplication::applicationDirPath()).filePath(captionFileName() + QStringLiteral(".xlsx")));
         if (common::execModal(dialog) != QDialog::Accepted)
             return;
+        ds->fetchAll(); // the whole list, also when only its first pages were read
         QString error;
         if (common::exporting::write(common::exporting::fromDataSet(*ds, windowTitle()), dialog.SelectedFormat(),
                                      dialog.FileName(), &error))
@@ -442,6 +445,18 @@ void TBase_WorkFrm::actExportExecute()
     }
     ShowInfoBox(QStringLiteral("导出失败!"));
 }
+
+namespace {
+
+// A grid over a list read a page at a time prints and exports the whole list: the rest is
+// read first.
+void readWholeList(const QAbstractItemView &grid)
+{
+    if (const auto *model = qobject_cast<const common::DataSetModel *>(grid.model()))
+        model->dataSet()->fetchAll();
+}
+
+} // namespace
 
 void TBase_WorkFrm::exportGrid(common::exporting::Format format, const QString &filter, bool proposeCaption)
 {
@@ -455,7 +470,12 @@ void TBase_WorkFrm::exportGrid(common::exporting::Format format, const QString &
     if (!path.endsWith(ext, Qt::CaseInsensitive))
         path += ext;
     QString error;
-    if (common::exporting::write(common::exporting::fromModel(*grid->model(), windowTitle()), format, path, &error))
+    try {
+        readWholeList(*grid);
+    } catch (const db::DbError &e) {
+        error = e.technical();
+    }
+    if (error.isEmpty() && common::exporting::write(common::exporting::fromModel(*grid->model(), windowTitle()), format, path, &error))
         return;
     qCWarning(lcList).noquote() << windowTitle() << "grid export failed:" << error;
     ShowInfoBox(QStringLiteral("导出失败!"));
@@ -480,7 +500,7 @@ void TBase_WorkFrm::ExporttoTextFile1Click() { exportGrid(common::exporting::For
 void TBase_WorkFrm::printGrid(bool preview)
 {
     QAbstractItemView *grid = ActiveGrid;
-    if (!grid || !grid->model())
+    if (!grid || !grid->model() || !RunReported([grid] { readWholeList(*grid); }))
         return;
     common::exporting::printTable(common::exporting::fromGrid(*grid, windowTitle()),
                                   preview ? common::exporting::PrintMode::Preview : common::exporting::PrintMode::Print);

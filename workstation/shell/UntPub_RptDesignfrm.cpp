@@ -64,6 +64,8 @@ void TPub_RptDesignfrm::exposeDataSets(QWidget *ownerForm)
         auto *ds = qobject_cast<common::DataSet *>(components[i]);
         if (!ds || !ds->isQuery() || ds->reportName().isEmpty() || ds->objectName().isEmpty())
             continue;
+        if (ds->isActive())
+            ds->fetchAll(); // a report prints the whole list, also when only its first pages were read
         common::report::ReportDataSet entry;
         entry.name = QStringLiteral("frxDataSet") + QString::number(i);
         entry.userName = ds->reportName();

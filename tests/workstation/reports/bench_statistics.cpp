@@ -1,6 +1,7 @@
 // Speed of the member statistics over 100,000 member cards: the count by a dimension and the
-// list of its largest group, as "确定" and a move in the count grid run them. The suite runs
-// each once on both engines; for figures run scripts/bench.sh bench_statistics (SQLite), or
+// list of its largest group (50,000 cards: its first page and the whole group's footer), as
+// "确定" and a move in the count grid run them. The suite runs each once on both engines;
+// for figures run scripts/bench.sh bench_statistics (SQLite), or
 // build-bench/bin/benchmarks bench_statistics with ZUR_TEST_ENGINE=postgres and a test server.
 #include "common/DataSet.h"
 #include "tests/support/TestMain.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         }
         QCOMPARE(w->qryTJFX->rowCount(), 4);
         QCOMPARE(w->qryTJFX->current().integer(QStringLiteral("RenShu")), Members / 2);
-        QCOMPARE(w->MainData->rowCount(), Members / 2);
+        QCOMPARE(w->MainData->totalRows(), Members / 2);
     }
 
     // The count statement alone (no grid, no list).
@@ -97,7 +98,7 @@ private Q_SLOTS:
             w->qryTJFX->setCurrentRow(1);
             w->qryTJFX->setCurrentRow(0);
         }
-        QCOMPARE(w->MainData->rowCount(), Members / 2);
+        QCOMPARE(w->MainData->totalRows(), Members / 2);
     }
 };
 

@@ -1,10 +1,11 @@
 // The statistics pages over small fixtures written by hand: the counts per dimension with and
 // without the sex split, each kind of filter box, the list behind a group, clearing the panel,
-// the pie chart, the card-type measures with their averages and shares, the leavers by
-// reason and the department of the tree.
+// the pie chart, a group longer than the list's page, the card-type measures with their
+// averages and shares, the leavers by reason and the department of the tree.
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/DatePicker.h"
+#include "common/export/TablePrint.h"
 #include "common/ServerClock.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
@@ -16,6 +17,7 @@
 #include "workstation/reports/UntRpt_LZYYFX.h"
 #include "workstation/shell/BaseDialog.h"
 #include "workstation/shell/FormRegistry.h"
+#include "workstation/shell/ListExportDlg.h"
 #include "workstation/shell/Main.h"
 
 #include <QCheckBox>
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
@@ -421,6 +425,109 @@ private Q_SLOTS:
         chooseDepartment(*w, QStringLiteral("A"));
         QCOMPARE(counts(w->qryTJFX), (QStringList{"A|前台部|All|2"}));
         QCOMPARE(column(w->MainData, "pnl"), (QStringList{"P1", "P2"}));
+    }
+
+    // A group longer than a page: the list reads its first page, its footer counts and sums
+    // the whole group, scrolling to its end reads the rest, and the export and the grid print
+    // hold every row. Members: 450 cards of kind 1 with balances (i % 100) / 100 and one of
+    // kind 2; staff: 450 in department A and one in C.
+    void aGroupLongerThanAPage_data()
+    {
+        QTest::addColumn<bool>("staffPage");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("members") << false << "CardCode";
+        QTest::newRow("staff") << true << "pnl";
+    }
+    void aGroupLongerThanAPage()
+    {
+        QFETCH(bool, staffPage);
+        QFETCH(QString, key);
+        const int n = 450;
+        QVERIFY(n > 2 * StatisticsCore::ListPage);
+        const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+        std::unique_ptr<TBase_WorkFrm> page;
+        if (staffPage) {
+            staff();
+            db().run(QStringLiteral("DELETE FROM HR_Personnel"));
+            db().run(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, secCode, Sex) ") + series
+                     + QStringLiteral("SELECT 'Q' || (1000 + i), '员工' || i, 'A', '1' FROM n"));
+            db().run(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, secCode, Sex) VALUES ('Q9999', '外', 'C', '2')"));
+            page = open<TRpt_HRTongJiFenXifrm>();
+        } else {
+            db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, Sex, MemberName, CardYuE) ")
+                     + series
+                     + QStringLiteral("SELECT 'M' || (1000 + i), 'C' || (1000 + i), '1', 'K1', '1', '会员' || i, (i % 100) / 100.0 FROM n"));
+            db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, MemberName, CardYuE)"
+                                    " VALUES ('M9999', 'C9999', '2', 'K1', '另', 7)"));
+            page = open<TRpt_HYTongJiFenXifrm>();
+        }
+        common::DataSet *list = page->MainData;
+        auto *grid = page->findChild<common::DataGrid *>(QStringLiteral("cxgrd3"));
+        auto *groups = page->findChild<common::DataSet *>(QStringLiteral("qryTJFX"));
+        QCOMPARE(groups->current().integer(QStringLiteral("RenShu")), n);
+        QCOMPARE(list->rowCount(), StatisticsCore::ListPage);
+        QVERIFY(list->hasMoreRows());
+        QCOMPARE(grid->footerText(key), QStringLiteral("行数：450"));
+        // 1..99 four times over, then 1..50: 4 x 49.50 + 12.75.
+        if (!staffPage)
+            QCOMPARE(grid->footerText(QStringLiteral("CardYuE")), QStringLiteral("210.75"));
+
+        // Scrolling to the end reads a page at a time, each row once.
+        int reads = 0;
+        while (list->hasMoreRows() && reads < 5) {
+            const int before = list->rowCount();
+            grid->scrollToBottom();
+            QTRY_VERIFY(list->rowCount() > before);
+            ++reads;
+        }
+        QCOMPARE(reads, 2);
+        QCOMPARE(list->rowCount(), n);
+        QStringList got;
+        for (int r = 0; r < n; ++r)
+            got << list->row(r).text(key);
+        QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), n);
+        QCOMPARE(grid->footerText(key), QStringLiteral("行数：450"));
+        if (!staffPage)
+            QCOMPARE(grid->footerText(QStringLiteral("CardYuE")), QStringLiteral("210.75"));
+
+        // A move to the other group and back reads the first page again; the list export
+        // and the grid print then hold the whole group.
+        QVERIFY(groups->setCurrentRow(1));
+        QCOMPARE(list->rowCount(), 1);
+        QVERIFY(groups->setCurrentRow(0));
+        QCOMPARE(list->rowCount(), StatisticsCore::ListPage);
+        grid->setFocus();
+        QTRY_COMPARE(page->ActiveGrid.data(), static_cast<QAbstractItemView *>(grid));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("list.csv"));
+        ModalScript modals;
+        BoxRecorder boxes;
+        modals.then([&](QDialog &d) {
+            auto &dlg = dynamic_cast<TListExportDlg &>(d);
+            dlg.SelectFormat(common::exporting::Format::Csv);
+            dlg.edtFileName->setText(file);
+            dlg.btnOK->click();
+            return dlg.result();
+        });
+        page->actExport->trigger();
+        QCOMPARE(boxes.count(), 0);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll().trimmed().count('\n'), n); // a heading and every row
+
+        QVERIFY(groups->setCurrentRow(1));
+        QVERIFY(groups->setCurrentRow(0));
+        QVERIFY(list->hasMoreRows());
+        int printed = -1;
+        const auto previous = common::exporting::setPrintHandler(
+            [&](QPrinter &, common::exporting::PrintMode, const common::exporting::PaintStep &) {
+                printed = list->hasMoreRows() ? -1 : list->rowCount();
+                return true;
+            });
+        page->dxBtnGridPrint->trigger();
+        common::exporting::setPrintHandler(previous);
+        QCOMPARE(printed, n);
+        QCOMPARE(boxes.count(), 0);
     }
 
     void leavers_data()
