@@ -171,7 +171,7 @@ QString sumsSelect(const Database &db, const SourceDef &s, Grain grain, const Co
         }
     }
     for (const QString &v : s.values)
-        columns << moneySum(db, v);
+        columns << db.dialect().moneySum(v);
     return QStringLiteral("SELECT %1 FROM %2 %3%4")
         .arg(columns.join(QStringLiteral(", ")), s.from, where.where(),
              groups.isEmpty() ? QString() : QStringLiteral("GROUP BY ") + groups.join(QStringLiteral(", ")));
@@ -334,7 +334,7 @@ QList<FigureRow> figures(const Database &db, Source source, const QDate &from, c
     if (!days.isEmpty() || !months.isEmpty()) {
         QStringList values;
         for (int i = 1; i <= s.values.size(); ++i)
-            values << moneySum(db, QStringLiteral("V%1").arg(i));
+            values << db.dialect().moneySum(QStringLiteral("V%1").arg(i));
         const QString day = grain == Grain::Day ? QStringLiteral("PeriodStart, ") : QString();
         Params params{QLatin1String(s.code)};
         QStringList marks;
@@ -411,7 +411,7 @@ QStringList storedFiguresThatDisagree(const Database &db)
             Accumulator stored(int(s.values.size()), Grain::Range);
             QStringList values;
             for (int v = 1; v <= s.values.size(); ++v)
-                values << moneySum(db, QStringLiteral("V%1").arg(v));
+                values << db.dialect().moneySum(QStringLiteral("V%1").arg(v));
             QSqlQuery f = db.run(QStringLiteral("SELECT Key1, Key2, %1 FROM SY_TakingsFigure WHERE Source = ? AND PeriodKind = ? AND PeriodStart = ?"
                                                 " GROUP BY Key1, Key2")
                                      .arg(values.join(QStringLiteral(", "))),

@@ -58,7 +58,7 @@ QList<Money> sums(const Database &db, const QStringList &expressions, const QStr
 {
     QStringList columns;
     for (const QString &e : expressions)
-        columns << takings::moneySum(db, e);
+        columns << db.dialect().moneySum(e);
     const QList<QVariantList> rows =
         fetch(db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from + u' ' + where.where(),
               where.params());
@@ -165,11 +165,6 @@ private:
 
 namespace takings {
 
-QString moneySum(const Database &db, const QString &expr)
-{
-    return db.dialect().moneySum(expr);
-}
-
 const QList<Heading> &incomeHeadings()
 {
     static const QList<Heading> headings = [] {
@@ -232,7 +227,7 @@ QString itemSalesStatement(const Database &db, const QString &where, const QStri
 {
     QStringList figures;
     for (const ItemFigure &f : itemFigures())
-        figures << moneySum(db, f.expression) + QStringLiteral(" AS ") + QLatin1String(f.name);
+        figures << db.dialect().moneySum(f.expression) + QStringLiteral(" AS ") + QLatin1String(f.name);
     // The lines are summed by item and unit (each names one item type, item and unit), and
     // the names are joined to the sums, not to every line.
     QStringList sums;
@@ -272,7 +267,7 @@ Statement paymentTotals(const Database &db, PaymentSource source, const Scope &s
     return {QStringLiteral("SELECT p.CheckoutTypeCode, x.CheckoutTypeName, %1 AS CheckoutMoney FROM %2"
                            " LEFT JOIN Sys_CheckoutType x ON x.CheckoutTypeCode = p.CheckoutTypeCode %3"
                            "GROUP BY p.CheckoutTypeCode, x.CheckoutTypeName ORDER BY p.CheckoutTypeCode")
-                .arg(moneySum(db, QStringLiteral("p.CheckoutMoney")), from, c.where()),
+                .arg(db.dialect().moneySum(QStringLiteral("p.CheckoutMoney")), from, c.where()),
             c.params()};
 }
 
@@ -547,9 +542,9 @@ ResultSet pro_CzShouRuTotal(const Database &db, const QDate &, const QDate &, co
         Params params;
         const QString where = terms(QStringLiteral("CZ"), params);
         for (const QVariantList &r : fetch(db, QStringLiteral("SELECT a.vouDate, %1, %2, %3 FROM %4 %5GROUP BY 1")
-                                                   .arg(takings::moneySum(db, QStringLiteral("a.AddMoney")),
-                                                        takings::moneySum(db, QStringLiteral("a.ZsMoney")),
-                                                        takings::moneySum(db, QStringLiteral("a.AddShipFree")), journal, where),
+                                                   .arg(db.dialect().moneySum(QStringLiteral("a.AddMoney")),
+                                                        db.dialect().moneySum(QStringLiteral("a.ZsMoney")),
+                                                        db.dialect().moneySum(QStringLiteral("a.AddShipFree")), journal, where),
                                            params)) {
             Day &d = dayOf(r.at(0));
             d.add = money(r.at(1));
@@ -563,7 +558,7 @@ ResultSet pro_CzShouRuTotal(const Database &db, const QDate &, const QDate &, co
         for (const QVariantList &r : fetch(db, QStringLiteral("SELECT a.vouDate, p.CheckoutTypeCode, %1 FROM HY_CardioDetail p"
                                                               " JOIN HY_Cardio a ON a.vouCode = p.vouCode"
                                                               " LEFT JOIN HY_Member b ON b.CardCode = a.CardCode %2GROUP BY 1, 2")
-                                                   .arg(takings::moneySum(db, QStringLiteral("p.CheckoutMoney")), where),
+                                                   .arg(db.dialect().moneySum(QStringLiteral("p.CheckoutMoney")), where),
                                            params)) {
             Day &d = dayOf(r.at(0));
             const QString code = value::trimmed(r.at(1));
@@ -579,8 +574,8 @@ ResultSet pro_CzShouRuTotal(const Database &db, const QDate &, const QDate &, co
         const QString where = terms(QStringLiteral("TK"), params);
         for (const QVariantList &r : fetch(db, QStringLiteral("SELECT a.vouDate, %1, %2 FROM %3 JOIN HY_CardWeiHu w ON w.vouCode = a.lvouCode"
                                                               " %4GROUP BY 1")
-                                                   .arg(takings::moneySum(db, QStringLiteral("w.TkMoney")),
-                                                        takings::moneySum(db, QStringLiteral("w.SyMoney")), journal, where),
+                                                   .arg(db.dialect().moneySum(QStringLiteral("w.TkMoney")),
+                                                        db.dialect().moneySum(QStringLiteral("w.SyMoney")), journal, where),
                                            params)) {
             Day &d = dayOf(r.at(0));
             d.refund = money(r.at(1));
@@ -624,7 +619,7 @@ ResultSet pro_CardTypeCzXf(const Database &db, const QDate &from, const QDate &t
     };
     QStringList select;
     for (const QString &f : figures)
-        select << takings::moneySum(db, f);
+        select << db.dialect().moneySum(f);
     const QString side = QStringLiteral("CASE WHEN %1 >= ? THEN 1 ELSE 0 END").arg(issue);
     // Bound in the order they stand: the side's day, the figures' days, the condition, the range's end.
     Params bound{from, from, from, from, from};
@@ -824,7 +819,7 @@ ResultSet pro_XMXSDuiBiFx(const Database &db, const QDate &from, const QDate &to
     QMap<QString, QVariantList> items; // item code -> row
     for (const QVariantList &r : fetch(db, QStringLiteral("SELECT d.ItemCode, i.ItemName, %1 AS d, %2 FROM SY_OrderDetail d"
                                                           " LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode %3GROUP BY 1, 2, 3")
-                                               .arg(db.dialect().dateOf(QStringLiteral("d.CheckOutDateTime")), takings::moneySum(db, figure), c.where()),
+                                               .arg(db.dialect().dateOf(QStringLiteral("d.CheckOutDateTime")), db.dialect().moneySum(figure), c.where()),
                                        c.params())) {
         const QString code = value::text(r.at(0));
         QVariantList &row = items[code];
@@ -870,7 +865,7 @@ ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &
     };
     QStringList select;
     for (const QString &f : figures)
-        select << takings::moneySum(db, f);
+        select << db.dialect().moneySum(f);
     Params params{from, from, from, from, from, after};
     for (const QVariantList &r : fetch(db, QStringLiteral("SELECT j.CardCode, %1 FROM HY_Cardio j WHERE j.vouDate < ? GROUP BY j.CardCode")
                                                .arg(select.join(QStringLiteral(", "))),
@@ -879,7 +874,7 @@ ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &
     QHash<QString, QList<Money>> perDay;
     for (const QVariantList &r : fetch(db, QStringLiteral("SELECT j.CardCode, j.vouDate, %1 FROM HY_Cardio j"
                                                           " WHERE j.bill_no = 'XF' AND j.vouDate >= ? AND j.vouDate < ? GROUP BY 1, 2")
-                                               .arg(takings::moneySum(db, QStringLiteral("-j.AddMoney"))),
+                                               .arg(db.dialect().moneySum(QStringLiteral("-j.AddMoney"))),
                                        {from, after})) {
         const int day = dayNumber(r.at(1), from, to);
         if (!day)

@@ -45,9 +45,6 @@ namespace db::proc {
 
 namespace takings {
 
-// SQL: the exact sum over a group of an expression (a NULL value counts 0); 0 without rows.
-QString moneySum(const Database &db, const QString &expr);
-
 // The day range, shift and cashier of the figures.
 struct Scope {
     QDate from, to;

@@ -167,7 +167,7 @@ void TRpt_CardTypeFLFXfrm::actOKExecute()
         qrySum->close();
         qrySum->setQuery(common::PubDM->AdoConn,
                          QStringLiteral("SELECT COUNT(*) AS number, %1 AS Money FROM (%2) s %3")
-                             .arg(db::proc::takings::moneySum(common::PubDM->AdoConn, QStringLiteral("s.m")), src.rows, src.where.where()),
+                             .arg(common::PubDM->AdoConn.dialect().moneySum(QStringLiteral("s.m")), src.rows, src.where.where()),
                          src.where.params());
         qrySum->open();
         const common::Record total = qrySum->current();
@@ -177,7 +177,7 @@ void TRpt_CardTypeFLFXfrm::actOKExecute()
                                      " FROM (SELECT COALESCE(s.CardTypeCode, '') AS c, COALESCE(t.CardTypeName, '') AS n, s.m"
                                      " FROM (%2) s LEFT JOIN HY_CardType t ON t.CardTypeCode = s.CardTypeCode %3) g"
                                      " GROUP BY g.c, g.n ORDER BY g.c, g.n")
-                          .arg(db::proc::takings::moneySum(common::PubDM->AdoConn, QStringLiteral("g.m")), src.rows, src.where.where()),
+                          .arg(common::PubDM->AdoConn.dialect().moneySum(QStringLiteral("g.m")), src.rows, src.where.where()),
                       src.where.params()});
     });
 }
