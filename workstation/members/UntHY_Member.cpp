@@ -43,7 +43,8 @@ const QString kCardCode = QStringLiteral("CardCode");
 
 // The list's columns: the grid's of the stored-value register, in its order (the other kinds
 // insert their counters and fees, see gridColumns), then what the card panel shows and edits.
-// The stored card password is not among them: it never leaves the database.
+// The stored card password is not among them: it never leaves the database; nor are the
+// finger templates, which only the save writes (THY_MemberCardPanel::saveFingerTemplates).
 const char *const kGridColumns[] = {
     "CardCode", "CardStatusName", "MemberName", "SexName", "CardTypeName", "CardYuE", "CardJiFen", "CZMoneyTotal",
     "XFMoneyTotal", "JiFenTotal", "isOverdraft", "Mobile", "TrainerPname", "ConsultantPame", "IDNumber",
@@ -110,7 +111,7 @@ const char *const kPanelColumns[] = {
     "XX", "SG", "TZ", "ZYCode", "ZWCode", "ZJXYCode", "HealthCardNumber", "KQCardNumber", "ChePai", "Country_ID",
     "SF_Code", "CS_Code", "QY_Code", "XJCountry_ID", "XJSF_Code", "XJCS_Code", "XJQY_Code", "DianHua", "DHFenJi",
     "ChuanZhen", "CZFenJi", "Email", "QQ", "WeiXin", "WeiBo", "JJLLRXM", "JJLLRGX", "JJLLRDH", "JJLLRDZ",
-    "ConsultantPnl", "TrainerPnl", "SalePnl", "JSRCardNumber", "Memo1", "Memo2", "ZhiWen1", "ZhiWen2", "MZ_Name",
+    "ConsultantPnl", "TrainerPnl", "SalePnl", "JSRCardNumber", "Memo1", "Memo2", "MZ_Name",
     "Country_Nm", "SF_Name", "Cs_Name", "QY_Name", "XJSF_Name", "XJCs_Name", "XJQY_Name", "ZYName", "ZWName",
     "ZJXYName", "SalePname"};
 const char *const kMoneyColumns[] = {"CardYuE", "CardJiFen", "CZMoneyTotal", "XFMoneyTotal", "JiFenTotal", "Overdraft",
@@ -541,6 +542,7 @@ bool THY_Memberfrm::SaveInTransaction(DataSet &ds)
         return refuse(pnlCard->edtCardCode, QStringLiteral("会员卡号已存在,请重新输入!"));
     if (const QString typed = pnlCard->edtCardPwd->text(); !typed.isEmpty())
         db.execute(QStringLiteral("UPDATE HY_Member SET CardPwd = ? WHERE CardCode = ?"), {common::password::hash(typed), card});
+    pnlCard->saveFingerTemplates(card);
     pnlCard->savePhotoRow(card);
     db.execute(QStringLiteral("DELETE FROM HY_AiHao WHERE CardCode = ?"), {card});
     for (const auto &[type, hobby] : pnlCard->tickedHobbies())

@@ -805,6 +805,14 @@ void THY_MemberCardPanel::releasePendingPictures()
 {
     for (const auto &p : m_pictures)
         p->drop();
+    m_templates.clear();
+}
+
+void THY_MemberCardPanel::saveFingerTemplates(const QString &cardCode)
+{
+    const db::Database &db = common::PubDM->AdoConn;
+    for (auto it = m_templates.cbegin(); it != m_templates.cend(); ++it)
+        db.execute(QStringLiteral("UPDATE HY_Member SET %1 = ? WHERE CardCode = ?").arg(it.key()), {it.value(), cardCode.trimmed()});
 }
 
 bool THY_MemberCardPanel::LoadMemberImages(const QString &cardCode)
@@ -1089,7 +1097,7 @@ void THY_MemberCardPanel::ZKFpEngEnroll(bool result, const QString &templateText
             p->show(QImage(file, "JPG"));
         }
     }
-    setCardValue(column, m_engine ? m_engine->templateAsString() : templateText);
+    m_templates.insert(column, m_engine ? m_engine->templateAsString() : templateText);
     btnShape2->setFocus();
 }
 

@@ -123,7 +123,8 @@ public:
     // Writes the photo row of a card with the pictures chosen or removed since they were
     // loaded (in the caller's transaction); a database error propagates.
     void savePhotoRow(const QString &cardCode);
-    // The pictures chosen since they were loaded are stored (or dropped): their files go.
+    // The pictures chosen and the finger templates enrolled since the card was loaded are
+    // stored (or dropped): the picture files go, the templates are forgotten.
     void releasePendingPictures();
     // Whether a picture column has a change waiting for the save.
     bool hasPendingPicture(const QString &column) const;
@@ -132,6 +133,10 @@ public:
     // Starts the engine when fingerprints are switched on ("200120" "1" or "2").
     void StartFingerprint(const QString &setting, devices::FingerprintEngine *engine);
     void ClearFingerprintAreas();
+    // Writes the finger templates enrolled since the card was loaded into its card row (in the
+    // caller's transaction). The list of cards does not carry the templates: at several
+    // kilobytes a card they would make a large club's list slow to open.
+    void saveFingerTemplates(const QString &cardCode);
     static void DrawPanelCross(QLabel *panel);
 
 public Q_SLOTS:
@@ -194,6 +199,7 @@ private:
     QHash<QString, QLineEdit *> m_boxes;   // lower-case field -> box
     QHash<QString, QComboBox *> m_lists;
     std::vector<std::unique_ptr<Picture>> m_pictures;
+    QHash<QString, QString> m_templates;   // "ZhiWen1"/"ZhiWen2" -> enrolled template
     QPointer<devices::FingerprintEngine> m_engine;
     QString m_fingerSetting;
 };

@@ -198,7 +198,7 @@ private Q_SLOTS:
     }
 
     // A large club: the picker opens on its first page of cards in number order, and a
-    // search finds a card beyond that page.
+    // search finds a card beyond that page once "检索" runs it.
     void pickerOpensOnAPage()
     {
         db::Transaction tx(db());
@@ -213,7 +213,10 @@ private Q_SLOTS:
         p->show();
         QCOMPARE(p->qryMember->rowCount(), THY_MemberDlg::kPage);
         QCOMPARE(p->qryMember->current().text(QStringLiteral("CardCode")).trimmed(), QStringLiteral("D1"));
-        p->edtMemberName->setText(QStringLiteral("批量P0205"));
+        // Typing narrows nothing by itself: "检索" runs the search.
+        QTest::keyClicks(p->edtCardCode, QStringLiteral("P0205"));
+        QCOMPARE(p->edtCardCode->text(), QStringLiteral("P0205"));
+        QCOMPARE(p->qryMember->rowCount(), THY_MemberDlg::kPage);
         p->btnFind->click();
         QCOMPARE(cards(p->qryMember), QStringList{QStringLiteral("P0205")});
     }

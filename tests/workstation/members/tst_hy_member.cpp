@@ -841,8 +841,22 @@ private Q_SLOTS:
         engine->press(0, picture(Qt::gray));
         engine->finishEnrolment(false, QString());
         QCOMPARE(p->btnShape2->text(), QStringLiteral("比对不成功,是否重试?"));
-        QVERIFY(w->MainData->current().text(QStringLiteral("ZhiWen1")).isEmpty());
+        // A good enrolment of the first finger, then the edit cancelled: no template is kept
+        // for the next save.
+        p->btnZWAddClick();
+        engine->press(0, picture(Qt::gray));
+        engine->press(0, picture(Qt::gray));
+        engine->finishEnrolment(true, QStringLiteral("TEMPLATE-1"));
         w->actCancelExecute();
+        w->actEditExecute();
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:A001"));
+        q = db().run(QStringLiteral("SELECT ZhiWen1, ZhiWen2 FROM HY_Member WHERE CardCode = 'A001'"));
+        QVERIFY(q.next());
+        QVERIFY(db::value::text(q.value(0)).isEmpty());
+        QCOMPARE(db::value::text(q.value(1)), QStringLiteral("TEMPLATE-2"));
+        // The list does not carry the templates.
+        QVERIFY(!w->MainData->hasField(QStringLiteral("ZhiWen1")));
     }
 
     void fingerprintsNotSwitchedOn()
