@@ -46,6 +46,12 @@ QString Dialect::dateOf(const QString &dt) const
                                       : QStringLiteral("CAST(%1 AS DATE)").arg(dt);
 }
 
+QString Dialect::monthOf(const QString &dt) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("date(%1, 'start of month')").arg(dt)
+                                      : QStringLiteral("CAST(date_trunc('month', %1) AS DATE)").arg(dt);
+}
+
 QString Dialect::monthDay(const QString &d) const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("strftime('%m-%d', %1)").arg(d)

@@ -30,6 +30,8 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const;
     // An expression giving the date part of a date-time, as a date value.
     QString dateOf(const QString &dateTimeExpr) const;
+    // An expression giving the first day of the month of a date or date-time, as a date value.
+    QString monthOf(const QString &dateTimeExpr) const;
     // An expression giving the month and day of a date as the text "MM-dd" (years ignored).
     QString monthDay(const QString &dateExpr) const;
     // An expression giving the year of a date as an integer (null for a null date).

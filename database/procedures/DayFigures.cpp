@@ -154,13 +154,14 @@ QList<bool> upToDate(const Database &db, Source source, const QList<Period> &per
     return out;
 }
 
-// The SELECT of a source's sums over the conditions: [day,] key1, key2, values.
-QString sumsSelect(const Database &db, const SourceDef &s, Grain grain, const Conditions &where)
+// The SELECT of a source's sums over the conditions: [period,] key1, key2, values, grouped by
+// the period expression when one is given (the day or the month of the row).
+QString sumsSelect(const Database &db, const SourceDef &s, const QString &period, const Conditions &where)
 {
     QStringList columns, groups;
-    if (grain == Grain::Day) {
-        columns << db.dialect().dateOf(s.day);
-        groups << db.dialect().dateOf(s.day);
+    if (!period.isEmpty()) {
+        columns << period;
+        groups << period;
     }
     for (int k = 0; k < 2; ++k) {
         if (k < s.keys.size()) {
@@ -172,6 +173,8 @@ QString sumsSelect(const Database &db, const SourceDef &s, Grain grain, const Co
     }
     for (const QString &v : s.values)
         columns << db.dialect().moneySum(v);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns[i] += QStringLiteral(" AS c%1").arg(i); // a table made of it needs a name per column
     return QStringLiteral("SELECT %1 FROM %2 %3%4")
         .arg(columns.join(QStringLiteral(", ")), s.from, where.where(),
              groups.isEmpty() ? QString() : QStringLiteral("GROUP BY ") + groups.join(QStringLiteral(", ")));
@@ -228,8 +231,12 @@ void storePeriods(const Database &db, const SourceDef &s, const QList<Period> &p
     Transaction tx(db);
     // The counts and the rows are read in one snapshot: a change committed after it counts
     // up, so the sums stored here are never taken for those of the changed rows.
-    if (db.engine() == Engine::PostgreSQL)
+    if (db.engine() == Engine::PostgreSQL) {
         db.run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        // An INSERT ... SELECT runs without parallel workers, and the planner then takes a merge
+        // join along a whole journal's key for a year of top-ups: several times a hash join's time.
+        db.run(QStringLiteral("SET LOCAL enable_mergejoin = off"));
+    }
     const QList<qlonglong> counts = changeCounts(db, periods);
     const Params range{QString(QChar::fromLatin1(kind)), QLatin1String(s.code), from, to};
     db.run(QStringLiteral("DELETE FROM SY_TakingsPeriod WHERE PeriodKind = ? AND Source = ? AND PeriodStart >= ? AND PeriodStart <= ?"), range);
@@ -241,17 +248,11 @@ void storePeriods(const Database &db, const SourceDef &s, const QList<Period> &p
     for (int i = 1; i <= s.values.size(); ++i)
         valueColumns << QStringLiteral("V%1").arg(i);
     const Conditions rows = rowsOf(s, from, to);
-    // A month is one group; days are grouped by the day, which is their period's start.
-    QString select = sumsSelect(db, s, kind == 'D' ? Grain::Day : Grain::Range, rows);
-    Params params;
-    if (kind == 'M') {
-        select.replace(0, int(qstrlen("SELECT ")), QStringLiteral("SELECT %1, ").arg(db.dialect().dateOf(QStringLiteral("?"))));
-        params << from;
-    }
-    params += rows.params();
+    // Grouped by the period each row falls in: its day, or its month's first day.
+    const QString period = kind == 'D' ? db.dialect().dateOf(s.day) : db.dialect().monthOf(s.day);
     db.run(QStringLiteral("INSERT INTO SY_TakingsFigure (PeriodStart, Key1, Key2, %1, PeriodKind, Source) SELECT q.*, '%2', '%3' FROM (%4) q")
-               .arg(valueColumns.join(QStringLiteral(", ")), QChar::fromLatin1(kind), QLatin1String(s.code), select),
-           params);
+               .arg(valueColumns.join(QStringLiteral(", ")), QChar::fromLatin1(kind), QLatin1String(s.code), sumsSelect(db, s, period, rows)),
+           rows.params());
     tx.commit();
 }
 
@@ -287,7 +288,10 @@ void storeClosedPeriods(const Database &db, const QList<Source> &sources, const 
         const QList<Period> periods = closedPeriods(from, to, lastClosedDay(db), grain);
         for (Source source : sources) {
             const QList<bool> valid = upToDate(db, source, periods);
-            // Consecutive periods of a kind to store go together, up to a month of days.
+            // Consecutive periods of a kind to store go together. SQLite writes one transaction
+            // at a time, so there a batch stays short (one month, or a month of days) and the
+            // desks' writes wait little; the server takes them all in one statement.
+            const bool shortBatches = db.engine() == Engine::SQLite;
             QList<Period> batch;
             const auto flush = [&] {
                 if (batch.isEmpty())
@@ -305,7 +309,8 @@ void storeClosedPeriods(const Database &db, const QList<Source> &sources, const 
                     flush();
                     continue;
                 }
-                if (!batch.isEmpty() && (batch.last().kind != periods[i].kind || periods[i].kind == 'M' || batch.size() >= 31))
+                if (!batch.isEmpty()
+                    && (batch.last().kind != periods[i].kind || (shortBatches && (periods[i].kind == 'M' || batch.size() >= 31))))
                     flush();
                 batch.append(periods[i]);
             }
@@ -373,7 +378,7 @@ QList<FigureRow> figures(const Database &db, Source source, const QDate &from, c
     }
     for (const auto &[a, b] : ranges) {
         const Conditions rows = rowsOf(s, a, b);
-        QSqlQuery q = db.run(sumsSelect(db, s, grain, rows), rows.params());
+        QSqlQuery q = db.run(sumsSelect(db, s, grain == Grain::Day ? db.dialect().dateOf(s.day) : QString(), rows), rows.params());
         sums.add(q);
     }
     return sums.rows();
@@ -419,7 +424,7 @@ QStringList storedFiguresThatDisagree(const Database &db)
             stored.add(f);
             Accumulator fromRows(int(s.values.size()), Grain::Range);
             const Conditions rows = rowsOf(s, periods[i].start, periods[i].end);
-            QSqlQuery r = db.run(sumsSelect(db, s, Grain::Range, rows), rows.params());
+            QSqlQuery r = db.run(sumsSelect(db, s, QString(), rows), rows.params());
             fromRows.add(r);
             if (keyed(stored.rows()) != keyed(fromRows.rows()))
                 out << QStringLiteral("%1 %2 %3").arg(QLatin1String(s.code), QChar::fromLatin1(periods[i].kind),
