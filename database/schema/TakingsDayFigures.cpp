@@ -14,6 +14,8 @@
 #include "../ModuleTables.h"
 #include "../Schema.h"
 
+#include <utility>
+
 namespace db::schema {
 
 namespace {
@@ -26,31 +28,33 @@ const db::modules::Declaration takingsFigureTables{"JS", {
 }};
 
 // A summed table: the day (a date or date-time) of a row r, as a SELECT of one column d that
-// may read other tables ("{ROW}" stands for NEW or OLD), and the columns whose change alters
-// a sum. These follow what the sources of DayFigures.cpp read.
+// may read other tables ("{ROW}" stands for NEW or OLD); the row's own day column, when it has
+// one, so that the trigger is not run at all for a row of today; and the columns whose change
+// alters a sum. These follow what the sources of DayFigures.cpp read.
 struct Watched {
     const char *table;
     const char *day;
+    const char *ownDay;
     const char *columns;
 };
 
 const Watched kWatched[] = {
-    {"SY_CheckOrder", "SELECT {ROW}.CheckOutDateTime AS d",
+    {"SY_CheckOrder", "SELECT {ROW}.CheckOutDateTime AS d", "CheckOutDateTime",
      "vouCode, isCheckOut, CheckOutDateTime, ItemMoney, ItemMoneyisGive, ItemDiscountMoney, HWFTotal, TotalMoney, "
      "TotalMoneyTotalDiscountMoney, LtGiveMoney, YaJiMoney, RealMoney"},
-    {"SY_CheckDetail", "SELECT h.CheckOutDateTime AS d FROM SY_CheckOrder h WHERE h.vouCode = {ROW}.vouCode",
+    {"SY_CheckDetail", "SELECT h.CheckOutDateTime AS d FROM SY_CheckOrder h WHERE h.vouCode = {ROW}.vouCode", nullptr,
      "vouCode, CheckoutTypeCode, CheckoutMoney"},
-    {"SY_OrderDetail", "SELECT {ROW}.CheckOutDateTime AS d",
+    {"SY_OrderDetail", "SELECT {ROW}.CheckOutDateTime AS d", "CheckOutDateTime",
      "isCancel, isCheckOut, CheckOutDateTime, ItemCode, UnitCode, number, ItemPrice, GiveNum, Discount, price, MoneyTotal, "
      "JiCiNumber, ShiDuanNumber"},
-    {"HY_Cardio", "SELECT {ROW}.vouDate AS d", "vouCode, bill_no, vouDate, AddMoney, ZsMoney, AddShipFree"},
-    {"HY_CardioDetail", "SELECT h.vouDate AS d FROM HY_Cardio h WHERE h.vouCode = {ROW}.vouCode",
+    {"HY_Cardio", "SELECT {ROW}.vouDate AS d", "vouDate", "vouCode, bill_no, vouDate, AddMoney, ZsMoney, AddShipFree"},
+    {"HY_CardioDetail", "SELECT h.vouDate AS d FROM HY_Cardio h WHERE h.vouCode = {ROW}.vouCode", nullptr,
      "vouCode, CheckoutTypeCode, CheckoutMoney"},
-    {"SY_OrderDeposita", "SELECT {ROW}.vouDate AS d", "vouCode, vouDate, CheckoutMoney"},
-    {"SY_OrderDepositaDetail", "SELECT h.vouDate AS d FROM SY_OrderDeposita h WHERE h.vouCode = {ROW}.vouCode",
+    {"SY_OrderDeposita", "SELECT {ROW}.vouDate AS d", "vouDate", "vouCode, vouDate, CheckoutMoney"},
+    {"SY_OrderDepositaDetail", "SELECT h.vouDate AS d FROM SY_OrderDeposita h WHERE h.vouCode = {ROW}.vouCode", nullptr,
      "vouCode, CheckoutTypeCode, CheckoutMoney"},
-    {"SY_ChuWu", "SELECT {ROW}.vouDate AS d", "vouDate, HireTotal"},
-    {"SY_PrivateTeach", "SELECT {ROW}.vouDate AS d", "vouDate, MoneyTotal"},
+    {"SY_ChuWu", "SELECT {ROW}.vouDate AS d", "vouDate", "vouDate, HireTotal"},
+    {"SY_PrivateTeach", "SELECT {ROW}.vouDate AS d", "vouDate", "vouDate, MoneyTotal"},
 };
 
 // Counts a change of the days of row ("NEW" or "OLD") that lie before today.
@@ -68,13 +72,25 @@ QString touch(const Database &db, const Watched &w, const char *row)
 
 void createTriggers(const StepContext &ctx, const Watched &w)
 {
+    const Dialect &sql = ctx.db.dialect();
     const QString table = QLatin1String(w.table);
     const QString name = QStringLiteral("TR_Takings_") + table;
+    // "WHEN (...) " for a row whose own day decides: before today for OLD or NEW.
+    const auto when = [&](QStringList rows) {
+        if (!w.ownDay)
+            return QString();
+        for (QString &row : rows)
+            row = QStringLiteral("%1 < %2").arg(sql.dateOf(row + u'.' + QLatin1String(w.ownDay)), sql.today());
+        return QStringLiteral("WHEN (%1) ").arg(rows.join(QStringLiteral(" OR ")));
+    };
+    const QString onInsert = QStringLiteral("AFTER INSERT ON %1 FOR EACH ROW %2").arg(table, when({QStringLiteral("NEW")}));
+    const QString onDelete = QStringLiteral("AFTER DELETE ON %1 FOR EACH ROW %2").arg(table, when({QStringLiteral("OLD")}));
+    const QString onUpdate = QStringLiteral("AFTER UPDATE OF %1 ON %2 FOR EACH ROW %3")
+                                 .arg(QLatin1String(w.columns), table, when({QStringLiteral("OLD"), QStringLiteral("NEW")}));
     if (ctx.db.engine() == Engine::SQLite) {
-        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_I AFTER INSERT ON %2 BEGIN %3; END").arg(name, table, touch(ctx.db, w, "NEW")));
-        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_D AFTER DELETE ON %2 BEGIN %3; END").arg(name, table, touch(ctx.db, w, "OLD")));
-        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_U AFTER UPDATE OF %2 ON %3 BEGIN %4; %5; END")
-                    .arg(name, QLatin1String(w.columns), table, touch(ctx.db, w, "OLD"), touch(ctx.db, w, "NEW")));
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_I %2BEGIN %3; END").arg(name, onInsert, touch(ctx.db, w, "NEW")));
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_D %2BEGIN %3; END").arg(name, onDelete, touch(ctx.db, w, "OLD")));
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1_U %2BEGIN %3; %4; END").arg(name, onUpdate, touch(ctx.db, w, "OLD"), touch(ctx.db, w, "NEW")));
         return;
     }
     ctx.ddl(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN"
@@ -82,8 +98,8 @@ void createTriggers(const StepContext &ctx, const Watched &w)
                            " IF TG_OP <> 'DELETE' THEN %3; END IF;"
                            " RETURN NULL; END $body$")
                 .arg(name, touch(ctx.db, w, "OLD"), touch(ctx.db, w, "NEW")));
-    ctx.ddl(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
-                .arg(name, QLatin1String(w.columns), table));
+    for (const auto &[suffix, event] : {std::pair{"_I", onInsert}, std::pair{"_D", onDelete}, std::pair{"_U", onUpdate}})
+        ctx.ddl(QStringLiteral("CREATE TRIGGER %1%2 %3EXECUTE FUNCTION %1()").arg(name, QLatin1String(suffix), event));
 }
 
 } // namespace
