@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <utility>
 
 namespace common {
 
@@ -30,6 +31,12 @@ bool isIdentifier(const QString &name)
 [[noreturn]] void misuse(const QString &what)
 {
     throw DataSetError(what);
+}
+
+// A value of a number field as an exact sum takes it (NULL adds nothing).
+db::Money numberOf(const QVariant &v, FieldKind kind)
+{
+    return kind == FieldKind::Money ? db::value::money(v) : db::Money::fromWhole(v.toLongLong());
 }
 
 } // namespace
@@ -269,7 +276,9 @@ void DataSet::setReadValue(const QString &name, const QVariant &value)
     if (m_state != State::Edit)
         misuse(QStringLiteral("setReadValue(%1) while %2 edits no stored row").arg(name, objectName()));
     const int i = requireField(name);
-    m_rows[size_t(m_editRow)][i] = fieldvalue::normalise(value, m_fields[size_t(i)]->m_kind);
+    QVariantList read = m_rows[size_t(m_editRow)];
+    read[i] = fieldvalue::normalise(value, m_fields[size_t(i)]->m_kind);
+    replaceRow(m_editRow, read);
 }
 
 const QVariantList &DataSet::valuesAt(int row) const
@@ -517,7 +526,7 @@ DataSet::Page DataSet::pageStatement(bool afterLastRow, bool wholeRest) const
         order << QStringLiteral("pg.") + k;
         if (!afterLastRow)
             continue;
-        const QVariant last = m_rows.back().at(requireField(k));
+        const QVariant last = m_rows[size_t(readRows() - 1)].at(requireField(k));
         if (m_named) {
             const QString name = QStringLiteral("zurPageKey%1").arg(marks.size());
             marks << u':' + name;
@@ -575,7 +584,14 @@ bool DataSet::readMore(bool wholeRest)
     if (!m_more)
         return false; // also closed: nothing to read
     requireBrowse("fetching more rows of");
-    QSqlQuery q = runPage(pageStatement(!m_rows.empty(), wholeRest));
+    return readPage(wholeRest);
+}
+
+// The next rows after the last one read (from the first when every row read was removed).
+// They go in after the rows read, before a new row in edit, which stays the last row.
+bool DataSet::readPage(bool wholeRest)
+{
+    QSqlQuery q = runPage(pageStatement(readRows() > 0, wholeRest));
     std::vector<QVariantList> rows;
     bool more = false;
     const int n = fieldCount();
@@ -590,21 +606,28 @@ bool DataSet::readMore(bool wholeRest)
             values.append(fieldvalue::normalise(q.value(i), m_fields[size_t(i)]->m_kind));
         rows.push_back(std::move(values));
     }
-    const int first = rowCount(), added = int(rows.size());
+    // While rows remain unread the view is the rows in the order read (no local sort or filter).
+    const int first = readRows(), added = int(rows.size());
     // A view that asks for more while these rows go in is told there are none, so that the
     // same page is not read twice.
     m_more = false;
     if (m_model && added > 0)
         m_model->beginInsertRows({}, first, first + added - 1);
-    for (QVariantList &values : rows) {
-        m_rows.push_back(std::move(values));
-        m_view.append(int(m_rows.size()) - 1);
+    m_rows.insert(m_rows.begin() + first, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    for (int i = 0; i < added; ++i)
+        m_view.append(int(m_view.size()));
+    const bool inserting = m_state == State::Insert;
+    if (inserting) {
+        m_editRow += added;
+        m_current += added;
     }
     if (m_model && added > 0)
         m_model->endInsertRows();
     m_more = more;
     if (!m_more)
         m_totals.clear(); // every row is here: the figures are the rows' own from now on
+    if (inserting && added > 0)
+        Q_EMIT currentRowChanged(m_current); // the new row, further down
     Q_EMIT dataChanged();
     return true;
 }
@@ -621,7 +644,7 @@ void DataSet::fetchAll()
 
 int DataSet::totalRows() const
 {
-    return m_more ? m_totalRows : rowCount();
+    return m_more ? m_totalRows + (m_state == State::Insert ? 1 : 0) : rowCount();
 }
 
 std::optional<db::Money> DataSet::totalOf(const QString &name) const
@@ -632,14 +655,51 @@ std::optional<db::Money> DataSet::totalOf(const QString &name) const
         return std::nullopt;
     if (m_more) {
         const auto it = m_totals.constFind(key(name));
-        return it == m_totals.constEnd() ? std::nullopt : std::optional<db::Money>(*it);
+        if (it == m_totals.constEnd())
+            return std::nullopt;
+        // The figures hold the rows as read; the row in edit counts as it stands.
+        db::Money sum = *it;
+        if (isEditing()) {
+            sum += numberOf(m_buffer.at(index), kind);
+            if (m_state == State::Edit)
+                sum -= numberOf(m_rows[size_t(m_editRow)].at(index), kind);
+        }
+        return sum;
     }
     db::Money sum;
-    for (int r = 0; r < rowCount(); ++r) {
-        const QVariant v = valuesAt(r).at(index);
-        sum += kind == FieldKind::Money ? db::value::money(v) : db::Money::fromWhole(v.toLongLong());
-    }
+    for (int r = 0; r < rowCount(); ++r)
+        sum += numberOf(valuesAt(r).at(index), kind);
     return sum;
+}
+
+void DataSet::addToTotals(const QVariantList &values, int sign)
+{
+    for (auto it = m_totals.begin(); it != m_totals.end(); ++it) {
+        const int i = fieldIndex(it.key());
+        const db::Money v = numberOf(values.at(i), m_fields[size_t(i)]->m_kind);
+        *it = sign > 0 ? *it + v : *it - v;
+    }
+}
+
+void DataSet::replaceRow(int stored, const QVariantList &values)
+{
+    if (m_more) {
+        addToTotals(m_rows[size_t(stored)], -1);
+        addToTotals(values, 1);
+    }
+    m_rows[size_t(stored)] = values;
+}
+
+bool DataSet::postRewritesKey() const
+{
+    if (m_state == State::Insert)
+        return true;
+    for (const QString &k : m_keyFields) {
+        const int i = requireField(k);
+        if (!fieldvalue::same(m_buffer[i], m_rows[size_t(m_editRow)][i], m_fields[size_t(i)]->m_kind))
+            return true;
+    }
+    return false;
 }
 
 // The widths and numbering of the update table's columns onto the fields that are its columns.
@@ -729,7 +789,6 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values)
 void DataSet::append()
 {
     requireWritable("append");
-    fetchAll(); // a written row among rows not read yet would be read twice or missed
     QVariantList empty;
     for (size_t i = 0; i < m_fields.size(); ++i)
         empty.append(QVariant());
@@ -753,7 +812,6 @@ void DataSet::append()
 void DataSet::edit()
 {
     requireWritable("edit");
-    fetchAll(); // a written row among rows not read yet would be read twice or missed
     if (m_current < 0)
         misuse(QStringLiteral("edit on the empty data set ") + objectName());
     m_editRow = m_view.at(m_current);
@@ -795,6 +853,10 @@ bool DataSet::post(const RowHook &alongside)
         return false;
     if (refuseOverlongTexts())
         return false;
+    // A row whose key a later page could read again (a new row, a changed key): the rest of
+    // the list is read first, before the row is written, so that it is read once.
+    if (m_more && postRewritesKey())
+        readPage(true);
     // The write may bring stored values back (identity keys, defaults): a failure puts back
     // what was typed, so that saving again writes the same row.
     const QVariantList typed = m_buffer;
@@ -811,7 +873,7 @@ bool DataSet::post(const RowHook &alongside)
         m_buffer = typed;
         throw;
     }
-    m_rows[size_t(m_editRow)] = m_buffer;
+    replaceRow(m_editRow, m_buffer);
     m_buffer.clear();
     m_editRow = -1;
     setState(State::Browse);
@@ -827,6 +889,8 @@ void DataSet::cancel()
         return;
     if (m_state == State::Insert) {
         const int pos = m_view.indexOf(m_editRow);
+        // A view that asks for more while the row goes is told there are none yet.
+        const bool more = std::exchange(m_more, false);
         if (m_model)
             m_model->beginRemoveRows({}, pos, pos);
         m_view.removeAt(pos);
@@ -836,6 +900,7 @@ void DataSet::cancel()
         m_state = State::Browse;
         if (m_model)
             m_model->endRemoveRows();
+        m_more = more;
         // Announced even when the position number stays: another row is there now.
         setCurrent(m_view.isEmpty() ? -1 : std::min(pos, rowCount() - 1), true);
     } else {
@@ -852,7 +917,6 @@ void DataSet::cancel()
 bool DataSet::remove(const RowHook &alongside)
 {
     requireWritable("remove");
-    fetchAll(); // a written row among rows not read yet would be read twice or missed
     if (m_current < 0)
         misuse(QStringLiteral("remove on the empty data set ") + objectName());
     if (m_beforeDelete && !m_beforeDelete(*this))
@@ -863,6 +927,12 @@ bool DataSet::remove(const RowHook &alongside)
         deleteRow();
     const int pos = m_current;
     const int stored = m_view.at(pos);
+    if (m_more) {
+        // The list's figures lose the row; the pages still to read lie after it.
+        --m_totalRows;
+        addToTotals(m_rows[size_t(stored)], -1);
+    }
+    const bool more = std::exchange(m_more, false); // as in cancel()
     if (m_model)
         m_model->beginRemoveRows({}, pos, pos);
     m_rows.erase(m_rows.begin() + stored);
@@ -872,6 +942,7 @@ bool DataSet::remove(const RowHook &alongside)
             --v;
     if (m_model)
         m_model->endRemoveRows();
+    m_more = more;
     setCurrent(m_view.isEmpty() ? -1 : std::min(pos, rowCount() - 1), true);
     Q_EMIT dataChanged();
     return true;
@@ -1015,7 +1086,7 @@ void DataSet::updateRow()
         if (fieldvalue::same(stored[i], original[i], m_fields[size_t(i)]->m_kind))
             continue;
         // The row as it is now, so that the list shows the other desk's change.
-        m_rows[size_t(m_editRow)] = stored;
+        replaceRow(m_editRow, stored);
         throw RowChangedError(QStringLiteral("%1: %2 of %3 was changed elsewhere since it was read")
                                   .arg(objectName(), m_fields[size_t(i)]->m_name, m_updateTable),
                               false);

@@ -302,9 +302,12 @@ public:
     // With a page size, a query reads that many rows at open and refresh, in the order of
     // its key fields (which must tell every row of the query apart), and the next rows when
     // asked: a grid scrolled to its end, or fetchAll before a list is printed or exported.
-    // Whatever needs every row reads the rest first by itself: a local sort or row filter,
-    // append, edit and remove, and a locate that finds nothing among the rows read. 0 (the
-    // default): every row at open. Kept across setQuery.
+    // Whatever needs every row reads the rest first by itself: a local sort or row filter, a
+    // locate that finds nothing among the rows read, and the post of a new row or of a row
+    // whose key fields changed (a later page, read after the last key read, could bring that
+    // row again), read just before it is written. Editing a row without changing its key and
+    // removing a row read nothing more: the rows not read yet lie after the last key read.
+    // 0 (the default): every row at open. Kept across setQuery.
     void setPageSize(int rows);
     int pageSize() const { return m_pageSize; }
     // Whether the query has rows not read yet.
@@ -314,8 +317,9 @@ public:
     // Reads every row not read yet.
     void fetchAll();
     // The number of rows and the exact sum of a number (Integer or Money) field over the whole
-    // list, read or not: the shown rows once every row is read; before that, figures the
-    // database worked out over the whole query when the page was read. nullopt for a field
+    // list, read or not, with the row in edit as it stands: the shown rows once every row is
+    // read; before that, figures the database worked out over the whole query when the first
+    // page was read, kept by what each post and remove changed since. nullopt for a field
     // that is no number field (or that the query gives under a repeated name).
     int totalRows() const;
     std::optional<db::Money> totalOf(const QString &field) const;
@@ -384,6 +388,14 @@ private:
     };
     Totals readTotals(const std::vector<std::unique_ptr<Field>> &fields) const;
     bool readMore(bool wholeRest);
+    bool readPage(bool wholeRest);
+    // The rows read from the query: all but a new row in edit.
+    int readRows() const { return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0); }
+    // Whether the post of the row in edit writes a key that a later page could read again.
+    bool postRewritesKey() const;
+    // A stored row takes new values; the whole list's sums follow while rows remain unread.
+    void replaceRow(int stored, const QVariantList &values);
+    void addToTotals(const QVariantList &values, int sign);
     bool pages() const { return m_pageSize > 0 && isQuery() && !m_source && m_sortKeys.isEmpty() && !m_rowFilter; }
 
     db::Database m_db;

@@ -652,9 +652,7 @@ private Q_SLOTS:
         QTest::newRow("row filter") << "filter" << 8;
         QTest::newRow("locate beyond the page") << "locate" << 9;
         QTest::newRow("locate of no row") << "locate none" << 9;
-        QTest::newRow("edit") << "edit" << 9;
-        QTest::newRow("append") << "append" << 10;
-        QTest::newRow("remove") << "remove" << 8;
+        QTest::newRow("post of a new row") << "append" << 10;
         QTest::newRow("refresh on a row beyond the page") << "refresh" << 9;
     }
     void whatNeedsEveryRowReadsTheRest()
@@ -679,17 +677,11 @@ private Q_SLOTS:
         } else if (action == u"locate none") {
             QVERIFY(!ds->locate(key, {QStringLiteral("C099")}));
             QCOMPARE(ds->currentRow(), 0);
-        } else if (action == u"edit") {
-            ds->edit();
-            ds->setValue(QStringLiteral("MemberName"), QStringLiteral("改"));
-            QVERIFY(ds->post());
         } else if (action == u"append") {
             ds->append();
             ds->setValue(QStringLiteral("CardCode"), QStringLiteral("C005A"));
             ds->setValue(QStringLiteral("MemberName"), QStringLiteral("新"));
             QVERIFY(ds->post());
-        } else if (action == u"remove") {
-            QVERIFY(ds->remove());
         } else if (action == u"refresh") {
             QVERIFY(ds->fetchMore());
             QVERIFY(ds->setCurrentRow(3));
@@ -701,6 +693,99 @@ private Q_SLOTS:
         QCOMPARE(ds->totalRows(), rows);
         const QStringList got = codes(*ds);
         QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), rows); // no row read twice
+    }
+
+    // Editing a list read in part reads the rest only for a row a later page could bring
+    // again (a new row, a changed key), and only at its post; the whole list's figures stay
+    // exact meanwhile. Then, scrolled to the end: every row once, the figures of a fresh read.
+    void editsReadTheRestOnlyWhenTheyMust_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("code"); // the key the row gets
+        QTest::addColumn<bool>("readsRest");
+        QTest::newRow("edit, key kept") << "edit" << 0 << QString() << false;
+        QTest::newRow("edit of the last row read, key kept") << "edit" << 1 << QString() << false;
+        QTest::newRow("edit, key moved among the rows not read") << "edit" << 0 << "C008A" << true;
+        QTest::newRow("edit, key moved before the rows read") << "edit" << 1 << "C000" << true;
+        QTest::newRow("append") << "append" << 0 << "C005A" << true;
+        QTest::newRow("remove") << "remove" << 0 << QString() << false;
+        QTest::newRow("remove of the last row read") << "remove" << 1 << QString() << false;
+        QTest::newRow("remove of every row read") << "remove all" << 0 << QString() << false;
+        QTest::newRow("cancel of an edit") << "cancel edit" << 1 << "C008A" << false;
+        QTest::newRow("cancel of a new row") << "cancel append" << 0 << "C005A" << false;
+    }
+    void editsReadTheRestOnlyWhenTheyMust()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, row);
+        QFETCH(QString, code);
+        QFETCH(bool, readsRest);
+        addMembers(9);
+        auto ds = paged(2);
+        ds->close();
+        ds->setUpdateTable(QStringLiteral("tt_Member"), {QStringLiteral("CardCode")});
+        ds->open();
+        const QString yue = QStringLiteral("CardYuE");
+        const Money amount = *Money::parse(QStringLiteral("1000.01"));
+        const Money before = *ds->totalOf(yue);
+        QVERIFY(ds->setCurrentRow(row));
+        const Money old = ds->current().money(yue);
+        if (action.endsWith(u"edit")) {
+            ds->edit();
+            QVERIFY(!ds->model()->canFetchMore({}));
+            QCOMPARE(ds->rowCount(), 2); // nothing more read to start the edit
+            ds->setValue(QStringLiteral("MemberName"), QStringLiteral("改"));
+            ds->setValue(yue, QVariant::fromValue(amount));
+            if (!code.isEmpty())
+                ds->setValue(QStringLiteral("CardCode"), code);
+            // The footer shows the row as it stands.
+            QCOMPARE(ds->totalOf(yue), std::optional<Money>(before - old + amount));
+            QCOMPARE(ds->totalRows(), 9);
+        }
+        std::optional<QAbstractItemModelTester> tester; // it reads pages itself, but not while a row is in edit
+        if (action.endsWith(u"append")) {
+            ds->append();
+            // The rest goes in before the new row: the tester checks the insertion.
+            tester.emplace(ds->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            ds->setValue(QStringLiteral("CardCode"), code);
+            ds->setValue(QStringLiteral("MemberName"), QStringLiteral("新"));
+            ds->setValue(yue, QVariant::fromValue(amount));
+            QCOMPARE(ds->rowCount(), 3);
+            QCOMPARE(ds->totalRows(), 10);
+            QCOMPARE(ds->totalOf(yue), std::optional<Money>(before + amount));
+        }
+        if (action.startsWith(u"cancel")) {
+            ds->cancel();
+        } else if (action.startsWith(u"remove")) {
+            QVERIFY(ds->remove());
+            if (action == u"remove all")
+                QVERIFY(ds->remove());
+        } else {
+            QCOMPARE(ds->hasMoreRows(), true);
+            QVERIFY(ds->post());
+        }
+        QCOMPARE(ds->hasMoreRows(), !readsRest);
+        if (action == u"append") {
+            // The new row stays current, after every row read, as in a list read whole.
+            QCOMPARE(ds->currentRow(), ds->rowCount() - 1);
+            QCOMPARE(ds->current().text(QStringLiteral("CardCode")), code);
+        }
+
+        DataSet fresh;
+        fresh.setQuery(db(), memberSql() + QStringLiteral(" WHERE m.MemberName <> ?"), {QStringLiteral("无")});
+        fresh.open();
+        QStringList expected = codes(fresh);
+        expected.sort();
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(ds->totalRows(), fresh.rowCount());
+            QCOMPARE(ds->totalOf(yue), fresh.totalOf(yue));
+            while (ds->fetchMore()) {
+            }
+        }
+        QStringList got = codes(*ds);
+        got.sort();
+        QCOMPARE(got, expected);
     }
 
     // The grid's model gives the next page as the view asks, as inserted rows (the view keeps

@@ -195,6 +195,10 @@ THY_Memberfrm::THY_Memberfrm(QWidget *owner, const MemberRegisterKind &kind)
     actShenHe->setText(QStringLiteral("充值"));
     actFanShen->setText(QStringLiteral("预售发卡"));
     MainData->setReportName(kind.reportName);
+    // A club's whole list of cards is long: it is read a page at a time in card-number order
+    // (the key the query panel's list is ordered by), the rest as the grid scrolls or when
+    // the list is searched, sorted, printed or exported. The footer counts and sums it whole.
+    MainData->setPageSize(ListPage);
 
     DataGridDBTableView2 = new common::DataGrid(pnlMain);
     DataGridDBTableView2->setObjectName(QStringLiteral("DataGridDBTableView2"));

@@ -52,6 +52,8 @@ public:
     ~THY_Memberfrm() override;
 
     const MemberRegisterKind &kind() const { return m_kind; }
+    // The cards the list reads at a time.
+    static constexpr int ListPage = 200;
     // The card kind of this register ("1" stored value).
     QString MemberType;
 

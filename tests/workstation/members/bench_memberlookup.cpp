@@ -1,7 +1,8 @@
 // Speed of finding a member card among 100,000 (with card types, hobbies and photo rows):
 // the lookup by card number and by chip code, from a typed code to the register showing the
-// card, the register's opening list with its footer sums, the member picker's first page, and
-// a list narrowed by a name prefix or a birthday window. The suite runs each once on both engines; for figures run
+// card, the register's opening list with its footer sums and its first "编辑", the member
+// picker's first page, and a list narrowed by a name prefix or a birthday window. The suite
+// runs each once on both engines; for figures run
 // scripts/bench.sh bench_memberlookup (SQLite), or build-bench/bin/benchmarks bench_memberlookup with
 // ZUR_TEST_ENGINE=postgres and the ZUR_TEST_PG_* variables of a test server.
 #include "common/DataGrid.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         w.reset(createForm<THY_Memberfrm>());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(w->MainData->rowCount(), Members);
+        QCOMPARE(w->MainData->totalRows(), Members);
     }
     void cleanupTestCase()
     {
@@ -152,15 +153,32 @@ private Q_SLOTS:
         QVERIFY(w->pnlCard->pgcHobby->count() >= 1);
     }
 
-    // The register's opening list: every card of kind "1" in use, into its grid with the
-    // footer sums.
+    // The register's opening list: every card of kind "1" in use, its first page into the
+    // grid with the whole list's footer count and sums.
     void registerList()
     {
         QBENCHMARK {
             w->RunQuery();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(w->MainData->rowCount(), Members);
+        QCOMPARE(w->MainData->rowCount(), THY_Memberfrm::ListPage);
+        QCOMPARE(w->MainData->totalRows(), Members);
+        QCOMPARE(w->DataGridDBTableView2->footerText(QStringLiteral("CardCode")), QStringLiteral("行数：%1").arg(Members));
+    }
+
+    // The first "编辑" on the register just opened: its first card into edit, with the card
+    // panel shown.
+    void registerEdit()
+    {
+        w->RunQuery();
+        QCoreApplication::processEvents();
+        QBENCHMARK_ONCE {
+            w->actEditExecute();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(w->MainData->isEditing());
+        QVERIFY(w->MainData->hasMoreRows());
+        w->actCancelExecute();
     }
 
     // The member picker's opening (the introducer and leave picks): its first page of cards.

@@ -1,4 +1,5 @@
 #include "common/DataGrid.h"
+#include "common/DataSetModel.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "devices/Fingerprint.h"
@@ -577,6 +578,93 @@ private Q_SLOTS:
             QCOMPARE(preset, QStringLiteral("A001"));
             QCOMPARE(w->MainData->current().text(QStringLiteral("CardYuE")), QStringLiteral("50.00")); // the query ran again
         }
+    }
+
+    // A club with more cards than the list reads at a time: the register opens on the first
+    // page with the whole list's footer; what it does to a card keeps the list whole and
+    // exact, each card once when scrolled to the end.
+    void aListLongerThanAPage_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("opened") << "open";
+        QTest::newRow("edit and save") << "edit";
+        QTest::newRow("new card") << "add";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("top-up of a card beyond the page") << "top-up";
+        QTest::newRow("query panel") << "query";
+    }
+    void aListLongerThanAPage()
+    {
+        QFETCH(QString, action);
+        const int more = 2 * THY_Memberfrm::ListPage + 50;
+        db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, CardYuE) "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT 'L' || (1000 + i), 'CL' || (1000 + i), '1', 'T1', '1', '会员' || i, i FROM n")
+                     .arg(more));
+        w->actOKExecute();
+        common::DataSet *list = w->MainData;
+        common::DataGrid *grid = w->DataGridDBTableView2;
+        QCOMPARE(list->rowCount(), THY_Memberfrm::ListPage);
+        QVERIFY(list->hasMoreRows());
+        BoxRecorder boxes;
+        boxes.answer(true);
+        boxes.answer(true);
+        if (action == u"edit") {
+            QVERIFY(list->setCurrentRow(THY_Memberfrm::ListPage - 1));
+            w->actEditExecute();
+            QVERIFY(list->isEditing());
+            QVERIFY(list->hasMoreRows()); // nothing more read to start editing
+            set({{"MemberName", QStringLiteral("改名")}});
+            w->actSaveExecute();
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE MemberName = ?"), {QStringLiteral("改名")}), 1);
+            QVERIFY(list->hasMoreRows());
+        } else if (action == u"add") {
+            start(QStringLiteral("新会员"), QStringLiteral("CL1100A"), QStringLiteral("L1100A"));
+            w->actSaveExecute();
+            QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:L1100A"));
+            QCOMPARE(list->current().text(QStringLiteral("CardCode")), QStringLiteral("L1100A"));
+        } else if (action == u"delete") {
+            QVERIFY(go(QStringLiteral("A001")));
+            w->actDeleteExecute();
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE CardCode = 'A001'")), 0);
+            QVERIFY(list->hasMoreRows());
+            QCOMPARE(list->current().text(QStringLiteral("CardCode")), QStringLiteral("L1001"));
+        } else if (action == u"top-up") {
+            QVERIFY(go(QStringLiteral("L1400")));
+            ModalScript script;
+            script.then([&](QDialog &) {
+                db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = 5000 WHERE CardCode = 'L1400'"));
+                return int(QDialog::Accepted);
+            });
+            w->actShenHeExecute();
+            QCOMPARE(script.shown(), 1);
+            QCOMPARE(list->current().text(QStringLiteral("CardCode")), QStringLiteral("L1400"));
+            QCOMPARE(list->current().text(QStringLiteral("CardYuE")), QStringLiteral("5000.00"));
+        } else if (action == u"query") {
+            w->pnlQuery->box(QStringLiteral("MemberName"))->setText(QStringLiteral("会员1"));
+            w->actOKExecute();
+        }
+        // The footer and the list, read to its end, against the cards stored.
+        QString condition = QStringLiteral("MemberType = '1' AND CardStatus = '1'");
+        if (action == u"query")
+            condition += QStringLiteral(" AND MemberName LIKE '会员1%'");
+        const int cards = count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE ") + condition);
+        const db::Money balance = db::value::money(db().scalar(QStringLiteral("SELECT SUM(CardYuE) FROM HY_Member WHERE ") + condition));
+        QStringList stored;
+        for (QSqlQuery q = db().run(QStringLiteral("SELECT CardCode FROM HY_Member WHERE ") + condition); q.next();)
+            stored << q.value(0).toString();
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(grid->footerText(QStringLiteral("CardCode")), QStringLiteral("行数：") + QString::number(cards));
+            QCOMPARE(list->totalOf(QStringLiteral("CardYuE")), std::optional<db::Money>(balance));
+            while (list->model()->canFetchMore({}))
+                list->model()->fetchMore({});
+        }
+        QStringList shown;
+        for (int r = 0; r < list->rowCount(); ++r)
+            shown << list->row(r).text(QStringLiteral("CardCode"));
+        shown.sort();
+        stored.sort();
+        QCOMPARE(shown, stored);
     }
 
     void hobbies()
