@@ -441,7 +441,8 @@ void DataSet::loadQuery()
             addColumn(computed.columns.at(i), type, false);
         }
     } else {
-        q = paged ? runPage(pageStatement(false, false)) : m_named ? m_db.run(m_sql, m_namedParams) : m_db.run(m_sql, m_params);
+        // With a page size the rows come in key order, also when all are read at once.
+        q = m_pageSize > 0 ? runPage(pageStatement(false, !paged)) : m_named ? m_db.run(m_sql, m_namedParams) : m_db.run(m_sql, m_params);
         const QSqlRecord record = q->record();
         for (int i = 0; i < record.count(); ++i)
             addColumn(record.fieldName(i), record.field(i).metaType(), record.field(i).isAutoValue());

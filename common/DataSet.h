@@ -302,6 +302,9 @@ public:
     // With a page size, a query reads that many rows at open and refresh, in the order of
     // its key fields (which must tell every row of the query apart), and the next rows when
     // asked: a grid scrolled to its end, or fetchAll before a list is printed or exported.
+    // The rows come in key order also when a local sort or row filter reads them all at
+    // open: the query needs no ORDER BY of its own (which would only slow the count and sums
+    // of the whole list, worked out over the query).
     // Whatever needs every row reads the rest first by itself: a local sort or row filter, a
     // locate that finds nothing among the rows read, and the post of a new row or of a row
     // whose key fields changed (a later page, read after the last key read, could bring that

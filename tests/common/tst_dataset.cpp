@@ -788,6 +788,31 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    // A local row filter or sort reads every row at open, in key order as the pages would
+    // come: the query (whose table holds them in another order) has no ORDER BY of its own.
+    void aListReadWholeComesInKeyOrder_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("row filter") << true;
+        QTest::newRow("sort") << false;
+    }
+    void aListReadWholeComesInKeyOrder()
+    {
+        QFETCH(bool, filtered);
+        addMembers(6);
+        auto ds = paged(2);
+        ds->close();
+        if (filtered)
+            ds->setRowFilter([](const common::Record &r) { return r.text(QStringLiteral("CardCode")) != u"C005"; });
+        else
+            ds->setSort(QStringLiteral("TypeCode")); // C001 alone has "02": last, the others in key order
+        ds->open();
+        QVERIFY(!ds->hasMoreRows());
+        const QStringList expected = filtered ? QStringList{"C001", "C002", "C003", "C004", "C006"}
+                                              : QStringList{"C002", "C003", "C004", "C005", "C006", "C001"};
+        QCOMPARE(codes(*ds), expected);
+    }
+
     // The grid's model gives the next page as the view asks, as inserted rows (the view keeps
     // its place); a failing read is told and changes nothing.
     void theModelFetchesPagesAndSurvivesAFailingRead()

@@ -162,13 +162,13 @@ Condition buildCondition(const db::Dialect &dialect, const QString &memberType, 
     return {terms.join(QStringLiteral(" AND ")), params};
 }
 
-QString memberListSql(const QStringList &columns, const Condition &condition)
+QString memberListSql(const QStringList &columns, const Condition &condition, ListOrder order)
 {
     QStringList qualified;
     for (const QString &c : columns)
         qualified << QStringLiteral("a.") + c;
-    return QStringLiteral("SELECT %1 FROM HY_MemberView a WHERE %2 ORDER BY a.CardCode")
-        .arg(qualified.join(QStringLiteral(", ")), condition.where);
+    return QStringLiteral("SELECT %1 FROM HY_MemberView a WHERE %2").arg(qualified.join(QStringLiteral(", ")), condition.where)
+           + (order == ListOrder::CardCode ? QStringLiteral(" ORDER BY a.CardCode") : QString());
 }
 
 } // namespace workstation::members

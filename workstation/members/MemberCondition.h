@@ -57,7 +57,9 @@ struct Condition {
 Condition buildCondition(const db::Dialect &dialect, const QString &memberType, const QString &cardStatus,
                          const QList<ConditionField> &fields, const QList<ConditionValue> &values);
 
-// The list statement of a condition: the columns of HY_MemberView rows in card-number order.
-QString memberListSql(const QStringList &columns, const Condition &condition);
+// The list statement of a condition: the columns of HY_MemberView rows, in card-number order
+// unless the data set that reads it orders them itself (one read a page at a time by CardCode).
+enum class ListOrder { CardCode, DataSetKey };
+QString memberListSql(const QStringList &columns, const Condition &condition, ListOrder order = ListOrder::CardCode);
 
 } // namespace workstation::members

@@ -340,7 +340,8 @@ void THY_Memberfrm::RunQuery()
     try {
         const members::Condition condition = pnlQuery->condition(db.dialect(), MemberType);
         MainData->close();
-        MainData->setQuery(db, members::memberListSql(memberCardColumns(MemberType), condition), condition.params);
+        MainData->setQuery(db, members::memberListSql(memberCardColumns(MemberType), condition, members::ListOrder::DataSetKey),
+                           condition.params);
         MainData->setUpdateTable(QStringLiteral("HY_Member"), {kCardCode});
         MainData->open();
     } catch (const db::DbError &e) {
