@@ -565,7 +565,8 @@ private Q_SLOTS:
         }
         return total;
     }
-    std::unique_ptr<DataSet> paged(int pageSize, bool named = false)
+    // Written back to tt_Member when writable.
+    std::unique_ptr<DataSet> paged(int pageSize, bool named = false, bool writable = false)
     {
         auto ds = std::make_unique<DataSet>();
         ds->setObjectName(QStringLiteral("qryMember"));
@@ -574,7 +575,10 @@ private Q_SLOTS:
                          db::NamedParams{{QStringLiteral("name"), QStringLiteral("无")}});
         else
             ds->setQuery(db(), memberSql() + QStringLiteral(" WHERE m.MemberName <> ?"), {QStringLiteral("无")});
-        ds->setKeyFields({QStringLiteral("CardCode")});
+        if (writable)
+            ds->setUpdateTable(QStringLiteral("tt_Member"), {QStringLiteral("CardCode")});
+        else
+            ds->setKeyFields({QStringLiteral("CardCode")});
         ds->setPageSize(pageSize);
         ds->open();
         return ds;
@@ -660,10 +664,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(int, rows);
         addMembers(9);
-        auto ds = paged(2);
-        ds->close();
-        ds->setUpdateTable(QStringLiteral("tt_Member"), {QStringLiteral("CardCode")});
-        ds->open();
+        auto ds = paged(2, false, true);
         QVERIFY(ds->hasMoreRows());
         const QStringList key{QStringLiteral("CardCode")};
         if (action == u"sort") {
@@ -722,10 +723,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(bool, readsRest);
         addMembers(9);
-        auto ds = paged(2);
-        ds->close();
-        ds->setUpdateTable(QStringLiteral("tt_Member"), {QStringLiteral("CardCode")});
-        ds->open();
+        auto ds = paged(2, false, true);
         const QString yue = QStringLiteral("CardYuE");
         const Money amount = *Money::parse(QStringLiteral("1000.01"));
         const Money before = *ds->totalOf(yue);
