@@ -157,7 +157,11 @@ ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QS
     const QString shiftCode = shift.trimmed() == u"n" ? QString() : shift.trimmed();
     Transaction tx(db);
     try {
-        QSqlQuery header = db.run(QStringLiteral("SELECT opvouCode FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'"), {number});
+        // The header is locked first: a second desk reversing the same checkout waits here and
+        // then finds it reversed, rather than finding its resources taken by the first reverse.
+        QSqlQuery header = db.run(QStringLiteral("SELECT opvouCode FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'")
+                                      + db.dialect().forUpdate(),
+                                  {number});
         const QString bill = header.next() ? value::trimmed(header.value(0)) : rawBill.trimmed();
         const QString kind = value::trimmed(db.scalar(QStringLiteral("SELECT vouType FROM SY_OpenOrder WHERE vouCode = ?"), {bill}));
         if (kind == u"CS")
