@@ -411,6 +411,15 @@ std::optional<QDate> canonicalDatePart(const QString &s)
     return d.isValid() ? std::optional(d) : std::nullopt;
 }
 
+// The time of "yyyy-MM-dd HH:mm:ss" (also with "T"), its date part checked.
+std::optional<QTime> canonicalTimePart(const QString &s)
+{
+    if (s.size() != 19 || (s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return std::nullopt;
+    const QTime t(digits(s, 11, 2), digits(s, 14, 2), digits(s, 17, 2));
+    return t.isValid() ? std::optional(t) : std::nullopt;
+}
+
 std::optional<QDateTime> fromCanonicalText(const QString &s)
 {
     const std::optional<QDate> d = canonicalDatePart(s);
@@ -418,12 +427,10 @@ std::optional<QDateTime> fromCanonicalText(const QString &s)
         return std::nullopt;
     if (s.size() == 10)
         return QDateTime(*d, QTime(0, 0));
-    if (s.size() != 19 || (s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+    const std::optional<QTime> t = canonicalTimePart(s);
+    if (!t)
         return std::nullopt;
-    const QTime t(digits(s, 11, 2), digits(s, 14, 2), digits(s, 17, 2));
-    if (!t.isValid())
-        return std::nullopt;
-    const QDateTime dt(*d, t);
+    const QDateTime dt(*d, *t);
     return dt.isValid() ? std::optional(dt) : std::nullopt;
 }
 
@@ -451,6 +458,19 @@ std::optional<QDateTime> dateTime(const QVariant &v)
             return dt;
     }
     return std::nullopt;
+}
+
+std::optional<QTime> timeOfDay(const QVariant &v)
+{
+    // A local date-time costs a look at the time zone each; the canonical text needs none.
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (canonicalDatePart(s))
+            if (const std::optional<QTime> t = canonicalTimePart(s))
+                return t;
+    }
+    const std::optional<QDateTime> dt = dateTime(v);
+    return dt ? std::optional(dt->time()) : std::nullopt;
 }
 
 std::optional<QDate> date(const QVariant &v)

@@ -129,6 +129,7 @@ QString text(const QVariant &v);                       // NULL gives ""
 QString trimmed(const QVariant &v);
 std::optional<QDateTime> dateTime(const QVariant &v);  // QDateTime or canonical text
 std::optional<QDate> date(const QVariant &v);
+std::optional<QTime> timeOfDay(const QVariant &v);      // the time of dateTime(v)
 QString dateText(const QVariant &v);                    // "yyyy-MM-dd" or ""
 QString dateTimeText(const QVariant &v);                // "yyyy-MM-dd HH:mm:ss" or ""
 inline Money money(const QVariant &v) { return Money::fromVariantOrZero(v); }

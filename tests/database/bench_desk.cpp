@@ -521,7 +521,7 @@ private Q_SLOTS:
 
     // The wristband board over the club's wristbands. Opening: the window made, the wristbands
     // and the open bills read, every tile built, placed and painted once. The timer's refresh:
-    // the orphaned wristbands freed, then the board read and rebuilt. The floor: the board's
+    // the orphaned wristbands freed, then the board read and its tiles repainted. The floor: the board's
     // statements (the freeing, the wristbands, the open bills with their members) read to
     // their last row.
     void wristbandBoard_data() { variantsOrFloor("refresh", "open", "refresh"); }
@@ -539,6 +539,9 @@ private Q_SLOTS:
             return w;
         };
         std::unique_ptr<workstation::TSY_ShouPaiKaiDan> shown = refresh && !floor ? board() : nullptr;
+        // The board as its first showing leaves it: every tick measured is one of those that follow.
+        if (shown)
+            shown->tmrNotCheckAndNotLeaveTimerTimer();
         int tiles = 0;
         measure(QStringLiteral("wristband board: ") + (refresh ? QStringLiteral("timer refresh") : QStringLiteral("opening, one paint")),
                 floor, [&] {

@@ -139,25 +139,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("dateTime");   // "" when none
         QTest::addColumn<QString>("date");
-        QTest::newRow("date") << "2024-03-09" << "2024-03-09 00:00:00" << "2024-03-09";
-        QTest::newRow("date and time") << "2024-03-09 07:05:03" << "2024-03-09 07:05:03" << "2024-03-09";
-        QTest::newRow("T between") << "2024-03-09T07:05:03" << "2024-03-09 07:05:03" << "2024-03-09";
-        QTest::newRow("spaces around") << " 2024-03-09 " << "2024-03-09 00:00:00" << "2024-03-09";
-        QTest::newRow("milliseconds") << "2024-03-09 07:05:03.250" << "2024-03-09 07:05:03" << "2024-03-09";
-        QTest::newRow("minutes only") << "2024-03-09 07:05" << "2024-03-09 07:05:00" << "2024-03-09";
-        QTest::newRow("no such day") << "2024-02-30" << "" << "";
-        QTest::newRow("no such hour") << "2024-03-09 25:05:03" << "" << "";
-        QTest::newRow("letters") << "abcd-03-09" << "" << "";
-        QTest::newRow("signs") << "2024-+3-09" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::addColumn<QString>("time");
+        QTest::newRow("date") << "2024-03-09" << "2024-03-09 00:00:00" << "2024-03-09" << "00:00:00";
+        QTest::newRow("date and time") << "2024-03-09 07:05:03" << "2024-03-09 07:05:03" << "2024-03-09" << "07:05:03";
+        QTest::newRow("T between") << "2024-03-09T07:05:03" << "2024-03-09 07:05:03" << "2024-03-09" << "07:05:03";
+        QTest::newRow("spaces around") << " 2024-03-09 " << "2024-03-09 00:00:00" << "2024-03-09" << "00:00:00";
+        QTest::newRow("milliseconds") << "2024-03-09 07:05:03.250" << "2024-03-09 07:05:03" << "2024-03-09" << "07:05:03";
+        QTest::newRow("minutes only") << "2024-03-09 07:05" << "2024-03-09 07:05:00" << "2024-03-09" << "07:05:00";
+        QTest::newRow("no such day") << "2024-02-30" << "" << "" << "";
+        QTest::newRow("no such hour") << "2024-03-09 25:05:03" << "" << "" << "";
+        QTest::newRow("no such day, a time") << "2024-02-30 07:05:03" << "" << "" << "";
+        QTest::newRow("letters") << "abcd-03-09" << "" << "" << "";
+        QTest::newRow("signs") << "2024-+3-09" << "" << "" << "";
+        QTest::newRow("empty") << "" << "" << "" << "";
     }
     void dateTexts()
     {
         QFETCH(QString, text);
         QFETCH(QString, dateTime);
         QFETCH(QString, date);
+        QFETCH(QString, time);
         QCOMPARE(db::value::dateTimeText(text), dateTime);
         QCOMPARE(db::value::dateText(text), date);
+        const std::optional<QTime> t = db::value::timeOfDay(text);
+        QCOMPARE(t ? t->toString(QStringLiteral("HH:mm:ss")) : QString(), time);
     }
 
     void valuesRoundTrip()
@@ -174,9 +179,11 @@ private Q_SLOTS:
         QCOMPARE(db::value::money(q.value(0)).toString(4), QStringLiteral("12.5000"));
         QCOMPARE(db::value::dateText(q.value(1)), QStringLiteral("2024-03-09"));
         QCOMPARE(db::value::dateTimeText(q.value(2)), QStringLiteral("2024-03-09 07:05:03"));
+        QCOMPARE(db::value::timeOfDay(q.value(2)), std::optional(QTime(7, 5, 3)));
         QCOMPARE(q.value(3).toString(), QStringLiteral("张三'; DROP TABLE x;--"));
         QVERIFY(q.next());
         QVERIFY(!db::value::dateTime(q.value(2)).has_value());
+        QVERIFY(!db::value::timeOfDay(q.value(2)).has_value());
         QCOMPARE(db::value::text(q.value(3)), QString());
         // Money compares numerically on both engines.
         QVERIFY(t->db().hasRows(QStringLiteral("SELECT 1 FROM t_values WHERE m > ?"), {QVariant::fromValue(*Money::parse("9.99"))}));

@@ -58,14 +58,20 @@ void TileBoardPattern::LoadBands(const db::Database &db, const QString &typeCode
     const int name = m_spec.nameField.isEmpty() ? -1 : rec.indexOf(m_spec.nameField);
     const int vouCode = m_spec.vouCodeField.isEmpty() ? -1 : rec.indexOf(m_spec.vouCodeField);
     QVector<Resource> rows;
+    rows.reserve(m_rows.size());
+    // A type's name comes with its code from the type table: it is read once for each type.
+    QHash<QString, QString> typeNames;
     while (q.next()) {
-        Resource r{db::value::trimmed(q.value(type)), db::value::trimmed(q.value(typeName)),
-                   db::value::trimmed(q.value(code)), db::value::trimmed(q.value(status)),
-                   name < 0 ? QString() : db::value::trimmed(q.value(name)),
+        Resource r{db::value::trimmed(q.value(type)), QString(), db::value::trimmed(q.value(code)),
+                   db::value::trimmed(q.value(status)), name < 0 ? QString() : db::value::trimmed(q.value(name)),
                    vouCode < 0 ? QString() : db::value::trimmed(q.value(vouCode))};
+        auto known = typeNames.constFind(r.typeCode);
+        if (known == typeNames.constEnd())
+            known = typeNames.insert(r.typeCode, db::value::trimmed(q.value(typeName)));
+        r.typeName = *known;
         if (r.status.isEmpty())
             r.status = m_spec.freeState;
-        rows.append(r);
+        rows.append(std::move(r));
     }
     // The same tiles in the same places: what a tile is placed by (its type, the group header's
     // name, its order) has not changed.
@@ -85,15 +91,19 @@ QHash<QString, TileBill> TileBoardPattern::readBills(const db::Database &db) con
     // The open bills by the resource they hold; the first bill of a resource wins.
     QHash<QString, TileBill> bills;
     QSqlQuery q = db.run(m_spec.billSql);
-    const QSqlRecord rec = q.record();
+    // One record for the bill texts, its values set row by row: the query's record() would be
+    // built afresh for every row.
+    QSqlRecord rec = q.record();
     const int link = rec.indexOf(m_spec.billLinkField), vou = rec.indexOf(QStringLiteral("vouCode")),
               merge = rec.indexOf(QStringLiteral("MergevouCode"));
     while (q.next()) {
         const QString code = db::value::trimmed(q.value(link));
         if (code.isEmpty() || bills.contains(code))
             continue;
-        bills.insert(code, {db::value::trimmed(q.value(vou)), db::value::trimmed(q.value(merge)),
-                            m_spec.billText ? m_spec.billText(q.record()) : QString()});
+        for (int i = 0; i < rec.count(); ++i)
+            rec.setValue(i, q.value(i));
+        bills.insert(code, {db::value::trimmed(rec.value(vou)), db::value::trimmed(rec.value(merge)),
+                            m_spec.billText ? m_spec.billText(rec) : QString()});
     }
     return bills;
 }

@@ -37,8 +37,9 @@ tiles::BoardSpec boardSpec()
                 + QStringLiteral(" and COALESCE(a.ShouPaiCode,'') <> '' order by a.CreateDateTime,a.vouCode");
     s.billLinkField = QStringLiteral("ShouPaiCode");
     s.billText = [](const QSqlRecord &bill) {
-        const auto created = db::value::dateTime(bill.value(QStringLiteral("CreateDateTime")));
-        QString t = created ? created->toString(QStringLiteral("hh:mm")) : QString();
+        // "hh:mm", without the general date formatter: a board formats every open bill's time.
+        const auto created = db::value::timeOfDay(bill.value(QStringLiteral("CreateDateTime")));
+        QString t = created ? QString::asprintf("%02d:%02d", created->hour(), created->minute()) : QString();
         const QString name = text(bill, "MemberName");
         if (!name.isEmpty())
             t += kLineBreak + name;

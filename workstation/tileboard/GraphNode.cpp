@@ -287,14 +287,9 @@ void TGraphNode::LayoutText(GraphRect &r)
     GraphRect area;
     GetTextArea(area);
     area = area.translated(-left, -top);
-    const QFontMetrics metrics(Font());
-    const QString shown = text::FitText(metrics, Text(), area);
-    SetShownText(shown);
-    const QStringList lines = shown.split(QStringLiteral("\r\n"));
-    int textWidth = 0;
-    for (const QString &line : lines)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
-    const int textHeight = shown.isEmpty() ? 0 : int(lines.size()) * metrics.height();
+    const text::FittedText &fitted = Owner()->FitCaption(Font(), Text(), QSize(area.width(), area.height()));
+    SetShownText(fitted.shown);
+    const int textWidth = fitted.width, textHeight = fitted.height;
     r = area;
     r.right = std::min(r.left + textWidth, area.right);
     r.bottom = std::min(r.top + textHeight, area.bottom);

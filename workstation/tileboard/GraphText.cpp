@@ -126,6 +126,24 @@ QString FitText(const QFontMetrics &metrics, const QString &text, const GraphRec
     return lines.join(LineBreak);
 }
 
+const FittedText &FittedTextCache::fit(const QFont &font, const QString &text, QSize area)
+{
+    Key key{font, text, area};
+    if (const auto found = m_fitted.constFind(key); found != m_fitted.constEnd())
+        return *found;
+    // Captions of bills come and go: the cache starts afresh rather than grow with them.
+    if (m_fitted.size() >= 4096)
+        m_fitted.clear();
+    const QFontMetrics metrics(font);
+    FittedText fitted;
+    fitted.shown = FitText(metrics, text, GraphRect(0, 0, area.width(), area.height()));
+    const QStringList lines = fitted.shown.split(LineBreak);
+    for (const QString &line : lines)
+        fitted.width = std::max(fitted.width, metrics.horizontalAdvance(line));
+    fitted.height = fitted.shown.isEmpty() ? 0 : int(lines.size()) * metrics.height();
+    return *m_fitted.insert(std::move(key), std::move(fitted));
+}
+
 void PaintUnderneath(QWidget *control, QPainter &painter, int x, int y)
 {
     if (!control || !control->parentWidget())

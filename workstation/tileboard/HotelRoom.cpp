@@ -1309,6 +1309,13 @@ void THotelRoom::PaintObjects(QPainter &canvas, TGraphObjectList &list)
 {
     DoBeforeDraw(canvas);
     canvas.save();
+    // Nothing shows outside the device: a painter without a clip of its own is clipped to it,
+    // so that the objects beyond its edges are passed by (ShowsOn) rather than drawn for nothing.
+    // A picture keeps every object.
+    QPaintDevice *device = canvas.device();
+    if (!canvas.hasClipping() && device && device->devType() != QInternal::Picture)
+        canvas.setClipRect(
+            canvas.combinedTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height())).adjusted(-1, -1, 1, 1));
     auto paintPass = [&](int kind) { // 0 all, 1 links, 2 nodes
         for (int i = 0; i < list.Count(); ++i) {
             TGraphObject *o = list.Items(i);

@@ -3,6 +3,7 @@
 #include "GraphGeometry.h"
 #include "GraphObject.h"
 #include "GraphObjectList.h"
+#include "GraphText.h"
 #include "GraphView.h"
 
 #include <QAbstractScrollArea>
@@ -197,6 +198,13 @@ public:
     // Detaches an object from the board at once and frees it once the present event is over,
     // so that nothing on the way back touches a freed object.
     void DeferFree(TGraphObject *object);
+
+    // A caption laid out in an area of that size in the font (FitText), kept for the next
+    // tile that shows the same.
+    const text::FittedText &FitCaption(const QFont &font, const QString &text, QSize area)
+    {
+        return fittedCaptions.fit(font, text, area);
+    }
 
     // The font the objects follow while their ParentFont is set.
     QFont BoardFont() const { return font(); }
@@ -397,6 +405,8 @@ private:
 
     GraphRect cachedBounds[3];
     bool boundsDirty[3] = {true, true, true};
+
+    text::FittedTextCache fittedCaptions;
 
     TGraphObject *hoverObject = nullptr;
     TGraphObject *dragSource = nullptr;

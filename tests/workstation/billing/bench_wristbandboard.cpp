@@ -42,23 +42,25 @@ class bench_wristbandboard : public QObject {
 private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
 
-    // Opening the board: the wristbands, the tiles, the open bills and one paint.
+    // Opening the board: the window made, the wristbands, the tiles, the open bills and one paint.
     void openBoard()
     {
         Club club;
         BoxRecorder boxes;
-        std::unique_ptr<TSY_ShouPaiKaiDan> w(createForm<TSY_ShouPaiKaiDan>());
-        w->board().setScreenWidth(1366);
         QImage image(1366, 768, QImage::Format_RGB32);
+        qsizetype tiles = 0;
         QBENCHMARK {
+            std::unique_ptr<TSY_ShouPaiKaiDan> w(createForm<TSY_ShouPaiKaiDan>());
+            w->board().setScreenWidth(1366);
             w->board().LoadBands(club.db(), QString());
             QPainter canvas(&image);
             w->RoomCanvas->PaintObjects(canvas, w->RoomCanvas->Objects());
+            tiles = w->board().tileNodes().size();
         }
-        QCOMPARE(w->board().tileNodes().size(), 1000);
+        QCOMPARE(tiles, 1000);
     }
 
-    // One timer tick: the orphaned wristbands freed and the board rebuilt.
+    // One timer tick: the orphaned wristbands freed and the board read again, its tiles repainted.
     void timerTick()
     {
         Club club;
@@ -66,6 +68,8 @@ private Q_SLOTS:
         std::unique_ptr<TSY_ShouPaiKaiDan> w(createForm<TSY_ShouPaiKaiDan>());
         w->board().setScreenWidth(1366);
         w->CanRefresh = QStringLiteral("y");
+        // The board as its first showing leaves it: every tick measured is one of those that follow.
+        w->tmrNotCheckAndNotLeaveTimerTimer();
         QBENCHMARK {
             w->tmrNotCheckAndNotLeaveTimerTimer();
         }

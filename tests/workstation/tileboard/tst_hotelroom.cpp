@@ -144,6 +144,82 @@ private Q_SLOTS:
         QCOMPARE(tile->TextRect(), GraphRect());
     }
 
+    // Tiles share a caption's layout only where the layout would come out the same: the same
+    // text, font and caption area. Each tile is compared with the same tile alone on a board.
+    void captionLayoutsFollowTextFontAndSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("width");
+        QTest::newRow("as the first tile") << QStringLiteral("09:30\n\r张三丰") << 12 << 60;
+        QTest::newRow("another text") << QStringLiteral("\n\r空闲") << 12 << 60;
+        QTest::newRow("a larger font") << QStringLiteral("09:30\n\r张三丰") << 20 << 60;
+        QTest::newRow("a narrower tile") << QStringLiteral("09:30\n\r张三丰") << 12 << 34;
+        QTest::newRow("cut") << QStringLiteral("豪华贵宾包间一号房间带独立卫浴和休息区域还有更多") << 12 << 60;
+    }
+    void captionLayoutsFollowTextFontAndSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(int, width);
+        const auto place = [&](THotelRoom &on, int left) {
+            TGraphNode *tile = on.InsertNode({left, 0, left + width, 75});
+            QFont font = tile->Font();
+            font.setPixelSize(pixelSize);
+            tile->SetFont(font);
+            tile->SetText(text);
+            return tile;
+        };
+        // The board has laid out the first row's caption on tiles before.
+        for (int i = 0; i < 3; ++i)
+            board->InsertNode({i * 62, 100, i * 62 + 60, 175})->SetText(QStringLiteral("09:30\n\r张三丰"));
+        const TGraphNode *tile = place(*board, 400);
+        THotelRoom alone;
+        alone.setFont(board->font());
+        const TGraphNode *fresh = place(alone, 400);
+        QCOMPARE(tile->ShownText(), fresh->ShownText());
+        QCOMPARE(tile->TextRect(), fresh->TextRect());
+        QVERIFY(!tile->ShownText().isEmpty());
+        // A tile that grows lays its caption out anew.
+        TGraphNode *growing = place(*board, 500);
+        growing->SetWidth(width + 40);
+        TGraphNode *wide = alone.InsertNode({500, 0, 500 + width + 40, 75});
+        wide->SetFont(growing->Font());
+        wide->SetText(text);
+        QCOMPARE(growing->ShownText(), wide->ShownText());
+        QCOMPARE(growing->TextRect(), wide->TextRect());
+    }
+
+    // A painter without a clip paints only what its device shows, and that exactly as a larger
+    // device shows it: tiles across the edges, scrolled and zoomed.
+    void paintWithoutClipDrawsWhatTheDeviceShows_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPoint>("scroll");
+        QTest::newRow("plain") << 100 << QPoint();
+        QTest::newRow("scrolled") << 100 << QPoint(37, 101);
+        QTest::newRow("zoomed and scrolled") << 150 << QPoint(45, 80);
+    }
+    void paintWithoutClipDrawsWhatTheDeviceShows()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QPoint, scroll);
+        DemoBoard demo(board.get());
+        demo.rebuild(200);
+        board->SetZoom(zoom);
+        const auto paintOn = [&](QImage &image) {
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            board->ApplyViewTransform(canvas, scroll);
+            board->PaintObjects(canvas, board->Objects());
+        };
+        QImage small(250, 170, QImage::Format_RGB32), large(2000, 6000, QImage::Format_RGB32);
+        paintOn(small);
+        paintOn(large);
+        QCOMPARE(small, large.copy(small.rect()));
+        QVERIFY(hasPixel(small, small.rect(), isDarkInk));
+    }
+
     void paintsPicturesWithinMargins()
     {
         TGraphNode *tile = board->InsertNode({20, 20, 80, 95});
