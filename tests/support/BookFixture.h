@@ -85,6 +85,16 @@ public:
         return opened.lastBill();
     }
 
+    // One unit of the bill's line of the item deducted by a count card, as the card's entry
+    // dialog marks it before the checkout.
+    void deductOneByCountCard(const QString &bill, const char *item)
+    {
+        db::orderlines::writeDeducted(db(),
+                                      db::value::text(db().scalar(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = ?"),
+                                                                  {bill, QLatin1String(item)})),
+                                      db::orderlines::DeductedBy::CountCard, db::Money::fromWhole(1));
+    }
+
     // The checkout of a bill as the dialog computes and saves it, prepared at a moment.
     void settle(const QString &bill, const QDateTime &preparedAt, const db::checkoutamounts::Inputs &inputs, const QString &method,
                 const char *typed = nullptr, const char *storedValueCard = nullptr, const char *deductionCard = nullptr)

@@ -98,10 +98,7 @@ class tst_bookreports : public QObject {
         book->settle(late, QDateTime(d1, QTime(23, 58)), discount, QStringLiteral("Cash"), "20");
         // C3: the count card deducts one unit of K (30); A (37.50) paid by bank card.
         const QString counted = book->order("W3", "J1", QDateTime(d2, QTime(0, 30)), {{"K", "1"}, {"A", "1"}});
-        db::orderlines::writeDeducted(db(),
-                                      db::value::text(db().scalar(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = 'K'"),
-                                                                  {counted})),
-                                      db::orderlines::DeductedBy::CountCard, Money::fromWhole(1));
+        book->deductOneByCountCard(counted, "K");
         book->settle(counted, QDateTime(d2, QTime(0, 40)), {}, QStringLiteral("BankCard"), nullptr, nullptr, "J1");
         // Today: two hours of coaching on the stored-value card (200), the lesson card refunded.
         workstation::services::coaching::PurchaseEntry coaching;

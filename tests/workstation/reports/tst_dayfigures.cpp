@@ -81,10 +81,7 @@ class tst_dayfigures : public QObject {
         book->settle(lateBill, QDateTime(day1, QTime(22, 0)), discount, QStringLiteral("Cash"), "20");
         // C3 the next day: one unit of K deducted by the count card, A paid by bank card.
         const QString counted = book->order("W3", "J1", QDateTime(day2, QTime(11, 0)), {{"K", "1"}, {"A", "1"}});
-        db::orderlines::writeDeducted(db(),
-                                      db::value::text(db().scalar(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = 'K'"),
-                                                                  {counted})),
-                                      db::orderlines::DeductedBy::CountCard, Money::fromWhole(1));
+        book->deductOneByCountCard(counted, "K");
         book->settle(counted, QDateTime(day2, QTime(11, 30)), {}, QStringLiteral("BankCard"), nullptr, nullptr, "J1");
         // The lesson card refunded the same day.
         workstation::members::cardops::refund(db(), {QStringLiteral("L1"), m("2500"), QStringLiteral("2500"), QStringLiteral("0"), day2,
