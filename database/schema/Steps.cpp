@@ -50,6 +50,7 @@ void applyLockerHireMenus(const StepContext &ctx);
 void applyCoachingHubMenus(const StepContext &ctx);
 void applyLeaveAddedDays(const StepContext &ctx);
 void applyTakingsDayFigures(const StepContext &ctx);
+void applyNameLookupViews(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -100,6 +101,7 @@ const QList<Step> &steps()
         {108, "front desk: the lockers, rentals, venues and partners a checkout freed, for its reverse", applyCheckoutReleases},
         {110, "coaching: the classes hub's entry of the consumption list", applyCoachingHubMenus},
         {112, "reports: the takings of closed days and months, and the count of later changes to each past day", applyTakingsDayFigures},
+        {114, "members and personnel: the views look each name up alone, so a statement reads only those it uses", applyNameLookupViews},
     };
     return list;
 }
