@@ -784,6 +784,9 @@ private Q_SLOTS:
                 bills << db::value::text(q.value(0));
         }
         QVERIFY(!bills.isEmpty());
+        // A minute of twenty desks draws more numbers of a kind than a club's day (over 9,999
+        // sales documents): the run's rules take six digits.
+        db().run(QStringLiteral("UPDATE Sys_bill SET bill_l = 6 WHERE bill_l < 6"));
         // The free wristbands, dealt out to the desks: each desk opens the bills it settles on
         // its own.
         benchWorkstation();
