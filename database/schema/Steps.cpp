@@ -51,6 +51,7 @@ void applyCoachingHubMenus(const StepContext &ctx);
 void applyLeaveAddedDays(const StepContext &ctx);
 void applyTakingsDayFigures(const StepContext &ctx);
 void applyNameLookupViews(const StepContext &ctx);
+void applyCardListIndexes(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -102,6 +103,7 @@ const QList<Step> &steps()
         {110, "coaching: the classes hub's entry of the consumption list", applyCoachingHubMenus},
         {112, "reports: the takings of closed days and months, and the count of later changes to each past day", applyTakingsDayFigures},
         {114, "members and personnel: the views look each name up alone, so a statement reads only those it uses", applyNameLookupViews},
+        {116, "members: the cards of a kind and state, and of a type, indexed in card-number order", applyCardListIndexes},
     };
     return list;
 }

@@ -10,6 +10,7 @@
 #include "workstation/reports/UntRpt_HYTongJiFenXi.h"
 #include "workstation/shell/Main.h"
 
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -98,6 +99,22 @@ private Q_SLOTS:
             w->qryTJFX->setCurrentRow(1);
             w->qryTJFX->setCurrentRow(0);
         }
+        QCOMPARE(w->MainData->totalRows(), Members / 2);
+    }
+
+    // One move onto the largest group (50,000 cards), the move away from it not timed.
+    void moveOntoTheLargestGroup()
+    {
+        QElapsedTimer clock;
+        qint64 ns = 0, moves = 0;
+        QBENCHMARK {
+            w->qryTJFX->setCurrentRow(1);
+            clock.start();
+            w->qryTJFX->setCurrentRow(0);
+            ns += clock.nsecsElapsed();
+            ++moves;
+        }
+        QTest::setBenchmarkResult(double(ns) / double(std::max<qint64>(moves, 1)) / 1e6, QTest::WalltimeMilliseconds);
         QCOMPARE(w->MainData->totalRows(), Members / 2);
     }
 };
