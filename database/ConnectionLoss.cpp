@@ -86,6 +86,7 @@ void Database::reopenIfLost() const
     if (Transaction::isActive(*this))
         throw ConnectionLost(QStringLiteral("the connection was lost during a unit of work"));
     QSqlDatabase h = m_handle;
+    noteOpening();
     h.close();
     if (!h.open())
         throw ConnectionLost(QStringLiteral("reconnecting failed: %1").arg(h.lastError().text().trimmed()));

@@ -129,6 +129,7 @@ Database::Database(QSqlDatabase handle, Engine engine) : m_handle(std::move(hand
 
 Database Database::open(const ConnectionSettings &s, const QString &programDir, const QString &connectionName)
 {
+    noteOpening();
     removeSideConnection(connectionName); // it would still reach the database opened before
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
@@ -206,6 +207,7 @@ void Database::close()
         return;
     const QString name = m_handle.connectionName();
     removeSideConnection(name);
+    noteOpening();
     m_handle.close();
     m_handle = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -227,10 +229,10 @@ std::optional<Database> sideConnection(const Database &db)
     return Database(h, Engine::PostgreSQL);
 }
 
-QSqlQuery Database::prepared(const QString &sql) const
+QSqlQuery Database::prepared(const QString &sql, bool forwardOnly) const
 {
     QSqlQuery q(m_handle);
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     // NUMERIC values must come back exact, not as doubles (12.50 would read 12.5).
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
@@ -279,6 +281,39 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
 Statement Database::prepare(const QString &sql) const
 {
     return Statement(*this, prepared(sql), sql);
+}
+
+namespace {
+thread_local quint64 connectionOpenings = 0;
+}
+
+quint64 Database::openings()
+{
+    return connectionOpenings;
+}
+
+void Database::noteOpening()
+{
+    ++connectionOpenings;
+}
+
+QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
+{
+    db.reopenIfLost();
+    if (!m_statement || m_driver != db.handle().driver() || m_openings != Database::openings()) {
+        m_statement.reset();
+        // PostgreSQL sends a forward-only result row by row, each in a result of its own; a
+        // kept read is short, and comes faster whole.
+        m_statement.emplace(Statement(db, db.prepared(m_sql, db.engine() != Engine::PostgreSQL), m_sql));
+        m_driver = db.handle().driver();
+        m_openings = Database::openings();
+    }
+    try {
+        return m_statement->run(params);
+    } catch (...) {
+        m_statement.reset();
+        throw;
+    }
 }
 
 QSqlQuery &Statement::run(const Params &params)

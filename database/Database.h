@@ -14,6 +14,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
+
+class QSqlDriver;
 
 namespace db {
 
@@ -34,6 +37,7 @@ using Params = QVariantList;
 using NamedParams = QVariantMap;
 
 class Statement;
+class KeptStatement;
 
 // One open connection. The programs hold exactly one for the whole run; tests open several
 // to play several workstations. Copies share the underlying connection.
@@ -87,9 +91,14 @@ public:
 private:
     void reopenIfLost() const;
     bool noteIfLost(const QSqlError &error, const QString &technical) const;
+    // Changes each time a connection of this thread is opened, opened again or closed: a
+    // statement prepared before may no longer exist on the server.
+    static quint64 openings();
+    static void noteOpening();
     friend class Statement;
+    friend class KeptStatement;
     void bindAll(QSqlQuery &q, const Params &params) const;
-    QSqlQuery prepared(const QString &sql) const;
+    QSqlQuery prepared(const QString &sql, bool forwardOnly = true) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;
 
     QSqlDatabase m_handle;
@@ -106,10 +115,29 @@ public:
 
 private:
     friend class Database;
+    friend class KeptStatement;
     Statement(const Database &db, QSqlQuery &&query, const QString &sql) : m_db(db), m_query(std::move(query)), m_sql(sql) {}
     Database m_db;
     QSqlQuery m_query;
     QString m_sql;
+};
+
+// A statement a window runs again and again while it is open (a board's timer): prepared on
+// its first run and kept, so that the server parses and plans it once, not on every run. It is
+// prepared again on another connection, after any connection was opened or closed, and after a
+// run that failed. Read each run to its last row: on PostgreSQL the connection takes no other
+// statement before, and on SQLite the read would hold its snapshot until the next run.
+class KeptStatement {
+public:
+    explicit KeptStatement(QString sql) : m_sql(std::move(sql)) {}
+    // Binds and executes as Database::run() does; positioned before the first row.
+    QSqlQuery &run(const Database &db, const Params &params = {});
+
+private:
+    QString m_sql;
+    std::optional<Statement> m_statement;
+    const QSqlDriver *m_driver = nullptr;
+    quint64 m_openings = 0;
 };
 
 // Whether a text holds NUL or another control character. Tab, carriage return and line feed

@@ -319,6 +319,43 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Sys_BanCi")), 2);
         QVERIFY(!db::Transaction::isActive(t->db()));
     }
+
+    // A kept statement runs prepared again and again, each run with its own values and reading
+    // what is there now. A failed run, another connection, or one closed and opened again:
+    // the next run prepares it where it runs.
+    void keptStatementsFollowTheirConnection()
+    {
+        const QString insert = QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName) VALUES (?, ?)");
+        t->db().run(insert, {QStringLiteral("01"), QStringLiteral("早班")});
+        t->db().run(insert, {QStringLiteral("02"), QStringLiteral("晚班")});
+        db::KeptStatement name(QStringLiteral("SELECT BanCiName FROM Sys_BanCi WHERE BanCiCode = ?"));
+        const auto nameOf = [&](const db::Database &db, const QString &code) {
+            QSqlQuery &q = name.run(db, {code});
+            const QString found = q.next() ? db::value::text(q.value(0)) : QStringLiteral("(none)");
+            while (q.next()) {
+            }
+            return found;
+        };
+        QCOMPARE(nameOf(t->db(), QStringLiteral("01")), QStringLiteral("早班"));
+        QCOMPARE(nameOf(t->db(), QStringLiteral("02")), QStringLiteral("晚班"));
+        QCOMPARE(nameOf(t->db(), QStringLiteral("03")), QStringLiteral("(none)"));
+        t->db().run(QStringLiteral("UPDATE Sys_BanCi SET BanCiName = '白班' WHERE BanCiCode = '01'"));
+        QCOMPARE(nameOf(t->db(), QStringLiteral("01")), QStringLiteral("白班"));
+
+        QVERIFY_THROWS_EXCEPTION(db::ControlCharacterError, name.run(t->db(), {QStringLiteral("0\x01")}));
+        QCOMPARE(nameOf(t->db(), QStringLiteral("02")), QStringLiteral("晚班"));
+
+        db::Database other = t->connect(QStringLiteral("kept_other"));
+        other.run(insert, {QStringLiteral("03"), QStringLiteral("中班")});
+        QCOMPARE(nameOf(other, QStringLiteral("03")), QStringLiteral("中班"));
+        QCOMPARE(nameOf(t->db(), QStringLiteral("03")), QStringLiteral("中班"));
+        other.close();
+        db::Database again = t->connect(QStringLiteral("kept_other"));
+        QCOMPARE(nameOf(again, QStringLiteral("02")), QStringLiteral("晚班"));
+        // (the kept statement is back on the first connection before the second is closed)
+        QCOMPARE(nameOf(t->db(), QStringLiteral("01")), QStringLiteral("白班"));
+        again.close();
+    }
 };
 
 ZUR_TEST_GUILESS_MAIN(tst_database)

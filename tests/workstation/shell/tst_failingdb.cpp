@@ -281,6 +281,16 @@ private Q_SLOTS:
         lock.FormShow();
         TMain_frm main;
         main.UserId = QStringLiteral("admin");
+        // A statement a window keeps prepared (a board's timer).
+        db::KeptStatement kept(QStringLiteral("SELECT count(*) FROM SYS_LOG"));
+        const auto keptRuns = [&] {
+            QSqlQuery &q = kept.run(db);
+            const bool read = q.next();
+            while (q.next()) {
+            }
+            return read;
+        };
+        QVERIFY(keptRuns());
 
         // A unit of work in flight when the server goes.
         bool lostInFlight = false;
@@ -307,9 +317,13 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(countOf(boxes, kLost), 1);
         QCOMPARE(lock.result(), int(QDialog::Rejected));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, keptRuns());
 
+        // The kept statement is the first to run on the server again: it opens the connection
+        // again and is prepared anew there.
         QVERIFY(server.start());
         restart.stopped = false;
+        QVERIFY(keptRuns());
         boxes.clear();
         lock.btnMainClick();
         QCOMPARE(lock.result(), int(QDialog::Accepted));
