@@ -52,6 +52,7 @@ void applyLeaveAddedDays(const StepContext &ctx);
 void applyTakingsDayFigures(const StepContext &ctx);
 void applyNameLookupViews(const StepContext &ctx);
 void applyCardListIndexes(const StepContext &ctx);
+void applyBoardOrderIndexes(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -104,6 +105,7 @@ const QList<Step> &steps()
         {112, "reports: the takings of closed days and months, and the count of later changes to each past day", applyTakingsDayFigures},
         {114, "members and personnel: the views look each name up alone, so a statement reads only those it uses", applyNameLookupViews},
         {116, "members: the cards of a kind and state, and of a type, indexed in card-number order", applyCardListIndexes},
+        {118, "front desk: the wristbands and lockers indexed in board order", applyBoardOrderIndexes},
     };
     return list;
 }
