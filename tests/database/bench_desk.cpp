@@ -522,8 +522,8 @@ private Q_SLOTS:
     // The wristband board over the club's wristbands. Opening: the window made, the wristbands
     // and the open bills read, every tile built, placed and painted once. The timer's refresh:
     // the orphaned wristbands freed, then the board read and its tiles repainted. The floor: the board's
-    // statements (the freeing, the wristbands, the open bills with their members) read to
-    // their last row.
+    // statements (the freeing, the wristband types, the wristbands, the open bills with their
+    // members) read to their last row.
     void wristbandBoard_data() { variantsOrFloor("refresh", "open", "refresh"); }
     void wristbandBoard()
     {
@@ -542,14 +542,26 @@ private Q_SLOTS:
         // The board as its first showing leaves it: every tick measured is one of those that follow.
         if (shown)
             shown->tmrNotCheckAndNotLeaveTimerTimer();
+        struct Reads {
+            explicit Reads(const workstation::tiles::BoardSpec &spec)
+                : types(spec.typeSql), bands(spec.resourceSql + spec.orderBy), bills(spec.billSql) {}
+            std::array<db::KeptStatement *, 3> all() { return {&types, &bands, &bills}; }
+            db::KeptStatement types, bands, bills;
+        } kept(spec);
+        workstation::wristbandboard::OrphanedBands orphans;
         int tiles = 0;
         measure(QStringLiteral("wristband board: ") + (refresh ? QStringLiteral("timer refresh") : QStringLiteral("opening, one paint")),
                 floor, [&] {
                     if (floor) {
+                        // A board's first load prepares its statements; its timer runs them prepared.
+                        std::optional<Reads> opening;
                         if (refresh)
-                            workstation::wristbandboard::freeOrphanedBands(conn);
-                        readAll(conn, spec.resourceSql + spec.orderBy);
-                        readAll(conn, spec.billSql);
+                            orphans.free(conn);
+                        else
+                            opening.emplace(spec);
+                        for (db::KeptStatement *read : (refresh ? kept : *opening).all())
+                            for (QSqlQuery &q = read->run(conn); q.next();) {
+                            }
                     } else if (refresh) {
                         shown->tmrNotCheckAndNotLeaveTimerTimer();
                         tiles = int(shown->board().tileNodes().size());

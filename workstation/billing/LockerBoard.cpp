@@ -21,12 +21,11 @@ tiles::BoardSpec boardSpec()
 {
     tiles::BoardSpec s;
     s.resourceSql = QStringLiteral(
-        "select a.ChuWuGuiTypeCode,a.ChuWuGuiCode,a.ChuWuGuiName,a.vouCode,COALESCE(a.Status,'KX') as Status,b.ChuWuGuiTypeName "
-        "From Bas_ChuWuGui a left join Bas_ChuWuGuiType b on b.ChuWuGuiTypeCode=a.ChuWuGuiTypeCode where 1=1");
+        "select a.ChuWuGuiTypeCode,a.ChuWuGuiCode,a.ChuWuGuiName,a.vouCode,COALESCE(a.Status,'KX') as Status From Bas_ChuWuGui a where 1=1");
     s.typeColumn = QStringLiteral("a.ChuWuGuiTypeCode");
     s.orderBy = QStringLiteral(" order by a.OrderID,a.ChuWuGuiCode");
     s.typeCodeField = QStringLiteral("ChuWuGuiTypeCode");
-    s.typeNameField = QStringLiteral("ChuWuGuiTypeName");
+    s.typeSql = QStringLiteral("select ChuWuGuiTypeCode,ChuWuGuiTypeName From Bas_ChuWuGuiType");
     s.codeField = QStringLiteral("ChuWuGuiCode");
     s.statusField = QStringLiteral("Status");
     s.nameField = QStringLiteral("ChuWuGuiName");

@@ -32,6 +32,10 @@ QHash<QString, QColor> stateColours(const BoardSpec &spec)
 
 TileBoardPattern::TileBoardPattern(THotelRoom *canvas, BoardSpec spec)
     : m_spec(std::move(spec)),
+      m_types(m_spec.typeSql),
+      m_allResources(m_spec.resourceSql + m_spec.orderBy),
+      m_resourcesOfType(m_spec.resourceSql + QStringLiteral(" and %1 = ?").arg(m_spec.typeColumn) + m_spec.orderBy),
+      m_bills(m_spec.billSql),
       m_board(canvas, m_spec.tiles, primaryScreenWidth(), stateColours(m_spec), m_spec.otherState.colour)
 {
 }
@@ -44,31 +48,21 @@ const TileState &TileBoardPattern::stateOf(const QString &status) const
 
 void TileBoardPattern::LoadBands(const db::Database &db, const QString &typeCode)
 {
-    QString sql = m_spec.resourceSql;
-    db::Params params;
-    if (!typeCode.isEmpty()) {
-        sql += QStringLiteral(" and %1 = ?").arg(m_spec.typeColumn);
-        params << typeCode;
-    }
-    sql += m_spec.orderBy;
-    QSqlQuery q = db.run(sql, params);
+    QHash<QString, QString> typeNames;
+    for (QSqlQuery &types = m_types.run(db); types.next();)
+        typeNames.insert(db::value::trimmed(types.value(0)), db::value::trimmed(types.value(1)));
+    QSqlQuery &q = typeCode.isEmpty() ? m_allResources.run(db) : m_resourcesOfType.run(db, {typeCode});
     const QSqlRecord rec = q.record();
-    const int type = rec.indexOf(m_spec.typeCodeField), typeName = rec.indexOf(m_spec.typeNameField),
-              code = rec.indexOf(m_spec.codeField), status = rec.indexOf(m_spec.statusField);
+    const int type = rec.indexOf(m_spec.typeCodeField), code = rec.indexOf(m_spec.codeField), status = rec.indexOf(m_spec.statusField);
     const int name = m_spec.nameField.isEmpty() ? -1 : rec.indexOf(m_spec.nameField);
     const int vouCode = m_spec.vouCodeField.isEmpty() ? -1 : rec.indexOf(m_spec.vouCodeField);
     QVector<Resource> rows;
     rows.reserve(m_rows.size());
-    // A type's name comes with its code from the type table: it is read once for each type.
-    QHash<QString, QString> typeNames;
     while (q.next()) {
         Resource r{db::value::trimmed(q.value(type)), QString(), db::value::trimmed(q.value(code)),
                    db::value::trimmed(q.value(status)), name < 0 ? QString() : db::value::trimmed(q.value(name)),
                    vouCode < 0 ? QString() : db::value::trimmed(q.value(vouCode))};
-        auto known = typeNames.constFind(r.typeCode);
-        if (known == typeNames.constEnd())
-            known = typeNames.insert(r.typeCode, db::value::trimmed(q.value(typeName)));
-        r.typeName = *known;
+        r.typeName = typeNames.value(r.typeCode);
         if (r.status.isEmpty())
             r.status = m_spec.freeState;
         rows.append(std::move(r));
@@ -86,11 +80,11 @@ void TileBoardPattern::LoadBands(const db::Database &db, const QString &typeCode
         RebuildTiles(db);
 }
 
-QHash<QString, TileBill> TileBoardPattern::readBills(const db::Database &db) const
+QHash<QString, TileBill> TileBoardPattern::readBills(const db::Database &db)
 {
     // The open bills by the resource they hold; the first bill of a resource wins.
     QHash<QString, TileBill> bills;
-    QSqlQuery q = db.run(m_spec.billSql);
+    QSqlQuery &q = m_bills.run(db);
     // One record for the bill texts, its values set row by row: the query's record() would be
     // built afresh for every row.
     QSqlRecord rec = q.record();

@@ -25,8 +25,8 @@ class TGraphObject;
 // open bill that holds it. The layout, the headers, the colours and the selection are
 // tiles::TileBoard's; this reads the rows and writes each tile's texts.
 //
-// A rebuild reads the resources with one query and the open bills with another (never one
-// query per tile), clears the board and inserts every tile afresh. A reload that finds the
+// A rebuild reads the resource types, the resources and the open bills with a query each
+// (never one query per tile), clears the board and inserts every tile afresh. A reload that finds the
 // same resources in the same order (the timer's, mostly) keeps the tiles where they are and
 // changes only what differs on each (state, colour, texts, bill).
 namespace tiles {
@@ -52,7 +52,10 @@ struct BoardSpec {
     QString typeColumn;   // "a.ShouPaiTypeCode"
     QString orderBy;      // " order by a.OrderID,a.ShouPaiCode"
     // The fields of the resource query.
-    QString typeCodeField, typeNameField, codeField, statusField;
+    QString typeCodeField, codeField, statusField;
+    // The resource types: code and name. Read on their own, once a load, so that the resource
+    // query reads no type name per row (a type missing from it has no name).
+    QString typeSql;      // "select ShouPaiTypeCode,ShouPaiTypeName From Bas_ShouPaiType"
     // Optional: the field shown at the tile's right top, and the field of the bill the
     // resource names itself (the tile's bill until an open bill replaces it).
     QString nameField, vouCodeField;
@@ -107,7 +110,7 @@ public:
     void SelectTile(TGraphObject *tile) { m_board.selectTile(tile); }
 
 private:
-    QHash<QString, TileBill> readBills(const db::Database &db) const;
+    QHash<QString, TileBill> readBills(const db::Database &db);
     void PaintTileStatus(const QHash<QString, TileBill> &bills);
     // The tiles of the same resources, in place: each field set only where it differs.
     void RepaintTiles(const db::Database &db);
@@ -115,6 +118,8 @@ private:
     const TileState &stateOf(const QString &status) const;
 
     BoardSpec m_spec;
+    // The statements of every load, kept prepared: the timer runs them again and again.
+    db::KeptStatement m_types, m_allResources, m_resourcesOfType, m_bills;
     TileBoard m_board;
     QVector<Resource> m_rows;
     bool m_laidOut = false; // the tiles shown are m_rows', placed for the board's layout

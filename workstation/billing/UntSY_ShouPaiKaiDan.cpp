@@ -265,7 +265,7 @@ void TSY_ShouPaiKaiDan::Refresh()
     const db::Database &db = common::PubDM->AdoConn;
     if (!m_listMode) {
         try {
-            wristbandboard::freeOrphanedBands(db);
+            m_orphanedBands.free(db);
             LoadBands();
         } catch (const std::exception &e) {
             // The board shows what it could build; the next refresh tries again.
@@ -289,7 +289,7 @@ void TSY_ShouPaiKaiDan::tmrNotCheckAndNotLeaveTimerTimer()
         return;
     CanRefresh = QStringLiteral("n");
     try {
-        wristbandboard::freeOrphanedBands(common::PubDM->AdoConn);
+        m_orphanedBands.free(common::PubDM->AdoConn);
         LoadBands();
     } catch (const std::exception &e) {
         // A tick never shows a box: the next one tries again.

@@ -139,6 +139,7 @@ private:
     bool refuseWithoutRight(const QString &right);
 
     std::unique_ptr<tiles::TileBoardPattern> m_board;
+    wristbandboard::OrphanedBands m_orphanedBands;
     bool m_listMode = false;
 };
 

@@ -12,35 +12,40 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\n\r");
 
-QString text(const QSqlRecord &rec, const char *field)
-{
-    return db::value::trimmed(rec.value(QLatin1String(field)));
-}
+// The columns of the open-bill query that the bill's text reads.
+constexpr int kBillOpened = 3, kBillMember = 4;
 
 } // namespace
 
 tiles::BoardSpec boardSpec()
 {
     tiles::BoardSpec s;
-    s.resourceSql = QStringLiteral(
-        "select a.ShouPaiTypeCode,a.ShouPaiCode,a.ShouPaiName,COALESCE(a.Status,'KX') as Status,b.ShouPaiTypeName "
-        "From Bas_ShouPai a left join Bas_ShouPaiType b on b.ShouPaiTypeCode=a.ShouPaiTypeCode where 1=1");
+    s.resourceSql = QStringLiteral("select a.ShouPaiTypeCode,a.ShouPaiCode,COALESCE(a.Status,'KX') as Status From Bas_ShouPai a where 1=1");
     s.typeColumn = QStringLiteral("a.ShouPaiTypeCode");
     s.orderBy = QStringLiteral(" order by a.OrderID,a.ShouPaiCode");
     s.typeCodeField = QStringLiteral("ShouPaiTypeCode");
-    s.typeNameField = QStringLiteral("ShouPaiTypeName");
+    s.typeSql = QStringLiteral("select ShouPaiTypeCode,ShouPaiTypeName From Bas_ShouPaiType");
     s.codeField = QStringLiteral("ShouPaiCode");
     s.statusField = QStringLiteral("Status");
-    s.billSql = QStringLiteral("select a.vouCode,a.MergevouCode,a.ShouPaiCode,a.CreateDateTime,b.MemberName "
+    // The opening time as its "yyyy-MM-dd hh:mm:ss" text: a tile shows only its hours and
+    // minutes, and a date-time value would cost a local-time conversion for every open bill.
+    s.billSql = QStringLiteral("select a.vouCode,a.MergevouCode,a.ShouPaiCode,CAST(a.CreateDateTime AS VARCHAR(19)) as CreateDateTime,b.MemberName "
                                "from SY_OpenOrder a left join HY_Member b on b.CardCode=a.CardCode where ")
                 + db::bills::boardBill(QStringLiteral("a"))
                 + QStringLiteral(" and COALESCE(a.ShouPaiCode,'') <> '' order by a.CreateDateTime,a.vouCode");
     s.billLinkField = QStringLiteral("ShouPaiCode");
     s.billText = [](const QSqlRecord &bill) {
-        // "hh:mm", without the general date formatter: a board formats every open bill's time.
-        const auto created = db::value::timeOfDay(bill.value(QStringLiteral("CreateDateTime")));
-        QString t = created ? QString::asprintf("%02d:%02d", created->hour(), created->minute()) : QString();
-        const QString name = text(bill, "MemberName");
+        // By position and without the general formatters: a board writes every open bill's text
+        // on each refresh.
+        const auto created = db::value::timeOfDay(bill.value(kBillOpened));
+        const QString name = db::value::trimmed(bill.value(kBillMember));
+        QString t;
+        t.reserve(5 + kLineBreak.size() + name.size());
+        if (created) {
+            const int h = created->hour(), m = created->minute();
+            const QChar hhmm[] = {QChar(u'0' + h / 10), QChar(u'0' + h % 10), u':', QChar(u'0' + m / 10), QChar(u'0' + m % 10)};
+            t.append(hhmm, 5);
+        }
         if (!name.isEmpty())
             t += kLineBreak + name;
         return t;
@@ -57,11 +62,16 @@ tiles::BoardSpec boardSpec()
     return s;
 }
 
-int freeOrphanedBands(const db::Database &db)
+OrphanedBands::OrphanedBands()
+    : m_update(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE Status IN ('ZY', 'XP') AND NOT EXISTS "
+                              "(SELECT 1 FROM SY_OpenOrder o WHERE o.ShouPaiCode = Bas_ShouPai.ShouPaiCode AND ")
+               + db::bills::boardBill(QStringLiteral("o")) + QStringLiteral(")"))
 {
-    return db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE Status IN ('ZY', 'XP') AND NOT EXISTS "
-                                     "(SELECT 1 FROM SY_OpenOrder o WHERE o.ShouPaiCode = Bas_ShouPai.ShouPaiCode AND ")
-                      + db::bills::boardBill(QStringLiteral("o")) + QStringLiteral(")"));
+}
+
+int OrphanedBands::free(const db::Database &db)
+{
+    return m_update.run(db).numRowsAffected();
 }
 
 Resolved resolveCode(const db::Database &db, const QString &typed)

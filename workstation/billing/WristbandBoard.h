@@ -20,8 +20,16 @@ tiles::BoardSpec boardSpec();
 
 // Frees ("KX") every wristband "ZY" or "XP" that no bill holds that is neither cancelled nor
 // settled. One statement; another desk running it at the same time changes nothing more.
-// The number of wristbands freed.
-int freeOrphanedBands(const db::Database &db);
+// Kept prepared, for the board runs it on every refresh.
+class OrphanedBands {
+public:
+    OrphanedBands();
+    // The number of wristbands freed.
+    int free(const db::Database &db);
+
+private:
+    db::KeptStatement m_update;
+};
 
 // A code typed or swiped into the card box: a member card (card or chip number) first, then a
 // wristband (code or chip code).

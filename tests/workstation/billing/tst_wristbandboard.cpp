@@ -575,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(tile(*w, QStringLiteral("001"))->Hint(), QStringLiteral("KX"));
         QCOMPARE(tile(*w, QStringLiteral("003"))->TileVouCode(), QStringLiteral("KD3"));
         // Once: a second desk's tick changes nothing more.
-        QCOMPARE(wristbandboard::freeOrphanedBands(f.db()), 0);
+        QCOMPARE(wristbandboard::OrphanedBands().free(f.db()), 0);
         QCOMPARE(boxes.count(), 0);
     }
 
