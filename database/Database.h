@@ -125,8 +125,8 @@ private:
 // A statement a window runs again and again while it is open (a board's timer): prepared on
 // its first run and kept, so that the server parses and plans it once, not on every run. It is
 // prepared again on another connection, after any connection was opened or closed, and after a
-// run that failed. Read each run to its last row: on PostgreSQL the connection takes no other
-// statement before, and on SQLite the read would hold its snapshot until the next run.
+// run that failed. Read each run to its last row: on SQLite an unfinished read holds its
+// snapshot until the next run.
 class KeptStatement {
 public:
     explicit KeptStatement(QString sql) : m_sql(std::move(sql)) {}

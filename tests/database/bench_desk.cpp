@@ -549,6 +549,8 @@ private Q_SLOTS:
             db::KeptStatement types, bands, bills;
         } kept(spec);
         workstation::wristbandboard::OrphanedBands orphans;
+        // The boards opened are closed after the timing: closing one is not part of opening it.
+        std::vector<std::unique_ptr<workstation::TSY_ShouPaiKaiDan>> opened;
         int tiles = 0;
         measure(QStringLiteral("wristband board: ") + (refresh ? QStringLiteral("timer refresh") : QStringLiteral("opening, one paint")),
                 floor, [&] {
@@ -566,13 +568,14 @@ private Q_SLOTS:
                         shown->tmrNotCheckAndNotLeaveTimerTimer();
                         tiles = int(shown->board().tileNodes().size());
                     } else {
-                        const auto w = board();
+                        const auto &w = opened.emplace_back(board());
                         w->board().LoadBands(conn, QString());
                         QPainter canvas(&image);
                         w->RoomCanvas->PaintObjects(canvas, w->RoomCanvas->Objects());
                         tiles = int(w->board().tileNodes().size());
                     }
                 });
+        opened.clear();
         if (!floor)
             QCOMPARE(tiles, sizes.wristbands);
     }

@@ -26,9 +26,9 @@ class TGraphObject;
 // tiles::TileBoard's; this reads the rows and writes each tile's texts.
 //
 // A rebuild reads the resource types, the resources and the open bills with a query each
-// (never one query per tile), clears the board and inserts every tile afresh. A reload that finds the
-// same resources in the same order (the timer's, mostly) keeps the tiles where they are and
-// changes only what differs on each (state, colour, texts, bill).
+// (never one query per tile), clears the board and inserts every tile afresh. A reload that
+// finds the same resources in the same order (the timer's, mostly) keeps the tiles where they
+// are and changes only what differs on each (state, colour, texts, bill).
 namespace tiles {
 
 // What a tile shows for one resource state.
