@@ -190,8 +190,10 @@ void TGraphObject::FinishLoading()
 
 void TGraphObject::RenumberReference(quint32 oldID, quint32 newID)
 {
-    if (id == oldID)
+    if (id == oldID) {
         id = newID;
+        owner->NoteObjectID(id);
+    }
 }
 
 void TGraphObject::SubstituteObject(TGraphObject *oldObject, TGraphObject *newObject)
@@ -942,6 +944,7 @@ void TGraphObject::LoadFromStream(QIODevice &stream)
         if (!in.ReadString().isEmpty())
             TGraphPropertyReader::Fail(QStringLiteral("The object record holds child components"));
         id = readID;
+        owner->NoteObjectID(id);
     }
     if (!(states & stCreating)) {
         // Positions read from a record are stored raw: repaint the old area and tell the

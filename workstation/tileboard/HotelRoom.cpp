@@ -144,6 +144,10 @@ TGraphObject *THotelRoom::FindObjectByID(quint32 id) const
 quint32 THotelRoom::NextFreeID(const TGraphObject *object) const
 {
     quint32 id = object->ID() != 0 ? object->ID() : quint32(objects.Count() + 1);
+    // Above every ID held, so free without a look at each object: a board inserting its
+    // tiles one after another would otherwise compare each with all before it.
+    if (id > idCeiling)
+        return id;
     for (;;) {
         bool taken = false;
         for (int i = objects.Count() - 1; i >= 0; --i) {
@@ -167,12 +171,15 @@ void THotelRoom::ObjectsChanged(TGraphObject *object, TGraphObjectListAction act
             objects.Remove(object);
             return;
         }
+        NoteObjectID(object->ID());
         DoObjectInsert(object);
         NotifyObjectChange(object, chAppearance | chData | chPlacement);
         break;
     case laRemoved:
         if (object->Owner() != this)
             return;
+        if (objects.Count() == 0)
+            idCeiling = 0;
         if (object == dragSource)
             object->EndDrag(false);
         else if (object->States() & stDragging)

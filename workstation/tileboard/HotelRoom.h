@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPicture>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -72,6 +73,9 @@ public:
     void InvalidateBoard();
     void NotifyObjectChange(TGraphObject *object, TGraphChangeFlags flags);
     quint32 NextFreeID(const TGraphObject *object) const;
+    // Tells the board an ID one of its objects now holds (NextFreeID need not look above the
+    // highest one).
+    void NoteObjectID(quint32 id) { idCeiling = std::max(idCeiling, id); }
     GraphRect GetCachedBounds(TGraphBoundsKind kind);
     bool Modified() const { return modified; }
     void SetModified(bool value) { modified = value; }
@@ -395,6 +399,8 @@ private:
     const TGraphObjectClass *defaultLinkClass = nullptr;
     bool modified = false;
     bool destroying = false;
+    // No object of the board holds an ID above it (it falls back to 0 when the board is empty).
+    quint32 idCeiling = 0;
     Qt::CursorShape boardCursor = Qt::ArrowCursor;
 
     int updateCount = 0;

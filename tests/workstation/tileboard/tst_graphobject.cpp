@@ -203,6 +203,18 @@ private Q_SLOTS:
         board->FindObjectByID(2)->Free();
         // Two objects: the search starts at 3, which is taken.
         QCOMPARE(board->InsertNode({0, 0, 20, 20})->ID(), 4u);
+        // An ID read from a record is taken too: one object holding 2, the next is 3.
+        QBuffer record;
+        record.open(QIODevice::ReadWrite);
+        board->FindObjectByID(3)->SaveToStream(record);
+        board->Clear();
+        TGraphNode *read = board->InsertNode({0, 0, 20, 20});
+        QCOMPARE(read->ID(), 1u);
+        record.seek(0);
+        read->LoadFromStream(record);
+        QCOMPARE(read->ID(), 3u);
+        QCOMPARE(board->InsertNode({0, 0, 20, 20})->ID(), 2u);
+        QCOMPARE(board->InsertNode({0, 0, 20, 20})->ID(), 4u);
     }
 
     void changeClassKeepsIdentity()
