@@ -521,9 +521,9 @@ private Q_SLOTS:
 
     // The wristband board over the club's wristbands. Opening: the window made, the wristbands
     // and the open bills read, every tile built, placed and painted once. The timer's refresh:
-    // the orphaned wristbands freed, then the board read and its tiles repainted. The floor: the board's
-    // statements (the freeing, the wristband types, the wristbands, the open bills with their
-    // members) read to their last row.
+    // the orphaned wristbands freed, then the board read and its tiles repainted. The floor:
+    // the board's statements (the freeing, the wristband types, the wristbands, the open bills
+    // with their members) read to their last row.
     void wristbandBoard_data() { variantsOrFloor("refresh", "open", "refresh"); }
     void wristbandBoard()
     {
