@@ -97,12 +97,20 @@ TileBoard::TileBoard(THotelRoom *canvas, TileMetrics metrics, int screenWidth, Q
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     font.setBold(true);
+    // The strips' colours come from a palette: a style sheet would give each of the labels a
+    // style of its own to build, on every board opened.
+    QPalette colours = canvas->viewport()->palette();
+    colours.setColor(QPalette::Window, QColor(62, 131, 171));
+    colours.setColor(QPalette::WindowText, Qt::white);
     for (int i = 1; i <= TileLayout::HeaderCount; ++i) {
         auto *header = new QLabel(canvas->viewport());
         header->setObjectName(QStringLiteral("GLevelFenLei%1").arg(i));
         header->setFixedSize(110, TileLayout::HeaderHeight);
         header->setAutoFillBackground(true);
-        header->setStyleSheet(QStringLiteral("background-color: rgb(62,131,171); color: white;"));
+        // (the roles the viewport passes on are Base and Text)
+        header->setBackgroundRole(QPalette::Window);
+        header->setForegroundRole(QPalette::WindowText);
+        header->setPalette(colours);
         header->setFont(font);
         header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         header->hide();

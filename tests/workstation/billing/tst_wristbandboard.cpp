@@ -237,6 +237,10 @@ private Q_SLOTS:
         QLabel *header = w->findChild<QLabel *>(QStringLiteral("GLevelFenLei1"));
         QVERIFY(header && header->isVisible());
         QCOMPARE(header->text(), QStringLiteral(" ★男宾"));
+        const QImage strip = header->grab().toImage();
+        QCOMPARE(QColor(strip.pixel(strip.width() - 2, strip.height() / 2)), QColor(62, 131, 171));
+        QCOMPARE(header->palette().color(header->foregroundRole()), QColor(Qt::white));
+        QVERIFY(header->font().bold());
         QVERIFY(!w->findChild<QLabel *>(QStringLiteral("GLevelFenLei2"))->isVisible());
 
         // Selection: a click paints red, a second click gives the state colour back; a click
