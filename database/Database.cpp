@@ -300,15 +300,29 @@ void Database::noteOpening()
 QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
 {
     db.reopenIfLost();
-    if (!m_statement || m_driver != db.handle().driver() || m_openings != Database::openings()) {
+    if (m_driver != db.handle().driver() || m_openings != Database::openings()) {
         m_statement.reset();
-        // PostgreSQL sends a forward-only result row by row, each in a result of its own; a
-        // kept read is short, and comes faster whole.
-        m_statement.emplace(Statement(db, db.prepared(m_sql, db.engine() != Engine::PostgreSQL), m_sql));
+        m_plainRun.reset();
+        m_ranPlain = false;
         m_driver = db.handle().driver();
         m_openings = Database::openings();
     }
+    // PostgreSQL sends a forward-only result row by row, each in a result of its own; a kept
+    // read is short, and comes faster whole.
+    const bool forwardOnly = db.engine() != Engine::PostgreSQL;
+    if (!m_statement && params.isEmpty() && !m_ranPlain) {
+        m_ranPlain = true;
+        QSqlQuery &q = m_plainRun.emplace(db.handle());
+        q.setForwardOnly(forwardOnly);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(m_sql))
+            db.fail(q, m_sql);
+        return q;
+    }
+    m_plainRun.reset();
     try {
+        if (!m_statement)
+            m_statement.emplace(Statement(db, db.prepared(m_sql, forwardOnly), m_sql));
         return m_statement->run(params);
     } catch (...) {
         m_statement.reset();

@@ -122,11 +122,13 @@ private:
     QString m_sql;
 };
 
-// A statement a window runs again and again while it is open (a board's timer): prepared on
-// its first run and kept, so that the server parses and plans it once, not on every run. It is
-// prepared again on another connection, after any connection was opened or closed, and after a
-// run that failed. Read each run to its last row: on SQLite an unfinished read holds its
-// snapshot until the next run.
+// A statement a window runs again and again while it is open (a board's timer): prepared and
+// kept, so that the server parses and plans it once, not on every run. It is prepared again on
+// another connection, after any connection was opened or closed, and after a run that failed.
+// A statement without parameters runs plain the first time and is prepared on its second run:
+// on PostgreSQL the preparing is a round trip of its own, which a window that is opened and
+// closed again at once would pay for nothing. Read each run to its last row: on SQLite an
+// unfinished read holds its snapshot until the next run.
 class KeptStatement {
 public:
     explicit KeptStatement(QString sql) : m_sql(std::move(sql)) {}
@@ -136,6 +138,8 @@ public:
 private:
     QString m_sql;
     std::optional<Statement> m_statement;
+    std::optional<QSqlQuery> m_plainRun; // the first run of a statement without parameters
+    bool m_ranPlain = false;  // on this connection, since it was last opened
     const QSqlDriver *m_driver = nullptr;
     quint64 m_openings = 0;
 };

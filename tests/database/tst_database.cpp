@@ -355,6 +355,27 @@ private Q_SLOTS:
         // (the kept statement is back on the first connection before the second is closed)
         QCOMPARE(nameOf(t->db(), QStringLiteral("01")), QStringLiteral("白班"));
         again.close();
+
+        // Without parameters: the first run is plain, the later ones prepared; each reads what
+        // is there at its run, on each connection anew.
+        db::KeptStatement names(QStringLiteral("SELECT BanCiName FROM Sys_BanCi ORDER BY BanCiCode"));
+        const auto allNames = [&](const db::Database &db) {
+            QStringList found;
+            for (QSqlQuery &q = names.run(db); q.next();)
+                found << db::value::text(q.value(0));
+            return found.join(u',');
+        };
+        QCOMPARE(allNames(t->db()), QStringLiteral("白班,晚班,中班"));
+        t->db().run(QStringLiteral("UPDATE Sys_BanCi SET BanCiName = '夜班' WHERE BanCiCode = '03'"));
+        QCOMPARE(allNames(t->db()), QStringLiteral("白班,晚班,夜班"));
+        t->db().run(insert, {QStringLiteral("04"), QStringLiteral("早班")});
+        QCOMPARE(allNames(t->db()), QStringLiteral("白班,晚班,夜班,早班"));
+        db::Database third = t->connect(QStringLiteral("kept_third"));
+        third.run(QStringLiteral("DELETE FROM Sys_BanCi WHERE BanCiCode = '04'"));
+        QCOMPARE(allNames(third), QStringLiteral("白班,晚班,夜班"));
+        QCOMPARE(allNames(third), QStringLiteral("白班,晚班,夜班"));
+        QCOMPARE(allNames(t->db()), QStringLiteral("白班,晚班,夜班"));
+        third.close();
     }
 };
 

@@ -320,9 +320,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, keptRuns());
 
         // The kept statement is the first to run on the server again: it opens the connection
-        // again and is prepared anew there.
+        // again, runs plain there once and is prepared anew.
         QVERIFY(server.start());
         restart.stopped = false;
+        QVERIFY(keptRuns());
         QVERIFY(keptRuns());
         boxes.clear();
         lock.btnMainClick();
