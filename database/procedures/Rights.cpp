@@ -56,30 +56,29 @@ ResultSet rows(QSqlQuery &q, const QStringList &columns)
 ResultSet Pro_GetPopedom(const Database &db, const QString &userId, const QString &caption)
 {
     const ResultSet none{{QStringLiteral("Popedom")}, {}};
-    QSqlQuery menu = db.run(QStringLiteral("SELECT MN_ID FROM Sys_Menu WHERE MN_Name = ? ORDER BY MN_ID"), {caption});
-    QStringList menuIds;
-    while (menu.next())
-        menuIds << value::trimmed(menu.value(0));
-    if (menuIds.isEmpty())
+    // One statement, for every window opened asks it: the caption's menus in order, each with
+    // the user's state and the privilege row of his role (when he has one) for that menu.
+    QSqlQuery q = db.run(QStringLiteral("SELECT u.SU_ST, p.SR_ID, ") + privilegeFlags +
+                             QStringLiteral(" FROM Sys_Menu m LEFT JOIN Sys_user u ON u.SU_ID = ? "
+                                            "LEFT JOIN SYS_PRIVILEGES p ON p.SR_ID = TRIM(u.SR_ID) AND TRIM(u.SR_ID) <> '' "
+                                            "AND p.MN_ID = TRIM(m.MN_ID) "
+                                            "WHERE m.MN_Name = ? ORDER BY m.MN_ID"),
+                         {userId.trimmed(), caption});
+    if (!q.next())
         return none; // not a window the database knows: the reader's default applies
-
-    const UserRole u = userRole(db, userId);
-    if (u.isSuper)
+    if (value::trimmed(q.value(0)) == u"y")
         return {{QStringLiteral("Popedom")}, {{QString(12, u'1')}}};
 
-    QString text(12, u'0'); // a menu without a privilege row of the role: nothing granted
-    if (u.found && !u.roleId.isEmpty()) {
-        for (const QString &menuId : menuIds) {
-            QSqlQuery p = db.run(QStringLiteral("SELECT ") + privilegeFlags +
-                                     QStringLiteral(" FROM SYS_PRIVILEGES WHERE SR_ID = ? AND MN_ID = ?"),
-                                 {u.roleId, menuId});
-            if (p.next()) {
-                for (int i = 0; i < 12; ++i)
-                    text[i] = value::trimmed(p.value(i)) == u"1" ? u'1' : u'0';
-                break;
-            }
+    // The first menu with a privilege row of the role gives the rights; without one nothing
+    // is granted.
+    QString text(12, u'0');
+    do {
+        if (!q.value(1).isNull()) {
+            for (int i = 0; i < 12; ++i)
+                text[i] = value::trimmed(q.value(2 + i)) == u"1" ? u'1' : u'0';
+            break;
         }
-    }
+    } while (q.next());
     return {{QStringLiteral("Popedom")}, {{text}}};
 }
 

@@ -42,6 +42,11 @@ private Q_SLOTS:
         // A known window without a privilege row of the role grants nothing.
         QCOMPARE(popedom(QStringLiteral("0001"), QStringLiteral("仓库资料")), QStringLiteral("000000000000"));
         QCOMPARE(popedom(QStringLiteral("0002"), QStringLiteral("商品资料")), QStringLiteral("000000000000"));
+        QCOMPARE(popedom(QStringLiteral("nobody"), QStringLiteral("商品资料")), QStringLiteral("000000000000"));
+        // A caption of two menus: the first, by menu number, with a privilege row of the role.
+        exec(QStringLiteral("INSERT INTO Sys_Menu (MN_ID, MN_Name, FormName, FormStyle) VALUES ('400190', '仓库资料', 'Sp_Storefrm', '0')"));
+        exec(QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, Pri_Open, Pri_Query) VALUES ('01', '400', '400190', '1', '1')"));
+        QCOMPARE(popedom(QStringLiteral("0001"), QStringLiteral("仓库资料")), QStringLiteral("100000100000"));
         // A super user gets everything on every known window.
         QCOMPARE(popedom(QStringLiteral("boss"), QStringLiteral("仓库资料")), QStringLiteral("111111111111"));
         // A caption the database does not know: no row, and the reader grants everything.
