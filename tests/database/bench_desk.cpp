@@ -84,9 +84,10 @@ class bench_desk : public QObject {
         table.append({path, {}});
         return table.last().second;
     }
-    // Runs fn under QBENCHMARK and notes its mean time as the path's time or floor.
+    // Runs fn under QBENCHMARK and notes its mean time as the path's time or floor; untimed, when
+    // given, runs after each timed run, outside the time.
     template <typename Fn>
-    void measure(const QString &path, bool floor, Fn fn)
+    void measure(const QString &path, bool floor, Fn fn, const std::function<void()> &untimed = {})
     {
         QElapsedTimer clock;
         qint64 ns = 0, runs = 0;
@@ -95,6 +96,8 @@ class bench_desk : public QObject {
             fn();
             ns += clock.nsecsElapsed();
             ++runs;
+            if (untimed)
+                untimed();
         }
         (floor ? figures(path).floor : figures(path).path) = double(ns) / double(std::max<qint64>(runs, 1)) / 1e6;
     }
@@ -549,13 +552,15 @@ private Q_SLOTS:
             db::KeptStatement types, bands, bills;
         } kept(spec);
         workstation::wristbandboard::OrphanedBands orphans;
-        // The boards opened are closed after the timing: closing one is not part of opening it.
-        std::vector<std::unique_ptr<workstation::TSY_ShouPaiKaiDan>> opened;
+        // Each board opened is closed after its timing, before the next one opens: closing one is
+        // not part of opening it, and a desk has one board open at a time (the main window frees
+        // its child window before it opens another).
+        std::unique_ptr<workstation::TSY_ShouPaiKaiDan> opened;
         int tiles = 0;
         measure(QStringLiteral("wristband board: ") + (refresh ? QStringLiteral("timer refresh") : QStringLiteral("opening, one paint")),
                 floor, [&] {
                     if (floor) {
-                        // A board's first load prepares its statements; its timer runs them prepared.
+                        // A board's first load runs its statements afresh; its timer runs them prepared.
                         std::optional<Reads> opening;
                         if (refresh)
                             orphans.free(conn);
@@ -568,14 +573,13 @@ private Q_SLOTS:
                         shown->tmrNotCheckAndNotLeaveTimerTimer();
                         tiles = int(shown->board().tileNodes().size());
                     } else {
-                        const auto &w = opened.emplace_back(board());
-                        w->board().LoadBands(conn, QString());
+                        opened = board();
+                        opened->board().LoadBands(conn, QString());
                         QPainter canvas(&image);
-                        w->RoomCanvas->PaintObjects(canvas, w->RoomCanvas->Objects());
-                        tiles = int(w->board().tileNodes().size());
+                        opened->RoomCanvas->PaintObjects(canvas, opened->RoomCanvas->Objects());
+                        tiles = int(opened->board().tileNodes().size());
                     }
-                });
-        opened.clear();
+                }, [&] { opened.reset(); });
         if (!floor)
             QCOMPARE(tiles, sizes.wristbands);
     }
