@@ -12,7 +12,6 @@ const QString privilegeFlags = QStringLiteral(
     "Pri_Design, Pri_Export, Pri_Print");
 
 struct UserRole {
-    bool found = false;
     bool isSuper = false;
     QString roleId;
 };
@@ -22,7 +21,6 @@ UserRole userRole(const Database &db, const QString &userId)
     UserRole u;
     QSqlQuery q = db.run(QStringLiteral("SELECT SU_ST, SR_ID FROM Sys_user WHERE SU_ID = ?"), {userId.trimmed()});
     if (q.next()) {
-        u.found = true;
         u.isSuper = value::trimmed(q.value(0)) == u"y";
         u.roleId = value::trimmed(q.value(1));
     }
