@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "PubDM.h"
+#include "database/SysLog.h"
 #include "database/procedures/Procedures.h"
 
 QString ReadUserSetValue(const QString &section, const QString &key)
@@ -15,13 +16,6 @@ QString GetPopedomFor(const db::Database &db, const QString &userId, const QStri
     if (rs.isEmpty())
         return QString(12, u'1');
     return db::value::text(rs.first());
-}
-
-void WriteSysLogFor(const db::Database &db, const QString &userId, const QString &operation,
-                    const QString &actionCode, const QString &memo)
-{
-    db.run(QStringLiteral("INSERT INTO SYS_LOG (SU_ID, MA_NM, DO_TH, Memo) VALUES (?, ?, ?, ?)"),
-           {userId.trimmed().left(8), operation.left(40), actionCode.left(1), memo.left(200)});
 }
 
 QString GetPopedom(const QString &caption)

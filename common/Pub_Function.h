@@ -24,14 +24,9 @@ QString GetPopedomFor(const db::Database &db, const QString &userId, const QStri
 
 // The rights text of the signed-in user for a caption (on the data module's connection).
 QString GetPopedom(const QString &caption);
-// Appends one operation-log row for the signed-in user (on the data module's connection).
+// Appends one operation-log row for the signed-in user (on the data module's connection;
+// database/SysLog.h writes it).
 void WriteSysLog(const QString &operation, const QString &actionCode, const QString &memo);
-
-// Appends one operation-log row; the database fills DoDate. Runs in the caller's transaction
-// when one is open. Names and memos longer than their columns are cut to fit, so that a long
-// memo never fails the operation it records.
-void WriteSysLogFor(const db::Database &db, const QString &userId, const QString &operation,
-                    const QString &actionCode, const QString &memo);
 
 // "HH:mm" → minutes since midnight; a text of any other length gives 0; five characters
 // whose parts are not numbers raise TimeTextError.

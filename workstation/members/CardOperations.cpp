@@ -2,7 +2,7 @@
 
 #include "CardLookup.h"
 #include "CardTopUp.h"
-#include "common/Pub_Function.h"
+#include "database/SysLog.h"
 #include "database/CardAccount.h"
 #include "database/MemberRules.h"
 #include "database/Transaction.h"

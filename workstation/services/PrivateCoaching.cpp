@@ -1,6 +1,6 @@
 #include "PrivateCoaching.h"
 
-#include "common/Pub_Function.h"
+#include "database/SysLog.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
