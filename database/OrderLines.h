@@ -9,7 +9,7 @@
 // The order lines of the front desk's bills (SY_OrderDetail): the item as a line reads it,
 // the special price of a time window, the sales commission, the one rule of a line's charged
 // money and the insert of a new line. No widgets: the builders of the ordering dialog
-// (workstation/billing/OrderLineBuilder.h), the check-in and the quick checkout use them.
+// (database/desk/OrderLineBuilder.h), the check-in and the quick checkout use them.
 namespace db::orderlines {
 
 // ---- MoneyTotal ----

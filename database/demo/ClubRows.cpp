@@ -5,8 +5,8 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 #include "database/stock/Stock.h"
-#include "workstation/billing/OrderLineBuilder.h"
-#include "workstation/billing/WristbandOpening.h"
+#include "database/desk/OrderLineBuilder.h"
+#include "database/desk/WristbandOpening.h"
 
 #include <algorithm>
 #include <exception>
@@ -285,16 +285,16 @@ int courses(const Database &db, const QList<Card> &cards, std::mt19937 &random)
     return bookings;
 }
 
-workstation::OrderLineContext deskLineContext(const Database &db, const QString &bill, std::function<QDateTime()> now)
+db::orderlines::OrderLineContext deskLineContext(const Database &db, const QString &bill, std::function<QDateTime()> now)
 {
-    workstation::OrderLineContext context;
+    db::orderlines::OrderLineContext context;
     context.db = db;
     context.billCode = bill;
     context.machine = machine();
     context.shift = shift();
     context.user = user();
     context.storeCode = frontStore();
-    context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
+    context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<db::orderlines::VenuePick>(); };
     context.now = std::move(now);
     return context;
 }
@@ -303,23 +303,23 @@ QStringList openBills(const Database &db, const QStringList &wristbands, const Q
                       const QStringList &items, std::mt19937 &random)
 {
     const QDate today = db.serverNow().date();
-    const workstation::spkd::Desk desk{machine(), shift(), user(), today};
+    const db::spkd::Desk desk{machine(), shift(), user(), today};
     QStringList bills;
     int cardIndex = 0;
     for (int i = 0; i < wristbands.size(); ++i) {
         const QString locker = i % 2 == 0 && i / 2 < lockers.size() ? lockers[i / 2] : QString();
-        std::optional<workstation::spkd::Card> card;
+        std::optional<db::spkd::Card> card;
         if (i % 3 == 0 && !cards.isEmpty()) {
             const Card &c = cards[cardIndex++ % cards.size()];
-            card = workstation::spkd::Card{c.cardCode, c.chipCode, c.memberType, c.cardTypeCode};
+            card = db::spkd::Card{c.cardCode, c.chipCode, c.memberType, c.cardTypeCode};
         }
-        const workstation::spkd::Opening opened =
-            workstation::spkd::openBands(db, desk, {{wristbands[i], locker}}, wristbands[i], card, QString());
+        const db::spkd::Opening opened =
+            db::spkd::openBands(db, desk, {{wristbands[i], locker}}, wristbands[i], card, QString(), db.serverNow());
         if (!opened.ok())
             throw ProcedureError(QStringLiteral("wristband %1 was not opened: %2").arg(wristbands[i], opened.message));
         bills << opened.bills;
 
-        workstation::TOrderLineBuilder builder(deskLineContext(db, opened.lastBill(), [db] { return db.serverNow(); }));
+        db::orderlines::TOrderLineBuilder builder(deskLineContext(db, opened.lastBill(), [db] { return db.serverNow(); }));
         const int lines = items.isEmpty() ? 0 : pick(random, 1, 3);
         for (int l = 0; l < lines; ++l) {
             if (!builder.AddLine(items[pick(random, 0, items.size() - 1)], Money::fromWhole(pick(random, 1, 2))))

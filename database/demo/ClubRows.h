@@ -4,7 +4,7 @@
 // methods, card types, goods, stores, venues, lockers, wristbands), the members' names, the
 // bulk insert, and the stock receipts and open bills written through their writers.
 #include "database/Database.h"
-#include "workstation/billing/OrderLineBuilder.h"
+#include "database/desk/OrderLineBuilder.h"
 
 #include <QDate>
 #include <QList>
@@ -96,7 +96,7 @@ int courses(const Database &db, const QList<Card> &cards, std::mt19937 &random);
 
 // What the line builder needs of the demo's desk to order on a bill: its workstation, shift,
 // user and store, no venue asked for, the lines built at the moment now gives.
-workstation::OrderLineContext deskLineContext(const Database &db, const QString &bill, std::function<QDateTime()> now);
+db::orderlines::OrderLineContext deskLineContext(const Database &db, const QString &bill, std::function<QDateTime()> now);
 
 // Opens wristbands through the front desk's writer, every other one with a locker and every
 // third one on a member card, and orders lines on each through the line builder; returns the

@@ -11,7 +11,7 @@
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
-#include "workstation/billing/WristbandOpening.h"
+#include "database/desk/WristbandOpening.h"
 #include "workstation/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
 
@@ -117,17 +117,17 @@ struct WeekBill {
 void settleBill(const Database &db, const WeekBill &w, const QStringList &items, ClockAt &clock, std::mt19937 &random)
 {
     clock.set(w.openAt);
-    std::optional<workstation::spkd::Card> onCard;
+    std::optional<db::spkd::Card> onCard;
     if (w.card)
-        onCard = workstation::spkd::Card{w.card->cardCode, w.card->chipCode, w.card->memberType, w.card->cardTypeCode};
-    const workstation::spkd::Opening opened = workstation::spkd::openBands(
-        db, {machine(), shift(), user(), w.openAt.date()}, {{w.wristband, w.locker}}, w.wristband, onCard, QString());
+        onCard = db::spkd::Card{w.card->cardCode, w.card->chipCode, w.card->memberType, w.card->cardTypeCode};
+    const db::spkd::Opening opened = db::spkd::openBands(
+        db, {machine(), shift(), user(), w.openAt.date()}, {{w.wristband, w.locker}}, w.wristband, onCard, QString(), w.openAt);
     if (!opened.ok())
         throw ProcedureError(QStringLiteral("wristband %1 was not opened: %2").arg(w.wristband, opened.message));
     const QString bill = opened.lastBill();
 
     const QDateTime orderedAt = w.openAt.addSecs(5 * 60);
-    workstation::TOrderLineBuilder builder(deskLineContext(db, bill, [orderedAt] { return orderedAt; }));
+    db::orderlines::TOrderLineBuilder builder(deskLineContext(db, bill, [orderedAt] { return orderedAt; }));
     const auto order = [&](const QString &item, int number) {
         if (!builder.AddLine(item, Money::fromWhole(number)))
             throw ProcedureError(QStringLiteral("a line of bill %1 was not ordered").arg(bill));

@@ -28,10 +28,11 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
 #include "workstation/billing/MemberHintPanel.h"
-#include "workstation/billing/OrderLineBuilder.h"
+#include "database/desk/OrderLineBuilder.h"
 #include "workstation/billing/UntSY_ShouPaiKaiDan.h"
+#include "database/desk/WristbandBoard.h"
 #include "workstation/billing/WristbandBoard.h"
-#include "workstation/billing/WristbandOpening.h"
+#include "database/desk/WristbandOpening.h"
 #include "workstation/members/CardLookup.h"
 #include "workstation/members/CardTopUp.h"
 #include "workstation/members/MemberForms.h"
@@ -154,7 +155,7 @@ class bench_desk : public QObject {
         alreadyInsideOrOnLeave(conn, r.cardCode, today);
         const common::Record row = card.current();
         if (row.text(QStringLiteral("MemberType")) == u"3")
-            workstation::spkd::dailyLimitRefusal(conn, {r.cardCode, row.text(QStringLiteral("ChipCode")), QStringLiteral("3"),
+            db::spkd::dailyLimitRefusal(conn, {r.cardCode, row.text(QStringLiteral("ChipCode")), QStringLiteral("3"),
                                                         row.text(QStringLiteral("CardTypeCode"))},
                                                  code, QStringLiteral("2"), today);
         return true;
@@ -206,16 +207,16 @@ class bench_desk : public QObject {
     }
     bool orderLine(const db::Database &conn, const QString &bill, const QString &item)
     {
-        workstation::OrderLineContext c;
+        db::orderlines::OrderLineContext c;
         c.db = conn;
         c.billCode = bill;
         c.machine = QStringLiteral("BENCH");
         c.shift = QStringLiteral("01");
         c.user = QStringLiteral("admin");
         c.storeCode = QStringLiteral("01");
-        c.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
+        c.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<db::orderlines::VenuePick>(); };
         c.now = [conn] { return conn.serverNow(); };
-        workstation::TOrderLineBuilder builder(c);
+        db::orderlines::TOrderLineBuilder builder(c);
         return builder.AddLine(item, Money::fromWhole(1));
     }
 
@@ -243,9 +244,9 @@ class bench_desk : public QObject {
     QString openBillWithLines(const db::Database &conn, const QString &band, const QString &card, const QStringList &goods,
                               const QStringList &services, const QString &countCardCode)
     {
-        const workstation::spkd::Opening o = workstation::spkd::openBands(
+        const db::spkd::Opening o = db::spkd::openBands(
             conn, {QStringLiteral("BENCH"), QStringLiteral("01"), QStringLiteral("admin"), QDate::currentDate()}, {{band, QString()}}, band,
-            workstation::spkd::Card{card, QString(), QStringLiteral("1"), QStringLiteral("01")}, QString());
+            db::spkd::Card{card, QString(), QStringLiteral("1"), QStringLiteral("01")}, QString(), QDateTime::currentDateTime());
         if (!o.ok())
             return QString();
         for (const QString &item : goods + services)
@@ -457,9 +458,10 @@ private Q_SLOTS:
                 db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = ?, XFMoneyTotal = ?, LastXFDateTime = ? WHERE CardCode = ?"),
                          {QVariant::fromValue(Money::fromWhole(80)), QVariant::fromValue(Money::fromWhole(20)), QDateTime::currentDateTime(), cardCode(i)});
             } else {
-                const workstation::spkd::Opening o = workstation::spkd::openBands(
+                const db::spkd::Opening o = db::spkd::openBands(
                     db(), {QStringLiteral("BENCH"), QStringLiteral("01"), QStringLiteral("admin"), QDate::currentDate()}, {{band, QString()}},
-                    band, workstation::spkd::Card{cardCode(i), chipCode(i), QStringLiteral("1"), QStringLiteral("01")}, QString());
+                    band, db::spkd::Card{cardCode(i), chipCode(i), QStringLiteral("1"), QStringLiteral("01")}, QString(),
+                    QDateTime::currentDateTime());
                 if (!o.ok())
                     QFAIL(qPrintable(o.message));
                 cardDeduction(db(), cardCode(i));
@@ -551,7 +553,7 @@ private Q_SLOTS:
             std::array<db::KeptStatement *, 3> all() { return {&types, &bands, &bills}; }
             db::KeptStatement types, bands, bills;
         } kept(spec);
-        workstation::wristbandboard::OrphanedBands orphans;
+        db::wristbandboard::OrphanedBands orphans;
         // Each board opened is closed after its timing, before the next one opens: closing one is
         // not part of opening it, and a desk has one board open at a time (the main window frees
         // its child window before it opens another).

@@ -3,12 +3,13 @@
 // The club's books written through its own writers, for the report tests: master data, bills
 // opened on wristbands and ordered through the line builder, and checkouts computed and saved
 // as the checkout dialog does.
+#include "common/ServerClock.h"
 #include "database/Checkout.h"
 #include "database/CheckoutAmounts.h"
 #include "database/OrderLines.h"
+#include "database/desk/OrderLineBuilder.h"
+#include "database/desk/WristbandOpening.h"
 #include "tests/support/Workstation.h"
-#include "workstation/billing/OrderLineBuilder.h"
-#include "workstation/billing/WristbandOpening.h"
 
 #include <QtTest>
 
@@ -59,26 +60,26 @@ public:
     // A bill opened on a wristband with its lines ordered through the line builder.
     QString order(const char *wristband, const char *card, const QDateTime &at, const QList<std::pair<const char *, const char *>> &lines)
     {
-        std::optional<workstation::spkd::Card> onCard;
+        std::optional<db::spkd::Card> onCard;
         if (card)
-            onCard = workstation::spkd::Card{QLatin1String(card), QString(QStringLiteral("CHIP") + QLatin1String(card)),
+            onCard = db::spkd::Card{QLatin1String(card), QString(QStringLiteral("CHIP") + QLatin1String(card)),
                                              db::value::text(db().scalar(QStringLiteral("SELECT MemberType FROM HY_Member WHERE CardCode = ?"),
                                                                          {QLatin1String(card)})),
                                              db::value::text(db().scalar(QStringLiteral("SELECT CardTypeCode FROM HY_Member WHERE CardCode = ?"),
                                                                          {QLatin1String(card)}))};
-        const workstation::spkd::Opening opened = workstation::spkd::openBands(
+        const db::spkd::Opening opened = db::spkd::openBands(
             db(), {machine, QString(), QStringLiteral("admin"), at.date()}, {{QLatin1String(wristband), QString()}},
-            QLatin1String(wristband), onCard, QString());
+            QLatin1String(wristband), onCard, QString(), common::clock::now());
         if (!opened.ok())
             qFatal("not opened: %s", qPrintable(opened.message));
-        workstation::OrderLineContext context;
+        db::orderlines::OrderLineContext context;
         context.db = db();
         context.billCode = opened.lastBill();
         context.machine = machine;
         context.user = QStringLiteral("admin");
-        context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<workstation::VenuePick>(); };
+        context.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<db::orderlines::VenuePick>(); };
         context.now = [at] { return at; };
-        workstation::TOrderLineBuilder builder(context);
+        db::orderlines::TOrderLineBuilder builder(context);
         for (const auto &[item, number] : lines)
             if (!builder.AddLine(QLatin1String(item), m(number)))
                 qFatal("line %s not ordered", item);

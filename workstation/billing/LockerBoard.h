@@ -8,8 +8,8 @@
 #include <QString>
 
 // The rules of the locker hire board and the hire list that are not about widgets: the
-// board's tiles, the tile menu by the locker's stored state, the stop of a hire and the hire
-// rows the rental dialog and the hire list read. The windows (TSY_CWGHire, TSY_CWGHireLog)
+// board's tiles, the tile menu by the locker's stored state and the hire rows the rental
+// dialog and the hire list read (the stop of a hire is database/desk/LockerHire.h). The windows (TSY_CWGHire, TSY_CWGHireLog)
 // show their messages.
 //
 // A locker's Status holds the HireType ("CZ" long, "LZ" short) of its open hire (an SY_ChuWu
@@ -38,16 +38,5 @@ QString memberTypeName();
 // The hire rows the rental dialog is given: every column of the hire with MemberTypeName,
 // MemberName, CardYuE, CardTypeName and ChuWuGuiName.
 QString hireSelect();
-
-enum class StopResult { Stopped, Changed };
-// Ends the hire of a locker in one transaction: the hire (hireCode, when it names a hire of
-// that locker) is stamped with user and now only while it is open, and the locker freed only
-// while it still holds that hire (its Status "CZ"/"LZ" and its vouCode the hire's bill). When
-// hireCode names no hire of the locker, the locker is freed only while it holds no open hire
-// and its vouCode is still hireCode. Every unsettled bill that names the locker lets it go.
-// Changed when another desk changed the hire or the locker
-// since the board was drawn: then nothing is written. A database error is raised.
-StopResult stopHire(const db::Database &db, const QString &lockerCode, const QString &hireCode, const QString &user,
-                    const QDateTime &now);
 
 } // namespace workstation::lockerboard

@@ -61,10 +61,10 @@ TBillListsDlg::TBillListsDlg(QWidget *owner, const QString &leftTitle, const QSt
     connect(lstRight, &QTableWidget::cellDoubleClicked, this, [this] { moveLeft(); });
 }
 
-void TBillListsDlg::fill(QTableWidget *list, const QList<desk::GroupBill> &bills)
+void TBillListsDlg::fill(QTableWidget *list, const QList<db::desk::GroupBill> &bills)
 {
     list->setRowCount(0);
-    for (const desk::GroupBill &bill : bills) {
+    for (const db::desk::GroupBill &bill : bills) {
         const int r = list->rowCount();
         list->insertRow(r);
         list->setItem(r, 0, new QTableWidgetItem(bill.vouCode));
@@ -75,14 +75,14 @@ void TBillListsDlg::fill(QTableWidget *list, const QList<desk::GroupBill> &bills
         list->setCurrentCell(0, 0);
 }
 
-desk::GroupBill TBillListsDlg::rowOf(const QTableWidget *list, int row)
+db::desk::GroupBill TBillListsDlg::rowOf(const QTableWidget *list, int row)
 {
     return {list->item(row, 0)->text(), list->item(row, 1)->text(), list->item(row, 2)->text()};
 }
 
-QList<desk::GroupBill> TBillListsDlg::rows(const QTableWidget *list)
+QList<db::desk::GroupBill> TBillListsDlg::rows(const QTableWidget *list)
 {
-    QList<desk::GroupBill> out;
+    QList<db::desk::GroupBill> out;
     for (int r = 0; r < list->rowCount(); ++r)
         out.append(rowOf(list, r));
     return out;
@@ -93,7 +93,7 @@ void TBillListsDlg::moveRow(QTableWidget *from, QTableWidget *to)
     const int r = from->currentRow();
     if (r < 0)
         return;
-    const desk::GroupBill bill = rowOf(from, r);
+    const db::desk::GroupBill bill = rowOf(from, r);
     const QBrush text = from->item(r, 0)->foreground(), back = from->item(r, 0)->background();
     from->removeRow(r);
     const int at = to->rowCount();
@@ -145,7 +145,7 @@ void TSY_BingDanDlg::FormShow()
                       value::text(db.scalar(QStringLiteral("SELECT ShouPaiCode FROM SY_OpenOrder WHERE vouCode = ?"), {VouCode}));
         }
         setWindowTitle(QStringLiteral("并单结账 - %1").arg(caption));
-        fill(lstLeft, desk::mergeCandidates(db, VouCode, group, common::GetMachineName()));
+        fill(lstLeft, db::desk::mergeCandidates(db, VouCode, group, common::GetMachineName()));
         fill(lstRight, {});
     } catch (const db::DbError &e) {
         qCWarning(lcGroups).noquote() << "merge candidates failed:" << e.technical();
@@ -160,10 +160,10 @@ void TSY_BingDanDlg::btnOKClick()
     if (!AskConfirm(QStringLiteral("并单成功后,主单将支付所有子单的消费金额!")))
         return;
     try {
-        NewMergevouCode = desk::mergeBills(common::PubDM->AdoConn, VouCode, MergevouCode.trimmed(), rows(lstRight),
+        NewMergevouCode = db::desk::mergeBills(common::PubDM->AdoConn, VouCode, MergevouCode.trimmed(), rows(lstRight),
                                            common::GetMachineName(),
                                            [this](const QString &memo) { WriteLog(QStringLiteral("并单结账"), QStringLiteral("BD"), memo); });
-    } catch (const desk::DeskRefusal &r) {
+    } catch (const db::desk::DeskRefusal &r) {
         ShowInfoBox(r.message);
         return;
     } catch (const db::DbError &e) {
@@ -190,7 +190,7 @@ void TSY_ChaiDanDlg::FormShow()
     setWindowTitle(QStringLiteral(" 拆单结账 -并单单号：%1").arg(MergevouCode));
     MainBandMoved = false;
     try {
-        fill(lstLeft, desk::groupForSplit(common::PubDM->AdoConn, MergevouCode.trimmed()));
+        fill(lstLeft, db::desk::groupForSplit(common::PubDM->AdoConn, MergevouCode.trimmed()));
         fill(lstRight, {});
         const QColor tip = QToolTip::palette().color(QPalette::ToolTipBase);
         for (int r = 0; r < lstLeft->rowCount(); ++r)
@@ -234,11 +234,11 @@ void TSY_ChaiDanDlg::btnOKClick()
         return lstLeft->setFocus();
     }
     const int focusedRow = std::max(0, lstRight->currentRow());
-    const desk::GroupBill focused = rowOf(lstRight, focusedRow);
-    if (!AskConfirm(desk::splitQuestion(rows(lstRight), focused.wristband)))
+    const db::desk::GroupBill focused = rowOf(lstRight, focusedRow);
+    if (!AskConfirm(db::desk::splitQuestion(rows(lstRight), focused.wristband)))
         return;
     try {
-        const desk::SplitResult result = desk::splitBills(common::PubDM->AdoConn, MergevouCode.trimmed(), rows(lstRight),
+        const db::desk::SplitResult result = db::desk::splitBills(common::PubDM->AdoConn, MergevouCode.trimmed(), rows(lstRight),
                                                           focused.vouCode, VouCode, common::GetMachineName());
         OutVouCode = result.outVouCode;
         OutMergevouCode = result.outMergevouCode;

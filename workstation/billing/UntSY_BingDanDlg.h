@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeskChanges.h"
+#include "database/desk/DeskChanges.h"
 #include "workstation/shell/BaseDialog.h"
 
 class QTableWidget;
@@ -16,9 +16,9 @@ public:
     QTableWidget *lstLeft, *lstRight;
     QPushButton *btnToRight, *btnToLeft;
 
-    static void fill(QTableWidget *list, const QList<desk::GroupBill> &bills);
-    static QList<desk::GroupBill> rows(const QTableWidget *list);
-    static desk::GroupBill rowOf(const QTableWidget *list, int row);
+    static void fill(QTableWidget *list, const QList<db::desk::GroupBill> &bills);
+    static QList<db::desk::GroupBill> rows(const QTableWidget *list);
+    static db::desk::GroupBill rowOf(const QTableWidget *list, int row);
 
 public Q_SLOTS:
     virtual void moveRight();

@@ -8,6 +8,7 @@
 #include "common/PubDM.h"
 #include "common/Seams.h"
 #include "database/Errors.h"
+#include "database/desk/LockerHire.h"
 #include "workstation/shell/Application.h"
 #include "workstation/tileboard/GraphNode.h"
 #include "workstation/tileboard/HotelRoom.h"
@@ -261,8 +262,8 @@ void TSY_CWGHire::actTZExecute()
         if (AskConfirm(QStringLiteral("确认要停租储物柜[") + SelectedChuWuGuiCode + QStringLiteral("]吗?"))) {
             try {
                 const db::Database &db = common::PubDM->AdoConn;
-                if (lockerboard::stopHire(db, SelectedChuWuGuiCode, SelectedVouCode, common::PubDM->LoginUserId(), db.serverNow())
-                    == lockerboard::StopResult::Changed)
+                if (db::lockerboard::stopHire(db, SelectedChuWuGuiCode, SelectedVouCode, common::PubDM->LoginUserId(), db.serverNow())
+                    == db::lockerboard::StopResult::Changed)
                     ShowInfoBox(QStringLiteral("储物柜[") + SelectedChuWuGuiCode + QStringLiteral("]状态已改变,请刷新后重试!"));
             } catch (const db::DbError &e) {
                 qCWarning(lcLockerBoard).noquote() << "stop failed:" << e.technical();

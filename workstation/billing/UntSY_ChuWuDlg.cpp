@@ -180,7 +180,7 @@ void TSY_ChuWuDlg::FormShow()
                            "FROM HY_Member m LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode WHERE m.CardCode = ? OR m.ChipCode = ?"),
             {edtCardCode->text().trimmed(), edtCardCode->text().trimmed()});
         if (q.next()) {
-            m_card = desk::RentalCard{value::text(q.value(0)), value::text(q.value(1)), value::text(q.value(2)), value::text(q.value(3)),
+            m_card = db::desk::RentalCard{value::text(q.value(0)), value::text(q.value(1)), value::text(q.value(2)), value::text(q.value(3)),
                                       value::text(q.value(4)), value::text(q.value(5)), value::money(q.value(6))};
             edtMemberName->setText(m_card->memberName);
             edtCardType->setText(m_card->cardTypeName);
@@ -204,8 +204,8 @@ void TSY_ChuWuDlg::LookupRentalCard(const QString &code)
 {
     m_card.reset();
     try {
-        m_card = desk::lookupRentalCard(common::PubDM->AdoConn, code.trimmed(), common::clock::today());
-    } catch (const desk::DeskRefusal &r) {
+        m_card = db::desk::lookupRentalCard(common::PubDM->AdoConn, code.trimmed(), common::clock::today());
+    } catch (const db::desk::DeskRefusal &r) {
         ShowInfoBox(r.message);
     } catch (const db::DbError &e) {
         qCWarning(lcRental).noquote() << "card lookup failed:" << e.technical();
@@ -263,7 +263,7 @@ void TSY_ChuWuDlg::btnOKClick()
     }
     const db::Database &db = common::PubDM->AdoConn;
     try {
-        if (!desk::rentCovered(db, m_card->cardCode, *rent)) {
+        if (!db::desk::rentCovered(db, m_card->cardCode, *rent)) {
             ShowInfoBox(QStringLiteral("卡中余额不足[") + edtHireMoney->text().trimmed() + QStringLiteral("],请及时充值!"));
             return edtHireMoney->setFocus();
         }
@@ -285,7 +285,7 @@ void TSY_ChuWuDlg::btnOKClick()
     InitBusinessDay();
     if (!AskConfirm(QStringLiteral("确认要租用储物柜[") + ChuWuGuiName + QStringLiteral("]吗?")))
         return;
-    desk::Rental rental;
+    db::desk::Rental rental;
     rental.renewal = Mode == u"Edit";
     rental.vouCode = RentalVouCode;
     rental.billCode = edtopvouCode->text().trimmed();
@@ -297,10 +297,10 @@ void TSY_ChuWuDlg::btnOKClick()
     rental.rent = *rent;
     rental.memo = mmMemo->toPlainText();
     try {
-        desk::saveRental(db, rental, {common::PubDM->LoginUserId(), MachineName, ShiftCodeToWrite()});
+        db::desk::saveRental(db, rental, {common::PubDM->LoginUserId(), MachineName, ShiftCodeToWrite()});
         m_created = value::dateTime(db.scalar(QStringLiteral("SELECT CreateDateTime FROM SY_ChuWu WHERE vouCode = ?"), {RentalVouCode}))
                         .value_or(m_created);
-    } catch (const desk::DeskRefusal &r) {
+    } catch (const db::desk::DeskRefusal &r) {
         ShowInfoBox(r.message);
         return;
     } catch (const db::DbError &e) {
@@ -329,7 +329,7 @@ void TSY_ChuWuDlg::PrintRentalSlip()
 {
     TextSlip slip;
     slip.clubName = value::text(common::PubDM->AdoConn.scalar(QStringLiteral("SELECT cm_name FROM sys_Parameter")));
-    slip.lines = desk::rentalSlipLines(RentalVouCode, ChuWuGuiName, shownDate(edtBegDate), shownDate(edtEndDate), edtCardCode->text(),
+    slip.lines = db::desk::rentalSlipLines(RentalVouCode, ChuWuGuiName, shownDate(edtBegDate), shownDate(edtEndDate), edtCardCode->text(),
                                        edtMemberName->text(), edtHireMoney->text(), common::PubDM->LoginUserId(), m_created);
     printSlip(slip, GetDefaultPrinter());
 }

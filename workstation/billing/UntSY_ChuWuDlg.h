@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeskChanges.h"
+#include "database/desk/DeskChanges.h"
 #include "workstation/shell/BaseDialog.h"
 
 #include <optional>
@@ -57,7 +57,7 @@ public Q_SLOTS:
 protected:
 
 private:
-    std::optional<desk::RentalCard> m_card;  // the card the last lookup accepted
+    std::optional<db::desk::RentalCard> m_card;  // the card the last lookup accepted
     members::CardReadControl *m_reader = nullptr;
     QDateTime m_created;
 };

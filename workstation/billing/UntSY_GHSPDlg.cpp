@@ -1,9 +1,9 @@
 #include "UntSY_GHSPDlg.h"
 
-#include "DeskChanges.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "database/Errors.h"
+#include "database/desk/DeskChanges.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -146,8 +146,8 @@ void TSY_GHSPDlg::btnOKClick()
         }
         if (!AskConfirm(QStringLiteral("确定要将手牌号[") + oldCode + QStringLiteral("]更换为[") + newCode + QStringLiteral("]吗?")))
             return;
-        desk::changeWristband(db, VouCode, oldCode, newCode);
-    } catch (const desk::DeskRefusal &) {
+        db::desk::changeWristband(db, VouCode, oldCode, newCode);
+    } catch (const db::desk::DeskRefusal &) {
         ShowInfoBox(QStringLiteral("更换手牌失败!"));
         return;
     } catch (const db::DbError &e) {
@@ -207,8 +207,8 @@ void TSY_GHCWGDlg::btnOKClick()
         }
         if (!AskConfirm(QStringLiteral("确定要将储物柜[") + oldCode + QStringLiteral("]更换为[") + newCode + QStringLiteral("]吗?")))
             return;
-        desk::changeLocker(common::PubDM->AdoConn, VouCode, oldCode, newCode);
-    } catch (const desk::DeskRefusal &) {
+        db::desk::changeLocker(common::PubDM->AdoConn, VouCode, oldCode, newCode);
+    } catch (const db::desk::DeskRefusal &) {
         ShowInfoBox(QStringLiteral("更换储物柜失败!"));
         return;
     } catch (const db::DbError &e) {

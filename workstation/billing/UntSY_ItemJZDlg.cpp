@@ -15,8 +15,7 @@
 #include "database/Checkout.h"
 #include "database/Bills.h"
 #include "database/MemberDiscounts.h"
-#include "database/OrderLines.h"
-#include "database/Transaction.h"
+#include "database/desk/LineChanges.h"
 #include "database/procedures/Procedures.h"
 #include "devices/PosLed.h"
 #include "workstation/members/CardLookup.h"
@@ -323,7 +322,7 @@ TSY_ItemJZDlg::TSY_ItemJZDlg(QWidget *owner) : TBaseDialog_frm(owner)
 
     (new common::FieldBinder(mtmoreCheck, this))->bind(DataGridDBTableView3);
     DataGridDBTableView3->setInPlaceEditing(true);
-    DataGridDBTableView3->setColumnEditor(QStringLiteral("CheckoutMoney"), {common::ColumnEditor::Kind::Money});
+    DataGridDBTableView3->setColumnEditor(QStringLiteral("CheckoutMoney"), {common::ColumnEditor::Kind::Money, 0, {}, {}});
     DataGridDBTableView3->setColumnColour(QStringLiteral("CheckoutTypeName"), QColor(), QColor(192, 220, 192));
 }
 
@@ -836,22 +835,10 @@ void TSY_ItemJZDlg::btnXGDJClick()
         ShowInfoBox(QStringLiteral("项目单价不能小于0!"));
         return;
     }
-    const QString lineCode = line.text(QStringLiteral("kvouCode"));
-    const QString bill = line.text(QStringLiteral("vouCode")).trimmed();
-    const Money old = line.money(QStringLiteral("price"));
+    const db::desk::CheckoutLine changed{line.text(QStringLiteral("kvouCode")), line.text(QStringLiteral("vouCode")).trimmed(), item};
     try {
-        const db::Database &db = common::PubDM->AdoConn;
-        db::Transaction tx(db);
-        db.run(QStringLiteral("UPDATE SY_OrderDetail SET price = ?, Discount = 1, DiscountMemo = ?, editPriceUser = ?, "
-                              "editPriceDateTime = ?, editPriceMemo = ? WHERE kvouCode = ?"),
-               db::Params{QVariant::fromValue(*value), QStringLiteral("手改单价"), common::PubDM->LoginUserId(),
-                db::canonicalDateTime(db.serverNow()),
-                QString(QStringLiteral("修改单价：[") + old.toPlain() + QStringLiteral("]->[") + (*value).toPlain() + QStringLiteral("]")), lineCode});
-        db::orderlines::writeMoneyTotal(db, lineCode);
-        WriteLog(QStringLiteral("修改单价"), QStringLiteral("6"),
-                 QStringLiteral("单号[") + bill + QStringLiteral("]项目编码[") + item + QStringLiteral("]修改单价[") + old.toPlain()
-                     + QStringLiteral("]->") + (*value).toPlain());
-        tx.commit();
+        db::desk::setCheckoutPrice(common::PubDM->AdoConn, changed, line.money(QStringLiteral("price")), *value,
+                                   common::PubDM->LoginUserId());
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "price change failed:" << e.technical();
         ShowErrorBox(QStringLiteral("保存数据失败!"));
@@ -874,19 +861,11 @@ void TSY_ItemJZDlg::btnXMZKClick()
         return;
     }
     const common::Record line = qryOrderDetail->current();
-    const QString lineCode = line.text(QStringLiteral("kvouCode"));
-    const Money old = line.money(QStringLiteral("Discount"));
+    const db::desk::CheckoutLine changed{line.text(QStringLiteral("kvouCode")), line.text(QStringLiteral("vouCode")).trimmed(),
+                                         line.text(QStringLiteral("ItemCode")).trimmed()};
     try {
-        const db::Database &db = common::PubDM->AdoConn;
-        db::Transaction tx(db);
-        db.run(QStringLiteral("UPDATE SY_OrderDetail SET Discount = ?, DiscountMemo = ? WHERE kvouCode = ?"),
-               {QVariant::fromValue(*value), QStringLiteral("手改折扣"), lineCode});
-        db::orderlines::writeMoneyTotal(db, lineCode);
-        WriteLog(QStringLiteral("修改折扣率"), QStringLiteral("6"),
-                 QStringLiteral("单号[") + line.text(QStringLiteral("vouCode")).trimmed() + QStringLiteral("]项目编码[")
-                     + line.text(QStringLiteral("ItemCode")).trimmed() + QStringLiteral("]修改折扣率[") + old.toPlain()
-                     + QStringLiteral("]->") + (*value).toPlain());
-        tx.commit();
+        db::desk::setCheckoutDiscount(common::PubDM->AdoConn, changed, line.money(QStringLiteral("Discount")), *value,
+                                      common::PubDM->LoginUserId());
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "discount change failed:" << e.technical();
         ShowErrorBox(QStringLiteral("保存数据失败!"));
@@ -1424,23 +1403,7 @@ void TSY_ItemJZDlg::FormClose()
     if (!m_saved && !m_locked.isEmpty()) {
         // What a checkout not saved leaves behind goes back: card discounts and deductions.
         try {
-            const db::Database &db = common::PubDM->AdoConn;
-            db::Transaction tx(db);
-            const QStringList bills = checkoutBills();
-            db::memberdiscounts::reset(db, bills);
-            for (const QString &bill : bills) {
-                QStringList lines;
-                QSqlQuery q = db.run(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCheckOut, 'n') = 'n' "
-                                                    "AND (COALESCE(JiCiNumber, 0) <> 0 OR COALESCE(ShiDuanNumber, 0) <> 0)"),
-                                     {bill});
-                while (q.next())
-                    lines << db::value::text(q.value(0));
-                for (const QString &line : lines) {
-                    db.run(QStringLiteral("UPDATE SY_OrderDetail SET JiCiNumber = 0, ShiDuanNumber = 0 WHERE kvouCode = ?"), {line});
-                    db::orderlines::writeMoneyTotal(db, line);
-                }
-            }
-            tx.commit();
+            db::desk::undoUnsavedCheckout(common::PubDM->AdoConn, VouCode, MergevouCode);
         } catch (const db::DbError &e) {
             qCWarning(lcCheckout).noquote() << "undo on close failed:" << e.technical();
             ShowErrorBox(QStringLiteral("保存数据失败!"));

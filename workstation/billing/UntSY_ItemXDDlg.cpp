@@ -1,9 +1,9 @@
 #include "UntSY_ItemXDDlg.h"
 
-#include "OrderLineBuilder.h"
 #include "UntFrmSY_EditPriceItem.h"
 #include "UntPub_ChangDiChoiceDlg.h"
 #include "UntPub_DropDownForm.h"
+#include "WindowLineContext.h"
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
@@ -13,9 +13,9 @@
 #include "common/ServerClock.h"
 #include "database/Bills.h"
 #include "database/MemberDiscounts.h"
-#include "database/OrderLines.h"
 #include "database/TableColumns.h"
 #include "database/TextSearch.h"
+#include "database/desk/DeskChanges.h"
 #include "workstation/shell/Application.h"
 #include "database/Transaction.h"
 #include "workstation/members/CardTopUp.h"
@@ -43,12 +43,6 @@ namespace itemxd {
 
 namespace {
 
-QString flag(const QVariant &v)
-{
-    const QString f = db::value::trimmed(v);
-    return f.isEmpty() ? QStringLiteral("n") : f;
-}
-
 QString hhmm(const QDateTime &t)
 {
     return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
@@ -72,167 +66,6 @@ Money wholeQuantity(Money number)
 QString plainNumber(Money value)
 {
     return members::topup::shortText(value);
-}
-
-std::optional<Line> readLine(const db::Database &db, const QString &lineCode)
-{
-    QSqlQuery q = db.run(QStringLiteral(
-                             "SELECT d.kvouCode, d.vouCode, d.ItemCode, d.isGive, d.isCheckOut, i.isPriceRule, i.isGive, i.isEditPrice, "
-                             "i.isChangDi, i.isSaleTc, i.isPeiL, d.ChangDiCode, d.SalePnl, d.PeiLPnl, d.price, d.number, d.ItemPrice, "
-                             "d.BegDateTime, d.EndDateTime, d.MinsTotal "
-                             "FROM SY_OrderDetail d LEFT JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode WHERE d.kvouCode = ?"),
-                         {lineCode});
-    if (!q.next())
-        return std::nullopt;
-    Line l;
-    l.lineCode = db::value::trimmed(q.value(0));
-    l.billCode = db::value::trimmed(q.value(1));
-    l.itemCode = db::value::trimmed(q.value(2));
-    l.isGive = flag(q.value(3));
-    l.isCheckOut = flag(q.value(4));
-    l.isPriceRule = flag(q.value(5));
-    l.itemIsGive = flag(q.value(6));
-    l.isEditPrice = flag(q.value(7));
-    l.isChangDi = flag(q.value(8));
-    l.isSaleTc = flag(q.value(9));
-    l.isPeiL = flag(q.value(10));
-    l.venueCode = db::value::trimmed(q.value(11));
-    l.salePnl = db::value::trimmed(q.value(12));
-    l.peiLPnl = db::value::trimmed(q.value(13));
-    l.price = Money::fromVariantOrZero(q.value(14));
-    l.number = Money::fromVariantOrZero(q.value(15));
-    l.itemPrice = Money::fromVariantOrZero(q.value(16));
-    l.begin = db::value::dateTime(q.value(17)).value_or(QDateTime());
-    l.end = db::value::dateTime(q.value(18)).value_or(QDateTime());
-    l.minutes = db::value::integer(q.value(19));
-    return l;
-}
-
-QString settledMessage()
-{
-    return QStringLiteral("此单已结账,不允许减单,请用负值加单冲账!");
-}
-
-void cancelLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at)
-{
-    db::Transaction t(db);
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isCancel = 'y', CancelUser = ?, CancelDateTime = ?, CancelReasonCode = ? "
-                              "WHERE kvouCode = ?"),
-               {user, at, reason.isEmpty() ? QVariant() : QVariant(reason), line.lineCode});
-    if (!line.venueCode.isEmpty())
-        db::bills::release(db, db::bills::Resource::Venue, line.venueCode);
-    t.commit();
-}
-
-void giveLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at)
-{
-    db::Transaction t(db);
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isGive = 'y', Discount = 1, GiveNum = number, GiveUser = ?, GiveDateTime = ?, "
-                              "GiveReasonCode = ? WHERE kvouCode = ?"),
-               {user, at, reason.isEmpty() ? QVariant() : QVariant(reason), line.lineCode});
-    db::orderlines::writeMoneyTotal(db, line.lineCode);
-    t.commit();
-}
-
-void withdrawGift(const db::Database &db, const Line &line)
-{
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isGive = 'n', GiveNum = 0 WHERE kvouCode = ?"), {line.lineCode});
-}
-
-void setPrice(const db::Database &db, const Line &line, Money price, const QString &user, const QDateTime &at)
-{
-    db::Transaction t(db);
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET price = ?, Discount = 1, DiscountMemo = '手改单价', editPriceUser = ?, "
-                              "editPriceDateTime = ?, editPriceMemo = ? WHERE kvouCode = ?"),
-               {QVariant::fromValue(price), user, at,
-                QStringLiteral("修改单价：[%1]->[%2]").arg(plainNumber(line.price), plainNumber(price)), line.lineCode});
-    db::orderlines::writeMoneyTotal(db, line.lineCode);
-    t.commit();
-}
-
-void setNumber(const db::Database &db, const Line &line, Money number, const QString &user, const QDateTime &at)
-{
-    db::Transaction t(db);
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET number = ?, editNumberUser = ?, editNumberDateTime = ?, editNumberMemo = ? "
-                              "WHERE kvouCode = ?"),
-               {QVariant::fromValue(number), user, at,
-                QStringLiteral("修改数量：[%1]->[%2]").arg(plainNumber(line.number), plainNumber(number)), line.lineCode});
-    db::orderlines::writeMoneyTotal(db, line.lineCode);
-    t.commit();
-}
-
-void setTiming(const db::Database &db, const Line &line, const QDateTime &begin, const QDateTime &end, int minutes)
-{
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET BegDateTime = ?, EndDateTime = ?, MinsTotal = ? WHERE kvouCode = ?"),
-               {begin, end, minutes, line.lineCode});
-}
-
-bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QString &bookingCode, const QDateTime &begin,
-              const QDateTime &end, int minutes)
-{
-    db::Transaction t(db);
-    if (!line.venueCode.isEmpty() && line.venueCode != venueCode)
-        db::bills::release(db, db::bills::Resource::Venue, line.venueCode);
-    // As the line builder takes one: free or booked, a booking picked taken over.
-    if (line.venueCode != venueCode && !db::orderlines::takeVenue(db, venueCode, line.billCode, bookingCode)) {
-        t.rollback();
-        return false;
-    }
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET ChangDiCode = ?, BegDateTime = ?, EndDateTime = ?, MinsTotal = ? "
-                              "WHERE kvouCode = ?"),
-               {venueCode, begin, end, minutes, line.lineCode});
-    t.commit();
-    return true;
-}
-
-void setSalesperson(const db::Database &db, const Line &line, const QString &pnl)
-{
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET SalePnl = ? WHERE kvouCode = ?"),
-               {pnl.isEmpty() ? QVariant() : QVariant(pnl), line.lineCode});
-}
-
-Money partnerCommission(const db::Database &db, const QString &pnl, const QString &itemCode, Money itemPrice)
-{
-    // The commission rules of the partners' levels live in their own table; a club without it
-    // (or without a rule for the level and item) pays none.
-    if (db::tableColumns(db, QStringLiteral("HY_PeiLianItemTc")).isEmpty())
-        return Money();
-    QSqlQuery q = db.run(QStringLiteral("SELECT r.TcRate, r.TcMoney FROM HY_PeiLianItemTc r JOIN HR_Personnel p ON p.plTypeCode = r.plTypeCode "
-                                        "WHERE p.pnl = ? AND r.ItemCode = ?"),
-                         {pnl, itemCode});
-    if (!q.next())
-        return Money();
-    const Money rate = Money::fromVariantOrZero(q.value(0));
-    return itemPrice.times(rate) + Money::fromVariantOrZero(q.value(1));
-}
-
-bool setPartner(const db::Database &db, const Line &line, const QString &pnl)
-{
-    db::Transaction t(db);
-    // Taken by a conditional update: two desks choosing the same free partner, one wins.
-    if (db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'ZY', vouCode = ? WHERE pnl = ? AND COALESCE(plStatus, 'KX') = 'KX'"),
-                   {line.billCode, pnl})
-        != 1) {
-        t.rollback();
-        return false;
-    }
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET PeiLPnl = ?, PLTcMoney = ? WHERE kvouCode = ?"),
-               {pnl, QVariant::fromValue(partnerCommission(db, pnl, line.itemCode, line.itemPrice)), line.lineCode});
-    t.commit();
-    return true;
-}
-
-void clearPartner(const db::Database &db, const Line &line)
-{
-    db::Transaction t(db);
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET PeiLPnl = NULL, PLTcMoney = 0 WHERE kvouCode = ?"), {line.lineCode});
-    db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE pnl = ?"), {line.peiLPnl});
-    t.commit();
-}
-
-void setMemo(const db::Database &db, const Line &line, const QString &memo)
-{
-    db.execute(QStringLiteral("UPDATE SY_OrderDetail SET Memo = ? WHERE kvouCode = ?"), {memo, line.lineCode});
 }
 
 } // namespace itemxd
@@ -406,16 +239,7 @@ bool TSY_ItemXDDlg::openBill()
         // A card's discounts of an earlier checkout attempt go, by the checkout's own rule.
         db::memberdiscounts::reset(db, db::memberdiscounts::checkoutBills(db, VouCode, MergevouCode));
     } else {
-        db::Transaction t(db);
-        const QString bill = GetBillNo(QStringLiteral("CS"));
-        const QDateTime now = common::clock::now();
-        db.execute(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, MergevouCode, CardCode, MemberType, "
-                                  "CardTypeCode, ShouPaiCode, ChuWuGuiCode, ChangDiCode, BegDateTime, MC_NM, isCancel, isLC, BanCiCode, "
-                                  "CreateUser, CreateDateTime, isCheckOut) "
-                                  "VALUES (?, ?, 'CS', '0', '', '', '', '', '', '', '', ?, ?, 'n', 'n', ?, ?, ?, 'n')"),
-                   {bill, now.date(), now, MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId(), now});
-        t.commit();
-        VouCode = bill;
+        VouCode = db::desk::openCounterSale(db, {common::PubDM->LoginUserId(), MachineName, ShiftCodeToWrite()}, common::clock::now());
         MergevouCode.clear();
         grdBand->hide();
     }
@@ -526,20 +350,20 @@ QString TSY_ItemXDDlg::bandBill() const
     return VouCode;
 }
 
-std::optional<itemxd::Line> TSY_ItemXDDlg::focusedLine()
+std::optional<db::itemxd::Line> TSY_ItemXDDlg::focusedLine()
 {
     if (!qryLine->isActive() || !qryLine->current().isValid())
         return std::nullopt;
-    std::optional<itemxd::Line> line;
-    RunReported([&] { line = itemxd::readLine(common::PubDM->AdoConn, qryLine->current().text(QStringLiteral("kvouCode"))); });
+    std::optional<db::itemxd::Line> line;
+    RunReported([&] { line = db::itemxd::readLine(common::PubDM->AdoConn, qryLine->current().text(QStringLiteral("kvouCode"))); });
     return line;
 }
 
 void TSY_ItemXDDlg::followLine()
 {
-    std::optional<itemxd::Line> l;
+    std::optional<db::itemxd::Line> l;
     if (qryLine->isActive() && qryLine->current().isValid())
-        l = itemxd::readLine(common::PubDM->AdoConn, qryLine->current().text(QStringLiteral("kvouCode")));
+        l = db::itemxd::readLine(common::PubDM->AdoConn, qryLine->current().text(QStringLiteral("kvouCode")));
     const auto y = [](const QString &f) { return f == u"y"; };
     btnEditPrice->setEnabled(l && y(l->isEditPrice) && l->isGive == u"n");
     btnEditNumber->setEnabled(l && !y(l->isPriceRule));
@@ -597,7 +421,7 @@ bool TSY_ItemXDDlg::addItem(const QString &itemCode, bool withCompanions)
     bool added = false;
     runEdit(QStringLiteral("加单"), [&] {
         const db::Database &db = common::PubDM->AdoConn;
-        TOrderLineBuilder builder(OrderLineContext::forForm(*this, bandBill()));
+        db::orderlines::TOrderLineBuilder builder(windowLineContext(*this, bandBill()));
         db::Transaction t(db);
         added = withCompanions ? builder.AddLine(itemCode, *number) : false;
         t.commit();
@@ -634,7 +458,7 @@ void TSY_ItemXDDlg::edtItemCodeReturn()
         edtItemCode->selectAll();
         return;
     }
-    if (codes.size() == 1 || codes.contains(text) && edtItemCode->property("chosen").toString() == text) {
+    if (codes.size() == 1 || (codes.contains(text) && edtItemCode->property("chosen").toString() == text)) {
         // Adding by code adds the item's companions too, as adding from the list does.
         addItem(codes.size() == 1 ? codes.first() : text, true);
         edtItemCode->clear();
@@ -686,24 +510,24 @@ QString TSY_ItemXDDlg::askReason(const QString &setting, const QString &reasonTy
 
 void TSY_ItemXDDlg::btnDeleteClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line || bandBill().isEmpty())
         return;
     if (line->isCheckOut == u"y") {
-        ShowInfoBox(itemxd::settledMessage());
+        ShowInfoBox(db::itemxd::settledMessage());
         return;
     }
     const std::optional<QString> user = actingUser(QStringLiteral("isItemCancel"), QStringLiteral("ItemCancel"));
     if (!user)
         return;
     const QString reason = askReason(m_cancelReason, QStringLiteral("2"));
-    runEdit(QStringLiteral("减单"), [&] { itemxd::cancelLine(common::PubDM->AdoConn, *line, *user, reason, common::clock::now()); },
+    runEdit(QStringLiteral("减单"), [&] { db::itemxd::cancelLine(common::PubDM->AdoConn, *line, *user, reason, common::clock::now()); },
             VouCode);
 }
 
 void TSY_ItemXDDlg::btnGiveClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     if (line->itemIsGive == u"n") {
@@ -715,31 +539,31 @@ void TSY_ItemXDDlg::btnGiveClick()
         return;
     }
     if (line->isCheckOut == u"y") {
-        ShowInfoBox(itemxd::settledMessage());
+        ShowInfoBox(db::itemxd::settledMessage());
         return;
     }
     const std::optional<QString> user = actingUser(QStringLiteral("isItemGive"), QStringLiteral("ItemGive"));
     if (!user)
         return;
     const QString reason = askReason(m_giveReason, QStringLiteral("1"));
-    runEdit(QStringLiteral("赠送"), [&] { itemxd::giveLine(common::PubDM->AdoConn, *line, *user, reason, common::clock::now()); });
+    runEdit(QStringLiteral("赠送"), [&] { db::itemxd::giveLine(common::PubDM->AdoConn, *line, *user, reason, common::clock::now()); });
 }
 
 void TSY_ItemXDDlg::btnCancelGiveClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line || line->isGive != u"y")
         return;
     if (line->isCheckOut == u"y") {
-        ShowInfoBox(itemxd::settledMessage());
+        ShowInfoBox(db::itemxd::settledMessage());
         return;
     }
-    runEdit(QStringLiteral("取消赠送"), [&] { itemxd::withdrawGift(common::PubDM->AdoConn, *line); });
+    runEdit(QStringLiteral("取消赠送"), [&] { db::itemxd::withdrawGift(common::PubDM->AdoConn, *line); });
 }
 
 void TSY_ItemXDDlg::btnEditPriceClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     if (line->isPriceRule == u"y") {
@@ -751,7 +575,7 @@ void TSY_ItemXDDlg::btnEditPriceClick()
         return;
     }
     if (line->isCheckOut == u"y") {
-        ShowInfoBox(itemxd::settledMessage());
+        ShowInfoBox(db::itemxd::settledMessage());
         return;
     }
     const std::optional<QString> answer = TFrmPub_Keyboard::askText(this, QStringLiteral("请输入单价"));
@@ -767,19 +591,13 @@ void TSY_ItemXDDlg::btnEditPriceClick()
         return;
     }
     runEdit(QStringLiteral("修改单价"), [&] {
-        const db::Database &db = common::PubDM->AdoConn;
-        db::Transaction t(db);
-        itemxd::setPrice(db, *line, *price, common::PubDM->LoginUserId(), common::clock::now());
-        WriteLog(QStringLiteral("修改单价"), QStringLiteral("6"),
-                 QStringLiteral("单号[%1]项目编码[%2]修改单价[%3]->%4")
-                     .arg(line->billCode, line->itemCode, itemxd::plainNumber(line->price), itemxd::plainNumber(*price)));
-        t.commit();
+        db::itemxd::setPrice(common::PubDM->AdoConn, *line, *price, common::PubDM->LoginUserId(), common::clock::now());
     });
 }
 
 void TSY_ItemXDDlg::btnEditNumberClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     if (line->isPriceRule == u"y") {
@@ -787,7 +605,7 @@ void TSY_ItemXDDlg::btnEditNumberClick()
         return;
     }
     if (line->isCheckOut == u"y") {
-        ShowInfoBox(itemxd::settledMessage());
+        ShowInfoBox(db::itemxd::settledMessage());
         return;
     }
     const std::optional<QString> answer = TFrmPub_Keyboard::askText(this, QStringLiteral("请输入数量"));
@@ -799,19 +617,13 @@ void TSY_ItemXDDlg::btnEditNumberClick()
         return;
     }
     runEdit(QStringLiteral("修改数量"), [&] {
-        const db::Database &db = common::PubDM->AdoConn;
-        db::Transaction t(db);
-        itemxd::setNumber(db, *line, *number, common::PubDM->LoginUserId(), common::clock::now());
-        WriteLog(QStringLiteral("修改数量"), QStringLiteral("6"),
-                 QStringLiteral("单号[%1]项目编码[%2]修改数量[%3]->%4")
-                     .arg(line->billCode, line->itemCode, itemxd::plainNumber(line->number), itemxd::plainNumber(*number)));
-        t.commit();
+        db::itemxd::setNumber(common::PubDM->AdoConn, *line, *number, common::PubDM->LoginUserId(), common::clock::now());
     });
 }
 
 void TSY_ItemXDDlg::btnEditTimeClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line || line->isPriceRule != u"y")
         return;
     TFrmSY_EditPriceItem timing(this);
@@ -822,21 +634,14 @@ void TSY_ItemXDDlg::btnEditTimeClick()
     if (timing.Answer.isEmpty() || timing.Answer == u"n")
         return;
     runEdit(QStringLiteral("修改计时"), [&] {
-        const db::Database &db = common::PubDM->AdoConn;
-        db::Transaction t(db);
-        itemxd::setTiming(db, *line, timing.BegDateTime, timing.EndDateTime, timing.MinsTotal);
-        const QString stamp = QStringLiteral("yyyy-MM-dd hh:mm");
-        WriteLog(QStringLiteral("修改计时时间"), QStringLiteral("6"),
-                 QStringLiteral("单号[%1]项目编码[%2]修改计时时间[%3][%4]->[%5][%6]")
-                     .arg(line->billCode, line->itemCode, itemxd::hhmm(line->begin), itemxd::hhmm(line->end),
-                          timing.BegDateTime.toString(stamp), timing.EndDateTime.toString(stamp)));
-        t.commit();
+        db::itemxd::setTiming(common::PubDM->AdoConn, *line, timing.BegDateTime, timing.EndDateTime, timing.MinsTotal,
+                              common::PubDM->LoginUserId());
     });
 }
 
 void TSY_ItemXDDlg::btnEditChangDiClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     if (line->isChangDi == u"n") {
@@ -852,7 +657,7 @@ void TSY_ItemXDDlg::btnEditChangDiClick()
         return;
     bool taken = true;
     runEdit(QStringLiteral("修改场地"), [&] {
-        taken = itemxd::setVenue(common::PubDM->AdoConn, *line, picker.ChangDiCode.trimmed(), picker.BookingCode.trimmed(),
+        taken = db::itemxd::setVenue(common::PubDM->AdoConn, *line, picker.ChangDiCode.trimmed(), picker.BookingCode.trimmed(),
                                  picker.BegDateTime, picker.EndDateTime, picker.MinsTotal);
     });
     if (!taken)
@@ -861,7 +666,7 @@ void TSY_ItemXDDlg::btnEditChangDiClick()
 
 void TSY_ItemXDDlg::btnSaleClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     if (line->isSaleTc == u"n") {
@@ -872,20 +677,20 @@ void TSY_ItemXDDlg::btnSaleClick()
                        {QStringLiteral("工号"), QStringLiteral("姓名")}, {0, 1}))
         return;
     const QString pnl = SelectResult.value(0).toString().trimmed();
-    runEdit(QStringLiteral("销售员"), [&] { itemxd::setSalesperson(common::PubDM->AdoConn, *line, pnl); });
+    runEdit(QStringLiteral("销售员"), [&] { db::itemxd::setSalesperson(common::PubDM->AdoConn, *line, pnl); });
 }
 
 void TSY_ItemXDDlg::btnCancelSaleClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line || line->salePnl.isEmpty())
         return;
-    runEdit(QStringLiteral("取消销售员"), [&] { itemxd::setSalesperson(common::PubDM->AdoConn, *line, QString()); });
+    runEdit(QStringLiteral("取消销售员"), [&] { db::itemxd::setSalesperson(common::PubDM->AdoConn, *line, QString()); });
 }
 
 void TSY_ItemXDDlg::btnPeiLClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     if (!line->peiLPnl.isEmpty()) {
@@ -909,28 +714,28 @@ void TSY_ItemXDDlg::btnPeiLClick()
         return;
     const QString pnl = SelectResult.value(0).toString().trimmed();
     bool taken = true;
-    runEdit(QStringLiteral("陪练员"), [&] { taken = itemxd::setPartner(db, *line, pnl); });
+    runEdit(QStringLiteral("陪练员"), [&] { taken = db::itemxd::setPartner(db, *line, pnl); });
     if (!taken)
         ShowInfoBox(QStringLiteral("陪练员[%1]已被其他单占用!").arg(pnl));
 }
 
 void TSY_ItemXDDlg::btnCancelPeiLClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line || line->peiLPnl.isEmpty())
         return;
-    runEdit(QStringLiteral("取消陪练员"), [&] { itemxd::clearPartner(common::PubDM->AdoConn, *line); });
+    runEdit(QStringLiteral("取消陪练员"), [&] { db::itemxd::clearPartner(common::PubDM->AdoConn, *line); });
 }
 
 void TSY_ItemXDDlg::btnMemoClick()
 {
-    const std::optional<itemxd::Line> line = focusedLine();
+    const std::optional<db::itemxd::Line> line = focusedLine();
     if (!line)
         return;
     const std::optional<QString> answer = TFrmPub_Keyboard::askText(this, QStringLiteral("请输入备注"));
     if (!answer || answer->isEmpty() || *answer == u"n")
         return;
-    runEdit(QStringLiteral("修改备注"), [&] { itemxd::setMemo(common::PubDM->AdoConn, *line, *answer); });
+    runEdit(QStringLiteral("修改备注"), [&] { db::itemxd::setMemo(common::PubDM->AdoConn, *line, *answer); });
 }
 
 void TSY_ItemXDDlg::btnCheckOutClick()

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/Money.h"
+#include "database/desk/LineChanges.h"
 #include "workstation/shell/BaseDialog.h"
 
 #include <QDateTime>
@@ -17,53 +18,13 @@ class DataSet;
 
 namespace workstation {
 
-// The writes of the ordering dialog, without widgets: each runs in one db::Transaction (which
-// joins the caller's) and refuses by returning a message; "" means done.
+// The numbers of the ordering dialog (its line edits are database/desk/LineChanges.h).
 namespace itemxd {
 
 // The quantity a line is added with: a whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
 db::Money wholeQuantity(db::Money number);
-// A number as the log and memo texts write it: a plain decimal without trailing zeros (10, 12.5).
+// A number as the dialogs write it: a plain decimal without trailing zeros (10, 12.5).
 QString plainNumber(db::Money value);
-
-// A line's state as the operations check it.
-struct Line {
-    QString lineCode, billCode, itemCode;
-    QString isGive, isCheckOut, isPriceRule, itemIsGive, isEditPrice, isChangDi, isSaleTc, isPeiL;
-    QString venueCode, salePnl, peiLPnl;
-    db::Money price, number, itemPrice;
-    QDateTime begin, end;
-    int minutes = 0;
-};
-std::optional<Line> readLine(const db::Database &db, const QString &lineCode);
-
-// The message of an edit refused on a settled line.
-QString settledMessage();
-
-// Cancels a line: the cancel mark with the acting user and reason, and the venue it holds freed.
-void cancelLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at);
-// Gives a line free / withdraws the gift.
-void giveLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at);
-void withdrawGift(const db::Database &db, const Line &line);
-// Reprices / requantifies a line (price, quantity and their memos, MoneyTotal again).
-void setPrice(const db::Database &db, const Line &line, db::Money price, const QString &user, const QDateTime &at);
-void setNumber(const db::Database &db, const Line &line, db::Money number, const QString &user, const QDateTime &at);
-void setTiming(const db::Database &db, const Line &line, const QDateTime &begin, const QDateTime &end, int minutes);
-// Moves a line to another venue, taken as the line builder takes one (free, or booked with the
-// picked booking taken over, bookingCode "" for none); false when the new venue is no longer
-// free nor booked (nothing written).
-bool setVenue(const db::Database &db, const Line &line, const QString &venueCode, const QString &bookingCode,
-              const QDateTime &begin, const QDateTime &end, int minutes);
-void setSalesperson(const db::Database &db, const Line &line, const QString &pnl);
-// Attaches a sparring partner with his commission and marks him busy with the line's bill;
-// false when another desk took him meanwhile (nothing written).
-bool setPartner(const db::Database &db, const Line &line, const QString &pnl);
-// Takes the partner off the line and frees him.
-void clearPartner(const db::Database &db, const Line &line);
-void setMemo(const db::Database &db, const Line &line, const QString &memo);
-
-// The partner's commission for a line: item price x rate + amount of his level's rule.
-db::Money partnerCommission(const db::Database &db, const QString &pnl, const QString &itemCode, db::Money itemPrice);
 
 } // namespace itemxd
 
@@ -122,7 +83,7 @@ private:
     void loadLines(const QString &billCode);
     void followLine();
     QString bandBill() const;
-    std::optional<itemxd::Line> focusedLine();
+    std::optional<db::itemxd::Line> focusedLine();
     // The acting user of a guarded operation: the user with the right, else the approver.
     std::optional<QString> actingUser(const QString &rightColumn, const QString &rightCode);
     // The reason chosen from the list of a kind, when the setting asks for one.

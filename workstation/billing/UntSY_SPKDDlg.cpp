@@ -387,10 +387,10 @@ bool TSY_SPKDDlg::openBands()
         edtShouPaiCode->setFocus();
         return false;
     }
-    std::optional<spkd::Card> card;
+    std::optional<db::spkd::Card> card;
     if (qryCard->isActive() && qryCard->current().isValid()) {
         const common::Record r = qryCard->current();
-        card = spkd::Card{r.text(QStringLiteral("CardCode")).trimmed(), r.text(QStringLiteral("ChipCode")).trimmed(),
+        card = db::spkd::Card{r.text(QStringLiteral("CardCode")).trimmed(), r.text(QStringLiteral("ChipCode")).trimmed(),
                           r.text(QStringLiteral("MemberType")).trimmed(), r.text(QStringLiteral("CardTypeCode")).trimmed()};
         const QString typed = edtCardCode->text().trimmed();
         if (typed != card->chipCode && typed != card->cardCode) {
@@ -399,7 +399,7 @@ bool TSY_SPKDDlg::openBands()
         }
         QString refusal;
         if (!RunReported([&] {
-                refusal = spkd::dailyLimitRefusal(common::PubDM->AdoConn, *card, typed, m_limit, QDate::fromString(BusinessDate, Qt::ISODate));
+                refusal = db::spkd::dailyLimitRefusal(common::PubDM->AdoConn, *card, typed, m_limit, QDate::fromString(BusinessDate, Qt::ISODate));
             }))
             return false;
         if (!refusal.isEmpty()) {
@@ -407,7 +407,7 @@ bool TSY_SPKDDlg::openBands()
             return false;
         }
     }
-    QList<spkd::Band> bands;
+    QList<db::spkd::Band> bands;
     for (int i = 0; i < mtTab->rowCount(); ++i)
         bands.append({mtTab->row(i).text(QStringLiteral("ShouPaiCode")), mtTab->row(i).text(QStringLiteral("ChuWuGuiCode")).trimmed()});
     QString main = KeyCode;
@@ -426,8 +426,8 @@ bool TSY_SPKDDlg::openBands()
         return false;
     InitBusinessDay();
     try {
-        spkd::Opening o = spkd::openBands(common::PubDM->AdoConn, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId(), {}},
-                                          bands, main, card, edtMemo->text());
+        db::spkd::Opening o = db::spkd::openBands(common::PubDM->AdoConn, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId(), {}},
+                                                  bands, main, card, edtMemo->text(), common::clock::now());
         if (!o.ok()) {
             ShowWarningBox(o.message);
             return false;

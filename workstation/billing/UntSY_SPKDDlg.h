@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WristbandOpening.h"
+#include "database/desk/WristbandOpening.h"
 #include "workstation/shell/BaseDialog.h"
 
 #include <memory>
@@ -57,7 +57,7 @@ public:
     QPushButton *btnShouPaiPick, *btnAdd, *btnDel, *btnChuWuGui, *btnReadCard, *btnXD;
 
     // The bills of the last opening, in list order, and its group.
-    spkd::Opening LastOpening;
+    db::spkd::Opening LastOpening;
 
 public Q_SLOTS:
     void FormFirstShow() override;

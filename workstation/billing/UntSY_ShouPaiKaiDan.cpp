@@ -508,7 +508,7 @@ void TSY_ShouPaiKaiDan::actKDQXExecute()
     runAction([this] {
         const db::Database &db = common::PubDM->AdoConn;
         const QString vou = SelectedVouCode;
-        if (const QString refusal = wristbandboard::cancelRefusal(db, vou); !refusal.isEmpty()) {
+        if (const QString refusal = db::wristbandboard::cancelRefusal(db, vou); !refusal.isEmpty()) {
             ShowInfoBox(refusal);
             return;
         }
@@ -519,9 +519,9 @@ void TSY_ShouPaiKaiDan::actKDQXExecute()
             && SelectFromSQL(QStringLiteral("select ReasonCode,ReasonName From Sp_Reason where ReasonType='2' order by OrderID"),
                              {QStringLiteral("原因编码"), QStringLiteral("原因名称")}, {0, 1}))
             reason = db::value::trimmed(SelectResult.value(0));
-        wristbandboard::Cancel cancel{vou, SelectedShouPaiCode, reason, common::PubDM->LoginUserId(), common::clock::now()};
+        db::wristbandboard::Cancel cancel{vou, SelectedShouPaiCode, reason, common::PubDM->LoginUserId(), common::clock::now()};
         try {
-            const QString refusal = wristbandboard::cancelBill(
+            const QString refusal = db::wristbandboard::cancelBill(
                 db, cancel, [this](const QString &memo) { WriteLog(QStringLiteral("开单取消"), QStringLiteral("6"), memo); });
             if (!refusal.isEmpty())
                 ShowInfoBox(refusal);

@@ -2,6 +2,7 @@
 
 #include "TileBoardPattern.h"
 #include "WristbandBoard.h"
+#include "database/desk/WristbandBoard.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
 #include <functional>
@@ -139,7 +140,7 @@ private:
     bool refuseWithoutRight(const QString &right);
 
     std::unique_ptr<tiles::TileBoardPattern> m_board;
-    wristbandboard::OrphanedBands m_orphanedBands;
+    db::wristbandboard::OrphanedBands m_orphanedBands;
     bool m_listMode = false;
 };
 

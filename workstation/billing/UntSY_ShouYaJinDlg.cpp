@@ -1,6 +1,5 @@
 #include "UntSY_ShouYaJinDlg.h"
 
-#include "DeskChanges.h"
 #include "TextSlip.h"
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -8,6 +7,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "database/Errors.h"
+#include "database/desk/DeskChanges.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -38,9 +38,9 @@ QLineEdit *readOnlyBox(QWidget *parent, const char *name)
 }
 
 // The pending payment lines, in list order.
-QList<desk::DepositLine> pendingLines(const common::DataSet &pending)
+QList<db::desk::DepositLine> pendingLines(const common::DataSet &pending)
 {
-    QList<desk::DepositLine> lines;
+    QList<db::desk::DepositLine> lines;
     for (int i = 0; i < pending.rowCount(); ++i) {
         const common::Record row = pending.row(i);
         lines.append({row.text(QStringLiteral("CheckoutTypeCode")), row.text(QStringLiteral("CheckoutTypeName")),
@@ -147,7 +147,7 @@ void TSY_ShouYaJinDlg::FormShow()
         const db::Money paid = value::money(
             db.scalar(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_OrderDeposita WHERE opvouCode = ?"), {VouCode}));
         edtYaJin->setText(paid.isZero() ? QStringLiteral("0") : paid.toDisplay());
-        const auto methods = desk::depositMethods(db);
+        const auto methods = db::desk::depositMethods(db);
         if (!methods.isEmpty()) {
             edtJZFS->setText(methods.first().first);
             edtJZFSM->setText(methods.first().second);
@@ -246,12 +246,12 @@ void TSY_ShouYaJinDlg::btnOKClick()
         return edtCZJE->setFocus();
     }
     InitBusinessDay();
-    const QList<desk::DepositLine> lines = pendingLines(*mtmoreCheck);
+    const QList<db::desk::DepositLine> lines = pendingLines(*mtmoreCheck);
     const db::Database &db = common::PubDM->AdoConn;
     try {
-        SavedVouCode = desk::saveDeposit(db, VouCode, lines, mmMemo->toPlainText(),
+        SavedVouCode = db::desk::saveDeposit(db, VouCode, lines, mmMemo->toPlainText(),
                                          {common::PubDM->LoginUserId(), MachineName, ShiftCodeToWrite()});
-    } catch (const desk::DeskRefusal &r) {
+    } catch (const db::desk::DeskRefusal &r) {
         ShowInfoBox(r.message);
         return;
     } catch (const db::DbError &e) {
@@ -277,10 +277,10 @@ void TSY_ShouYaJinDlg::PrintDepositSlip()
                             {SavedVouCode});
     if (!head.next())
         return;
-    const QList<desk::DepositLine> lines = pendingLines(*mtmoreCheck);
+    const QList<db::desk::DepositLine> lines = pendingLines(*mtmoreCheck);
     TextSlip slip;
     slip.clubName = value::text(db.scalar(QStringLiteral("SELECT cm_name FROM sys_Parameter")));
-    slip.lines = desk::depositSlipLines(SavedVouCode, edtShouPai->text(), value::money(head.value(0)), lines,
+    slip.lines = db::desk::depositSlipLines(SavedVouCode, edtShouPai->text(), value::money(head.value(0)), lines,
                                         value::text(head.value(1)), value::dateTime(head.value(2)).value_or(QDateTime()));
     printSlip(slip, GetDefaultPrinter());
 }

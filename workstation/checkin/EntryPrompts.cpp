@@ -55,7 +55,7 @@ QString readCardByMedium(TBase_frm &form, const QString &medium, const QString &
     return boxText;
 }
 
-std::optional<PromptRefusal> askCounts(QWidget *owner, const EntryCard &card, const QString &countMode, int &counts)
+std::optional<PromptRefusal> askCounts(QWidget *owner, const db::checkin::EntryCard &card, const QString &countMode, int &counts)
 {
     counts = 0;
     const QString &x = card.cardCode;
@@ -77,14 +77,14 @@ std::optional<PromptRefusal> askCounts(QWidget *owner, const EntryCard &card, co
     return std::nullopt;
 }
 
-std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database &db, const EntryCard &card,
+std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database &db, const db::checkin::EntryCard &card,
                                              const QString &dayLimit, const QString &confirm, const QDate &businessDay)
 {
     const QString &x = card.cardCode;
     bool ok = false;
     const int limit = dayLimit.trimmed().toInt(&ok);
     if (ok && limit > 0) {
-        const int count = entriesOn(db, x, businessDay);
+        const int count = db::checkin::entriesOn(db, x, businessDay);
         if (count >= limit)
             return PromptRefusal{QStringLiteral("会员卡号[") + x + QStringLiteral("]入场次数[") + QString::number(count)
                                      + QStringLiteral("]已达到营业日内的限制次数[") + QString::number(limit)
@@ -102,7 +102,7 @@ std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database 
     return std::nullopt;
 }
 
-std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const EntryCard &card,
+std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const db::checkin::EntryCard &card,
                                                      bool handsOutWristband, QString &wristband)
 {
     wristband.clear();
@@ -125,7 +125,7 @@ std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::D
     return std::nullopt;
 }
 
-void stampDesk(EntryPlan &plan, const TBase_frm &form, const QDate &today)
+void stampDesk(db::checkin::EntryPlan &plan, const TBase_frm &form, const QDate &today)
 {
     const auto &config = common::PubDM->qrySys_LocalConfig->current();
     plan.machine = form.MachineName;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EntryChecks.h"
-#include "EntryWrites.h"
+#include "database/desk/EntryChecks.h"
+#include "database/desk/EntryWrites.h"
 
 #include <QString>
 #include <optional>
@@ -51,20 +51,20 @@ QString readCardByMedium(TBase_frm &form, const QString &medium, const QString &
 
 // A count card by "200160": "1" one count (refused below 1), "2" the counts entered in the
 // entry dialog (refused when cancelled); another value deducts nothing.
-std::optional<PromptRefusal> askCounts(QWidget *owner, const EntryCard &card, const QString &countMode, int &counts);
+std::optional<PromptRefusal> askCounts(QWidget *owner, const db::checkin::EntryCard &card, const QString &countMode, int &counts);
 
 // A time-period card: the entries of the business day against the limit ("200130": a whole
 // number above 0, else no limit), then the confirmation when "200161" is "1".
-std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database &db, const EntryCard &card,
+std::optional<PromptRefusal> checkPeriodCard(QWidget *owner, const db::Database &db, const db::checkin::EntryCard &card,
                                              const QString &dayLimit, const QString &confirm, const QDate &businessDay);
 
 // The wristband (when the desk hands one out: "" for "空牌入场") and the card password (only
 // for a card that has one, checked by the password scheme).
-std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const EntryCard &card,
+std::optional<PromptRefusal> askWristbandAndPassword(QWidget *owner, const db::Database &db, const db::checkin::EntryCard &card,
                                                      bool handsOutWristband, QString &wristband);
 
 // The desk's part of an entry: the form's workstation and shift, the signed-in user, this
 // workstation's store and storage space, today and now.
-void stampDesk(EntryPlan &plan, const TBase_frm &form, const QDate &today);
+void stampDesk(db::checkin::EntryPlan &plan, const TBase_frm &form, const QDate &today);
 
 } // namespace workstation::checkin

@@ -1,8 +1,6 @@
 #include "UntSY_KRRC.h"
 
-#include "EntryChecks.h"
 #include "EntryPrompts.h"
-#include "EntryWrites.h"
 #include "UntSY_KRRCCheck.h"
 #include "UntSY_KSKRCCheck.h"
 
@@ -13,7 +11,9 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
-#include "workstation/billing/WristbandBoard.h"
+#include "database/desk/EntryChecks.h"
+#include "database/desk/EntryWrites.h"
+#include "database/desk/WristbandBoard.h"
 #include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -262,13 +262,13 @@ void TSY_KRRC::CheckInByCard(const QString &code)
     if (typed.isEmpty())
         return refuse(QStringLiteral("请刷卡..."));
 
-    checkin::EntryPlan plan;
-    std::optional<checkin::EntryCard> card;
+    db::checkin::EntryPlan plan;
+    std::optional<db::checkin::EntryCard> card;
     try {
         const QDate today = common::clock::today();
         const QDate businessDay = QDate::fromString(BusinessDate, QStringLiteral("yyyy-MM-dd"));
-        card = checkin::findEntryCard(db, typed);
-        if (const auto refusal = checkin::checkEntry(db, card, typed, today, businessDay.isValid() ? businessDay : today,
+        card = db::checkin::findEntryCard(db, typed);
+        if (const auto refusal = db::checkin::checkEntry(db, card, typed, today, businessDay.isValid() ? businessDay : today,
                                                      GetIniSet(QStringLiteral("200180")), common::PubDM->LoginUserId()))
             return refuse(refusal->message);
         const QString x = card->cardCode;
@@ -277,7 +277,7 @@ void TSY_KRRC::CheckInByCard(const QString &code)
         const QString &kind = card->memberType;
         if (kind == u"1") {
             if (m_feeMode == u"1") {
-                if (!checkin::balanceCovers(*card, FeePrice))
+                if (!db::checkin::balanceCovers(*card, FeePrice))
                     return refuse(QStringLiteral("会员卡号[") + x + QStringLiteral("]卡中余额[") + itemxd::plainNumber(card->balance)
                                   + QStringLiteral("]不足入场费用[") + itemxd::plainNumber(FeePrice) + QStringLiteral("], 请及时充值!"));
                 plan.fee = FeePrice;
@@ -330,8 +330,8 @@ void TSY_KRRC::CheckInByCard(const QString &code)
 
     QString bill;
     try {
-        bill = checkin::writeEntry(db, plan);
-    } catch (const checkin::EntryRefused &r) {
+        bill = db::checkin::writeEntry(db, plan);
+    } catch (const db::checkin::EntryRefused &r) {
         return refuse(r.message);
     } catch (const db::DbError &e) {
         qCWarning(lcCheckIn).noquote() << "check-in rolled back:" << e.technical();
@@ -390,7 +390,7 @@ void TSY_KRRC::actDeleteExecute()
     }
     const db::Database &db = common::PubDM->AdoConn;
     QString refusal;
-    if (!RunReported([&] { refusal = wristbandboard::cancelRefusal(db, vou); }))
+    if (!RunReported([&] { refusal = db::wristbandboard::cancelRefusal(db, vou); }))
         return;
     if (!refusal.isEmpty()) {
         ShowInfoBox(refusal);
@@ -406,10 +406,10 @@ void TSY_KRRC::actDeleteExecute()
     CanRefresh = QStringLiteral("n");
     try {
         InitBusinessDay();
-        checkin::cancelEntry(db, {vou, acting, reason, ShiftCodeToWrite(), common::clock::now()}, [this](const QString &memo) {
+        db::checkin::cancelEntry(db, {vou, acting, reason, ShiftCodeToWrite(), common::clock::now()}, [this](const QString &memo) {
             WriteLog(QStringLiteral("取消会员入场"), QStringLiteral("6"), memo);
         });
-    } catch (const checkin::EntryRefused &r) {
+    } catch (const db::checkin::EntryRefused &r) {
         CanRefresh = QStringLiteral("y");
         ShowInfoBox(r.message);
         return;

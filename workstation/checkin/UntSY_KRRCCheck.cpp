@@ -1,10 +1,9 @@
 #include "UntSY_KRRCCheck.h"
 
-#include "EntryChecks.h"
-
 #include "common/DataSet.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
+#include "database/desk/EntryChecks.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/shell/Application.h"
@@ -99,9 +98,9 @@ void TFrmSY_KRRCCheck::FormShow()
     TEntryDialog_frm::FormShow();
     Accepted = QStringLiteral("n");
     const db::Database &db = common::PubDM->AdoConn;
-    std::optional<checkin::EntryCard> card;
+    std::optional<db::checkin::EntryCard> card;
     RunReported([&] {
-        card = checkin::findEntryCard(db, CardCode);
+        card = db::checkin::findEntryCard(db, CardCode);
         if (!card)
             return;
         pnlMember->showCard(db, card->cardCode);
@@ -174,11 +173,11 @@ void TFrmSY_KRRCCheck::btnOKClick()
             return edtXMMC->setFocus();
         }
         const db::Money price = db::Money::parse(edtPrice->text().trimmed()).value_or(db::Money());
-        checkin::EntryCard card;
+        db::checkin::EntryCard card;
         card.balance = m_balance;
         card.overdraftAllowed = m_overdraftAllowed;
         card.overdraft = m_overdraft;
-        if (!checkin::balanceCovers(card, price)) {
+        if (!db::checkin::balanceCovers(card, price)) {
             ShowInfoBox(QStringLiteral("卡中余额[") + plain(m_balance) + QStringLiteral("]不足入场费用[") + edtPrice->text()
                         + QStringLiteral("], 请及时充值!"));
             return edtXMMC->setFocus();

@@ -1,8 +1,6 @@
 #include "UntSY_KSJZ.h"
 
-#include "EntryChecks.h"
 #include "EntryPrompts.h"
-#include "QuickCheckout.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -12,6 +10,8 @@
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/InList.h"
+#include "database/desk/EntryChecks.h"
+#include "database/desk/QuickCheckout.h"
 #include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/shell/Application.h"
@@ -399,21 +399,21 @@ void TSY_KSJZ::QuickCheckoutByCard()
     const db::Database &db = common::PubDM->AdoConn;
     const QString failed = QStringLiteral("刷卡入场失败,请重新刷卡入场！");
 
-    checkin::EntryPlan plan;
-    std::optional<checkin::EntryCard> card;
+    db::checkin::EntryPlan plan;
+    std::optional<db::checkin::EntryCard> card;
     try {
         RunReported([this] { ShowEntryCheckouts(); });
         const QDate today = common::clock::today();
         const QDate day = QDate::fromString(BusinessDate, QStringLiteral("yyyy-MM-dd"));
         const QDate business = day.isValid() ? day : today;
-        card = checkin::findEntryCard(db, typed);
+        card = db::checkin::findEntryCard(db, typed);
         if (card) {
             // The card found is shown at once, also when a later check refuses it.
             openMember(card->cardCode);
             showEntryInfo();
         }
-        if (const auto refusal = checkin::checkCard(db, card, typed, today)) {
-            if (refusal->step == checkin::EntryRefusal::Step::Inside)
+        if (const auto refusal = db::checkin::checkCard(db, card, typed, today)) {
+            if (refusal->step == db::checkin::EntryRefusal::Step::Inside)
                 return refuse(refusal->message);
             return refuseInBox(refusal->message);
         }
@@ -423,9 +423,9 @@ void TSY_KSJZ::QuickCheckoutByCard()
         if (card->memberType == u"4")
             return refuseInBox(QStringLiteral("课时卡不能快速结账,请刷卡入场!"));
         if (card->binding && !card->bindItemCode.isEmpty())
-            if (const auto item = checkin::findQuickItem(db, card->bindItemCode); item && item->timed)
+            if (const auto item = db::checkin::findQuickItem(db, card->bindItemCode); item && item->timed)
                 return refuseInBox(QStringLiteral("计时项目不能快速结账!"));
-        if (const auto refusal = checkin::checkLeave(db, *card, today, business, GetIniSet(QStringLiteral("200180")),
+        if (const auto refusal = db::checkin::checkLeave(db, *card, today, business, GetIniSet(QStringLiteral("200180")),
                                                      common::PubDM->LoginUserId()))
             return refuseInBox(refusal->message);
         const auto shown = [this](const checkin::PromptRefusal &r) {
@@ -458,10 +458,10 @@ void TSY_KSJZ::QuickCheckoutByCard()
         return refuse(failed);
     }
 
-    checkin::QuickCheckout done;
+    db::checkin::QuickCheckout done;
     try {
-        done = checkin::runQuickCheckout(db, plan);
-    } catch (const checkin::EntryRefused &r) {
+        done = db::checkin::runQuickCheckout(db, plan);
+    } catch (const db::checkin::EntryRefused &r) {
         return refuse(r.message);
     } catch (const db::DbError &e) {
         qCWarning(lcQuickCheckout).noquote() << "quick checkout rolled back:" << e.technical();
@@ -477,11 +477,11 @@ void TSY_KSJZ::QuickCheckoutByCard()
     });
     showEntryInfo();
     const QString x = plan.cardCode;
-    using Result = checkin::QuickCheckout::Result;
+    using Result = db::checkin::QuickCheckout::Result;
     switch (done.result) {
     case Result::CheckedOut:
         entry::PlayEntrySound(QStringLiteral("Success"));
-        lblHint->setText(checkin::quickCheckoutText(card->memberType, x, done.price, plan.counts, done.itemName));
+        lblHint->setText(db::checkin::quickCheckoutText(card->memberType, x, done.price, plan.counts, done.itemName));
         printReceipt(plan.quickCheckoutNumber, card->binding && !card->bindItemCode.isEmpty() ? card->printNum : 0);
         break;
     case Result::NoLine:

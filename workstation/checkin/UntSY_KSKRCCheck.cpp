@@ -1,7 +1,5 @@
 #include "UntSY_KSKRCCheck.h"
 
-#include "EntryChecks.h"
-
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
@@ -9,6 +7,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
 #include "database/procedures/CourseOrder.h"
+#include "database/desk/EntryChecks.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/shell/Application.h"
@@ -61,7 +60,7 @@ void TFrmSY_KSKRCCheck::FormShow()
     const db::Database &db = common::PubDM->AdoConn;
     const QDate today = common::clock::today();
     RunReported([&] {
-        const auto card = checkin::findEntryCard(db, CardCode);
+        const auto card = db::checkin::findEntryCard(db, CardCode);
         m_cardTime = card ? int(card->time.toDouble()) : 0;
         if (card && pnlMember->showCard(db, card->cardCode))
             pnlMember->show();

@@ -3,7 +3,7 @@
 
 #include "common/UserPasswords.h"
 #include "tests/support/Recorders.h"
-#include "workstation/billing/DeskChanges.h"
+#include "database/desk/DeskChanges.h"
 #include "workstation/billing/TextSlip.h"
 #include "workstation/billing/UntSY_BingDanDlg.h"
 #include "workstation/billing/UntSY_ChuWuDlg.h"
@@ -27,7 +27,7 @@ Money money(const char *text)
     return *Money::parse(QString::fromLatin1(text));
 }
 
-const desk::Writer kWriter{QStringLiteral("admin"), QStringLiteral("DESK-A"), QStringLiteral("01")};
+const db::desk::Writer kWriter{QStringLiteral("admin"), QStringLiteral("DESK-A"), QStringLiteral("01")};
 
 // Bills on wristbands, lockers, member cards: the front desk in small.
 struct Desk : BillingFixture {
@@ -72,9 +72,9 @@ struct Desk : BillingFixture {
     }
 };
 
-QList<desk::GroupBill> bills(std::initializer_list<std::tuple<const char *, const char *, const char *>> list)
+QList<db::desk::GroupBill> bills(std::initializer_list<std::tuple<const char *, const char *, const char *>> list)
 {
-    QList<desk::GroupBill> out;
+    QList<db::desk::GroupBill> out;
     for (const auto &[code, band, third] : list)
         out.append({QString::fromLatin1(code), QString::fromLatin1(band), QString::fromUtf8(third)});
     return out;
@@ -115,7 +115,7 @@ private Q_SLOTS:
     {
         Desk d;
         d.bill(QStringLiteral("KD1"), QStringLiteral("S1"));
-        const QString number = desk::saveDeposit(d.db(), QStringLiteral("KD1"),
+        const QString number = db::desk::saveDeposit(d.db(), QStringLiteral("KD1"),
                                                  {{QStringLiteral("Cash"), QStringLiteral("现金"), money("50")},
                                                   {QStringLiteral("Cash"), QStringLiteral("现金"), money("20.5")},
                                                   {QStringLiteral("WX"), QStringLiteral("微信"), money("0.25")}},
@@ -149,10 +149,10 @@ private Q_SLOTS:
         if (!state.isEmpty())
             d.exec(QStringLiteral("UPDATE SY_OpenOrder SET ") + state);
         try {
-            desk::saveDeposit(d.db(), QStringLiteral("KD1"), {{QStringLiteral("Cash"), QStringLiteral("现金"), *Money::parse(amount)}},
+            db::desk::saveDeposit(d.db(), QStringLiteral("KD1"), {{QStringLiteral("Cash"), QStringLiteral("现金"), *Money::parse(amount)}},
                               QString(), kWriter);
             QFAIL("saved");
-        } catch (const desk::DeskRefusal &r) {
+        } catch (const db::desk::DeskRefusal &r) {
             QCOMPARE(r.message, message);
         }
         QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita")), 0);
@@ -271,12 +271,12 @@ private Q_SLOTS:
         d.locker(QStringLiteral("G1"));
         d.bill(QStringLiteral("KD1"), QStringLiteral("S1"));
         d.card(QStringLiteral("C1"), balance.toLatin1().constData(), overdraft.toLatin1().constData(), limit.toLatin1().constData());
-        desk::Rental r{false, QStringLiteral("CW1"), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("C1"), QStringLiteral("LZ"),
+        db::desk::Rental r{false, QStringLiteral("CW1"), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("C1"), QStringLiteral("LZ"),
                        QDate(2026, 1, 5), QDate(2026, 1, 5), *Money::parse(rent), QString()};
         try {
-            desk::saveRental(d.db(), r, kWriter);
+            db::desk::saveRental(d.db(), r, kWriter);
             QVERIFY(saved);
-        } catch (const desk::DeskRefusal &refusal) {
+        } catch (const db::desk::DeskRefusal &refusal) {
             QVERIFY(!saved);
             QCOMPARE(refusal.message, QStringLiteral("卡中余额不足[") + rent + QStringLiteral("],请及时充值!"));
             QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu")), 0);
@@ -307,15 +307,15 @@ private Q_SLOTS:
         d.bill(QStringLiteral("KD1"), QStringLiteral("S1"), QStringLiteral("BD1"), true);
         d.bill(QStringLiteral("KD2"), QStringLiteral("S2"), QStringLiteral("BD1"));
         d.card(QStringLiteral("C1"), "100");
-        desk::Rental r{false, QStringLiteral("CW1"), QStringLiteral("KD2"), QStringLiteral("G1"), QStringLiteral("C1"), QStringLiteral("LZ"),
+        db::desk::Rental r{false, QStringLiteral("CW1"), QStringLiteral("KD2"), QStringLiteral("G1"), QStringLiteral("C1"), QStringLiteral("LZ"),
                        QDate(2026, 1, 5), QDate(2026, 1, 5), money("10"), QString()};
-        desk::saveRental(d.db(), r, kWriter);
+        db::desk::saveRental(d.db(), r, kWriter);
         r.renewal = true;
         r.rent = money("0");
-        desk::saveRental(d.db(), r, kWriter);
+        db::desk::saveRental(d.db(), r, kWriter);
         r.rent = money("15");
         r.endDate = QDate(2026, 2, 5);
-        desk::saveRental(d.db(), r, kWriter);
+        db::desk::saveRental(d.db(), r, kWriter);
         QCOMPARE(db::value::money(d.db().scalar(QStringLiteral("SELECT HireTotal FROM SY_ChuWu"))), money("25"));
         QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio")), 2);
         QCOMPARE(d.text(QStringLiteral("SELECT Memo FROM HY_Cardio ORDER BY vouCode DESC")), QStringLiteral("储物柜续租"));
@@ -332,16 +332,16 @@ private Q_SLOTS:
         d.card(QStringLiteral("C1"), "100");
         d.card(QStringLiteral("C2"), "100");
         const db::Database other = d.database->connect(QStringLiteral("DeskB"));
-        desk::Rental a{false, QStringLiteral("CW1"), QString(), QStringLiteral("G1"), QStringLiteral("C1"), QStringLiteral("CZ"),
+        db::desk::Rental a{false, QStringLiteral("CW1"), QString(), QStringLiteral("G1"), QStringLiteral("C1"), QStringLiteral("CZ"),
                        QDate(2026, 1, 5), QDate(2026, 2, 5), money("10"), QString()};
-        desk::Rental b = a;
+        db::desk::Rental b = a;
         b.vouCode = QStringLiteral("CW2");
         b.cardCode = QStringLiteral("C2");
-        desk::saveRental(d.db(), a, kWriter);
+        db::desk::saveRental(d.db(), a, kWriter);
         try {
-            desk::saveRental(other, b, kWriter);
+            db::desk::saveRental(other, b, kWriter);
             QFAIL("a taken locker was rented again");
-        } catch (const desk::DeskRefusal &r) {
+        } catch (const db::desk::DeskRefusal &r) {
             QVERIFY(r.message.contains(QStringLiteral("G1")));
         }
         QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu")), 1);
@@ -367,11 +367,11 @@ private Q_SLOTS:
         d.card(QStringLiteral("C1"), "10");
         d.exec(QStringLiteral("UPDATE HY_Member SET ") + update);
         try {
-            const desk::RentalCard card = desk::lookupRentalCard(d.db(), QStringLiteral("XC1"), QDate(2026, 1, 5));
+            const db::desk::RentalCard card = db::desk::lookupRentalCard(d.db(), QStringLiteral("XC1"), QDate(2026, 1, 5));
             QCOMPARE(message, QString());
             QCOMPARE(card.cardCode, QStringLiteral("C1"));  // the chip code typed gives the card code
             QCOMPARE(card.cardTypeName, QStringLiteral("金卡"));
-        } catch (const desk::DeskRefusal &r) {
+        } catch (const db::desk::DeskRefusal &r) {
             QCOMPARE(r.message, message);
         }
     }
@@ -436,9 +436,9 @@ private Q_SLOTS:
             d.bill(QStringLiteral("KD1"), QStringLiteral("A"));
             d.bill(QStringLiteral("KD2"), QStringLiteral("B"));
             d.bill(QStringLiteral("KD3"), QStringLiteral("C"));
-            const auto offered = desk::mergeCandidates(d.db(), QStringLiteral("KD1"), QString(), QStringLiteral("DESK-A"));
+            const auto offered = db::desk::mergeCandidates(d.db(), QStringLiteral("KD1"), QString(), QStringLiteral("DESK-A"));
             QCOMPARE(offered.size(), 2);
-            const QString group = desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(),
+            const QString group = db::desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(),
                                                    bills({{"KD3", "C", "无"}, {"KD2", "B", "无"}}), QStringLiteral("DESK-A"));
             QVERIFY(group.startsWith(QStringLiteral("BD")));
             QCOMPARE(d.row(QStringLiteral("KD1")), group + QStringLiteral("|y|C;B"));
@@ -458,10 +458,10 @@ private Q_SLOTS:
             d.bill(QStringLiteral("KD6"), QStringLiteral("X"));
             d.bill(QStringLiteral("KD7"), QStringLiteral("Y"));
             d.exec(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'y', LockMC_NM = 'DESK-B' WHERE vouCode = 'KD7'"));
-            const auto offered = desk::mergeCandidates(d.db(), QStringLiteral("KD2"), QStringLiteral("G"), QStringLiteral("DESK-A"));
+            const auto offered = db::desk::mergeCandidates(d.db(), QStringLiteral("KD2"), QStringLiteral("G"), QStringLiteral("DESK-A"));
             QCOMPARE(offered.size(), 2);  // H's main and X; Y is locked by another desk
             QCOMPARE(offered.first().third, QStringLiteral("Q;R"));
-            QCOMPARE(desk::mergeBills(d.db(), QStringLiteral("KD2"), QStringLiteral("G"), offered, QStringLiteral("DESK-A")),
+            QCOMPARE(db::desk::mergeBills(d.db(), QStringLiteral("KD2"), QStringLiteral("G"), offered, QStringLiteral("DESK-A")),
                      QStringLiteral("G"));
             QCOMPARE(d.row(QStringLiteral("KD1")), QStringLiteral("G|y|S;P;Q;R;X"));
             for (const char *b : {"KD3", "KD4", "KD5", "KD6"})
@@ -477,7 +477,7 @@ private Q_SLOTS:
         d.bill(QStringLiteral("KD3"), QStringLiteral("C"), QString(), false, QStringLiteral("C3"));
         // A failure after the writes leaves every bill as it was.
         try {
-            desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(), bills({{"KD2", "B", "无"}, {"KD3", "C", "无"}}), QStringLiteral("DESK-A"),
+            db::desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(), bills({{"KD2", "B", "无"}, {"KD3", "C", "无"}}), QStringLiteral("DESK-A"),
                              [](const QString &) { throw db::DbError(QStringLiteral("log failed")); });
             QFAIL("merged");
         } catch (const db::DbError &) {
@@ -487,12 +487,12 @@ private Q_SLOTS:
         QCOMPARE(d.text(QStringLiteral("SELECT CardCode FROM SY_OpenOrder WHERE vouCode = 'KD2'")), QStringLiteral("C2"));
         // A bill another desk locked since the list was read is refused.
         d.exec(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'y', LockMC_NM = 'DESK-B' WHERE vouCode = 'KD3'"));
-        QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal, desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(),
+        QVERIFY_THROWS_EXCEPTION(db::desk::DeskRefusal, db::desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(),
                                                                      bills({{"KD2", "B", "无"}, {"KD3", "C", "无"}}), QStringLiteral("DESK-A")));
         QCOMPARE(d.row(QStringLiteral("KD2")), QStringLiteral("|n|"));
         d.exec(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'n' WHERE vouCode = 'KD3'"));
         QStringList log;
-        desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(), bills({{"KD2", "B", "无"}, {"KD3", "C", "无"}}), QStringLiteral("DESK-A"),
+        db::desk::mergeBills(d.db(), QStringLiteral("KD1"), QString(), bills({{"KD2", "B", "无"}, {"KD3", "C", "无"}}), QStringLiteral("DESK-A"),
                          [&](const QString &m) { log << m; });
         QCOMPARE(d.text(QStringLiteral("SELECT CardCode FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("C2"));
         QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE COALESCE(CardCode, '') <> ''")), 1);
@@ -534,14 +534,14 @@ private Q_SLOTS:
             d.bill(QLatin1String(b), QStringLiteral("S") + QLatin1String(b).mid(2), QStringLiteral("G"));
         d.exec(QStringLiteral("UPDATE SY_OpenOrder SET SubShouPaiCode = 'S2;S3;S4' WHERE vouCode = 'KD1'"));
         d.exec(QStringLiteral("UPDATE SY_OpenOrder SET isLock = 'y', LockMC_NM = 'DESK-A'"));
-        QList<desk::GroupBill> split;
-        for (const desk::GroupBill &b : desk::groupForSplit(d.db(), QStringLiteral("G")))
+        QList<db::desk::GroupBill> split;
+        for (const db::desk::GroupBill &b : db::desk::groupForSplit(d.db(), QStringLiteral("G")))
             if (out.contains(b.vouCode))
                 split.append(b);
         std::sort(split.begin(), split.end(), [&](const auto &a, const auto &b) { return out.indexOf(a.vouCode) < out.indexOf(b.vouCode); });
-        QCOMPARE(desk::splitQuestion(split, split.last().wristband), question);
-        const desk::SplitResult result =
-            desk::splitBills(d.db(), QStringLiteral("G"), split, split.last().vouCode, QStringLiteral("KD1"), QStringLiteral("DESK-A"));
+        QCOMPARE(db::desk::splitQuestion(split, split.last().wristband), question);
+        const db::desk::SplitResult result =
+            db::desk::splitBills(d.db(), QStringLiteral("G"), split, split.last().vouCode, QStringLiteral("KD1"), QStringLiteral("DESK-A"));
         QCOMPARE(result.outVouCode, outBill);
         QCOMPARE(result.outMergevouCode.startsWith(QStringLiteral("BD")), newGroup);
         for (int i = 0; i < 4; ++i) {
@@ -566,20 +566,20 @@ private Q_SLOTS:
         d.bill(QStringLiteral("KD2"), QStringLiteral("S2"), QStringLiteral("G"));
         d.bill(QStringLiteral("KD3"), QStringLiteral("S3"), QStringLiteral("G"));
         d.exec(QStringLiteral("UPDATE SY_OpenOrder SET SubShouPaiCode = 'S2;S3' WHERE vouCode = 'KD1'"));
-        desk::changeWristband(d.db(), QStringLiteral("KD2"), QStringLiteral("S2"), QStringLiteral("N1"));
+        db::desk::changeWristband(d.db(), QStringLiteral("KD2"), QStringLiteral("S2"), QStringLiteral("N1"));
         QCOMPARE(d.text(QStringLiteral("SELECT ShouPaiCode || Memo FROM SY_OpenOrder WHERE vouCode = 'KD2'")), QStringLiteral("N1备原手牌[S2]"));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'S2'")), QStringLiteral("KX"));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'N1'")), QStringLiteral("ZY"));
         QCOMPARE(d.row(QStringLiteral("KD1")), QStringLiteral("G|y|N1;S3"));
         // A bill that no longer holds the old wristband: the whole change rolls back.
-        QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
-                                 desk::changeWristband(d.db(), QStringLiteral("KD3"), QStringLiteral("S2"), QStringLiteral("N2")));
+        QVERIFY_THROWS_EXCEPTION(db::desk::DeskRefusal,
+                                 db::desk::changeWristband(d.db(), QStringLiteral("KD3"), QStringLiteral("S2"), QStringLiteral("N2")));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'N2'")), QStringLiteral("KX"));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'S2'")), QStringLiteral("KX"));
         QCOMPARE(d.text(QStringLiteral("SELECT ShouPaiCode FROM SY_OpenOrder WHERE vouCode = 'KD3'")), QStringLiteral("S3"));
         // A wristband taken meanwhile is refused and nothing moves.
-        QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
-                                 desk::changeWristband(d.db(), QStringLiteral("KD3"), QStringLiteral("S3"), QStringLiteral("N1")));
+        QVERIFY_THROWS_EXCEPTION(db::desk::DeskRefusal,
+                                 db::desk::changeWristband(d.db(), QStringLiteral("KD3"), QStringLiteral("S3"), QStringLiteral("N1")));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'S3'")), QStringLiteral("ZY"));
     }
 
@@ -649,8 +649,8 @@ private Q_SLOTS:
         QCOMPARE(d.text(QStringLiteral("SELECT ChuWuGuiCode FROM SY_ChuWu WHERE vouCode = 'CW1'")), QStringLiteral("G2"));
         QCOMPARE(d.text(QStringLiteral("SELECT ChuWuGuiCode FROM SY_ChuWu WHERE vouCode = 'CW0'")), QStringLiteral("G1"));
         // A bill that moved meanwhile: "更换储物柜失败!", both lockers as they were.
-        QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
-                                 desk::changeLocker(d.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G3")));
+        QVERIFY_THROWS_EXCEPTION(db::desk::DeskRefusal,
+                                 db::desk::changeLocker(d.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G3")));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G3'")), QStringLiteral("KX"));
         QCOMPARE(d.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("ZY"));
     }

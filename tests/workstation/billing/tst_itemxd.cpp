@@ -192,7 +192,7 @@ private Q_SLOTS:
         const QString l = line(QStringLiteral("A1"));
         f->exec(QStringLiteral("UPDATE SY_OrderDetail SET ChangDiCode = 'V6' WHERE kvouCode = ?"), {l});
         const QDateTime begin(QDate(2026, 1, 5), QTime(10, 0));
-        QCOMPARE(itemxd::setVenue(f->db(), *itemxd::readLine(f->db(), l), venue, booking, begin, begin.addSecs(3600), 60), taken);
+        QCOMPARE(db::itemxd::setVenue(f->db(), *db::itemxd::readLine(f->db(), l), venue, booking, begin, begin.addSecs(3600), 60), taken);
         const auto state = [&](const char *code) {
             return f->text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = ?"),
                            {QLatin1String(code)});
@@ -379,10 +379,10 @@ private Q_SLOTS:
         f->exec(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType) VALUES ('KD2', 'SP')"));
         f->exec(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, isPeiL, plStatus) VALUES ('P1', '李四', 'y', 'KX')"));
         f->item(QStringLiteral("PL"), QStringLiteral(", isPeiL"), QStringLiteral(", 'y'"));
-        const auto first = itemxd::readLine(f->db(), line(QStringLiteral("PL")));
-        const auto second = itemxd::readLine(f->db(), line(QStringLiteral("PL"), QStringLiteral("KD2")));
-        QVERIFY(itemxd::setPartner(f->db(), *first, QStringLiteral("P1")));
-        QVERIFY(!itemxd::setPartner(f->db(), *second, QStringLiteral("P1")));
+        const auto first = db::itemxd::readLine(f->db(), line(QStringLiteral("PL")));
+        const auto second = db::itemxd::readLine(f->db(), line(QStringLiteral("PL"), QStringLiteral("KD2")));
+        QVERIFY(db::itemxd::setPartner(f->db(), *first, QStringLiteral("P1")));
+        QVERIFY(!db::itemxd::setPartner(f->db(), *second, QStringLiteral("P1")));
         QCOMPARE(f->text(QStringLiteral("SELECT plStatus || vouCode FROM HR_Personnel WHERE pnl = 'P1'")), QStringLiteral("ZYKD1"));
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SY_OrderDetail WHERE PeiLPnl = 'P1'")), 1);
         // Through the dialog: taking him off frees him.

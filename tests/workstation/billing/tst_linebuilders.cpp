@@ -1,14 +1,18 @@
 #include "BillingFixture.h"
 #include "tests/support/TestMain.h"
 
-#include "workstation/billing/OrderLineBuilder.h"
 #include "database/Transaction.h"
+#include "database/desk/OrderLineBuilder.h"
 #include "tests/support/Recorders.h"
+#include "workstation/billing/WindowLineContext.h"
 #include "workstation/shell/Base.h"
 
 using namespace testsupport;
 using namespace workstation;
 using db::Money;
+using db::orderlines::OrderLineContext;
+using db::orderlines::TOrderLineBuilder;
+using db::orderlines::VenuePick;
 
 // The line builders: the builder an item's flags choose, the stock test, prices, commission,
 // the venue step and the companions.
@@ -19,9 +23,11 @@ class tst_linebuilders : public QObject {
     int venueAsked = 0;
     QDateTime now{QDate(2026, 1, 5), QTime(23, 30)}; // a Monday evening
 
+    // A window's builder (its notices shown in a box) on this test's desk, clock and venues.
     TOrderLineBuilder builder()
     {
-        OrderLineContext ctx;
+        const TBase_frm form;
+        OrderLineContext ctx = windowLineContext(form, QStringLiteral("KD1"));
         ctx.db = f->db();
         ctx.billCode = QStringLiteral("KD1");
         ctx.machine = QStringLiteral("DESK-1");
@@ -139,7 +145,7 @@ private Q_SLOTS:
         TBase_frm form;
         form.MachineName = QStringLiteral("DESK-9");
         form.ShiftCode = QStringLiteral("n");
-        const OrderLineContext ctx = OrderLineContext::forForm(form, QStringLiteral("KD1"));
+        const OrderLineContext ctx = windowLineContext(form, QStringLiteral("KD1"));
         QCOMPARE(ctx.billCode, QStringLiteral("KD1"));
         QCOMPARE(ctx.machine, QStringLiteral("DESK-9"));
         QCOMPARE(ctx.shift, QString()); // no shift known: written empty

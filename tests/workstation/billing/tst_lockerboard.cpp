@@ -4,8 +4,8 @@
 #include "database/Errors.h"
 #include "tests/support/Recorders.h"
 #include "workstation/billing/BillingForms.h"
-#include "workstation/billing/DeskChanges.h"
-#include "workstation/billing/LockerBoard.h"
+#include "database/desk/DeskChanges.h"
+#include "database/desk/LockerHire.h"
 #include "workstation/billing/UntSY_CWGHire.h"
 #include "workstation/billing/UntSY_ChuWuDlg.h"
 #include "workstation/tileboard/GraphNode.h"
@@ -90,13 +90,13 @@ struct Lockers : BillingFixture {
     // A hire entered at another desk through the rental dialog's save.
     static void hireAt(const db::Database &desk, const QString &vou, const QString &locker, const QString &card)
     {
-        desk::Rental r;
+        db::desk::Rental r;
         r.vouCode = vou;
         r.lockerCode = locker;
         r.cardCode = card;
         r.hireType = QStringLiteral("CZ");
         r.begDate = r.endDate = QDate(2026, 1, 5);
-        desk::saveRental(desk, r, {QStringLiteral("0002"), QStringLiteral("DESKB"), QString()});
+        db::desk::saveRental(desk, r, {QStringLiteral("0002"), QStringLiteral("DESKB"), QString()});
     }
 };
 
@@ -362,8 +362,8 @@ private Q_SLOTS:
         w->RoomCanvasObjectContextPopup(tile(*w, locker));
         {
             const db::Database deskB = f.database->connect(QStringLiteral("deskB"));
-            QCOMPARE(lockerboard::stopHire(deskB, locker, w->SelectedVouCode, QStringLiteral("0002"), deskB.serverNow()),
-                     lockerboard::StopResult::Stopped);
+            QCOMPARE(db::lockerboard::stopHire(deskB, locker, w->SelectedVouCode, QStringLiteral("0002"), deskB.serverNow()),
+                     db::lockerboard::StopResult::Stopped);
             Lockers::hireAt(deskB, QStringLiteral("H9"), locker, QStringLiteral("M002"));
         }
         boxes.answer(true);
@@ -387,15 +387,15 @@ private Q_SLOTS:
         try {
             Lockers::hireAt(deskB, QStringLiteral("H9"), QStringLiteral("L1"), QStringLiteral("M002"));
             QFAIL("the second hire went through");
-        } catch (const desk::DeskRefusal &r) {
+        } catch (const db::desk::DeskRefusal &r) {
             QCOMPARE(r.message, QStringLiteral("储物柜[L1]已被占用,请重新选择!"));
         }
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE ChuWuGuiCode = 'L1' AND COALESCE(shUser, '') = ''")), 1);
         QCOMPARE(f.text(QStringLiteral("SELECT CardCode FROM SY_ChuWu WHERE vouCode = 'H8'")), QStringLiteral("M001"));
 
-        QCOMPARE(lockerboard::stopHire(deskB, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("0002"), deskB.serverNow()),
-                 lockerboard::StopResult::Stopped);
-        desk::Rental renewal;
+        QCOMPARE(db::lockerboard::stopHire(deskB, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("0002"), deskB.serverNow()),
+                 db::lockerboard::StopResult::Stopped);
+        db::desk::Rental renewal;
         renewal.renewal = true;
         renewal.vouCode = QStringLiteral("H1");
         renewal.lockerCode = QStringLiteral("L3");
@@ -404,9 +404,9 @@ private Q_SLOTS:
         renewal.begDate = QDate(2026, 1, 5);
         renewal.endDate = QDate(2026, 3, 5);
         try {
-            desk::saveRental(deskA, renewal, {QStringLiteral("admin"), QStringLiteral("DESKA"), QString()});
+            db::desk::saveRental(deskA, renewal, {QStringLiteral("admin"), QStringLiteral("DESKA"), QString()});
             QFAIL("a stopped hire was renewed");
-        } catch (const desk::DeskRefusal &r) {
+        } catch (const db::desk::DeskRefusal &r) {
             QCOMPARE(r.message, QStringLiteral("储物柜[L3]状态已改变,请刷新后重试!"));
         }
         QCOMPARE(f.status(QStringLiteral("L3")), QStringLiteral("KX"));
@@ -423,7 +423,7 @@ private Q_SLOTS:
             try {
                 Lockers::hireAt(desk, QStringLiteral("H%1").arg(5 + d), QStringLiteral("L1"),
                                 d % 2 ? QStringLiteral("M002") : QStringLiteral("M001"));
-            } catch (const desk::DeskRefusal &) {
+            } catch (const db::desk::DeskRefusal &) {
                 refused.fetchAndAddRelaxed(1);
             }
         });
@@ -434,9 +434,9 @@ private Q_SLOTS:
 
         QAtomicInt stopped = 0, changed = 0;
         const QStringList stopErrors = f.database->runDesks(2, [&](const db::Database &desk, int d) {
-            const auto result = lockerboard::stopHire(desk, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("000%1").arg(d),
+            const auto result = db::lockerboard::stopHire(desk, QStringLiteral("L3"), QStringLiteral("H1"), QStringLiteral("000%1").arg(d),
                                                       desk.serverNow());
-            (result == lockerboard::StopResult::Stopped ? stopped : changed).fetchAndAddRelaxed(1);
+            (result == db::lockerboard::StopResult::Stopped ? stopped : changed).fetchAndAddRelaxed(1);
         });
         QVERIFY2(stopErrors.isEmpty(), qPrintable(stopErrors.join(u'\n')));
         QCOMPARE(stopped.loadRelaxed(), 1);
@@ -469,9 +469,9 @@ private Q_SLOTS:
         const QString openHires = QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE ChuWuGuiCode = 'G1' AND COALESCE(shUser, '') = ''");
         const QString billLocker = QStringLiteral("SELECT COALESCE(ChuWuGuiCode, '') FROM SY_OpenOrder WHERE vouCode = 'KD1'");
 
-        QCOMPARE(lockerboard::stopHire(f.db(), QStringLiteral("G1"), QStringLiteral("CWKD1"), QStringLiteral("admin"),
+        QCOMPARE(db::lockerboard::stopHire(f.db(), QStringLiteral("G1"), QStringLiteral("CWKD1"), QStringLiteral("admin"),
                                        QDateTime(QDate(2026, 1, 5), QTime(11, 0))),
-                 lockerboard::StopResult::Stopped);
+                 db::lockerboard::StopResult::Stopped);
         QCOMPARE(f.text(billLocker), QString());
         Lockers::hireAt(f.db(), QStringLiteral("CW2"), QStringLiteral("G1"), QStringLiteral("D1"));
         QCOMPARE(f.text(lockerState), QStringLiteral("CZ|"));
@@ -482,19 +482,19 @@ private Q_SLOTS:
             co::save(f.db(), f.request({QStringLiteral("KD1")}, db::Money(), {}));
             QCOMPARE(f.text(QStringLiteral("SELECT isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("y"));
         } else if (staleClaim) {
-            desk::changeLocker(f.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2"));
+            db::desk::changeLocker(f.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2"));
             QCOMPARE(f.text(billLocker), QStringLiteral("G2"));
             QCOMPARE(f.text(QStringLiteral("SELECT Status || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("ZYKD1"));
         } else {
             // The bill names no locker any more: there is none to change.
-            QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
-                                     desk::changeLocker(f.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2")));
+            QVERIFY_THROWS_EXCEPTION(db::desk::DeskRefusal,
+                                     db::desk::changeLocker(f.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2")));
             QCOMPARE(f.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("KX"));
         }
         QCOMPARE(f.text(lockerState), QStringLiteral("CZ|"));
         QCOMPARE(f.count(openHires), 1);
         QCOMPARE(f.text(QStringLiteral("SELECT COALESCE(shUser, '') FROM SY_ChuWu WHERE vouCode = 'CW2'")), QString());
-        QVERIFY_THROWS_EXCEPTION(desk::DeskRefusal,
+        QVERIFY_THROWS_EXCEPTION(db::desk::DeskRefusal,
                                  Lockers::hireAt(f.db(), QStringLiteral("CW3"), QStringLiteral("G1"), QStringLiteral("J1")));
         QCOMPARE(f.count(openHires), 1);
     }

@@ -8,6 +8,7 @@
 #include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/billing/UntSY_ShouPaiKaiDan.h"
+#include "database/desk/WristbandBoard.h"
 #include "workstation/billing/WristbandBoard.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/tileboard/GraphNode.h"
@@ -579,7 +580,7 @@ private Q_SLOTS:
         QCOMPARE(tile(*w, QStringLiteral("001"))->Hint(), QStringLiteral("KX"));
         QCOMPARE(tile(*w, QStringLiteral("003"))->TileVouCode(), QStringLiteral("KD3"));
         // Once: a second desk's tick changes nothing more.
-        QCOMPARE(wristbandboard::OrphanedBands().free(f.db()), 0);
+        QCOMPARE(db::wristbandboard::OrphanedBands().free(f.db()), 0);
         QCOMPARE(boxes.count(), 0);
     }
 

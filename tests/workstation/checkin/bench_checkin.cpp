@@ -1,16 +1,15 @@
 #include "common/ServerClock.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
-#include "workstation/checkin/EntryChecks.h"
-#include "workstation/checkin/EntryWrites.h"
-#include "workstation/checkin/QuickCheckout.h"
 
+#include "database/desk/EntryChecks.h"
+#include "database/desk/EntryWrites.h"
+#include "database/desk/QuickCheckout.h"
 #include "database/procedures/Procedures.h"
 
 #include <QtTest>
 
 using namespace testsupport;
-using namespace workstation;
 
 // One card swipe at the check-in of a large club: 100,000 members, 5,000 bills open.
 class bench_checkin : public QObject {
@@ -33,20 +32,20 @@ private Q_SLOTS:
                + QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouType, vouDate, CardCode, Status) "
                                 "SELECT 'OB' || i, 'SP', ?, 'M' || (i + 90000), '0' FROM n"),
                {common::clock::today()});
-        checkin::EntryPlan plan;
+        db::checkin::EntryPlan plan;
         plan.counts = 1;
         plan.user = QStringLiteral("admin");
         plan.machine = QStringLiteral("DESK");
         int next = 0;
         QBENCHMARK {
             const QString code = QStringLiteral("X%1").arg(++next);
-            const auto card = checkin::findEntryCard(db, code);
+            const auto card = db::checkin::findEntryCard(db, code);
             const QDate today = common::clock::today();
-            QVERIFY(!checkin::checkEntry(db, card, code, today, today, QStringLiteral("1"), plan.user));
+            QVERIFY(!db::checkin::checkEntry(db, card, code, today, today, QStringLiteral("1"), plan.user));
             plan.cardCode = card->cardCode;
             plan.today = today;
             plan.now = common::clock::now();
-            QVERIFY(!checkin::writeEntry(db, plan).isEmpty());
+            QVERIFY(!db::checkin::writeEntry(db, plan).isEmpty());
         }
     }
 
@@ -70,20 +69,20 @@ private Q_SLOTS:
                                 "SELECT 'OB' || i, 'SP', ?, 'M' || (i + 90000), '0' FROM n"),
                {common::clock::today()});
         db.run(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '1'"));
-        checkin::EntryPlan plan;
+        db::checkin::EntryPlan plan;
         plan.user = QStringLiteral("admin");
         plan.machine = common::GetMachineName();
         int next = 0;
         QBENCHMARK {
             const QString code = QStringLiteral("X%1").arg(++next);
-            const auto card = checkin::findEntryCard(db, code);
+            const auto card = db::checkin::findEntryCard(db, code);
             const QDate today = common::clock::today();
-            QVERIFY(!checkin::checkEntry(db, card, code, today, today, QStringLiteral("1"), plan.user));
+            QVERIFY(!db::checkin::checkEntry(db, card, code, today, today, QStringLiteral("1"), plan.user));
             plan.cardCode = card->cardCode;
             plan.today = today;
             plan.now = common::clock::now();
             plan.quickCheckoutNumber = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("JZ"));
-            QCOMPARE(checkin::runQuickCheckout(db, plan).result, checkin::QuickCheckout::Result::CheckedOut);
+            QCOMPARE(db::checkin::runQuickCheckout(db, plan).result, db::checkin::QuickCheckout::Result::CheckedOut);
         }
     }
 };

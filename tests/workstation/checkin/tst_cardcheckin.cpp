@@ -12,8 +12,8 @@
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/billing/MemberHintPanel.h"
 #include "workstation/checkin/CheckinForms.h"
-#include "workstation/checkin/EntryChecks.h"
-#include "workstation/checkin/EntryWrites.h"
+#include "database/desk/EntryChecks.h"
+#include "database/desk/EntryWrites.h"
 #include "workstation/checkin/UntPub_ShouPaiChoiceDlg.h"
 #include "workstation/checkin/UntSY_KRRC.h"
 #include "workstation/checkin/UntSY_KRRCCheck.h"
@@ -702,23 +702,23 @@ private Q_SLOTS:
         c.setting("200160", QStringLiteral("1"));
         c.card(QStringLiteral("C1"), QStringLiteral("2"));
         const db::Database other = c.database->connect(QStringLiteral("DeskB"));
-        checkin::EntryPlan plan;
+        db::checkin::EntryPlan plan;
         plan.cardCode = QStringLiteral("C1");
         plan.counts = 1;
         plan.user = QStringLiteral("admin");
         plan.machine = QStringLiteral("DESK-B");
         plan.today = common::clock::today();
         plan.now = common::clock::now();
-        QVERIFY(!checkin::writeEntry(other, plan).isEmpty());
+        QVERIFY(!db::checkin::writeEntry(other, plan).isEmpty());
         auto w = c.page();
         w->CheckInByCard(QStringLiteral("C1"));
         QCOMPARE(w->lblHint->text(), QStringLiteral("会员卡号[C1]已入场!"));
         // The second desk found its way past the test before the first committed: refused
         // inside the transaction, nothing written.
         try {
-            checkin::writeEntry(c.db(), plan);
+            db::checkin::writeEntry(c.db(), plan);
             QFAIL("a second entry was written");
-        } catch (const checkin::EntryRefused &r) {
+        } catch (const db::checkin::EntryRefused &r) {
             QCOMPARE(r.message, QStringLiteral("会员卡号[C1]已入场!"));
         }
         QCOMPARE(c.entries(QStringLiteral("C1")), 1);

@@ -11,7 +11,7 @@
 #include "workstation/billing/BillingForms.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/checkin/CheckinForms.h"
-#include "workstation/checkin/QuickCheckout.h"
+#include "database/desk/QuickCheckout.h"
 #include "workstation/checkin/UntPub_ShouPaiChoiceDlg.h"
 #include "workstation/checkin/UntSY_KRRCCheck.h"
 #include "common/DataGrid.h"
@@ -666,19 +666,19 @@ private Q_SLOTS:
         c.localConfig(QStringLiteral("isCheckOutLC = '0'"));
         c.card(QStringLiteral("C1"), QStringLiteral("1"));
         const db::Database other = c.database->connect(QStringLiteral("DeskB"));
-        checkin::EntryPlan plan;
+        db::checkin::EntryPlan plan;
         plan.cardCode = QStringLiteral("C1");
         plan.user = QStringLiteral("admin");
         plan.machine = common::GetMachineName();
         plan.today = common::clock::today();
         plan.now = common::clock::now();
         plan.quickCheckoutNumber = QStringLiteral("JZB1");
-        QCOMPARE(checkin::runQuickCheckout(other, plan).result, checkin::QuickCheckout::Result::CheckedOut);
+        QCOMPARE(db::checkin::runQuickCheckout(other, plan).result, db::checkin::QuickCheckout::Result::CheckedOut);
         plan.quickCheckoutNumber = QStringLiteral("JZB2");
         try {
-            checkin::runQuickCheckout(c.db(), plan);
+            db::checkin::runQuickCheckout(c.db(), plan);
             QFAIL("a second entry was written");
-        } catch (const checkin::EntryRefused &r) {
+        } catch (const db::checkin::EntryRefused &r) {
             QCOMPARE(r.message, QStringLiteral("会员卡号[C1]已入场!"));
         }
         QCOMPARE(c.bills(QStringLiteral("C1")), 1);

@@ -9,7 +9,7 @@
 #include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
-#include "workstation/billing/DeskChanges.h"
+#include "database/desk/DeskChanges.h"
 #include "workstation/members/CardOperations.h"
 #include "workstation/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
@@ -91,7 +91,7 @@ class tst_bookreports : public QObject {
         // C2: opened before midnight, saved today; a deposit of 10 taken today; a 0.9 bill
         // discount on 19.98 (1.998): 7.982 due after the deposit, 7.98 paid, 20 handed over.
         const QString late = book->order("W2", nullptr, QDateTime(d1, QTime(23, 0)), {{"B", "1"}});
-        workstation::desk::saveDeposit(db(), late, {{QStringLiteral("Cash"), QString(), m("10")}}, QString(),
+        db::desk::saveDeposit(db(), late, {{QStringLiteral("Cash"), QString(), m("10")}}, QString(),
                                        {QStringLiteral("admin"), book->machine, QString()});
         amounts::Inputs discount;
         discount.agioRate = QStringLiteral("0.9");

@@ -11,7 +11,7 @@
 // and the quick checkout: the card by card or chip number, its state, whether its member is
 // inside already, a time-period card not started, its end date and an open leave. No
 // widgets: the pages show the refusals their own way (hint label or box).
-namespace workstation::checkin {
+namespace db::checkin {
 
 // A member card as the entry pages read it, with its card type's bound item and receipt
 // copies.
@@ -65,4 +65,4 @@ int entriesOn(const db::Database &db, const QString &cardCode, const QDate &day)
 // limit, any amount when the limit is 0.
 bool balanceCovers(const EntryCard &card, db::Money amount);
 
-} // namespace workstation::checkin
+} // namespace db::checkin

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "EntryWrites.h"
-
 #include "database/Checkout.h"
+#include "database/desk/EntryWrites.h"
 
 // The writes of a quick checkout by card, without widgets: the member enters and the card
 // type's bound item is settled at once, paid by the card. One unit of work: the entry (the
@@ -11,7 +10,7 @@
 // closing of the bill commit together or not at all. When the stock cannot go out, the entry
 // alone is written again with the item as an unpaid line (no counts taken, no deduction
 // mark), settled later at the checkout, which posts its stock once.
-namespace workstation::checkin {
+namespace db::checkin {
 
 struct QuickCheckout {
     enum class Result {
@@ -51,4 +50,4 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan);
 // out. Raises Refusal when the bill was settled or cancelled meanwhile.
 void CloseQuickCheckoutBill(const db::Database &db, const QString &bill, const QString &checkoutNumber, const EntryPlan &plan);
 
-} // namespace workstation::checkin
+} // namespace db::checkin

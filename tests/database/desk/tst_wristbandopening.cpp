@@ -1,18 +1,29 @@
-#include "BillingFixture.h"
+#include "database/desk/WristbandOpening.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-
-#include "workstation/billing/WristbandOpening.h"
 
 #include <QTest>
 
-using namespace workstation;
+namespace {
+
+// A fresh club database and the statements the tests set it up and read it with.
+struct Club {
+    std::unique_ptr<testsupport::TestDatabase> database = testsupport::TestDatabase::create();
+    const db::Database &db() const { return database->db(); }
+    void exec(const QString &sql, const db::Params &params = {}) { db().run(sql, params); }
+    int count(const QString &sql, const db::Params &params = {}) { return db::value::integer(db().scalar(sql, params)); }
+    QString text(const QString &sql, const db::Params &params = {}) { return db::value::text(db().scalar(sql, params)); }
+};
+
+} // namespace
 
 // The wristband opening's writes: bills, group, wristbands, lockers and their zero rentals.
 class tst_wristbandopening : public QObject {
     Q_OBJECT
-    std::unique_ptr<BillingFixture> f;
-    const spkd::Desk desk{QStringLiteral("desk1"), QStringLiteral("01"), QStringLiteral("admin"), QDate::currentDate()};
-    const spkd::Card card{QStringLiteral("M1"), QStringLiteral("CHIP1"), QStringLiteral("3"), QStringLiteral("T3")};
+    std::unique_ptr<Club> f;
+    const db::spkd::Desk desk{QStringLiteral("desk1"), QStringLiteral("01"), QStringLiteral("admin"), QDate::currentDate()};
+    const db::spkd::Card card{QStringLiteral("M1"), QStringLiteral("CHIP1"), QStringLiteral("3"), QStringLiteral("T3")};
+    const QDateTime now = QDateTime::currentDateTime();
 
     QString row(const QString &band)
     {
@@ -29,7 +40,7 @@ private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
     void init()
     {
-        f = std::make_unique<BillingFixture>();
+        f = std::make_unique<Club>();
         f->exec(QStringLiteral("DELETE FROM SY_OpenOrder"));
         f->exec(QStringLiteral("INSERT INTO Bas_ShouPaiType (ShouPaiTypeCode, ShouPaiTypeName) VALUES ('01', '男宾')"));
         f->exec(QStringLiteral("INSERT INTO Bas_ShouPai (ShouPaiTypeCode, ShouPaiCode, ShouPaiName) VALUES ('01', 'A', 'A'), ('01', 'B', 'B'), ('01', 'C', 'C')"));
@@ -40,7 +51,7 @@ private Q_SLOTS:
 
     void oneWristbandAlone()
     {
-        const spkd::Opening o = spkd::openBands(f->db(), desk, {{QStringLiteral("A"), QString()}}, QStringLiteral("A"), std::nullopt, QString());
+        const db::spkd::Opening o = db::spkd::openBands(f->db(), desk, {{QStringLiteral("A"), QString()}}, QStringLiteral("A"), std::nullopt, QString(), now);
         QVERIFY(o.ok());
         QCOMPARE(o.bills.size(), 1);
         QVERIFY(o.group.isEmpty());
@@ -51,8 +62,8 @@ private Q_SLOTS:
 
     void threeWithTheSecondAsMain()
     {
-        const QList<spkd::Band> bands{{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QStringLiteral("L1")}, {QStringLiteral("C"), QString()}};
-        const spkd::Opening o = spkd::openBands(f->db(), desk, bands, QStringLiteral("B"), card, QStringLiteral("生日"));
+        const QList<db::spkd::Band> bands{{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QStringLiteral("L1")}, {QStringLiteral("C"), QString()}};
+        const db::spkd::Opening o = db::spkd::openBands(f->db(), desk, bands, QStringLiteral("B"), card, QStringLiteral("生日"), now);
         QVERIFY2(o.ok(), qPrintable(o.message));
         QVERIFY(o.group.startsWith(u"BD"));
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SY_OpenOrder WHERE MergevouCode = ?"), {o.group}), 3);
@@ -84,8 +95,8 @@ private Q_SLOTS:
             const db::Database other = f->database->connect(QStringLiteral("desk2"));
             QCOMPARE(other.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'ZY' WHERE ShouPaiCode = ?"), {taken}), 1);
         }
-        const QList<spkd::Band> bands{{QStringLiteral("A"), QStringLiteral("L1")}, {QStringLiteral("B"), QString()}, {QStringLiteral("C"), lockerC}};
-        const spkd::Opening o = spkd::openBands(f->db(), desk, bands, QStringLiteral("A"), card, QString());
+        const QList<db::spkd::Band> bands{{QStringLiteral("A"), QStringLiteral("L1")}, {QStringLiteral("B"), QString()}, {QStringLiteral("C"), lockerC}};
+        const db::spkd::Opening o = db::spkd::openBands(f->db(), desk, bands, QStringLiteral("A"), card, QString(), now);
         QCOMPARE(o.message, message);
         QVERIFY(o.bills.isEmpty());
         QCOMPARE(f->count(QStringLiteral("SELECT count(*) FROM SY_OpenOrder")), 0);
@@ -114,9 +125,9 @@ private Q_SLOTS:
         f->exec(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, CardCode, isCancel, isCheckOut) VALUES "
                                "('K1', ?, 'M1', 'n', 'y'), ('K2', ?, 'M1', 'n', 'n'), ('K3', ?, 'M1', 'y', 'n')"),
                 {desk.businessDay, desk.businessDay, desk.businessDay});
-        spkd::Card c = card;
+        db::spkd::Card c = card;
         c.memberType = memberType;
-        const QString refusal = spkd::dailyLimitRefusal(f->db(), c, QStringLiteral("M1"), limit, desk.businessDay);
+        const QString refusal = db::spkd::dailyLimitRefusal(f->db(), c, QStringLiteral("M1"), limit, desk.businessDay);
         QCOMPARE(refusal, refused ? QStringLiteral("会员卡号[M1]入场次数[2]已达到营业日内的限制次数[2],不允许再次入场!") : QString());
     }
 };

@@ -1,15 +1,14 @@
-#include "QuickCheckout.h"
-
-#include "EntryChecks.h"
+#include "database/desk/QuickCheckout.h"
 
 #include "database/Bills.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
-#include "workstation/billing/OrderLineBuilder.h"
+#include "database/desk/EntryChecks.h"
+#include "database/desk/OrderLineBuilder.h"
 
 #include <QSqlQuery>
 
-namespace workstation::checkin {
+namespace db::checkin {
 
 namespace {
 
@@ -28,7 +27,7 @@ QVariant bindable(Money m)
 std::optional<QString> addQuickLine(const db::Database &db, const EntryPlan &plan, const QString &bill, const QuickItem &item,
                                     const QString &kind, bool settledNow)
 {
-    TOrderLineBuilder builder(entryLineContext(db, plan, bill));
+    db::orderlines::TOrderLineBuilder builder(entryLineContext(db, plan, bill));
     const bool added = item.timed ? builder.AddTimedLine(item.code)
                        : item.stock ? builder.AddStockLine(item.code, Money::fromWhole(1))
                                     : builder.AddPlainLine(item.code, Money::fromWhole(1));
@@ -253,4 +252,4 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
     return out;
 }
 
-} // namespace workstation::checkin
+} // namespace db::checkin

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/Money.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
 
-namespace workstation {
+// The line builders of a bill: pricing from the item's list price, its special price and
+// commission, the venue a line takes and the line's insert, and the items bound to an item.
+// No widgets: the window gives the venue picker, the clock and where the notices are shown
+// (workstation/billing/WindowLineContext.h); the card entries give their own.
+namespace db::orderlines {
 
-class TBase_frm;
-
-// The venue a line takes, as the venue picker (TPub_ChangDiChoiceDlg) returns it.
+// The venue a line takes, as the venue picker returns it.
 struct VenuePick {
     QString code, name;
     QDateTime begin, end;
@@ -20,24 +23,23 @@ struct VenuePick {
 };
 
 // Where the lines go and who builds them: the caller's bill, workstation, shift and user,
-// and the desk's store and storage space (Sys_LocalConfig). pickVenue asks for the venue of
-// a line that needs one (the picker by default; tests answer it) and gives none when the
-// user chose no venue.
+// and the desk's store and storage space (Sys_LocalConfig).
 struct OrderLineContext {
     db::Database db;
     QString billCode;
     QString machine, shift, user;
     QString storeCode, storeSpaceCode;
+    // Asks for the venue of a line that needs one; gives none when the user chose no venue
+    // (none asked when unset).
     std::function<std::optional<VenuePick>(const QDateTime &begin, const QDateTime &end, int minutes)> pickVenue;
-    // The moment a line is built at (the business clock unless a caller sets another).
+    // The moment a line is built at; every caller sets it (a window: the business clock).
     std::function<QDateTime()> now;
+    // Tells the desk of a line refused or built without its venue, at the moment it happens
+    // (a window shows a message box); nothing is told when unset.
+    std::function<void(const QString &text)> tell;
     // The lines a card entry adds (check-in, quick checkout): no venue is asked for or taken,
     // no commission is paid, and a stock item without a stock row here adds no line, silently.
     bool entryLines = false;
-
-    // The context of a window of this desk: its workstation name and shift (InitBusinessDay),
-    // the signed-in user and this workstation's store and storage space.
-    static OrderLineContext forForm(const TBase_frm &form, const QString &billCode);
 };
 
 // The AddOrderLine family: builds the lines of one bill, pricing each from the item's list
@@ -55,7 +57,7 @@ public:
     explicit TOrderLineBuilder(OrderLineContext context);
 
     // A stock-kept item, only when Sp_stock has a row for it at the desk's store and space;
-    // otherwise "本机仓库[...]不存在此项目[...],请查证" and false.
+    // otherwise "本机仓库[...]不存在此项目[...],请查证" is told and false.
     bool AddStockLine(const QString &itemCode, db::Money number);
     // Any other item; false, silently, when it is not in force.
     bool AddPlainLine(const QString &itemCode, db::Money number);
@@ -76,7 +78,8 @@ public:
 
 private:
     bool addLine(const QString &itemCode, db::Money number, bool stock, bool timed);
+    void tell(const QString &text) const;
     OrderLineContext m_ctx;
 };
 
-} // namespace workstation
+} // namespace db::orderlines

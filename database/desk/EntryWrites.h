@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-namespace workstation {
+namespace db::orderlines {
 struct OrderLineContext;
 }
 
@@ -19,7 +19,7 @@ struct OrderLineContext;
 // desks swiping one card at once make one entry and one charge. A refusal found inside rolls
 // everything back and comes back as an EntryRefused with the message to show; a database
 // error is raised as it is.
-namespace workstation::checkin {
+namespace db::checkin {
 
 struct EntryRefused {
     QString message;
@@ -57,7 +57,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
 
 // The line builders' context of an entry's lines on the bill: the plan's desk, shift, user,
 // store and moment, no venue ever asked for (entryLines).
-OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan, const QString &bill);
+db::orderlines::OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan, const QString &bill);
 
 struct EntryCancel {
     QString vouCode;
@@ -72,4 +72,4 @@ struct EntryCancel {
 // board's cancel is (an unpaid line, a deposit no checkout offset), or when it is no longer open.
 void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log);
 
-} // namespace workstation::checkin
+} // namespace db::checkin

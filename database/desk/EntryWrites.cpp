@@ -1,18 +1,16 @@
-#include "EntryWrites.h"
-
-#include "EntryChecks.h"
+#include "database/desk/EntryWrites.h"
 
 #include "database/Bills.h"
 #include "database/CardAccount.h"
 #include "database/Transaction.h"
+#include "database/desk/EntryChecks.h"
+#include "database/desk/OrderLineBuilder.h"
+#include "database/desk/WristbandBoard.h"
 #include "database/procedures/Procedures.h"
-#include "workstation/billing/OrderLineBuilder.h"
-#include "workstation/billing/UntSY_ItemXDDlg.h"
-#include "workstation/billing/WristbandBoard.h"
 
 #include <QSqlQuery>
 
-namespace workstation::checkin {
+namespace db::checkin {
 
 namespace {
 
@@ -34,7 +32,8 @@ LockedCard lockEntryCard(const db::Database &db, const QString &cardCode)
     const auto values = db::cards::lockCard(db, cardCode);
     if (!values)
         throw EntryRefused{QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]不存在!")};
-    LockedCard c{*values};
+    LockedCard c;
+    c.values = *values;
     QSqlQuery q = db.run(QStringLiteral("SELECT m.MemberName, m.isOverdraft, m.Overdraft, t.CardTypeCode, t.ValidMonths, t.isBinding, "
                                         "t.ItemCode FROM HY_Member m LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
                                         "WHERE m.CardCode = ?"),
@@ -51,16 +50,17 @@ LockedCard lockEntryCard(const db::Database &db, const QString &cardCode)
     return c;
 }
 
+// A number as the refusals write it: a plain decimal without trailing zeros (10, 12.5).
 QString plain(Money m)
 {
-    return itemxd::plainNumber(m);
+    return m.toPlain();
 }
 
 } // namespace
 
-OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan, const QString &bill)
+db::orderlines::OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan, const QString &bill)
 {
-    OrderLineContext ctx;
+    db::orderlines::OrderLineContext ctx;
     ctx.db = db;
     ctx.billCode = bill;
     ctx.machine = plan.machine;
@@ -69,7 +69,7 @@ OrderLineContext entryLineContext(const db::Database &db, const EntryPlan &plan,
     ctx.storeCode = plan.storeCode;
     ctx.storeSpaceCode = plan.storeSpaceCode;
     ctx.now = [now = plan.now] { return now; };
-    ctx.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<VenuePick>(); };
+    ctx.pickVenue = [](const QDateTime &, const QDateTime &, int) { return std::optional<db::orderlines::VenuePick>(); };
     ctx.entryLines = true;
     return ctx;
 }
@@ -174,7 +174,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
         if (boundItem)
             boundItem(bill);
     } else if (card.binding && !card.bindItemCode.isEmpty()) {
-        TOrderLineBuilder(entryLineContext(db, plan, bill)).AddLine(card.bindItemCode, Money::fromWhole(1));
+        db::orderlines::TOrderLineBuilder(entryLineContext(db, plan, bill)).AddLine(card.bindItemCode, Money::fromWhole(1));
     }
     // The booked class is attended now; a booking another desk took meanwhile refuses.
     if (!plan.bookingVouCode.isEmpty()
@@ -251,4 +251,4 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     tx.commit();
 }
 
-} // namespace workstation::checkin
+} // namespace db::checkin

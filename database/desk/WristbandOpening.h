@@ -3,6 +3,7 @@
 #include "database/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,7 +12,7 @@
 // wristband, a group when there are two or more, the wristbands and the chosen lockers taken,
 // a zero locker rental per locker. The wristband opening dialog gathers the rows and the card
 // and calls it; tests call it directly.
-namespace workstation::spkd {
+namespace db::spkd {
 
 // One wristband of the opening, with its locker ("" for none).
 struct Band {
@@ -46,13 +47,13 @@ struct Opening {
     QString lastBill() const { return bills.isEmpty() ? QString() : bills.constLast(); }
 };
 
-// Opens the bands in one transaction. Each wristband and locker is taken by a conditional
+// Opens the bands in one transaction, the bills dated and stamped at now. Each wristband and locker is taken by a conditional
 // update: one taken by another desk meanwhile, or a locker chosen for two rows, rolls the
 // whole opening back with a message naming it. The main band is mainBand (one of the rows);
 // with two or more rows the bills form a group whose main bill carries the card and the other
 // wristbands. A database error propagates (the caller rolls nothing back by hand: the
 // transaction has).
 Opening openBands(const db::Database &db, const Desk &desk, const QList<Band> &bands, const QString &mainBand,
-                  const std::optional<Card> &card, const QString &memo);
+                  const std::optional<Card> &card, const QString &memo, const QDateTime &now);
 
-} // namespace workstation::spkd
+} // namespace db::spkd

@@ -1,11 +1,10 @@
-#include "WristbandOpening.h"
+#include "database/desk/WristbandOpening.h"
 
-#include "common/ServerClock.h"
 #include "database/Bills.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
-namespace workstation::spkd {
+namespace db::spkd {
 
 using db::bills::Resource;
 
@@ -25,13 +24,12 @@ QString dailyLimitRefusal(const db::Database &db, const Card &card, const QStrin
 }
 
 Opening openBands(const db::Database &db, const Desk &desk, const QList<Band> &bands, const QString &mainBand,
-                  const std::optional<Card> &card, const QString &memo)
+                  const std::optional<Card> &card, const QString &memo, const QDateTime &now)
 {
     Opening result;
     db::Transaction t(db);
     const bool grouped = bands.size() >= 2;
     result.group = grouped ? db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("BD")) : QString();
-    const QDateTime now = common::clock::now();
     const Card none;
     const Card &onBill = grouped || !card ? none : *card;
     QStringList others;
@@ -77,4 +75,4 @@ Opening openBands(const db::Database &db, const Desk &desk, const QList<Band> &b
     return result;
 }
 
-} // namespace workstation::spkd
+} // namespace db::spkd

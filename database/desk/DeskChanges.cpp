@@ -1,4 +1,4 @@
-#include "DeskChanges.h"
+#include "database/desk/DeskChanges.h"
 
 #include "database/Bills.h"
 #include "database/CardAccount.h"
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace workstation::desk {
+namespace db::desk {
 
 using db::Money;
 using db::Transaction;
@@ -56,6 +56,21 @@ QString groupOf(const db::Database &db, const QString &billCode)
 }
 
 } // namespace
+
+// ---- counter sale ----
+
+QString openCounterSale(const db::Database &db, const Writer &writer, const QDateTime &now)
+{
+    Transaction tx(db);
+    const QString bill = billNo(db, "CS");
+    db.execute(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, MergevouCode, CardCode, MemberType, "
+                              "CardTypeCode, ShouPaiCode, ChuWuGuiCode, ChangDiCode, BegDateTime, MC_NM, isCancel, isLC, BanCiCode, "
+                              "CreateUser, CreateDateTime, isCheckOut) "
+                              "VALUES (?, ?, 'CS', '0', '', '', '', '', '', '', '', ?, ?, 'n', 'n', ?, ?, ?, 'n')"),
+               {bill, now.date(), now, writer.machine, writer.shift, writer.user, now});
+    tx.commit();
+    return bill;
+}
 
 // ---- deposits ----
 
@@ -423,4 +438,4 @@ void changeLocker(const db::Database &db, const QString &billCode, const QString
     tx.commit();
 }
 
-} // namespace workstation::desk
+} // namespace db::desk

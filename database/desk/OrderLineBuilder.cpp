@@ -1,60 +1,19 @@
-#include "OrderLineBuilder.h"
+#include "database/desk/OrderLineBuilder.h"
 
-#include "UntPub_ChangDiChoiceDlg.h"
-
-#include "common/Pub_MsgBox.h"
-#include "common/PubDM.h"
-#include "common/Seams.h"
-#include "common/ServerClock.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
-#include "workstation/shell/Base.h"
 
-namespace workstation {
-
-namespace ol = db::orderlines;
-
-namespace {
-
-// The venue picker, modal over the active window.
-std::optional<VenuePick> pickWithDialog(const QDateTime &begin, const QDateTime &end, int minutes)
-{
-    TPub_ChangDiChoiceDlg dlg;
-    dlg.ensureCreated();
-    dlg.BegDateTime = begin;
-    dlg.EndDateTime = end;
-    dlg.MinsTotal = minutes;
-    common::execModal(dlg);
-    if (dlg.ChangDiCode.isEmpty())
-        return std::nullopt;
-    return VenuePick{dlg.ChangDiCode, dlg.ChangDiName, dlg.BegDateTime, dlg.EndDateTime, dlg.MinsTotal, dlg.BookingCode};
-}
-
-} // namespace
-
-OrderLineContext OrderLineContext::forForm(const TBase_frm &form, const QString &billCode)
-{
-    OrderLineContext ctx;
-    ctx.db = common::PubDM->AdoConn;
-    ctx.billCode = billCode;
-    ctx.machine = form.MachineName;
-    ctx.shift = form.ShiftCodeToWrite();
-    ctx.user = common::PubDM->LoginUserId();
-    const common::Record desk = common::PubDM->qrySys_LocalConfig->current();
-    if (desk.isValid()) {
-        ctx.storeCode = desk.text(QStringLiteral("storeCode")).trimmed();
-        ctx.storeSpaceCode = desk.text(QStringLiteral("StoreSpaceCode")).trimmed();
-    }
-    return ctx;
-}
+namespace db::orderlines {
 
 TOrderLineBuilder::TOrderLineBuilder(OrderLineContext context) : m_ctx(std::move(context))
 {
-    if (!m_ctx.pickVenue)
-        m_ctx.pickVenue = pickWithDialog;
-    if (!m_ctx.now)
-        m_ctx.now = [] { return common::clock::now(); };
+}
+
+void TOrderLineBuilder::tell(const QString &text) const
+{
+    if (m_ctx.tell)
+        m_ctx.tell(text);
 }
 
 bool TOrderLineBuilder::AddStockLine(const QString &itemCode, db::Money number)
@@ -74,11 +33,11 @@ bool TOrderLineBuilder::AddTimedLine(const QString &itemCode)
 
 bool TOrderLineBuilder::AddLine(const QString &itemCode, db::Money number)
 {
-    const std::optional<ol::Item> item = ol::findItem(m_ctx.db, itemCode);
+    const std::optional<Item> item = findItem(m_ctx.db, itemCode);
     // An item not in force goes the plain way, which adds nothing and says nothing.
-    const ol::LineKind kind = item ? ol::kindOf(item->isPriceRule, item->isJRKC) : ol::LineKind::Plain;
-    const bool added = kind == ol::LineKind::Timed ? AddTimedLine(itemCode)
-                       : kind == ol::LineKind::Stock ? AddStockLine(itemCode, number)
+    const LineKind kind = item ? kindOf(item->isPriceRule, item->isJRKC) : LineKind::Plain;
+    const bool added = kind == LineKind::Timed ? AddTimedLine(itemCode)
+                       : kind == LineKind::Stock ? AddStockLine(itemCode, number)
                                                       : AddPlainLine(itemCode, number);
     if (added)
         AddBoundItems();
@@ -88,11 +47,11 @@ bool TOrderLineBuilder::AddLine(const QString &itemCode, db::Money number)
 bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool stock, bool timed)
 {
     const db::Database &db = m_ctx.db;
-    const std::optional<ol::Item> item =
-        stock ? ol::findStockItem(db, itemCode, m_ctx.storeCode, m_ctx.storeSpaceCode) : ol::findItem(db, itemCode);
+    const std::optional<Item> item =
+        stock ? findStockItem(db, itemCode, m_ctx.storeCode, m_ctx.storeSpaceCode) : findItem(db, itemCode);
     if (!item) {
         if (stock && !m_ctx.entryLines)
-            ShowInfoBox(QStringLiteral("本机仓库[") + m_ctx.storeCode + QStringLiteral("]不存在此项目[") + itemCode
+            tell(QStringLiteral("本机仓库[") + m_ctx.storeCode + QStringLiteral("]不存在此项目[") + itemCode
                         + QStringLiteral("],请查证"));
         return false;
     }
@@ -100,7 +59,7 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
     PendingBinding = item->isBinding;
 
     const QDateTime now = m_ctx.now();
-    ol::NewLine line;
+    NewLine line;
     line.billCode = m_ctx.billCode;
     line.itemCode = item->code;
     line.unitCode = item->unitCode;
@@ -116,19 +75,19 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
         line.number = number;
         line.itemPrice = line.cbPrice = line.price = item->price;
         if (item->isSpecialPrice == u"y")
-            if (const std::optional<db::Money> special = ol::specialPrice(db, item->code, now))
+            if (const std::optional<db::Money> special = specialPrice(db, item->code, now))
                 line.price = *special;
-        line.tcMoney = m_ctx.entryLines ? db::Money() : ol::commission(*item);
+        line.tcMoney = m_ctx.entryLines ? db::Money() : commission(*item);
     }
 
     // The venue is asked for before the line's own unit of work starts, so that no write
     // waits on the person choosing.
     std::optional<VenuePick> venue;
-    if (item->isChangDi == u"y" && !m_ctx.entryLines)
+    if (item->isChangDi == u"y" && !m_ctx.entryLines && m_ctx.pickVenue)
         venue = m_ctx.pickVenue(line.begin, line.begin.addSecs(3600), 60);
 
     db::Transaction tx(db);
-    const bool venueTaken = venue && ol::takeVenue(db, venue->code, m_ctx.billCode, venue->bookingCode);
+    const bool venueTaken = venue && takeVenue(db, venue->code, m_ctx.billCode, venue->bookingCode);
     if (venueTaken) {
         line.venueCode = venue->code;
         line.begin = venue->begin;
@@ -136,12 +95,12 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
         line.minutes = venue->minutes;
     }
     line.lineCode = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("XD"));
-    ol::insertLine(db, line);
+    insertLine(db, line);
     tx.commit();
     LastLineCode = line.lineCode;
     // Another desk took the venue since the list was read: the line stands without it.
     if (venue && !venueTaken)
-        ShowInfoBox(QStringLiteral("场地[") + venue->code + QStringLiteral("]已被占用,此项目未分配场地!"));
+        tell(QStringLiteral("场地[") + venue->code + QStringLiteral("]已被占用,此项目未分配场地!"));
     return true;
 }
 
@@ -174,4 +133,4 @@ void TOrderLineBuilder::AddBoundItems()
     PendingItemCode.clear();
 }
 
-} // namespace workstation
+} // namespace db::orderlines

@@ -1,4 +1,4 @@
-#include "EntryChecks.h"
+#include "database/desk/EntryChecks.h"
 
 #include "database/Bills.h"
 #include "database/procedures/MemberLeave.h"
@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace workstation::checkin {
+namespace db::checkin {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::optional<EntryRefusal> checkLeave(const db::Database &db, const EntryCard &
     return std::nullopt;
 }
 
-} // namespace workstation::checkin
+} // namespace db::checkin

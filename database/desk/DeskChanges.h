@@ -4,18 +4,19 @@
 #include "database/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
-// The writes of the front desk's bill dialogs that are not about widgets: deposits, locker
-// rentals, merging and splitting bill groups, wristband and locker changes. Each runs as one
+// The writes of the front desk's bill dialogs that are not about widgets: the counter sale's
+// bill, deposits, locker rentals, merging and splitting bill groups, wristband and locker changes. Each runs as one
 // transaction on the caller's connection (joining the caller's when one is open): a refusal
 // found inside it rolls everything back and comes back as a DeskRefusal with the message to
 // show; a database error is raised as it is.
-namespace workstation::desk {
+namespace db::desk {
 
 // A refusal found inside a transaction; message is what the desk shows.
 struct DeskRefusal {
@@ -28,6 +29,11 @@ struct Writer {
     QString machine;
     QString shift;
 };
+
+// ---- counter sale ----
+// Opens the bill of a counter sale ("CS", no wristband, no card) dated and stamped at now;
+// returns its number.
+QString openCounterSale(const db::Database &db, const Writer &writer, const QDateTime &now);
 
 // ---- deposits ----
 struct DepositLine {
@@ -122,4 +128,4 @@ void changeWristband(const db::Database &db, const QString &billCode, const QStr
 // Moves the bill, and its running rental, from one locker to another.
 void changeLocker(const db::Database &db, const QString &billCode, const QString &oldCode, const QString &newCode);
 
-} // namespace workstation::desk
+} // namespace db::desk
