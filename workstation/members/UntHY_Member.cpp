@@ -2,7 +2,6 @@
 
 #include "CardWriting.h"
 #include "MemberCondition.h"
-#include "PreIssuedCards.h"
 #include "UntHY_MemberCard.h"
 #include "UntHY_MemberQuery.h"
 #include "common/DataGrid.h"
@@ -14,6 +13,7 @@
 #include "common/Seams.h"
 #include "database/CardAccount.h"
 #include "database/MemberRules.h"
+#include "database/members/PreIssue.h"
 #include "database/procedures/Procedures.h"
 #include "devices/Fingerprint.h"
 #include "workstation/shell/FormRegistry.h"
@@ -554,7 +554,7 @@ bool THY_Memberfrm::SaveInTransaction(DataSet &ds)
         db.execute(QStringLiteral("INSERT INTO HY_AiHao (CardCode, AiHaoTypeCode, AiHaoCode) VALUES (?, ?, ?)"), {card, type, hobby});
     // A card started from a pre-issued card takes that card up, unless another desk took it.
     if (ds.state() == DataSet::State::Insert && !PendingCard.isEmpty()) {
-        if (!members::takeUpPreIssuedCard(db, PendingCard.chipCode, common::PubDM->LoginUserId()))
+        if (!db::members::takeUpPreIssuedCard(db, PendingCard.chipCode, common::PubDM->LoginUserId()))
             return refuse(nullptr, QStringLiteral("预发卡[") + PendingCard.chipCode + QStringLiteral("]已被使用,请重新选择!"));
     }
     return true;

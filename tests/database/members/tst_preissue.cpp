@@ -1,11 +1,10 @@
 #include "database/Errors.h"
+#include "database/members/PreIssue.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "workstation/members/PreIssue.h"
-#include "workstation/members/PreIssuedCards.h"
 
 using namespace testsupport;
-using namespace workstation::members;
+using namespace db::members;
 
 // Pre-issuing a card: the one code space of member cards and pre-issued cards in stock, the
 // card type test and the recorded row.

@@ -4,10 +4,11 @@
 
 #include <QString>
 
-// Pre-issuing a card (HY_PreFaCard): the checks of its codes and card type, and the row that
-// records it. Card numbers and chip codes of member cards and of pre-issued cards still in
-// stock are one code space, so a card read later names exactly one card.
-namespace workstation::members {
+// Pre-issued cards (HY_PreFaCard): the checks of a card's codes and card type, the row that
+// records it and its taking up by a member register. Card numbers and chip codes of member
+// cards and of pre-issued cards still in stock are one code space, so a card read later names
+// exactly one card.
+namespace db::members {
 
 // "此卡已发过卡,卡持有者[" + holder + "],请查证!" when a member card has the chip code as its
 // chip code or number, "此卡已预发,请查证!" when a pre-issued card in stock has it; else "".
@@ -22,4 +23,10 @@ bool preIssueCardTypeKnown(const db::Database &db, const QString &cardTypeCode);
 void recordPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &faceNumber,
                          const QString &memberType, const QString &cardTypeCode, const QString &userId);
 
-} // namespace workstation::members
+// Marks the pre-issued card of a chip code used ("2", by the user, now), in one transaction
+// joining the caller's, only while it is still pre-issued ("1"): false when no row changed,
+// because another desk took it up first (or it is no pre-issued card). Several desks taking
+// up one card at once: exactly one gets true.
+bool takeUpPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId);
+
+} // namespace db::members

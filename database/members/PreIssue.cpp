@@ -1,8 +1,9 @@
 #include "PreIssue.h"
 
 #include "database/MemberRules.h"
+#include "database/Transaction.h"
 
-namespace workstation::members {
+namespace db::members {
 
 QString preIssueChipRefusal(const db::Database &db, const QString &chipCode)
 {
@@ -38,10 +39,24 @@ void recordPreIssuedCard(const db::Database &db, const QString &chipCode, const 
 {
     // The required columns take empty text for a value not given, never NULL.
     const auto given = [](const QString &v) { return QVariant(v.isNull() ? QStringLiteral("") : v.trimmed()); };
+    db::Transaction tx(db);
     db.run(QStringLiteral("INSERT INTO HY_PreFaCard (ChipCode, CardCode, CardPwd, MemberType, CardTypeCode, CardStatus, "
                           "CreateUser, CreateDateTime) VALUES (?, ?, '', ?, ?, '1', ?, %1)")
                .arg(db.dialect().now()),
            {given(chipCode), given(faceNumber), given(memberType), given(cardTypeCode), userId});
+    tx.commit();
 }
 
-} // namespace workstation::members
+bool takeUpPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId)
+{
+    db::Transaction tx(db);
+    const bool taken = db.execute(QStringLiteral("UPDATE HY_PreFaCard SET CardStatus = '2', shUser = ?, shDate = %1 "
+                                                 "WHERE ChipCode = ? AND CardStatus = '1'")
+                                      .arg(db.dialect().now()),
+                                  {userId, chipCode.trimmed()})
+                       > 0;
+    tx.commit();
+    return taken;
+}
+
+} // namespace db::members
