@@ -1,6 +1,7 @@
 #include "PreIssue.h"
 
 #include "database/MemberRules.h"
+#include "database/SysLog.h"
 #include "database/Transaction.h"
 
 namespace db::members {
@@ -57,6 +58,19 @@ bool takeUpPreIssuedCard(const db::Database &db, const QString &chipCode, const 
                        > 0;
     tx.commit();
     return taken;
+}
+
+bool deletePreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId,
+                         const QString &operation)
+{
+    db::Transaction tx(db);
+    const bool deleted = db.execute(QStringLiteral("DELETE FROM HY_PreFaCard WHERE ChipCode = ? AND CardStatus = '1'"),
+                                    {chipCode.trimmed()})
+                         > 0;
+    if (deleted)
+        WriteSysLogFor(db, userId, operation, QStringLiteral("5"), QString());
+    tx.commit();
+    return deleted;
 }
 
 } // namespace db::members

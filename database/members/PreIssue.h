@@ -5,9 +5,9 @@
 #include <QString>
 
 // Pre-issued cards (HY_PreFaCard): the checks of a card's codes and card type, the row that
-// records it and its taking up by a member register. Card numbers and chip codes of member
-// cards and of pre-issued cards still in stock are one code space, so a card read later names
-// exactly one card.
+// records it, its taking up by a member register and its deletion while still in stock. Card
+// numbers and chip codes of member cards and of pre-issued cards still in stock are one code
+// space, so a card read later names exactly one card.
 namespace db::members {
 
 // "此卡已发过卡,卡持有者[" + holder + "],请查证!" when a member card has the chip code as its
@@ -28,5 +28,11 @@ void recordPreIssuedCard(const db::Database &db, const QString &chipCode, const 
 // because another desk took it up first (or it is no pre-issued card). Several desks taking
 // up one card at once: exactly one gets true.
 bool takeUpPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId);
+
+// Deletes the pre-issued card of a chip code while it is still in stock ("1") and logs the
+// deletion under `operation` (action "5") in the same transaction: false when no row was
+// deleted, because a register at another desk took it up since (nothing is logged then).
+bool deletePreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId,
+                         const QString &operation);
 
 } // namespace db::members
