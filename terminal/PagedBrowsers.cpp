@@ -6,6 +6,7 @@
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
+#include "database/members/PhotoRows.h"
 #include "database/procedures/TerminalPages.h"
 
 #include <QHBoxLayout>
@@ -285,7 +286,7 @@ void TSys_JLDetailfrm::ShowCoachPhoto()
             resume = db::value::text(q.value(1));
         } else {
             try {
-                db.run(QStringLiteral("INSERT INTO HR_Photo (pnl) VALUES (?)"), {pnl});
+                db::members::addStaffPhotoRow(db, pnl);
             } catch (const db::DbError &) {
                 // Made by another terminal or desk at the same moment: it is there.
             }

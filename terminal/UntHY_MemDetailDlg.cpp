@@ -5,6 +5,7 @@
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/members/PhotoRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -691,7 +692,7 @@ void THY_MemDetailDlg::LoadMemberPhotos()
                 twoCode = q.value(2);
             } else {
                 try {
-                    db.run(QStringLiteral("INSERT INTO HY_Photo (CardCode) VALUES (?)"), {card});
+                    db::members::addMemberPhotoRow(db, card);
                 } catch (const db::DbError &) {
                     // Another terminal or desk made the row at the same moment: it is there.
                 }

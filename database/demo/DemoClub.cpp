@@ -12,13 +12,13 @@
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/desk/WristbandOpening.h"
-#include "workstation/members/CardTopUp.h"
+#include "database/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
 
 namespace db::demo {
 
 using namespace rows;
-namespace topup = workstation::members::topup;
+namespace topup = db::members::topup;
 namespace coaching = workstation::services::coaching;
 namespace amounts = db::checkoutamounts;
 

@@ -20,6 +20,7 @@
 #include "database/Transaction.h"
 #include "database/demo/DemoClub.h"
 #include "database/demo/Invariants.h"
+#include "database/members/CardTopUp.h"
 #include "database/procedures/Procedures.h"
 #include "database/procedures/Takings.h"
 #include "database/stock/Stock.h"
@@ -34,7 +35,6 @@
 #include "workstation/billing/WristbandBoard.h"
 #include "database/desk/WristbandOpening.h"
 #include "workstation/members/CardLookup.h"
-#include "workstation/members/CardTopUp.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_MemDetailDlg.h"
 #include "workstation/tileboard/HotelRoom.h"
@@ -49,7 +49,7 @@
 
 using namespace testsupport;
 using db::Money;
-namespace topup = workstation::members::topup;
+namespace topup = db::members::topup;
 namespace amounts = db::checkoutamounts;
 
 namespace {
@@ -130,9 +130,9 @@ class bench_desk : public QObject {
                     {QString::fromLatin1(code)});
     }
 
-    workstation::members::CardLookupPolicy entryPolicy() const
+    db::members::CardLookupPolicy entryPolicy() const
     {
-        workstation::members::CardLookupPolicy p;
+        db::members::CardLookupPolicy p;
         p.refusals = {{{QStringLiteral("2")}, QStringLiteral("]已冻结!")}, {{QStringLiteral("3")}, QStringLiteral("]已挂失!")},
                       {{QStringLiteral("5")}, QStringLiteral("]已退卡!")}};
         p.testsExpiry = true;

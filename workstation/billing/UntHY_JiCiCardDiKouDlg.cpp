@@ -174,7 +174,7 @@ void THY_JiCiCardDiKouDlg::LookupDeductibleLines(const QString &code)
     const QString typed = code.trimmed();
     if (typed.isEmpty())
         return;
-    members::CardLookupPolicy policy;
+    db::members::CardLookupPolicy policy;
     policy.kinds = {QStringLiteral("2"), QStringLiteral("3")};
     policy.refusals = {{{QStringLiteral("2")}, QStringLiteral("]已冻结,暂不能使用!")},
                        {{QStringLiteral("3")}, QStringLiteral("]已挂失,暂不能使用!")},

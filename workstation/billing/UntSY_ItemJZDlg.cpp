@@ -740,7 +740,7 @@ void TSY_ItemJZDlg::LookupCheckoutMember(const QString &code)
     const QString typed = code.trimmed();
     if (typed.isEmpty())
         return;
-    members::CardLookupPolicy policy;
+    db::members::CardLookupPolicy policy;
     policy.refusals = {{{QStringLiteral("2")}, QStringLiteral("]已冻结,暂不能使用!")},
                        {{QStringLiteral("3")}, QStringLiteral("]已挂失,暂不能使用!")},
                        {{QStringLiteral("5")}, QStringLiteral("]已退卡,暂不能使用!")}};

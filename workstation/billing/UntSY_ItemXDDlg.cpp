@@ -18,7 +18,7 @@
 #include "database/desk/DeskChanges.h"
 #include "workstation/shell/Application.h"
 #include "database/Transaction.h"
-#include "workstation/members/CardTopUp.h"
+#include "database/members/CardTopUp.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
@@ -65,7 +65,7 @@ Money wholeQuantity(Money number)
 
 QString plainNumber(Money value)
 {
-    return members::topup::shortText(value);
+    return db::members::topup::shortText(value);
 }
 
 } // namespace itemxd

@@ -78,7 +78,7 @@ QLineEdit *box(QWidget *parent, const char *name, bool readOnly = false)
     return e;
 }
 
-members::CardLookupPolicy lookupPolicy()
+db::members::CardLookupPolicy lookupPolicy()
 {
     return {{},
             {{{QStringLiteral("2")}, QStringLiteral("]已冻结,暂不能使用!")},

@@ -1,26 +1,8 @@
 #include "CardLookup.h"
 
-#include "database/MemberRules.h"
-
 namespace workstation::members {
 
 namespace {
-
-const QString kInvalid = QStringLiteral("无效的会员卡号,请重新输入!");
-
-StateRefusal frozen() { return {{QStringLiteral("2")}, QStringLiteral("]已冻结,暂不能使用!")}; }
-StateRefusal lost() { return {{QStringLiteral("3")}, QStringLiteral("]已挂失,暂不能使用!")}; }
-StateRefusal refunded() { return {{QStringLiteral("5")}, QStringLiteral("]已退卡,暂不能使用!")}; }
-
-CardLookupPolicy topUp(const char *kind, const QString &notFound)
-{
-    return {{QString::fromLatin1(kind)}, {frozen(), lost(), refunded()}, false, notFound};
-}
-
-CardLookupPolicy anyKind(QList<StateRefusal> refusals, bool testsExpiry)
-{
-    return {{}, std::move(refusals), testsExpiry, kInvalid};
-}
 
 // The bare column name of a select-list item ("a.CardCode" → "cardcode", "x AS Y" → "y").
 QString columnName(const QString &item)
@@ -37,62 +19,14 @@ QString columnName(const QString &item)
 
 } // namespace
 
-CardLookupPolicy CardLookupPolicy::storedValueTopUp() { return topUp("1", QStringLiteral("无效的储值会员卡号,请重新输入!")); }
-CardLookupPolicy CardLookupPolicy::countTopUp() { return topUp("2", QStringLiteral("无效的计次会员卡号,请重新输入!")); }
-CardLookupPolicy CardLookupPolicy::lessonTopUp() { return topUp("4", kInvalid); }
-CardLookupPolicy CardLookupPolicy::timePeriodTopUp() { return topUp("3", QStringLiteral("无效的时段会员卡号,请重新输入!")); }
-CardLookupPolicy CardLookupPolicy::topUpOfKind(const QString &memberType)
-{
-    const QString kind = memberType.trimmed();
-    if (kind == u"2")
-        return countTopUp();
-    if (kind == u"3")
-        return timePeriodTopUp();
-    if (kind == u"4")
-        return lessonTopUp();
-    return storedValueTopUp();
-}
-CardLookupPolicy CardLookupPolicy::transfer() { return anyKind({frozen(), lost(), refunded()}, true); }
-CardLookupPolicy CardLookupPolicy::pointsRedemption() { return anyKind({frozen(), lost(), refunded()}, true); }
-CardLookupPolicy CardLookupPolicy::replacement() { return anyKind({frozen(), refunded()}, false); }
-CardLookupPolicy CardLookupPolicy::refund() { return anyKind({frozen(), lost(), refunded()}, true); }
-CardLookupPolicy CardLookupPolicy::pointsAdjustment()
-{
-    return anyKind({{{QStringLiteral("2")}, QStringLiteral("]已冻结!")}, lost()}, true);
-}
-
-CardLookupPolicy CardLookupPolicy::maintenance(const QString &mode)
-{
-    QList<StateRefusal> refusals{refunded()};
-    if (mode == QLatin1String("DJ") || mode == QLatin1String("XQ"))
-        refusals << frozen() << lost();
-    else if (mode == QLatin1String("GS"))
-        refusals << lost();
-    else if (mode == QLatin1String("JH"))
-        refusals << StateRefusal{{QStringLiteral("2"), QStringLiteral("3")}, QStringLiteral("]已是激活状态!"), true};
-    return anyKind(refusals, false);
-}
-
-QString policyRefusal(const CardLookupPolicy &policy, const QString &cardStatus, const std::optional<QDate> &endDate,
-                      const QString &code, const QDate &today)
-{
-    const QString state = cardStatus.trimmed();
-    for (const StateRefusal &r : policy.refusals) {
-        if (r.states.contains(state) != r.unlessAmong)
-            return QStringLiteral("会员卡号[") + code + r.suffix;
-    }
-    if (policy.testsExpiry)
-        return db::members::expiryRefusal(code, endDate, today);
-    return {};
-}
-
 QString ambiguousCardMessage(const QString &code)
 {
     return QStringLiteral("卡号[") + code + QStringLiteral("]对应多张会员卡,请查证!");
 }
 
-CardLookupResult lookupMemberCard(common::DataSet &card, const db::Database &db, const CardLookupPolicy &policy,
-                                  const QStringList &columns, const QString &code, const QDate &today)
+CardLookupResult lookupMemberCard(common::DataSet &card, const db::Database &db,
+                                  const db::members::CardLookupPolicy &policy, const QStringList &columns,
+                                  const QString &code, const QDate &today)
 {
     card.close();
     CardLookupResult result;
@@ -137,7 +71,7 @@ CardLookupResult lookupMemberCard(common::DataSet &card, const db::Database &db,
     const std::optional<QDate> end = row.isNull(QStringLiteral("CardEndDate"))
         ? std::nullopt
         : std::optional<QDate>(row.date(QStringLiteral("CardEndDate")));
-    const QString why = policyRefusal(policy, row.text(QStringLiteral("CardStatus")), end, typed, today);
+    const QString why = db::members::policyRefusal(policy, row.text(QStringLiteral("CardStatus")), end, typed, today);
     if (!why.isEmpty())
         return refuse(why);
     result.outcome = CardLookupResult::Outcome::Accepted;

@@ -1,10 +1,10 @@
 #include "CardOperationDialog.h"
 
-#include "CardOperations.h"
 #include "common/DataSet.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/UserPasswords.h"
+#include "database/members/CardOperations.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -19,7 +19,7 @@ bool runCardOperation(const std::function<void()> &write, const QString &success
 {
     try {
         write();
-    } catch (const cardops::Refused &refused) {
+    } catch (const db::members::cardops::Refused &refused) {
         ShowInfoBox(refused.message());
         return false;
     } catch (const std::exception &e) {

@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcPointsCard, "zur.members.points")
 
 namespace workstation::members {
 
-PointsCardBox::PointsCardBox(TBase_frm *form, QLineEdit *box, QPushButton *readButton, CardLookupPolicy policy,
+PointsCardBox::PointsCardBox(TBase_frm *form, QLineEdit *box, QPushButton *readButton, db::members::CardLookupPolicy policy,
                              QStringList columns)
     : QObject(form), m_form(form), m_box(box), m_policy(std::move(policy)), m_columns(std::move(columns))
 {
@@ -62,7 +62,7 @@ void PointsCardBox::lookup(const QString &code)
     m_box->selectAll();
 }
 
-PointsCard PointsCardBox::pointsCard() const
+db::members::PointsCard PointsCardBox::pointsCard() const
 {
     const common::Record row = card();
     return {row.text(QStringLiteral("CardCode")).trimmed(), row.text(QStringLiteral("MemberType")).trimmed(),
@@ -86,10 +86,10 @@ bool PointsCardBox::requireUnchangedCard()
     return true;
 }
 
-void savePoints(QDialog &dialog, const std::function<PointsOutcome()> &write, const QString &failure, const QString &success,
-                QWidget *pointsBox)
+void savePoints(QDialog &dialog, const std::function<db::members::PointsOutcome()> &write, const QString &failure,
+                const QString &success, QWidget *pointsBox)
 {
-    PointsOutcome out;
+    db::members::PointsOutcome out;
     try {
         out = write();
     } catch (const db::DbError &e) {

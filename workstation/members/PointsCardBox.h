@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CardLookup.h"
-#include "PointsAccount.h"
 #include "common/DataSet.h"
+#include "database/members/PointsAccount.h"
 
 #include <QObject>
 #include <functional>
@@ -25,7 +25,8 @@ class PointsCardBox : public QObject {
     Q_OBJECT
 public:
     // The lookup reads the given select-list items (over HY_Member a and HY_CardType b).
-    PointsCardBox(TBase_frm *form, QLineEdit *box, QPushButton *readButton, CardLookupPolicy policy, QStringList columns);
+    PointsCardBox(TBase_frm *form, QLineEdit *box, QPushButton *readButton, db::members::CardLookupPolicy policy,
+                  QStringList columns);
 
     // When the dialog is shown: the medium "200100" sets the read button up.
     void setUp();
@@ -34,7 +35,7 @@ public:
 
     bool hasCard() const { return m_card.isActive() && !m_card.isEmpty(); }
     common::Record card() const { return m_card.current(); }
-    PointsCard pointsCard() const;
+    db::members::PointsCard pointsCard() const;
     // The box still shows the card's number or chip code.
     bool boxShowsCard() const;
     // OK's checks of the card: one found ("请输入会员卡号!") and the box still showing it
@@ -52,7 +53,7 @@ public:
 private:
     TBase_frm *m_form;
     QLineEdit *m_box;
-    CardLookupPolicy m_policy;
+    db::members::CardLookupPolicy m_policy;
     QStringList m_columns;
     common::DataSet m_card;
     CardReadControl *m_reader;
@@ -66,7 +67,7 @@ bool refuseInput(QWidget *focus, const QString &text, bool warning = false);
 // Runs the write of a points dialog's OK: a database error is logged and shows `failure`, a
 // refusal its message (the focus to pointsBox when the points did not suffice); either way the
 // dialog stays open. Saved: `success`, and the dialog closes with OK.
-void savePoints(QDialog &dialog, const std::function<PointsOutcome()> &write, const QString &failure, const QString &success,
-                QWidget *pointsBox);
+void savePoints(QDialog &dialog, const std::function<db::members::PointsOutcome()> &write, const QString &failure,
+                const QString &success, QWidget *pointsBox);
 
 } // namespace workstation::members

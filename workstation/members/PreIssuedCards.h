@@ -1,22 +1,14 @@
 #pragma once
 
-#include "database/Database.h"
-
 #include <QStringList>
 
 namespace common {
 class DataSet;
 }
 
-// Pre-issued cards (HY_PreFaCard): the rows the list and the picker show, and their taking
-// up by the member registers.
+// Pre-issued cards (HY_PreFaCard): the rows the list and the picker show. Their writers are
+// the engine's (database/members/PreIssue.h).
 namespace workstation::members {
-
-// Marks the pre-issued card of a chip code used ("2", by the user, now) in the caller's
-// transaction, only while it is still pre-issued ("1"): false when no row changed, because
-// another desk took it up first (or it is no pre-issued card). Several desks taking up one
-// card at once: exactly one gets true.
-bool takeUpPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId);
 
 // The pre-issued cards p with their display columns, in CardCode order: ChipCode, CardCode,
 // MemberTypeName, CardTypeCode, CardTypeName, CardStatusName, CreateUserName,

@@ -20,7 +20,7 @@ Q_LOGGING_CATEGORY(lcTopUpDialog, "zur.members.topupdialog")
 
 namespace workstation::members {
 
-TopUpDialog::TopUpDialog(QWidget *owner, CardLookupPolicy policy, QStringList columns, QString receiptMenuName)
+TopUpDialog::TopUpDialog(QWidget *owner, db::members::CardLookupPolicy policy, QStringList columns, QString receiptMenuName)
     : TBaseDialog_frm(owner), m_policy(std::move(policy)), m_columns(std::move(columns)),
       m_receiptMenuName(std::move(receiptMenuName))
 {
@@ -62,7 +62,7 @@ void TopUpDialog::FormShow()
             return;
         }
         // The caller made its checks: the card is loaded without a state test.
-        CardLookupPolicy any = m_policy;
+        db::members::CardLookupPolicy any = m_policy;
         any.refusals.clear();
         const CardLookupResult r =
             lookupMemberCard(*qryMember, common::PubDM->AdoConn, any, m_columns, CardCode.trimmed(), common::clock::today());
@@ -135,9 +135,9 @@ bool TopUpDialog::cardStillHeld()
     return true;
 }
 
-topup::Request TopUpDialog::newRequest()
+db::members::topup::Request TopUpDialog::newRequest()
 {
-    topup::Request r;
+    db::members::topup::Request r;
     r.cardCode = qryMember->current().text(QStringLiteral("CardCode"));
     r.today = QDate::fromString(BusinessDate, Qt::ISODate);
     if (!r.today.isValid())
@@ -148,11 +148,11 @@ topup::Request TopUpDialog::newRequest()
     return r;
 }
 
-void TopUpDialog::saveAndClose(const topup::Request &request, const QString &menuId,
-                               const std::function<void(const topup::Saved &)> &prepare)
+void TopUpDialog::saveAndClose(const db::members::topup::Request &request, const QString &menuId,
+                               const std::function<void(const db::members::topup::Saved &)> &prepare)
 {
-    topup::Saved saved;
-    if (!runTopUpSave([&] { saved = topup::save(common::PubDM->AdoConn, request); }))
+    db::members::topup::Saved saved;
+    if (!runTopUpSave([&] { saved = db::members::topup::save(common::PubDM->AdoConn, request); }))
         return;
     printMoneyReceipt(*this, menuId, [&] { prepare(saved); });
     accept();

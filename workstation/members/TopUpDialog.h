@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CardLookup.h"
-#include "CardTopUp.h"
+#include "database/members/CardTopUp.h"
 #include "workstation/shell/BaseDialog.h"
 
 #include <QList>
@@ -47,7 +47,7 @@ public Q_SLOTS:
     virtual bool LookupMemberCard(const QString &code);
 
 protected:
-    TopUpDialog(QWidget *owner, CardLookupPolicy policy, QStringList columns, QString receiptMenuName);
+    TopUpDialog(QWidget *owner, db::members::CardLookupPolicy policy, QStringList columns, QString receiptMenuName);
 
     // After a lookup or the preset card: show the card (accepted) or clear the boxes.
     virtual void showCard(bool accepted) = 0;
@@ -57,14 +57,14 @@ protected:
     // A refusal that places the focus (and selects the box's text).
     static bool refuse(QWidget *focus, const QString &message);
     // The save request with the card, business day, shift, user and "200170".
-    topup::Request newRequest();
+    db::members::topup::Request newRequest();
     // Saves, then (committed) prints the receipt of menuId with prepare opening its data sets
     // and closes with OK; a failure leaves the dialog open with its lines.
-    void saveAndClose(const topup::Request &request, const QString &menuId,
-                      const std::function<void(const topup::Saved &)> &prepare);
+    void saveAndClose(const db::members::topup::Request &request, const QString &menuId,
+                      const std::function<void(const db::members::topup::Saved &)> &prepare);
 
 private:
-    CardLookupPolicy m_policy;
+    db::members::CardLookupPolicy m_policy;
     QStringList m_columns;
     QString m_receiptMenuName;
     QString m_startSetting;

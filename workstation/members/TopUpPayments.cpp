@@ -1,6 +1,6 @@
 #include "TopUpPayments.h"
 
-#include "CardOperations.h"
+#include "database/members/CardOperations.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -142,9 +142,9 @@ void TopUpPayments::clearBoxes()
     amount->clear();
 }
 
-QList<topup::PaymentLine> TopUpPayments::paymentLines() const
+QList<db::members::topup::PaymentLine> TopUpPayments::paymentLines() const
 {
-    QList<topup::PaymentLine> out;
+    QList<db::members::topup::PaymentLine> out;
     for (int i = 0; i < lines->rowCount(); ++i) {
         const common::Record r = lines->row(i);
         out.append({r.text(QStringLiteral("CheckoutTypeCode")), r.text(QStringLiteral("CheckoutTypeName")),
@@ -153,7 +153,7 @@ QList<topup::PaymentLine> TopUpPayments::paymentLines() const
     return out;
 }
 
-Money TopUpPayments::total() const { return topup::sumOf(paymentLines()); }
+Money TopUpPayments::total() const { return db::members::topup::sumOf(paymentLines()); }
 
 bool TopUpPayments::isEmpty() const { return lines->isEmpty(); }
 
@@ -200,7 +200,7 @@ TopUpReceiptData::TopUpReceiptData(QObject *form, const QString &rowTitle, const
 void TopUpReceiptData::open(const QString &number)
 {
     const db::Database &db = common::PubDM->AdoConn;
-    row->setQuery(db, topup::receiptRowSql(), {number});
+    row->setQuery(db, db::members::topup::receiptRowSql(), {number});
     row->open();
     row->setLabels({{"vouCode", "充值单号"}, {"vouDate", "日期"}, {"CardCode", "会员卡号"}, {"CardTypeCode", "卡类型编码"},
                     {"lCardYuE", "原卡中金额"}, {"AddMoney", "充值金额"}, {"ZsMoney", "赠送金额"}, {"CardYuE", "现卡中金额"},
@@ -213,7 +213,7 @@ void TopUpReceiptData::open(const QString &number)
     for (const char *f : {"lCardTime", "AddTime", "CardTime", "lCardJiFen", "AddJiFen", "CardJiFen"})
         if (row->hasField(QString::fromLatin1(f)) && row->field(QString::fromLatin1(f)).kind() == common::FieldKind::Money)
             row->field(QString::fromLatin1(f)).setMoney(false);
-    payments->setQuery(db, topup::receiptPaymentsSql(), {number});
+    payments->setQuery(db, db::members::topup::receiptPaymentsSql(), {number});
     payments->open();
     payments->setLabels({{"vouCode", "充值单号"}, {"CheckoutTypeCode", "结账方式编码"}, {"CheckoutTypeName", "结账方式"},
                          {"CheckoutMoney", "金额"}});
@@ -238,7 +238,7 @@ bool runTopUpSave(const std::function<void()> &save)
 {
     try {
         save();
-    } catch (const cardops::Refused &refused) {
+    } catch (const db::members::cardops::Refused &refused) {
         ShowInfoBox(refused.message()); // the card's state changed since its lookup
         return false;
     } catch (const std::exception &e) {

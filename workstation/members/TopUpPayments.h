@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardTopUp.h"
+#include "database/members/CardTopUp.h"
 
 #include <QObject>
 #include <functional>
@@ -63,7 +63,7 @@ public:
     bool removeCurrent();
     void clearLines();
     void clearBoxes();
-    QList<topup::PaymentLine> paymentLines() const;
+    QList<db::members::topup::PaymentLine> paymentLines() const;
     db::Money total() const;
     bool isEmpty() const;
     void setEnabled(bool enabled);

@@ -47,12 +47,14 @@ std::optional<int> wholeNumber(const QLineEdit *box)
 const TopUpPartsDialog::Variant &TopUpPartsDialog::variant(Kind kind)
 {
     static const Variant count{Kind::Count, "计次卡充值", "2", "次数充值 F3", "卡次数", "充值次数", "请输入充值次数!",
-                               "充值次数必须大于0!", "900120", "计次卡充值小票", "次数充值", &CardLookupPolicy::countTopUp};
+                               "充值次数必须大于0!", "900120", "计次卡充值小票", "次数充值",
+                               &db::members::CardLookupPolicy::countTopUp};
     static const Variant lesson{Kind::Lesson, "课时卡充值", "4", "课时充值 F3", "卡余时", "充值分钟", "请输入充值分钟!",
-                                "充值分钟必须大于0!", "900135", "课时卡充值小票", "次数充值", &CardLookupPolicy::lessonTopUp};
+                                "充值分钟必须大于0!", "900135", "课时卡充值小票", "次数充值",
+                                &db::members::CardLookupPolicy::lessonTopUp};
     static const Variant period{Kind::Period, "时段卡充值", "3", "时段充值 F3", "卡有效期", "充值时长", "请输入有效充值时长!",
                                 "请输入有效充值时长!", "900130", "时段卡充值小票", "时段充值",
-                                &CardLookupPolicy::timePeriodTopUp};
+                                &db::members::CardLookupPolicy::timePeriodTopUp};
     return kind == Kind::Count ? count : kind == Kind::Lesson ? lesson : period;
 }
 
@@ -325,15 +327,16 @@ void TopUpPartsDialog::btnOKClick()
     }
     InitBusinessDay();
 
-    topup::Request request = newRequest();
+    db::members::topup::Request request = newRequest();
     if (wallet)
-        request.wallet = topup::Request::Wallet{walletPayments->paymentLines(), std::nullopt};
+        request.wallet = db::members::topup::Request::Wallet{walletPayments->paymentLines(), std::nullopt};
     if (part && m_variant.kind == Kind::Period)
-        request.period = topup::Request::Period{timePayments->paymentLines(), *times};
+        request.period = db::members::topup::Request::Period{timePayments->paymentLines(), *times};
     else if (part)
-        request.count = topup::Request::Count{timePayments->paymentLines(), *times};
-    request.startRule = m_variant.kind == Kind::Period ? topup::StartRule::EverySave : topup::StartRule::FirstTopUp;
-    saveAndClose(request, QString::fromLatin1(m_variant.receiptMenu), [this](const topup::Saved &saved) {
+        request.count = db::members::topup::Request::Count{timePayments->paymentLines(), *times};
+    request.startRule = m_variant.kind == Kind::Period ? db::members::topup::StartRule::EverySave
+                                                        : db::members::topup::StartRule::FirstTopUp;
+    saveAndClose(request, QString::fromLatin1(m_variant.receiptMenu), [this](const db::members::topup::Saved &saved) {
         walletReceipt->open(saved.walletNumber);
         partReceipt->open(saved.countNumber.isEmpty() ? saved.periodNumber : saved.countNumber);
     });

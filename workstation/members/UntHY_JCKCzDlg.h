@@ -25,7 +25,7 @@ public:
         Kind kind;
         const char *caption, *memberType, *groupCaption, *timeLabel, *timesLabel, *timesMissing, *timesNegative,
             *receiptMenu, *receiptMenuName, *partTitle;
-        CardLookupPolicy (*policy)();
+        db::members::CardLookupPolicy (*policy)();
     };
     static const Variant &variant(Kind kind);
 

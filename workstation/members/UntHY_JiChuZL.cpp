@@ -5,6 +5,7 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "database/CodeUsage.h"
+#include "database/members/CardTypeRules.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QAction>
@@ -393,8 +394,7 @@ bool THY_JiChuZLfrm::checkCardType(DataSet &ds)
 bool THY_JiChuZLfrm::DeleteInTransaction(DataSet &ds)
 {
     if (&ds == MainData)
-        ds.database().run(QStringLiteral("DELETE FROM HY_CardTypeKouCiXF WHERE CardTypeCode = ?"),
-                          {ds.current().text(QStringLiteral("CardTypeCode")).trimmed()});
+        db::members::deleteCountDeductions(ds.database(), ds.current().text(QStringLiteral("CardTypeCode")).trimmed());
     return TBase_WorkFrm::DeleteInTransaction(ds);
 }
 

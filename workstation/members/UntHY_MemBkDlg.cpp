@@ -1,7 +1,6 @@
 #include "UntHY_MemBkDlg.h"
 
 #include "CardOperationDialog.h"
-#include "CardOperations.h"
 #include "CardReading.h"
 #include "CardWriting.h"
 #include "PointsCardBox.h"
@@ -9,6 +8,7 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
+#include "database/members/CardOperations.h"
 #include "workstation/goods/UntSp_SupplierPickers.h"
 
 #include <QDateEdit>
@@ -88,7 +88,7 @@ THY_MemBkDlg::THY_MemBkDlg(QWidget *owner) : TBaseDialog_frm(owner)
     layout->addLayout(dateForm);
 
     cardBox = new members::PointsCardBox(
-        this, edtCardCode, btnReadCard, members::CardLookupPolicy::replacement(),
+        this, edtCardCode, btnReadCard, db::members::CardLookupPolicy::replacement(),
         {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"),
          QStringLiteral("a.CardYuE"), QStringLiteral("a.CardJiFen")});
     cardBox->onAccepted = [this] {
@@ -96,7 +96,7 @@ THY_MemBkDlg::THY_MemBkDlg(QWidget *owner) : TBaseDialog_frm(owner)
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));
         edtCardYuE->setText(card.money(QStringLiteral("CardYuE")).toDisplay());
         edtCardType->setText(card.text(QStringLiteral("CardTypeName")));
-        edtCardJiFen->setText(members::pointsText(card.money(QStringLiteral("CardJiFen"))));
+        edtCardJiFen->setText(db::members::pointsText(card.money(QStringLiteral("CardJiFen"))));
         const bool hasEnd = !card.isNull(QStringLiteral("CardEndDate"));
         edtCardEndDate->setText(hasEnd ? card.date(QStringLiteral("CardEndDate")).toString(QStringLiteral("yyyy-MM-dd")) : QString());
         edtNewCardTypeCode->setText(card.text(QStringLiteral("CardTypeCode")).trimmed());
@@ -199,7 +199,7 @@ void THY_MemBkDlg::btnOKClick()
     const QString oldCode = card.text(QStringLiteral("CardCode")).trimmed();
     QString refusal;
     try {
-        refusal = members::cardops::newCodeRefusal(common::PubDM->AdoConn, oldCode, card.text(QStringLiteral("ChipCode")),
+        refusal = db::members::cardops::newCodeRefusal(common::PubDM->AdoConn, oldCode, card.text(QStringLiteral("ChipCode")),
                                                    edtNewCardCode->text(), edtNewChipCode->text());
     } catch (const std::exception &e) {
         qCWarning(lcMemBk).noquote() << "new codes not checked:" << e.what();
@@ -209,7 +209,7 @@ void THY_MemBkDlg::btnOKClick()
         refuseInput(refusal.contains(QStringLiteral("卡芯号")) ? edtNewChipCode : edtNewCardCode, refusal);
         return;
     }
-    members::cardops::Replacement r;
+    db::members::cardops::Replacement r;
     r.oldCardCode = oldCode;
     r.newCardCode = edtNewCardCode->text().trimmed();
     r.newChipCode = edtNewChipCode->text().trimmed();
@@ -218,7 +218,7 @@ void THY_MemBkDlg::btnOKClick()
     r.newEndDate = members::optionalDate(edtNewCardEndDate);
     r.date = edtvouDate->date();
     r.userId = common::PubDM->LoginUserId();
-    if (members::runCardOperation([&] { members::cardops::replace(common::PubDM->AdoConn, r); },
+    if (members::runCardOperation([&] { db::members::cardops::replace(common::PubDM->AdoConn, r); },
                                   QStringLiteral("操作成功!"), QStringLiteral("操作失败!")))
         accept();
 }

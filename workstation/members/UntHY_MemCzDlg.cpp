@@ -34,7 +34,7 @@ const QStringList kColumns{
 } // namespace
 
 THY_MemCzDlg::THY_MemCzDlg(QWidget *owner)
-    : TopUpDialog(owner, members::CardLookupPolicy::storedValueTopUp(), kColumns, QStringLiteral("储值卡充值小票"))
+    : TopUpDialog(owner, db::members::CardLookupPolicy::storedValueTopUp(), kColumns, QStringLiteral("储值卡充值小票"))
 {
     setWindowTitle(QStringLiteral("储值卡充值"));
     grpInfo = new QGroupBox(QStringLiteral("充值信息"), pnlMain);
@@ -163,11 +163,11 @@ void THY_MemCzDlg::btnDelClick()
 void THY_MemCzDlg::recompute()
 {
     const Money total = payments->total();
-    edtJZJE->setText(members::topup::shortText(total));
+    edtJZJE->setText(db::members::topup::shortText(total));
     try {
         Money bonus = db::members::topUpBonus(common::PubDM->AdoConn, qryMember->current().text(QStringLiteral("CardTypeCode")),
                                               total);
-        edtZSJE->setText(members::topup::shortText(bonus < Money() ? Money() : bonus));
+        edtZSJE->setText(db::members::topup::shortText(bonus < Money() ? Money() : bonus));
     } catch (const db::DbError &) {
         ShowErrorBox(QStringLiteral("读取数据失败!"));
     }
@@ -197,9 +197,10 @@ void THY_MemCzDlg::btnOKClick()
         refuse(edtZSJE, QStringLiteral("赠送金额不能小于0!"));
         return;
     }
-    members::topup::Request request = newRequest();
-    request.wallet = members::topup::Request::Wallet{payments->paymentLines(), bonus};
-    saveAndClose(request, QStringLiteral("900110"), [this](const members::topup::Saved &saved) { receipt->open(saved.walletNumber); });
+    db::members::topup::Request request = newRequest();
+    request.wallet = db::members::topup::Request::Wallet{payments->paymentLines(), bonus};
+    saveAndClose(request, QStringLiteral("900110"),
+                 [this](const db::members::topup::Saved &saved) { receipt->open(saved.walletNumber); });
 }
 
 } // namespace workstation

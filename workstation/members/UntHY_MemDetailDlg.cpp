@@ -8,6 +8,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "database/TableColumns.h"
+#include "database/members/PhotoRows.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -391,7 +392,7 @@ void THY_MemDetailDlg::qryMemberAfterScroll()
         // A card without a photo row gets an empty one at once; a number that names no card
         // gets none.
         if (!pnlCard->LoadMemberImages(card) && found)
-            common::PubDM->AdoConn.execute(QStringLiteral("INSERT INTO HY_Photo (CardCode) VALUES (?)"), {card});
+            db::members::addMemberPhotoRow(common::PubDM->AdoConn, card);
     } catch (const db::DbError &e) {
         qCWarning(lcMemDetail).noquote() << "hobbies or pictures not read:" << e.technical();
     }

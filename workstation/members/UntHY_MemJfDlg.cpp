@@ -1,12 +1,12 @@
 #include "UntHY_MemJfDlg.h"
 
-#include "PointsAccount.h"
 #include "PointsCardBox.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/members/PointsAccount.h"
 #include "workstation/goods/UntSp_SupplierPickers.h"
 
 #include <QFormLayout>
@@ -109,7 +109,7 @@ THY_MemJfDlg::THY_MemJfDlg(QWidget *owner) : TBaseDialog_frm(owner)
     resize(560, 480);
 
     cardBox = new members::PointsCardBox(
-        this, edtCardCode, btnReadCard, members::CardLookupPolicy::pointsRedemption(),
+        this, edtCardCode, btnReadCard, db::members::CardLookupPolicy::pointsRedemption(),
         {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"),
          QStringLiteral("b.isTopUpTc"), QStringLiteral("a.SalePnl"), QStringLiteral("a.CardYuE"), QStringLiteral("a.CZMoneyTotal"),
          QStringLiteral("a.CardJiFen"), QStringLiteral("a.JiFenTotal")});
@@ -117,7 +117,7 @@ THY_MemJfDlg::THY_MemJfDlg(QWidget *owner) : TBaseDialog_frm(owner)
         const common::Record card = cardBox->card();
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));
         edtCardType->setText(card.text(QStringLiteral("CardTypeName")));
-        edtCardJiFen->setText(members::pointsText(card.money(QStringLiteral("CardJiFen"))));
+        edtCardJiFen->setText(db::members::pointsText(card.money(QStringLiteral("CardJiFen"))));
         edtDHLP->setFocus();
     };
     cardBox->onCleared = [this] {
@@ -177,7 +177,7 @@ void THY_MemJfDlg::edtDHLPButtonClick()
         return;
     edtDHLP->setText(SelectResult.value(0).toString().trimmed());
     edtDHLPM->setText(SelectResult.value(1).toString());
-    edtDHJF->setText(members::pointsText(db::Money::fromVariantOrZero(SelectResult.value(2))));
+    edtDHJF->setText(db::members::pointsText(db::Money::fromVariantOrZero(SelectResult.value(2))));
     edtNumber->setFocus();
     edtNumber->selectAll();
 }
@@ -240,11 +240,11 @@ void THY_MemJfDlg::btnOKClick()
     }
     InitBusinessDay(); // the shift to write; a failure has told its message and does not stop us
 
-    members::Redemption redemption;
+    db::members::Redemption redemption;
     redemption.card = cardBox->pointsCard();
     for (int r = 0; r < mtDetail->rowCount(); ++r) {
         const common::Record line = mtDetail->row(r);
-        redemption.lines << members::GiftLine{line.text(QStringLiteral("ItemCode")), line.text(QStringLiteral("ItemName")),
+        redemption.lines << db::members::GiftLine{line.text(QStringLiteral("ItemCode")), line.text(QStringLiteral("ItemName")),
                                               line.money(QStringLiteral("JiFen")), int(line.integer(QStringLiteral("Number")))};
     }
     const common::Record local = common::PubDM->qrySys_LocalConfig->current();
@@ -254,7 +254,7 @@ void THY_MemJfDlg::btnOKClick()
     redemption.userId = common::PubDM->LoginUserId();
     redemption.shiftCode = ShiftCodeToWrite();
     members::savePoints(
-        *this, [&] { return members::redeemPoints(common::PubDM->AdoConn, redemption); }, QStringLiteral("兑换失败!"),
+        *this, [&] { return db::members::redeemPoints(common::PubDM->AdoConn, redemption); }, QStringLiteral("兑换失败!"),
         QStringLiteral("兑换成功!"), edtNumber);
 }
 

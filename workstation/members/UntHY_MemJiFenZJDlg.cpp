@@ -1,10 +1,10 @@
 #include "UntHY_MemJiFenZJDlg.h"
 
-#include "PointsAccount.h"
 #include "PointsCardBox.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/members/PointsAccount.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -68,7 +68,7 @@ THY_MemJiFenZJDlg::THY_MemJiFenZJDlg(QWidget *owner) : TBaseDialog_frm(owner)
     layout->addLayout(form);
     layout->addStretch();
 
-    cardBox = new members::PointsCardBox(this, edtCardCode, btnReadCard, members::CardLookupPolicy::pointsAdjustment(),
+    cardBox = new members::PointsCardBox(this, edtCardCode, btnReadCard, db::members::CardLookupPolicy::pointsAdjustment(),
                                          {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"),
                                           QStringLiteral("b.CardTypeName"), QStringLiteral("a.CardYuE"),
                                           QStringLiteral("a.CardJiFen"), QStringLiteral("a.JiFenTotal")});
@@ -77,7 +77,7 @@ THY_MemJiFenZJDlg::THY_MemJiFenZJDlg(QWidget *owner) : TBaseDialog_frm(owner)
         edtMemberName->setText(card.text(QStringLiteral("MemberName")));
         edtCardType->setText(card.text(QStringLiteral("CardTypeName")));
         edtCardYuE->setText(card.money(QStringLiteral("CardYuE")).toDisplay());
-        edtCardJiFen->setText(members::pointsText(card.money(QStringLiteral("CardJiFen"))));
+        edtCardJiFen->setText(db::members::pointsText(card.money(QStringLiteral("CardJiFen"))));
         edtCardEndDate->setText(card.text(QStringLiteral("CardEndDate")));
         edtAddJiFen->setFocus();
         edtAddJiFen->selectAll();
@@ -110,7 +110,7 @@ void THY_MemJiFenZJDlg::btnOKClick()
     }
     InitBusinessDay(); // the shift to write; a failure has told its message and does not stop us
 
-    members::Adjustment adjustment;
+    db::members::Adjustment adjustment;
     adjustment.card = cardBox->pointsCard();
     adjustment.points = int(value->units() / db::Money::Scale);
     adjustment.typed = typed;
@@ -118,7 +118,7 @@ void THY_MemJiFenZJDlg::btnOKClick()
     adjustment.userId = common::PubDM->LoginUserId();
     adjustment.shiftCode = ShiftCodeToWrite();
     members::savePoints(
-        *this, [&] { return members::adjustPoints(common::PubDM->AdoConn, adjustment); }, QStringLiteral("操作失败!"),
+        *this, [&] { return db::members::adjustPoints(common::PubDM->AdoConn, adjustment); }, QStringLiteral("操作失败!"),
         QStringLiteral("操作成功!"), edtAddJiFen);
 }
 

@@ -1,7 +1,6 @@
 #include "UntHY_MemTkDlg.h"
 
 #include "CardOperationDialog.h"
-#include "CardOperations.h"
 #include "PointsCardBox.h"
 #include "TopUpPayments.h"
 #include "common/DataSet.h"
@@ -9,6 +8,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
 #include "database/Errors.h"
+#include "database/members/CardOperations.h"
 #include "workstation/shell/UntPub_RptAddDlg.h"
 
 #include <QBoxLayout>
@@ -76,7 +76,7 @@ THY_MemTkDlg::THY_MemTkDlg(QWidget *owner) : TBaseDialog_frm(owner)
             box->insertWidget(1, btnZDSJ);
 
     cardBox = new members::PointsCardBox(
-        this, edtCardCode, btnReadCard, members::CardLookupPolicy::refund(),
+        this, edtCardCode, btnReadCard, db::members::CardLookupPolicy::refund(),
         {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"),
          QStringLiteral("a.CardYuE"), QStringLiteral("a.CardShipFree")});
     cardBox->onAccepted = [this] {
@@ -146,18 +146,18 @@ void THY_MemTkDlg::btnOKClick()
         return;
     }
     if (*amount < db::Money()) {
-        refuseInput(nullptr, members::cardops::refundBelowZeroMessage(cardCode, shown), true);
+        refuseInput(nullptr, db::members::cardops::refundBelowZeroMessage(cardCode, shown), true);
         return;
     }
     if (card.money(QStringLiteral("CardYuE")) + card.money(QStringLiteral("CardShipFree")) - *amount < db::Money()) {
-        refuseInput(nullptr, members::cardops::refundAboveMessage(cardCode, shown), true);
+        refuseInput(nullptr, db::members::cardops::refundAboveMessage(cardCode, shown), true);
         return;
     }
     if (!members::cardPasswordMatches(cardCode, edtPwd->text())) {
         refuseInput(edtPwd, QStringLiteral("密码错误,请重新输入!"));
         return;
     }
-    const QString question = members::cardops::refundQuestion(m_mode, cardCode);
+    const QString question = db::members::cardops::refundQuestion(m_mode, cardCode);
     if (question.isEmpty()) {
         ShowInfoBox(QStringLiteral("请在系统参数界面配置【200190】参数!"));
         return;
@@ -165,14 +165,14 @@ void THY_MemTkDlg::btnOKClick()
     if (!AskConfirm(question))
         return;
     InitBusinessDay();  // the business day and shift; a failure has shown its message and does not stop us
-    const members::cardops::Refund r{cardCode, *amount, shown, m_mode, QDate::fromString(BusinessDate, Qt::ISODate),
+    const db::members::cardops::Refund r{cardCode, *amount, shown, m_mode, QDate::fromString(BusinessDate, Qt::ISODate),
                                      ShiftCodeToWrite(), common::PubDM->LoginUserId()};
-    members::cardops::Refunded done;
-    if (!members::runCardOperation([&] { done = members::cardops::refund(common::PubDM->AdoConn, r); },
+    db::members::cardops::Refunded done;
+    if (!members::runCardOperation([&] { done = db::members::cardops::refund(common::PubDM->AdoConn, r); },
                                    QStringLiteral("退卡成功!"), QStringLiteral("退卡失败!")))
         return;
     members::printMoneyReceipt(*this, QStringLiteral("900150"), [&] {
-        members::openReceipt(*qryRptHead, members::cardops::refundReceiptSql(), done.journalNumber,
+        members::openReceipt(*qryRptHead, db::members::cardops::refundReceiptSql(), done.journalNumber,
                              members::refundReceiptLabels());
     });
     accept();

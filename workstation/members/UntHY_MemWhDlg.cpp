@@ -1,11 +1,11 @@
 #include "UntHY_MemWhDlg.h"
 
 #include "CardOperationDialog.h"
-#include "CardOperations.h"
 #include "PointsCardBox.h"
 #include "TopUpPayments.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/members/CardOperations.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -61,7 +61,7 @@ void THY_MemWhDlg::FormShow()
     TBaseDialog_frm::FormShow();
     if (!cardBox) {
         cardBox = new members::PointsCardBox(
-            this, edtCardCode, btnReadCard, members::CardLookupPolicy::maintenance(Mode),
+            this, edtCardCode, btnReadCard, db::members::CardLookupPolicy::maintenance(Mode),
             {QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"),
              QStringLiteral("a.CardYuE"), QStringLiteral("a.CardJiFen")});
         cardBox->onAccepted = [this] {
@@ -69,7 +69,7 @@ void THY_MemWhDlg::FormShow()
             edtMemberName->setText(card.text(QStringLiteral("MemberName")));
             edtCardYuE->setText(card.money(QStringLiteral("CardYuE")).toDisplay());
             edtCardType->setText(card.text(QStringLiteral("CardTypeName")));
-            edtCardJiFen->setText(members::pointsText(card.money(QStringLiteral("CardJiFen"))));
+            edtCardJiFen->setText(db::members::pointsText(card.money(QStringLiteral("CardJiFen"))));
             const bool hasEnd = !card.isNull(QStringLiteral("CardEndDate"));
             edtCardEndDate->setText(hasEnd ? card.date(QStringLiteral("CardEndDate")).toString(QStringLiteral("yyyy-MM-dd"))
                                            : QString());
@@ -109,13 +109,13 @@ void THY_MemWhDlg::btnOKClick()
             return;
         }
     }
-    members::cardops::Maintenance m;
+    db::members::cardops::Maintenance m;
     m.mode = Mode;
     m.cardCode = cardCode;
     m.date = edtvouDate->date();
     m.newEndDate = edtXQ->date();
     m.userId = common::PubDM->LoginUserId();
-    if (members::runCardOperation([&] { members::cardops::maintain(common::PubDM->AdoConn, m); },
+    if (members::runCardOperation([&] { db::members::cardops::maintain(common::PubDM->AdoConn, m); },
                                   QStringLiteral("操作成功!"), QStringLiteral("操作失败!")))
         accept();
 }

@@ -1,7 +1,7 @@
 #include "UntHY_MemYFKDlg.h"
 
-#include "PreIssue.h"
 #include "PreIssueForms.h"
+#include "database/members/PreIssue.h"
 
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
@@ -140,12 +140,12 @@ bool THY_MemYFKDlg::checkCodes(bool contactless, QLineEdit *&focusAfter)
     }
     // The contactless card's serial is checked once it was read.
     if (!contactless) {
-        if (const QString refusal = members::preIssueChipRefusal(db, chip); !refusal.isEmpty()) {
+        if (const QString refusal = db::members::preIssueChipRefusal(db, chip); !refusal.isEmpty()) {
             ShowInfoBox(refusal);
             return false;
         }
     }
-    if (const QString refusal = members::preIssueFaceRefusal(db, edtCardFaceCode->text()); !refusal.isEmpty()) {
+    if (const QString refusal = db::members::preIssueFaceRefusal(db, edtCardFaceCode->text()); !refusal.isEmpty()) {
         ShowInfoBox(refusal);
         focusAfter = edtCardFaceCode;
         return false;
@@ -191,7 +191,7 @@ bool THY_MemYFKDlg::writeMedium(int medium)
         return false;
     }
     edtCardCode->setText(read.cardNumber());
-    if (const QString refusal = members::preIssueChipRefusal(common::PubDM->AdoConn, read.cardNumber()); !refusal.isEmpty()) {
+    if (const QString refusal = db::members::preIssueChipRefusal(common::PubDM->AdoConn, read.cardNumber()); !refusal.isEmpty()) {
         ShowInfoBox(refusal);
         return false;
     }
@@ -209,7 +209,7 @@ void THY_MemYFKDlg::btnOKClick()
     try {
         const db::Database &db = common::PubDM->AdoConn;
         const bool contactless = medium == IcCard && ICReaderKind == QLatin1String("2");
-        if (!members::preIssueCardTypeKnown(db, edtCardType->text())) {
+        if (!db::members::preIssueCardTypeKnown(db, edtCardType->text())) {
             ShowInfoBox(QStringLiteral("请输入有效的卡类型编码!"));
             focusAfter = edtCardType;
         } else if (medium == IcCard && ICReaderKind != QLatin1String("1") && !contactless) {
@@ -217,9 +217,9 @@ void THY_MemYFKDlg::btnOKClick()
         } else if (checkCodes(contactless, focusAfter) && writeMedium(medium)) {
             const int kind = MemTypeChoice->checkedId();
             try {
-                members::recordPreIssuedCard(db, edtCardCode->text(), edtCardFaceCode->text(),
-                                             kind > 0 ? QString::number(kind) : QString(), edtCardType->text(),
-                                             common::PubDM->LoginUserId());
+                db::members::recordPreIssuedCard(db, edtCardCode->text(), edtCardFaceCode->text(),
+                                                 kind > 0 ? QString::number(kind) : QString(), edtCardType->text(),
+                                                 common::PubDM->LoginUserId());
                 ShowInfoBox(QStringLiteral("预发卡成功!"));
                 edtCardCode->clear();
                 edtCardFaceCode->clear();

@@ -1,12 +1,12 @@
 #include "UntHY_MemZzDlg.h"
 
 #include "CardOperationDialog.h"
-#include "CardOperations.h"
 #include "PointsCardBox.h"
 #include "TopUpPayments.h"
 #include "common/DataSet.h"
 #include "common/PubDM.h"
 #include "common/Seams.h"
+#include "database/members/CardOperations.h"
 #include "workstation/shell/UntPub_RptAddDlg.h"
 
 #include <QBoxLayout>
@@ -93,7 +93,7 @@ THY_MemZzDlg::THY_MemZzDlg(QWidget *owner) : TBaseDialog_frm(owner)
                               QStringLiteral("b.CardTypeName"), QStringLiteral("a.CardYuE")};
     const auto side = [this, &columns](QLineEdit *code, QPushButton *read, QLineEdit *name, QLineEdit *type,
                                        QLineEdit *balance, QWidget *next) {
-        auto *box = new members::PointsCardBox(this, code, read, members::CardLookupPolicy::transfer(), columns);
+        auto *box = new members::PointsCardBox(this, code, read, db::members::CardLookupPolicy::transfer(), columns);
         box->onAccepted = [box, name, type, balance, next] {
             const common::Record card = box->card();
             name->setText(card.text(QStringLiteral("MemberName")));
@@ -179,15 +179,15 @@ void THY_MemZzDlg::btnOKClick()
         return;
     }
     InitBusinessDay();  // the shift to write; a failure has shown its message and does not stop us
-    const members::cardops::Transfer t{held(sourceBox), held(targetBox), *amount,
+    const db::members::cardops::Transfer t{held(sourceBox), held(targetBox), *amount,
                                        QDate::fromString(BusinessDate, Qt::ISODate), ShiftCodeToWrite(),
                                        common::PubDM->LoginUserId()};
-    members::cardops::Transferred done;
-    if (!members::runCardOperation([&] { done = members::cardops::transfer(common::PubDM->AdoConn, t); },
+    db::members::cardops::Transferred done;
+    if (!members::runCardOperation([&] { done = db::members::cardops::transfer(common::PubDM->AdoConn, t); },
                                    QStringLiteral("转账成功!"), QStringLiteral("转账失败!")))
         return;
     members::printMoneyReceipt(*this, QStringLiteral("900140"), [&] {
-        members::openReceipt(*qryRptHead, members::cardops::transferReceiptSql(), done.fromNumber,
+        members::openReceipt(*qryRptHead, db::members::cardops::transferReceiptSql(), done.fromNumber,
                              members::transferReceiptLabels());
     });
     accept();

@@ -2,7 +2,6 @@
 
 #include "CardWriting.h"
 #include "MemberCondition.h"
-#include "PreIssuedCards.h"
 #include "UntHY_MemberCard.h"
 #include "UntHY_MemberQuery.h"
 #include "common/DataGrid.h"
@@ -12,9 +11,9 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/Seams.h"
-#include "database/CardAccount.h"
 #include "database/MemberRules.h"
-#include "database/procedures/Procedures.h"
+#include "database/members/MemberRecords.h"
+#include "database/members/PreIssue.h"
 #include "devices/Fingerprint.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/IdCardScan.h"
@@ -44,7 +43,7 @@ const QString kCardCode = QStringLiteral("CardCode");
 // The list's columns: the grid's of the stored-value register, in its order (the other kinds
 // insert their counters and fees, see gridColumns), then what the card panel shows and edits.
 // The stored card password is not among them: it never leaves the database; nor are the
-// finger templates, which only the save writes (THY_MemberCardPanel::saveFingerTemplates).
+// finger templates, which only the save writes (db::members::saveCardDetails).
 const char *const kGridColumns[] = {
     "CardCode", "CardStatusName", "MemberName", "SexName", "CardTypeName", "CardYuE", "CardJiFen", "CZMoneyTotal",
     "XFMoneyTotal", "JiFenTotal", "isOverdraft", "Mobile", "TrainerPname", "ConsultantPame", "IDNumber",
@@ -545,16 +544,12 @@ bool THY_Memberfrm::SaveInTransaction(DataSet &ds)
         return refuse(pnlCard->edtChipCode, QStringLiteral("会员卡芯号已存在,请重新输入!"));
     if (db::members::codeTaken(db, card, card))
         return refuse(pnlCard->edtCardCode, QStringLiteral("会员卡号已存在,请重新输入!"));
-    if (const QString typed = pnlCard->edtCardPwd->text(); !typed.isEmpty())
-        db.execute(QStringLiteral("UPDATE HY_Member SET CardPwd = ? WHERE CardCode = ?"), {common::password::hash(typed), card});
-    pnlCard->saveFingerTemplates(card);
-    pnlCard->savePhotoRow(card);
-    db.execute(QStringLiteral("DELETE FROM HY_AiHao WHERE CardCode = ?"), {card});
-    for (const auto &[type, hobby] : pnlCard->tickedHobbies())
-        db.execute(QStringLiteral("INSERT INTO HY_AiHao (CardCode, AiHaoTypeCode, AiHaoCode) VALUES (?, ?, ?)"), {card, type, hobby});
+    const QString typed = pnlCard->edtCardPwd->text();
+    db::members::saveCardDetails(db, {card, typed.isEmpty() ? QString() : common::password::hash(typed),
+                                      pnlCard->fingerTemplates(), pnlCard->pictureChanges(), pnlCard->tickedHobbies()});
     // A card started from a pre-issued card takes that card up, unless another desk took it.
     if (ds.state() == DataSet::State::Insert && !PendingCard.isEmpty()) {
-        if (!members::takeUpPreIssuedCard(db, PendingCard.chipCode, common::PubDM->LoginUserId()))
+        if (!db::members::takeUpPreIssuedCard(db, PendingCard.chipCode, common::PubDM->LoginUserId()))
             return refuse(nullptr, QStringLiteral("预发卡[") + PendingCard.chipCode + QStringLiteral("]已被使用,请重新选择!"));
     }
     return true;
@@ -585,16 +580,12 @@ void THY_Memberfrm::actSaveExecute()
 
 bool THY_Memberfrm::DeleteInTransaction(DataSet &ds)
 {
-    const db::Database &db = ds.database();
     const QString card = ds.current().text(kCardCode).trimmed();
-    // What the card holds is read under its lock: a top-up at another desk is not lost.
-    const std::optional<db::cards::CardValues> values = db::cards::lockCard(db, card);
-    if (values && (!values->balance.isZero() || !values->time.isZero() || !values->points.isZero())) {
-        ShowInfoBox(QStringLiteral("会员卡号[") + card + QStringLiteral("]还有余额、次数或积分,不能删除,请先退卡!"));
+    const QString refusal = db::members::deleteMember(ds.database(), card, common::PubDM->LoginUserId(), windowTitle());
+    if (!refusal.isEmpty()) {
+        ShowInfoBox(refusal);
         return false;
     }
-    db::proc::call(db, QStringLiteral("pro_DelMember"), {card});
-    WriteLog(windowTitle(), QStringLiteral("5"), QStringLiteral("删除会员相关资料"));
     return true;
 }
 

@@ -808,13 +808,6 @@ void THY_MemberCardPanel::releasePendingPictures()
     m_templates.clear();
 }
 
-void THY_MemberCardPanel::saveFingerTemplates(const QString &cardCode)
-{
-    const db::Database &db = common::PubDM->AdoConn;
-    for (auto it = m_templates.cbegin(); it != m_templates.cend(); ++it)
-        db.execute(QStringLiteral("UPDATE HY_Member SET %1 = ? WHERE CardCode = ?").arg(it.key()), {it.value(), cardCode.trimmed()});
-}
-
 bool THY_MemberCardPanel::LoadMemberImages(const QString &cardCode)
 {
     releasePendingPictures();
@@ -842,16 +835,14 @@ bool THY_MemberCardPanel::LoadMemberImages(const QString &cardCode)
     return found;
 }
 
-void THY_MemberCardPanel::savePhotoRow(const QString &cardCode)
+QList<db::members::PictureChange> THY_MemberCardPanel::pictureChanges() const
 {
-    QStringList columns;
-    db::Params values;
+    QList<db::members::PictureChange> changes;
     for (const auto &p : m_pictures) {
         if (!p->hasChange())
             continue;
         if (p->removed && p->file.isEmpty()) {
-            columns << p->column;
-            values << QVariant(QMetaType::fromType<QByteArray>());
+            changes.append({p->column, QVariant(QMetaType::fromType<QByteArray>())});
             continue;
         }
         if (!p->shown)
@@ -859,22 +850,9 @@ void THY_MemberCardPanel::savePhotoRow(const QString &cardCode)
         QFile file(p->file);
         if (!file.open(QIODevice::ReadOnly))
             throw db::QueryError(QStringLiteral("picture file %1 cannot be read").arg(p->file));
-        columns << p->column;
-        values << file.readAll();
+        changes.append({p->column, file.readAll()});
     }
-    const db::Database &db = common::PubDM->AdoConn;
-    const QString card = cardCode.trimmed();
-    if (!db.hasRows(QStringLiteral("SELECT 1 FROM HY_Photo WHERE CardCode = ?"), {card})) {
-        QStringList marks(columns.size() + 1, QStringLiteral("?"));
-        db.execute(QStringLiteral("INSERT INTO HY_Photo (CardCode%1) VALUES (%2)")
-                       .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(u", "), marks.join(u", ")),
-                   db::Params{card} + values);
-    } else if (!columns.isEmpty()) {
-        QStringList sets;
-        for (const QString &c : columns)
-            sets << c + QStringLiteral(" = ?");
-        db.execute(QStringLiteral("UPDATE HY_Photo SET %1 WHERE CardCode = ?").arg(sets.join(u", ")), values + db::Params{card});
-    }
+    return changes;
 }
 
 void THY_MemberCardPanel::loadPictureFile(const QString &column, const QString &title)

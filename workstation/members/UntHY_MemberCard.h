@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemberCodes.h"
+#include "database/members/PhotoRows.h"
 
 #include <QHash>
 #include <QList>
@@ -120,9 +121,10 @@ public:
     // Shows the pictures of a card's photo row and forgets the pictures chosen since; false
     // when the card has no photo row. The read-only panel shows no fingerprint images.
     bool LoadMemberImages(const QString &cardCode);
-    // Writes the photo row of a card with the pictures chosen or removed since they were
-    // loaded (in the caller's transaction); a database error propagates.
-    void savePhotoRow(const QString &cardCode);
+    // The pictures chosen or removed since they were loaded, for the photo row the save
+    // writes (db::members::saveCardDetails); a picture file that cannot be read raises
+    // db::QueryError.
+    QList<db::members::PictureChange> pictureChanges() const;
     // The pictures chosen and the finger templates enrolled since the card was loaded are
     // stored (or dropped): the picture files go, the templates are forgotten.
     void releasePendingPictures();
@@ -133,10 +135,10 @@ public:
     // Starts the engine when fingerprints are switched on ("200120" "1" or "2").
     void StartFingerprint(const QString &setting, devices::FingerprintEngine *engine);
     void ClearFingerprintAreas();
-    // Writes the finger templates enrolled since the card was loaded into its card row (in the
-    // caller's transaction). The list of cards does not carry the templates: at several
-    // kilobytes a card they would make a large club's list slow to open.
-    void saveFingerTemplates(const QString &cardCode);
+    // The finger templates enrolled since the card was loaded, which the save writes into its
+    // card row. The list of cards does not carry the templates: at several kilobytes a card
+    // they would make a large club's list slow to open.
+    const QHash<QString, QString> &fingerTemplates() const { return m_templates; }
     static void DrawPanelCross(QLabel *panel);
 
 public Q_SLOTS:

@@ -1,7 +1,6 @@
 #include "UntHY_YuFaKa.h"
 
 #include "PreIssueForms.h"
-#include "PreIssuedCards.h"
 #include "UntHY_MemYFKDlg.h"
 
 #include "common/DataGrid.h"
@@ -10,7 +9,7 @@
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/Errors.h"
-#include "database/Transaction.h"
+#include "database/members/PreIssue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,18 +165,11 @@ void THY_YuFaKa::actDeleteExecute()
     }
     if (!AskConfirm2(QStringLiteral("是否删除此数据？")))
         return;
-    const db::Database &db = common::PubDM->AdoConn;
     bool deleted = false;
     try {
-        db::Transaction tx(db);
         // Only while still in stock: a register at another desk may have taken it up since.
-        deleted = db.execute(QStringLiteral("DELETE FROM HY_PreFaCard WHERE ChipCode = ? AND CardStatus = '1'"),
-                             {row.text(QStringLiteral("ChipCode")).trimmed()})
-                  > 0;
-        if (deleted) {
-            WriteLog(windowTitle(), QStringLiteral("5"), QString());
-            tx.commit();
-        }
+        deleted = db::members::deletePreIssuedCard(common::PubDM->AdoConn, row.text(QStringLiteral("ChipCode")),
+                                                   common::PubDM->LoginUserId(), windowTitle());
     } catch (const db::DbError &e) {
         qWarning().noquote() << "pre-issued card not deleted:" << e.technical();
         ShowErrorBox(QStringLiteral("删除失败!"));

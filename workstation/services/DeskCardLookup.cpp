@@ -6,9 +6,9 @@
 
 namespace workstation::services {
 
-members::CardLookupPolicy deskCardPolicy()
+db::members::CardLookupPolicy deskCardPolicy()
 {
-    return members::CardLookupPolicy::transfer();
+    return db::members::CardLookupPolicy::transfer();
 }
 
 DeskCardWording venueCardWording()
@@ -25,7 +25,7 @@ members::CardLookupResult lookupDeskCard(common::DataSet &card, const db::Databa
                                          const QString &code, const QDate &today, const QString &refusedCardCode,
                                          const QString &sameCardRefusal, const DeskCardWording &wording)
 {
-    members::CardLookupPolicy policy = deskCardPolicy();
+    db::members::CardLookupPolicy policy = deskCardPolicy();
     if (wording.refuseEmpty && code.trimmed().isEmpty()) {
         card.close();
         members::CardLookupResult none;

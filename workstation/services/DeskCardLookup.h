@@ -19,7 +19,7 @@ class TBase_frm;
 
 namespace workstation::services {
 
-members::CardLookupPolicy deskCardPolicy();
+db::members::CardLookupPolicy deskCardPolicy();
 
 // How a dialog tests and words the end date: the text after "会员卡号[" + code + "]已过有效期["
 // + end date, and whether a card without an end date counts as expired (its date read as the

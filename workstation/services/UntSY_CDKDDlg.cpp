@@ -213,7 +213,7 @@ void TSY_CDKDDlg::btnOKClick()
     }
     std::optional<venues::Card> card;
     if (cardBox->hasCard()) {
-        const members::PointsCard c = cardBox->pointsCard();
+        const db::members::PointsCard c = cardBox->pointsCard();
         if (!cardBox->boxShowsCard()) {
             refuseInput(edtCardCode, QStringLiteral("会员卡号[") + c.cardCode + QStringLiteral("]已更改,请查证!"), true);
             return;

@@ -435,7 +435,7 @@ void TSY_ChangDiOrderDlg::btnOKClick()
         return;
     }
     if (cardBox->hasCard()) {
-        const members::PointsCard card = cardBox->pointsCard();
+        const db::members::PointsCard card = cardBox->pointsCard();
         booking.card = venues::Card{card.cardCode, card.memberType, card.cardTypeCode};
     }
     booking.client = edtMemberName->text().trimmed();

@@ -126,7 +126,7 @@ private Q_SLOTS:
         const QDate today = common::clock::today();
         members::CardLookupResult result;
         QBENCHMARK {
-            result = members::lookupMemberCard(found, db(), members::CardLookupPolicy::storedValueTopUp(), columns, code, today);
+            result = members::lookupMemberCard(found, db(), db::members::CardLookupPolicy::storedValueTopUp(), columns, code, today);
         }
         QVERIFY(result.accepted());
         QCOMPARE(result.cardCode, card);
@@ -144,7 +144,7 @@ private Q_SLOTS:
             // From another card each time, so the panel really changes.
             w->MainData->locate({QStringLiteral("CardCode")}, {other});
             const members::CardLookupResult r = members::lookupMemberCard(
-                found, db(), members::CardLookupPolicy::storedValueTopUp(), {QStringLiteral("a.MemberName")}, chip, today);
+                found, db(), db::members::CardLookupPolicy::storedValueTopUp(), {QStringLiteral("a.MemberName")}, chip, today);
             shown = r.accepted() && w->MainData->locate({QStringLiteral("CardCode")}, {r.cardCode});
             QCoreApplication::processEvents();
         }

@@ -3,7 +3,7 @@
 #include "workstation/members/CardLookup.h"
 
 using namespace testsupport;
-using workstation::members::CardLookupPolicy;
+using db::members::CardLookupPolicy;
 using workstation::members::CardLookupResult;
 using workstation::members::lookupMemberCard;
 

@@ -26,7 +26,7 @@ const QStringList kSle{"contact", "present", "--number", "", "--chip", "21", "--
 } // namespace
 
 // The writers on the simulated readers: what each medium receives, the issued mark, the
-// required boxes and the visual card's printed text.
+// required boxes and the printed text of the visual card and of a replacement card.
 class tst_cardwriting : public QObject {
     Q_OBJECT
 
@@ -207,6 +207,18 @@ private Q_SLOTS:
                                             QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("100.00"),
                                             QStringLiteral("2027-03-07"), QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)));
         QCOMPARE(text.toUtf8(), expected.toUtf8());
+    }
+
+    // A replacement card's face: its own lines, the foot rule only under foot lines.
+    void replacementFace()
+    {
+        const QDateTime at(QDate(2024, 6, 15), QTime(9, 5));
+        QCOMPARE(replacementCardText({QStringLiteral("俱乐部"), QString()}, {QString(), QStringLiteral("谢谢")},
+                                     QStringLiteral("金卡"), QStringLiteral("N1"), QStringLiteral("12.50"),
+                                     QStringLiteral("7"), QStringLiteral("2025-01-31"), at),
+                 QStringLiteral("俱乐部\n\r\n\r卡类型:金卡\n\r会员卡号:N1\n\r卡余额:12.50\n\r卡积分:7\n\r发卡时间:24-06-15 09:05\n\r"
+                                "卡有效期:2025-01-31\n\r\n\r**********************\n\r谢谢\n\r"));
+        QVERIFY(!replacementCardText({}, {}, {}, {}, {}, {}, {}, at).contains(u'*'));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
 #include "database/Transaction.h"
+#include "database/members/PreIssue.h"
 #include "database/procedures/Procedures.h"
 #include "devices/Fingerprint.h"
 #include "devices/PhotoFiles.h"
@@ -11,7 +12,6 @@
 #include "tests/support/Workstation.h"
 #include "workstation/members/CardOperationDialog.h"
 #include "workstation/members/MemberForms.h"
-#include "workstation/members/PreIssuedCards.h"
 #include "workstation/members/UntHY_Member.h"
 #include "workstation/members/UntHY_MemberCard.h"
 #include "workstation/members/UntHY_MemberQuery.h"
@@ -460,7 +460,7 @@ private Q_SLOTS:
         BoxRecorder boxes;
         w->actFanShenExecute();
         set({{"MemberName", QStringLiteral("钱七")}});
-        QVERIFY(members::takeUpPreIssuedCard(s->database->db(), QStringLiteral("P2"), QStringLiteral("other")));
+        QVERIFY(db::members::takeUpPreIssuedCard(s->database->db(), QStringLiteral("P2"), QStringLiteral("other")));
         w->actSaveExecute();
         QCOMPARE(boxes.lastText(), QStringLiteral("预发卡[P2]已被使用,请重新选择!"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE CardCode = 'PC2'")), 0);
@@ -477,7 +477,7 @@ private Q_SLOTS:
             db::Transaction tx(desk);
             desk.execute(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode) VALUES (?, ?, '1', 'T1')"),
                          {QStringLiteral("D%1").arg(n), QStringLiteral("DC%1").arg(n)});
-            if (!members::takeUpPreIssuedCard(desk, QStringLiteral("P3"), QStringLiteral("desk%1").arg(n)))
+            if (!db::members::takeUpPreIssuedCard(desk, QStringLiteral("P3"), QStringLiteral("desk%1").arg(n)))
                 return; // refused: the transaction rolls back
             tx.commit();
             saved.fetchAndAddOrdered(1);

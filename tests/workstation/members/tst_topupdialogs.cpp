@@ -463,12 +463,12 @@ private Q_SLOTS:
     void topUpList()
     {
         const auto save = [&](const char *card, const char *amount) {
-            members::topup::Request r;
+            db::members::topup::Request r;
             r.cardCode = QString::fromLatin1(card);
             r.today = QDate::currentDate();
             r.userId = QStringLiteral("admin");
-            r.wallet = members::topup::Request::Wallet{{{QStringLiteral("Cash"), QString(), m(amount)}}, std::nullopt};
-            members::topup::save(db(), r);
+            r.wallet = db::members::topup::Request::Wallet{{{QStringLiteral("Cash"), QString(), m(amount)}}, std::nullopt};
+            db::members::topup::save(db(), r);
         };
         db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName) "
                                 "VALUES ('S2', 'CS2', '1', 'T10', '1', '李四')"));

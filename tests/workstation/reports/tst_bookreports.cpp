@@ -4,14 +4,14 @@
 // a coaching purchase and a refund. The trial balance agrees to the cent on each day and the
 // range, the card-type takings count every kind's fee, and every report counts the checkout
 // on the day of its one moment.
+#include "database/desk/DeskChanges.h"
+#include "database/members/CardOperations.h"
+#include "database/members/CardTopUp.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/BookFixture.h"
 #include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
-#include "database/desk/DeskChanges.h"
-#include "workstation/members/CardOperations.h"
-#include "workstation/members/CardTopUp.h"
 #include "workstation/services/PrivateCoaching.h"
 
 #include <QtTest>
@@ -20,7 +20,7 @@ using namespace testsupport;
 using db::Money;
 using db::proc::ResultSet;
 namespace amounts = db::checkoutamounts;
-namespace topup = workstation::members::topup;
+namespace topup = db::members::topup;
 
 namespace {
 
@@ -109,7 +109,7 @@ class tst_bookreports : public QObject {
         coaching.number = m("2");
         coaching.userId = QStringLiteral("admin");
         workstation::services::coaching::savePurchase(db(), coaching);
-        workstation::members::cardops::refund(db(), {QStringLiteral("L1"), m("2500"), QStringLiteral("2500"), QStringLiteral("0"), d2,
+        db::members::cardops::refund(db(), {QStringLiteral("L1"), m("2500"), QStringLiteral("2500"), QStringLiteral("0"), d2,
                                                     QString(), QStringLiteral("admin")});
     }
 

@@ -7,20 +7,20 @@
 // dialog opened, an item moved to another type) shows in the next run.
 #include "database/Transaction.h"
 #include "database/demo/Invariants.h"
+#include "database/members/CardOperations.h"
+#include "database/members/CardTopUp.h"
 #include "database/procedures/Procedures.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/BookFixture.h"
 #include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
-#include "workstation/members/CardOperations.h"
-#include "workstation/members/CardTopUp.h"
 
 #include <QtTest>
 
 using namespace testsupport;
 using db::Money;
 using db::proc::ResultSet;
-namespace topup = workstation::members::topup;
+namespace topup = db::members::topup;
 
 namespace {
 
@@ -84,7 +84,7 @@ class tst_dayfigures : public QObject {
         book->deductOneByCountCard(counted, "K");
         book->settle(counted, QDateTime(day2, QTime(11, 30)), {}, QStringLiteral("BankCard"), nullptr, nullptr, "J1");
         // The lesson card refunded the same day.
-        workstation::members::cardops::refund(db(), {QStringLiteral("L1"), m("2500"), QStringLiteral("2500"), QStringLiteral("0"), day2,
+        db::members::cardops::refund(db(), {QStringLiteral("L1"), m("2500"), QStringLiteral("2500"), QStringLiteral("0"), day2,
                                                     QString(), QStringLiteral("admin")});
     }
 

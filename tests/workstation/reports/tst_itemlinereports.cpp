@@ -6,6 +6,7 @@
 #include "common/DataSet.h"
 #include "common/DatePicker.h"
 #include "common/PubDM.h"
+#include "database/members/CardTopUp.h"
 #include "database/procedures/Takings.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
@@ -20,7 +21,6 @@
 #include "workstation/reports/UntRpt_XmXsMx.h"
 #include "workstation/reports/UntRpt_YYDBFX.h"
 #include "workstation/shell/FormRegistry.h"
-#include "workstation/members/CardTopUp.h"
 #include "workstation/shell/Main.h"
 
 #include <QLineEdit>
@@ -286,12 +286,12 @@ private Q_SLOTS:
         db().run(QStringLiteral("UPDATE HY_CardType SET isTopUpTc = 'y' WHERE CardTypeCode = 'K1'"));
         db().run(QStringLiteral("INSERT INTO HY_CardTypeTopUpTc (CardTypeCode, TopUpMoney, TcRate, TcMoney) VALUES ('K1', 100, 0.05, 0)"));
         db().run(QStringLiteral("UPDATE HY_Member SET SalePnl = 'S1', CardStatus = '1' WHERE CardCode = 'M1'"));
-        workstation::members::topup::Request r;
+        db::members::topup::Request r;
         r.cardCode = QStringLiteral("M1");
         r.today = D1;
         r.userId = QStringLiteral("u1");
-        r.wallet = workstation::members::topup::Request::Wallet{{{QStringLiteral("Cash"), QString(), m("200")}}, Money()};
-        const QString number = workstation::members::topup::save(db(), r).walletNumber;
+        r.wallet = db::members::topup::Request::Wallet{{{QStringLiteral("Cash"), QString(), m("200")}}, Money()};
+        const QString number = db::members::topup::save(db(), r).walletNumber;
         QCOMPARE(db::value::trimmed(db().scalar(QStringLiteral("SELECT MC_NM FROM HY_Cardio WHERE vouCode = ?"), {number})),
                  common::GetMachineName());
         auto w = open<TRpt_CzXsTcfrm>();

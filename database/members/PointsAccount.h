@@ -11,7 +11,7 @@
 // decides on the card's points and balance as stored under its row lock, so that two desks
 // never take a card's points below what it holds and a change made elsewhere since the
 // dialog's lookup is kept.
-namespace workstation::members {
+namespace db::members {
 
 // The card a dialog accepted.
 struct PointsCard {
@@ -77,4 +77,4 @@ PointsOutcome adjustPoints(const db::Database &db, const Adjustment &adjustment)
 // Points as the boxes and messages show them: no trailing zeros ("230", "12.5").
 QString pointsText(db::Money points);
 
-} // namespace workstation::members
+} // namespace db::members

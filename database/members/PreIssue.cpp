@@ -1,8 +1,10 @@
 #include "PreIssue.h"
 
 #include "database/MemberRules.h"
+#include "database/SysLog.h"
+#include "database/Transaction.h"
 
-namespace workstation::members {
+namespace db::members {
 
 QString preIssueChipRefusal(const db::Database &db, const QString &chipCode)
 {
@@ -38,10 +40,37 @@ void recordPreIssuedCard(const db::Database &db, const QString &chipCode, const 
 {
     // The required columns take empty text for a value not given, never NULL.
     const auto given = [](const QString &v) { return QVariant(v.isNull() ? QStringLiteral("") : v.trimmed()); };
+    db::Transaction tx(db);
     db.run(QStringLiteral("INSERT INTO HY_PreFaCard (ChipCode, CardCode, CardPwd, MemberType, CardTypeCode, CardStatus, "
                           "CreateUser, CreateDateTime) VALUES (?, ?, '', ?, ?, '1', ?, %1)")
                .arg(db.dialect().now()),
            {given(chipCode), given(faceNumber), given(memberType), given(cardTypeCode), userId});
+    tx.commit();
 }
 
-} // namespace workstation::members
+bool takeUpPreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId)
+{
+    db::Transaction tx(db);
+    const bool taken = db.execute(QStringLiteral("UPDATE HY_PreFaCard SET CardStatus = '2', shUser = ?, shDate = %1 "
+                                                 "WHERE ChipCode = ? AND CardStatus = '1'")
+                                      .arg(db.dialect().now()),
+                                  {userId, chipCode.trimmed()})
+                       > 0;
+    tx.commit();
+    return taken;
+}
+
+bool deletePreIssuedCard(const db::Database &db, const QString &chipCode, const QString &userId,
+                         const QString &operation)
+{
+    db::Transaction tx(db);
+    const bool deleted = db.execute(QStringLiteral("DELETE FROM HY_PreFaCard WHERE ChipCode = ? AND CardStatus = '1'"),
+                                    {chipCode.trimmed()})
+                         > 0;
+    if (deleted)
+        WriteSysLogFor(db, userId, operation, QStringLiteral("5"), QString());
+    tx.commit();
+    return deleted;
+}
+
+} // namespace db::members

@@ -2,10 +2,10 @@
 #include "database/CardLedger.h"
 #include "database/Errors.h"
 #include "database/Transaction.h"
+#include "database/members/CardOperations.h"
+#include "database/members/CardTopUp.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "workstation/members/CardOperations.h"
-#include "workstation/members/CardTopUp.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,7 +13,7 @@
 
 using namespace testsupport;
 using db::Money;
-namespace topup = workstation::members::topup;
+namespace topup = db::members::topup;
 
 namespace {
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         try {
             topup::save(db(), r);
             QVERIFY(message.isEmpty());
-        } catch (const workstation::members::cardops::Refused &refused) {
+        } catch (const db::members::cardops::Refused &refused) {
             QCOMPARE(refused.message(), message);
         }
         QCOMPARE(db::value::integer(db().scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio"))), message.isEmpty() ? (kind == u"3" ? 2 : 1) : 0);

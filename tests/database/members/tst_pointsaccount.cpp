@@ -1,16 +1,16 @@
 #include "tests/database/StockFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "workstation/members/PointsAccount.h"
 
 #include "database/CardAccount.h"
 #include "database/Transaction.h"
+#include "database/members/PointsAccount.h"
 #include "database/procedures/PointsGiftStock.h"
 
 #include <QMutex>
 
 using namespace testsupport;
-using namespace workstation::members;
+using namespace db::members;
 using db::Money;
 using stockfixture::count;
 using stockfixture::money;

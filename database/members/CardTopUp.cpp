@@ -1,6 +1,6 @@
 #include "CardTopUp.h"
 
-#include "CardLookup.h"
+#include "CardLookupPolicy.h"
 #include "CardOperations.h"
 
 #include "database/CardAccount.h"
@@ -10,7 +10,7 @@
 
 #include <QSqlQuery>
 
-namespace workstation::members::topup {
+namespace db::members::topup {
 
 using db::Money;
 
@@ -181,4 +181,4 @@ QString shortText(Money m)
     return m.toPlain();
 }
 
-} // namespace workstation::members::topup
+} // namespace db::members::topup

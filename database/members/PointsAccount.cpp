@@ -1,6 +1,6 @@
 #include "PointsAccount.h"
 
-#include "CardLookup.h"
+#include "CardLookupPolicy.h"
 
 #include "database/CardAccount.h"
 #include "database/CardLedger.h"
@@ -8,7 +8,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/PointsGiftStock.h"
 
-namespace workstation::members {
+namespace db::members {
 
 namespace {
 
@@ -188,4 +188,4 @@ PointsOutcome adjustPoints(const db::Database &db, const Adjustment &a)
     return out;
 }
 
-} // namespace workstation::members
+} // namespace db::members

@@ -1,11 +1,10 @@
 #include "database/Errors.h"
+#include "database/members/PreIssue.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "workstation/members/PreIssue.h"
-#include "workstation/members/PreIssuedCards.h"
 
 using namespace testsupport;
-using namespace workstation::members;
+using namespace db::members;
 
 // Pre-issuing a card: the one code space of member cards and pre-issued cards in stock, the
 // card type test and the recorded row.
@@ -93,6 +92,27 @@ private Q_SLOTS:
         QCOMPARE(preIssueChipRefusal(db(), QStringLiteral("7731")), QStringLiteral("此卡已预发,请查证!"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, recordPreIssuedCard(db(), QStringLiteral("7731"), QStringLiteral("A002"),
                                                                   QStringLiteral("1"), QStringLiteral("T1"), QStringLiteral("U1")));
+    }
+
+    // A card is deleted only while in stock, and only a deletion is logged: a card a register
+    // took up since the list was read stays.
+    void deletesOnlyInStock()
+    {
+        const auto logs = [this] {
+            return db::value::integer(
+                db().scalar(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG WHERE MA_NM = '预发卡' AND DO_TH = '5'")));
+        };
+        const auto stored = [this](const char *chip) {
+            return db().hasRows(QStringLiteral("SELECT 1 FROM HY_PreFaCard WHERE ChipCode = ?"), {QString::fromLatin1(chip)});
+        };
+        QVERIFY(!deletePreIssuedCard(db(), QStringLiteral("USED-CHIP"), QStringLiteral("U1"), QStringLiteral("预发卡")));
+        QVERIFY(stored("USED-CHIP"));
+        QCOMPARE(logs(), 0);
+        QVERIFY(deletePreIssuedCard(db(), QStringLiteral(" P-CHIP "), QStringLiteral("U1"), QStringLiteral("预发卡")));
+        QVERIFY(!stored("P-CHIP"));
+        QCOMPARE(logs(), 1);
+        QVERIFY(!deletePreIssuedCard(db(), QStringLiteral("P-CHIP"), QStringLiteral("U1"), QStringLiteral("预发卡")));
+        QCOMPARE(logs(), 1);
     }
 };
 

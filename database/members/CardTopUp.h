@@ -12,7 +12,7 @@
 // against a fee), each with its payment rows (HY_CardioDetail), moves the card through the
 // card account (CardAccount.h) from its values
 // stored at that moment, and sets the card's dates, all in one transaction.
-namespace workstation::members::topup {
+namespace db::members::topup {
 
 struct PaymentLine {
     QString methodCode;
@@ -84,4 +84,4 @@ QString receiptPaymentsSql();
 // Money as its shortest decimal text: "570", "12.5", "-0.0001".
 QString shortText(db::Money m);
 
-} // namespace workstation::members::topup
+} // namespace db::members::topup

@@ -1,12 +1,11 @@
 #include "database/CardAccount.h"
 #include "database/Errors.h"
 #include "database/Transaction.h"
+#include "database/members/CardLookupPolicy.h"
+#include "database/members/CardOperations.h"
 #include "database/procedures/Procedures.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "workstation/members/CardLookup.h"
-#include "workstation/members/CardOperations.h"
-#include "workstation/members/CardWriting.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,9 +13,9 @@
 
 using namespace testsupport;
 using db::Money;
-namespace ops = workstation::members::cardops;
-using workstation::members::CardLookupPolicy;
-using workstation::members::policyRefusal;
+namespace ops = db::members::cardops;
+using db::members::CardLookupPolicy;
+using db::members::policyRefusal;
 
 namespace {
 
@@ -508,18 +507,6 @@ private Q_SLOTS:
                                       ops::refund(db(), refund("A2", "10")).journalNumber);
         QVERIFY(plain.value(QStringLiteral("addshipfree")).isNull() || money(plain, "AddShipFree").isZero());
         QVERIFY(plain.value(QStringLiteral("addtime")).isNull() || money(plain, "AddTime").isZero());
-    }
-
-    // A replacement card's face: its own lines, the foot rule only under foot lines.
-    void replacementFace()
-    {
-        const QDateTime at(QDate(2024, 6, 15), QTime(9, 5));
-        QCOMPARE(workstation::members::replacementCardText({s("俱乐部"), QString()}, {QString(), s("谢谢")}, s("金卡"),
-                                                           QStringLiteral("N1"), QStringLiteral("12.50"), QStringLiteral("7"),
-                                                           QStringLiteral("2025-01-31"), at),
-                 s("俱乐部\n\r\n\r卡类型:金卡\n\r会员卡号:N1\n\r卡余额:12.50\n\r卡积分:7\n\r发卡时间:24-06-15 09:05\n\r"
-                   "卡有效期:2025-01-31\n\r\n\r**********************\n\r谢谢\n\r"));
-        QVERIFY(!workstation::members::replacementCardText({}, {}, {}, {}, {}, {}, {}, at).contains(u'*'));
     }
 
     // The default transfer and refund receipts print the rows' own fields.

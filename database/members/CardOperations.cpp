@@ -1,6 +1,6 @@
 #include "CardOperations.h"
 
-#include "CardLookup.h"
+#include "CardLookupPolicy.h"
 #include "CardTopUp.h"
 #include "database/SysLog.h"
 #include "database/CardAccount.h"
@@ -8,7 +8,7 @@
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
-namespace workstation::members::cardops {
+namespace db::members::cardops {
 
 using db::Money;
 namespace value = db::value;
@@ -346,4 +346,4 @@ QString refundReceiptSql()
                           "LEFT JOIN Sys_user u ON u.SU_ID = c.CreateUser WHERE c.vouCode = ?");
 }
 
-} // namespace workstation::members::cardops
+} // namespace db::members::cardops

@@ -13,7 +13,7 @@
 // tested, so a card changed at another desk since the lookup is refused with the lookup's
 // message and nothing is written. Balances and the card journal move only through the card
 // account (database/CardAccount.h). The tests are the lookups' own (CardLookupPolicy).
-namespace workstation::members::cardops {
+namespace db::members::cardops {
 
 // A card as a dialog's lookup holds it.
 struct Card {
@@ -126,4 +126,4 @@ Refunded refund(const db::Database &db, const Refund &r);
 QString transferReceiptSql();
 QString refundReceiptSql();
 
-} // namespace workstation::members::cardops
+} // namespace db::members::cardops
