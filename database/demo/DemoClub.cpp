@@ -11,15 +11,15 @@
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
+#include "database/services/PrivateCoaching.h"
 #include "workstation/billing/WristbandOpening.h"
 #include "workstation/members/CardTopUp.h"
-#include "workstation/services/PrivateCoaching.h"
 
 namespace db::demo {
 
 using namespace rows;
 namespace topup = workstation::members::topup;
-namespace coaching = workstation::services::coaching;
+namespace coaching = db::services::coaching;
 namespace amounts = db::checkoutamounts;
 
 namespace {
