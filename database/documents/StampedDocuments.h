@@ -18,13 +18,13 @@ struct DocumentTables {
     QString lines;                           // "Sp_SupPriceDetail"
     QString number = QStringLiteral("vouCode");  // the number field both tables share
     QString lineKey = QStringLiteral("ItemCode");  // with the number, the key of a line
-    QString auditAlso;    // further assignments of the audit ("payMoney = ..."), or empty
-    QString unauditAlso;  // further assignments of the un-audit, or empty
+    QString auditAlso{};    // further assignments of the audit ("payMoney = ..."), or empty
+    QString unauditAlso{};  // further assignments of the un-audit, or empty
     // A statement of one bound value (the number) that finds what keeps the document audited,
     // run after the header row is locked in the un-audit's transaction, and the text shown
     // then; empty: nothing does.
-    QString unauditBlocker;
-    QString unauditBlockedText;
+    QString unauditBlocker{};
+    QString unauditBlockedText{};
 };
 
 enum class Outcome {
