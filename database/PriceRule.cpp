@@ -1,6 +1,7 @@
 #include "PriceRule.h"
 
 #include "PriceCalendar.h"
+#include "Transaction.h"
 
 #include <algorithm>
 #include <functional>
@@ -213,6 +214,14 @@ Charge priceTimedUse(const Database &db, const QString &ruleCode, const QDateTim
     if (begin.isValid() && end.isValid() && begin.date() <= end.date())
         holidays = loadHolidays(db, begin.date(), end.date());
     return priceTimedUse(stored.rule, stored.slotRows, stored.hourRows, stored.minuteRows, holidays, begin, end);
+}
+
+void deleteRuleRows(const Database &db, const QString &ruleCode)
+{
+    Transaction tx(db);
+    for (const char *table : {"Sp_PriceRuleOfShiDuan", "Sp_PriceRuleOfHour", "Sp_MinuteRule"})
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE PriceRuleCode = ?").arg(QLatin1StringView(table)), {ruleCode});
+    tx.commit();
 }
 
 } // namespace db::pricerule

@@ -97,4 +97,9 @@ QSet<QDate> loadHolidays(const Database &db, const QDate &from, const QDate &to)
 Charge priceTimedUse(const Database &db, const QString &ruleCode, const QDateTime &begin,
                      const std::optional<QDateTime> &lineEnd, const QDateTime &callTime);
 
+// A rule being deleted takes its slot, hour and minute rows along, inside the caller's
+// transaction (the header's delete), so that a later rule with the same code does not
+// inherit them.
+void deleteRuleRows(const Database &db, const QString &ruleCode);
+
 } // namespace db::pricerule

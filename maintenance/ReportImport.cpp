@@ -2,7 +2,7 @@
 
 #include "common/ServerClock.h"
 #include "common/report/ReportTemplate.h"
-#include "database/Transaction.h"
+#include "database/admin/ReportTemplates.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,35 +46,6 @@ QByteArray readTemplate(const QString &path)
         return {};
     }
     return bytes;
-}
-
-// The milliseconds of now as three digits, or the next code after them no template of the
-// menu has.
-QString freeCode(const QSet<QString> &taken)
-{
-    const int start = common::clock::now().time().msec();
-    for (int i = 0; i < 1000; ++i) {
-        const QString code = QStringLiteral("%1").arg((start + i) % 1000, 3, 10, QLatin1Char('0'));
-        if (!taken.contains(code))
-            return code;
-    }
-    throw db::QueryError(QStringLiteral("every three-digit template code of the menu is taken"));
-}
-
-void save(const db::Database &db, const TemplateFile &f, const QByteArray &document)
-{
-    db::Transaction tx(db);
-    QSet<QString> codes;
-    bool hasDefault = false;
-    QSqlQuery menu = db.run(QStringLiteral("SELECT RptCode, isDefault FROM Sys_Report WHERE MN_ID = ?"), {f.code});
-    while (menu.next()) {
-        codes.insert(db::value::trimmed(menu.value(0)));
-        hasDefault = hasDefault || db::value::trimmed(menu.value(1)) == u"y";
-    }
-    const QString code = codes.isEmpty() ? QStringLiteral("10") : freeCode(codes);
-    db.run(QStringLiteral("INSERT INTO Sys_Report (MN_ID, RptName, RptCode, isDefault, RptFile) VALUES (?, ?, ?, ?, ?)"),
-           {f.code, f.name, code, hasDefault ? QStringLiteral("n") : QStringLiteral("y"), document});
-    tx.commit();
 }
 
 } // namespace
@@ -121,7 +92,7 @@ QStringList importTemplates(const db::Database &db, const QList<TemplateFile> &f
             continue;
         }
         try {
-            save(db, f, document);
+            db::admin::addReportTemplate(db, f.code, f.name, document, common::clock::now());
             present.insert({f.code, f.name});
             lines << f.name + savedText;
         } catch (const db::DbError &e) {

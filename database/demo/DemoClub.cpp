@@ -13,13 +13,13 @@
 #include "database/Transaction.h"
 #include "database/desk/WristbandOpening.h"
 #include "database/members/CardTopUp.h"
-#include "workstation/services/PrivateCoaching.h"
+#include "database/services/PrivateCoaching.h"
 
 namespace db::demo {
 
 using namespace rows;
 namespace topup = db::members::topup;
-namespace coaching = workstation::services::coaching;
+namespace coaching = db::services::coaching;
 namespace amounts = db::checkoutamounts;
 
 namespace {

@@ -64,6 +64,11 @@ QString placeRefusal(const Database &db, const QString &storeCode, const QString
 // transaction after each change of the lines (and at the audit); the un-audit keeps it.
 void keepDocumentAmount(const Database &db, const QString &vouCode, const QString &leavingItem = QString());
 
+// A purchase receipt saved with its order: the order's lines, once, into the receipt when it
+// has none yet (memo "采购订单转入"), and the receipt's amount kept. Runs inside the caller's
+// transaction (the receipt's own save), so a failure takes the save back with it.
+void copyOrderLines(const Database &db, const QString &receipt, const QString &order);
+
 // The write a window is about to make on a document or stock-take.
 enum class Change { Edit, Delete, Insert };
 

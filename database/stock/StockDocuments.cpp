@@ -229,6 +229,17 @@ void keepDocumentAmount(const Database &db, const QString &rawCode, const QStrin
     db.execute(QStringLiteral("UPDATE Sp_mio SET PayMoney = ? WHERE vouCode = ?"), {QVariant::fromValue(total), vouCode});
 }
 
+void copyOrderLines(const Database &db, const QString &receipt, const QString &order)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney, Memo)"
+                              " SELECT ?, d.ItemCode, d.price, d.number, d.payMoney, ? FROM Sp_PODetail d WHERE d.vouCode = ?"
+                              " AND NOT EXISTS (SELECT 1 FROM Sp_mioDetail x WHERE x.vouCode = ?)"),
+               {receipt, QStringLiteral("采购订单转入"), order, receipt});
+    keepDocumentAmount(db, receipt);
+    tx.commit();
+}
+
 void requireEditable(const Database &db, const QString &vouCode, Change change)
 {
     requireOpenTransaction(db, "requireEditable");

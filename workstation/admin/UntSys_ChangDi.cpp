@@ -7,6 +7,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "database/Transaction.h"
+#include "database/admin/Resources.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/MasterData.h"
 
@@ -318,9 +319,8 @@ bool TSys_ResourceFrm::deleteResource(common::DataSet &ds)
     const db::Database &db = ds.database();
     if (!codeusage::refuseUsedCode(db, code, db::codeusage::usagesOf(Kind.kind)))
         return false; // an open bill names it
-    const int deleted = db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
-                                       .arg(Kind.table(), Kind.codeField(), resources::freeCondition(Kind)),
-                                   {code});
+    const int deleted =
+        db::admin::deleteFreeResource(db, Kind.table(), Kind.codeField(), resources::freeCondition(Kind), code);
     if (deleted > 0 || !db.hasRows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(Kind.table(), Kind.codeField()), {code}))
         return true;
     ShowWarningBox(Kind.word + QStringLiteral("编码[") + code + QStringLiteral("]在使用中,不允许删除!"));

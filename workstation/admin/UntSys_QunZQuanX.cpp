@@ -9,6 +9,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
 #include "database/Transaction.h"
+#include "database/admin/Rights.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ void deleteRole(common::DataSet &ds)
     const QString roleId = ds.current().text(QStringLiteral("SR_ID")).trimmed();
     try {
         db::Transaction t(db);
-        db.run(QStringLiteral("DELETE FROM SYS_PRIVILEGES WHERE SR_ID = ?"), {roleId});
+        db::admin::deleteRoleRights(db, roleId);
         ds.remove();
         t.commit();
     } catch (const db::DbError &e) {

@@ -8,6 +8,7 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "database/Transaction.h"
+#include "database/admin/Rights.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +22,7 @@ namespace workstation {
 
 const QStringList &TSys_SystemConfigfrm::flagFields()
 {
-    static const QStringList fields{
-        QStringLiteral("Pri_Open"), QStringLiteral("Pri_Add"),   QStringLiteral("Pri_Edit"),   QStringLiteral("Pri_Del"),
-        QStringLiteral("Pri_Cancel"), QStringLiteral("Pri_Save"), QStringLiteral("Pri_Query"), QStringLiteral("Pri_SH"),
-        QStringLiteral("Pri_FSH"),  QStringLiteral("Pri_Design"), QStringLiteral("Pri_Export"), QStringLiteral("Pri_Print")};
-    return fields;
+    return db::admin::rightColumns();
 }
 
 TSys_SystemConfigfrm::TSys_SystemConfigfrm(QWidget *owner) : TBaseDialog_frm(owner)
@@ -178,19 +175,17 @@ void TSys_SystemConfigfrm::btnOKClick()
         return;
     const db::Database &db = common::PubDM->AdoConn;
     const QString moduleId = qryMoKuai->current().text(QStringLiteral("MK_ID")).trimmed();
-    QStringList placeholders(flagFields().size(), QStringLiteral("?"));
-    const QString insert = QStringLiteral("INSERT INTO SYS_PRIVILEGES (SR_ID, MK_ID, MN_ID, ") + flagFields().join(QStringLiteral(", "))
-                           + QStringLiteral(") VALUES (?, ?, ?, ") + placeholders.join(QStringLiteral(", ")) + u')';
+    QList<db::admin::MenuRights> menus;
+    for (int r = 0; r < mtPopedom->rowCount(); ++r) {
+        const common::Record row = mtPopedom->row(r);
+        db::admin::MenuRights menu{row.text(QStringLiteral("MN_ID")), {}};
+        for (const QString &flag : flagFields())
+            menu.flags << (row.isChecked(flag) ? QStringLiteral("1") : QStringLiteral("0"));
+        menus << menu;
+    }
     try {
         db::Transaction t(db);
-        db.run(QStringLiteral("DELETE FROM SYS_PRIVILEGES WHERE SR_ID = ? AND substr(MN_ID, 1, 3) = ?"), {RoleID, moduleId});
-        for (int r = 0; r < mtPopedom->rowCount(); ++r) {
-            const common::Record row = mtPopedom->row(r);
-            db::Params values{RoleID, moduleId, row.text(QStringLiteral("MN_ID"))};
-            for (const QString &flag : flagFields())
-                values << (row.isChecked(flag) ? QStringLiteral("1") : QStringLiteral("0"));
-            db.run(insert, values);
-        }
+        db::admin::saveModuleRights(db, RoleID, moduleId, menus);
         WriteLog(QStringLiteral("权限分配"), QStringLiteral("4"),
                  QStringLiteral("角色[") + RoleID + QStringLiteral("]模块[") + moduleId + u']');
         t.commit();

@@ -7,6 +7,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "database/PriceCalendar.h"
+#include "database/PriceRule.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QCheckBox>
@@ -396,9 +397,7 @@ bool TSP_PriceRulefrm::DeleteInTransaction(common::DataSet &ds)
     if (&ds != MainData)
         return true;
     // A later rule with the same code must not inherit the rows of this one.
-    const QString code = ds.current().text(kRuleCode);
-    for (const char *table : {"Sp_PriceRuleOfShiDuan", "Sp_PriceRuleOfHour", "Sp_MinuteRule"})
-        ds.database().execute(QStringLiteral("DELETE FROM %1 WHERE PriceRuleCode = ?").arg(QLatin1StringView(table)), {code});
+    db::pricerule::deleteRuleRows(ds.database(), ds.current().text(kRuleCode));
     return true;
 }
 

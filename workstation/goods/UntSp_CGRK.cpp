@@ -193,11 +193,7 @@ bool TSp_CGRKfrm::SaveInTransaction(common::DataSet &ds)
     const QString number = ds.current().text(QStringLiteral("vouCode")).trimmed();
     const db::Database &db = ds.database();
     try {
-        db.execute(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney, Memo)"
-                                  " SELECT ?, d.ItemCode, d.price, d.number, d.payMoney, ? FROM Sp_PODetail d WHERE d.vouCode = ?"
-                                  " AND NOT EXISTS (SELECT 1 FROM Sp_mioDetail x WHERE x.vouCode = ?)"),
-                   {number, QStringLiteral("采购订单转入"), order, number});
-        db::stock::keepDocumentAmount(db, number);
+        db::stock::copyOrderLines(db, number, order);
     } catch (const db::DbError &e) {
         qCWarning(lcPurchaseDocs).noquote() << "copy of order" << order << "into" << number << "failed:" << e.technical();
         ShowErrorBox(QStringLiteral("采购订单转入失败!"));

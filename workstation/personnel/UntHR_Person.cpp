@@ -11,6 +11,7 @@
 #include "common/Seams.h"
 #include "database/Staff.h"
 #include "database/Transaction.h"
+#include "database/staff/StaffRecords.h"
 #include "workstation/admin/UntSys_CodeUsage.h"
 #include "workstation/shell/IdCardScan.h"
 #include "workstation/shell/UntPub_VideoCapDlg.h"
@@ -1065,8 +1066,7 @@ bool THR_Personfrm::DeleteInTransaction(common::DataSet &ds)
     }
     if (!codeusage::refuseUsedCode(db, pnl, db::codeusage::usagesOf(QStringLiteral("Employee"))))
         return false;
-    db.execute(QStringLiteral("DELETE FROM HR_AiHao WHERE pnl = ?"), {pnl});
-    db.execute(QStringLiteral("DELETE FROM HR_Photo WHERE pnl = ?"), {pnl});
+    db::staff::deleteHobbiesAndPhoto(db, pnl);
     return true;
 }
 
@@ -1137,10 +1137,7 @@ bool THR_Personfrm::saveChecks()
 
 void THR_Personfrm::writeHobbies(const QString &pnl, const QString &oldPnl)
 {
-    const db::Database &db = common::PubDM->AdoConn;
-    for (const QString &number : QSet<QString>{pnl, oldPnl})
-        if (!number.isEmpty())
-            db.execute(QStringLiteral("DELETE FROM HR_AiHao WHERE pnl = ?"), {number});
+    QList<db::staff::Hobby> ticked;
     for (int t = 0; t < pgcHobby->count(); ++t) {
         auto *list = qobject_cast<QListWidget *>(pgcHobby->widget(t));
         if (!list)
@@ -1149,10 +1146,10 @@ void THR_Personfrm::writeHobbies(const QString &pnl, const QString &oldPnl)
         for (int i = 0; i < list->count(); ++i) {
             const QListWidgetItem *item = list->item(i);
             if (item->checkState() == Qt::Checked)
-                db.execute(QStringLiteral("INSERT INTO HR_AiHao (pnl, AiHaoTypeCode, AiHaoCode) VALUES (?, ?, ?)"),
-                           {pnl, typeCode, item->text().section(kItemSeparator, 0, 0)});
+                ticked << db::staff::Hobby{typeCode, item->text().section(kItemSeparator, 0, 0)};
         }
     }
+    db::staff::writeHobbies(common::PubDM->AdoConn, pnl, oldPnl, ticked);
 }
 
 void THR_Personfrm::actSaveExecute()
@@ -1230,9 +1227,7 @@ void THR_Personfrm::actShenHeExecute()
         return;
     try {
         // Only an employee who has left, also when another desk changed him since.
-        if (common::PubDM->AdoConn.execute(
-                QStringLiteral("UPDATE HR_Personnel SET isBlacklist = 'y' WHERE pnl = ? AND didate IS NOT NULL"), {pnl})
-            == 1) {
+        if (db::staff::blacklist(common::PubDM->AdoConn, pnl)) {
             ShowInfoBox(QStringLiteral("执行成功!"));
             return;
         }
@@ -1256,7 +1251,7 @@ void THR_Personfrm::actFanShenExecute()
     if (!AskConfirm(QStringLiteral("是否取消员工【") + pnl + QStringLiteral("】黑名单？")))
         return;
     try {
-        if (common::PubDM->AdoConn.execute(QStringLiteral("UPDATE HR_Personnel SET isBlacklist = 'n' WHERE pnl = ?"), {pnl}) == 1) {
+        if (db::staff::unblacklist(common::PubDM->AdoConn, pnl)) {
             ShowInfoBox(QStringLiteral("执行成功!"));
             return;
         }

@@ -4,6 +4,7 @@
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
 #include "database/Staff.h"
+#include "database/staff/StaffRecords.h"
 #include "workstation/shell/MasterData.h"
 
 #include <QFormLayout>
@@ -130,9 +131,7 @@ void THR_Secfrm::KeepRootInStep()
             return;
         }
         if (db.hasRows(QStringLiteral("SELECT 1 FROM HR_Sec WHERE COALESCE(parentSecCode, '') = ''"))) {
-            db.execute(QStringLiteral("UPDATE HR_Sec SET secName = ?"
-                                      " WHERE COALESCE(parentSecCode, '') = '' AND (secName IS NULL OR secName <> ?)"),
-                       {name, name});
+            db::staff::nameRootDepartment(db, name);
             MainData->refresh();
             return;
         }

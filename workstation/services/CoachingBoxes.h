@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateCoaching.h"
+#include "database/services/PrivateCoaching.h"
 
 #include <optional>
 
@@ -13,6 +13,10 @@ class TBase_frm;
 }
 
 namespace workstation::services::coaching {
+
+// The windows name the engine's coaching rules and writers (Refusal, savePurchase ...) as
+// their own helpers'.
+using namespace db::services::coaching;
 
 // A line edit of a desk window (coaching, venues) with its objectName.
 QLineEdit *lineBox(QWidget *parent, const char *name, bool readOnly = false);

@@ -2,11 +2,11 @@
 
 #include "CoachingBoxes.h"
 #include "DeskCardLookup.h"
-#include "VenueDesk.h"
 #include "common/DataSet.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/services/VenueDesk.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/shell/Application.h"
@@ -132,12 +132,12 @@ void TSY_CDKDDlg::FormShow()
     });
     if (Mode == u"YDKC" && BookingData && BookingData->isActive() && !BookingData->isEmpty()) {
         const common::Record booking = BookingData->current();
-        edtBeginTime->setText(venues::minuteText(booking.dateTime(QStringLiteral("BegDateTime"))));
-        edtEndTime->setText(venues::minuteText(booking.dateTime(QStringLiteral("EndDateTime"))));
+        edtBeginTime->setText(db::venues::minuteText(booking.dateTime(QStringLiteral("BegDateTime"))));
+        edtEndTime->setText(db::venues::minuteText(booking.dateTime(QStringLiteral("EndDateTime"))));
     } else {
-        const QDateTime now = venues::toMinute(common::clock::now());
-        edtBeginTime->setText(venues::minuteText(now));
-        edtEndTime->setText(venues::minuteText(venues::leaveAfterHours(now, 1)));
+        const QDateTime now = db::venues::toMinute(common::clock::now());
+        edtBeginTime->setText(db::venues::minuteText(now));
+        edtEndTime->setText(db::venues::minuteText(db::venues::leaveAfterHours(now, 1)));
     }
     edtXSS->setFocus();
 }
@@ -172,7 +172,7 @@ bool TSY_CDKDDlg::edtCWGKeyDown()
     if (code.isEmpty())
         return true;
     QString refusal;
-    if (!RunReported([&] { refusal = venues::lockerEnterRefusal(common::PubDM->AdoConn, code); }))
+    if (!RunReported([&] { refusal = db::venues::lockerEnterRefusal(common::PubDM->AdoConn, code); }))
         return false;
     if (refusal.isEmpty())
         return true;
@@ -187,7 +187,7 @@ void TSY_CDKDDlg::edtXSSChange()
     const double hours = edtXSS->text().trimmed().toDouble(&number);
     if (!number || !(hours > 0))
         return;
-    edtEndTime->setText(venues::minuteText(venues::leaveAfterHours(venues::parseMoment(edtBeginTime->text()), hours)));
+    edtEndTime->setText(db::venues::minuteText(db::venues::leaveAfterHours(db::venues::parseMoment(edtBeginTime->text()), hours)));
 }
 
 bool TSY_CDKDDlg::FormKeyDown(QKeyEvent *event)
@@ -211,16 +211,16 @@ void TSY_CDKDDlg::btnOKClick()
         refuseInput(edtCDH, QStringLiteral("请输入场地号!"));
         return;
     }
-    std::optional<venues::Card> card;
+    std::optional<db::venues::Card> card;
     if (cardBox->hasCard()) {
         const db::members::PointsCard c = cardBox->pointsCard();
         if (!cardBox->boxShowsCard()) {
             refuseInput(edtCardCode, QStringLiteral("会员卡号[") + c.cardCode + QStringLiteral("]已更改,请查证!"), true);
             return;
         }
-        card = venues::Card{c.cardCode, c.memberType, c.cardTypeCode};
+        card = db::venues::Card{c.cardCode, c.memberType, c.cardTypeCode};
     }
-    venues::VenueOpening opening;
+    db::venues::VenueOpening opening;
     opening.venue = edtCDH->text().trimmed();
     opening.card = card;
     opening.locker = edtCWG->text().trimmed();
@@ -231,7 +231,7 @@ void TSY_CDKDDlg::btnOKClick()
     QWidget *refusedBox = nullptr;
     if (!RunReported([&] {
             if (!wristbandText.isEmpty()) {
-                const venues::WristbandCheck band = venues::checkWristband(db, wristbandText);
+                const db::venues::WristbandCheck band = db::venues::checkWristband(db, wristbandText);
                 if (!band.message.isEmpty()) {
                     refusal = band.message;
                     refusedBox = edtSPH;
@@ -240,7 +240,7 @@ void TSY_CDKDDlg::btnOKClick()
                 opening.wristband = band.code;
             }
             if (!opening.locker.isEmpty()) {
-                refusal = venues::checkLocker(db, opening.locker);
+                refusal = db::venues::checkLocker(db, opening.locker);
                 refusedBox = edtCWG;
             }
         }))
@@ -253,7 +253,7 @@ void TSY_CDKDDlg::btnOKClick()
         refuseInput(edtBeginTime, QStringLiteral("请输入开场时间!"));
         return;
     }
-    opening.begin = venues::parseMoment(edtBeginTime->text());
+    opening.begin = db::venues::parseMoment(edtBeginTime->text());
     if (!opening.begin.isValid()) {
         refuseInput(edtBeginTime, QStringLiteral("开场时间格式有误!"));
         return;
@@ -262,20 +262,20 @@ void TSY_CDKDDlg::btnOKClick()
         refuseInput(edtEndTime, QStringLiteral("请输入预离时间!"));
         return;
     }
-    opening.end = venues::parseMoment(edtEndTime->text());
+    opening.end = db::venues::parseMoment(edtEndTime->text());
     if (!opening.end.isValid()) {
         refuseInput(edtEndTime, QStringLiteral("预离时间格式有误!"));
         return;
     }
-    if (venues::toMinute(opening.end) < venues::toMinute(opening.begin)) {
+    if (db::venues::toMinute(opening.end) < db::venues::toMinute(opening.begin)) {
         refuseInput(edtEndTime, QStringLiteral("预离时间不能小于开场时间!"));
         return;
     }
-    std::optional<venues::Booking> clash;
-    if (!RunReported([&] { clash = venues::runningBooking(db, opening.venue, opening.begin, opening.bookingCode); }))
+    std::optional<db::venues::Booking> clash;
+    if (!RunReported([&] { clash = db::venues::runningBooking(db, opening.venue, opening.begin, opening.bookingCode); }))
         return;
     if (clash) {
-        ShowInfoBox(venues::openingClashMessage(*clash));
+        ShowInfoBox(db::venues::openingClashMessage(*clash));
         return;
     }
     // The shift and workstation name come from the business day; a failure refuses the opening.
@@ -286,9 +286,9 @@ void TSY_CDKDDlg::btnOKClick()
     opening.storeCode = local.text(QStringLiteral("storeCode")).trimmed();
     opening.storeSpaceCode = local.text(QStringLiteral("StoreSpaceCode")).trimmed();
 
-    venues::OpeningResult result;
+    db::venues::OpeningResult result;
     try {
-        result = venues::openVenue(db, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId()}, opening,
+        result = db::venues::openVenue(db, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId()}, opening,
                                    common::clock::now());
     } catch (const std::exception &e) {
         qCWarning(lcVenueOpening).noquote() << "opening failed:" << e.what();
@@ -296,13 +296,13 @@ void TSY_CDKDDlg::btnOKClick()
         return;
     }
     switch (result.outcome) {
-    case venues::OpeningResult::Outcome::LineFailed:
+    case db::venues::OpeningResult::Outcome::LineFailed:
         ShowErrorBox(QStringLiteral("绑定下单失败!"));
         return;
-    case venues::OpeningResult::Outcome::Refused:
+    case db::venues::OpeningResult::Outcome::Refused:
         ShowInfoBox(result.message);
         return;
-    case venues::OpeningResult::Outcome::Opened:
+    case db::venues::OpeningResult::Outcome::Opened:
         break;
     }
     OpenedVouCode = result.bill;

@@ -338,7 +338,7 @@ void TSY_ChangDiKaiDan::refresh(bool focusCardBox)
     {
         tiles::BusyMark busy(*board);
         try {
-            venues::resetVenues(common::PubDM->AdoConn);
+            db::venues::resetVenues(common::PubDM->AdoConn);
         } catch (const std::exception &e) {
             qCWarning(lcVenueBoard).noquote() << "reset failed:" << e.what();
         }
@@ -382,7 +382,7 @@ void TSY_ChangDiKaiDan::paintTileStatus(common::DataSet &venues)
     while (q.next())
         bills.insert(value::trimmed(q.value(0)), {value::trimmed(q.value(1)), value::trimmed(q.value(3)),
                                                   value::dateTime(q.value(2)).value_or(QDateTime())});
-    Bookings = venues::currentBookings(db, common::clock::now());
+    Bookings = db::venues::currentBookings(db, common::clock::now());
     const QImage booked = bookedPicture();
     for (int i = 0; i < venues.rowCount(); ++i) {
         const common::Record row = venues.row(i);
@@ -422,7 +422,7 @@ void TSY_ChangDiKaiDan::paintTileStatus(common::DataSet &venues)
             tile->SetBrushColor(stoppedColour());
             tile->SetText(kBreak + QStringLiteral("停用"));
         }
-        for (const venues::Booking &b : std::as_const(Bookings))
+        for (const db::venues::Booking &b : std::as_const(Bookings))
             if (b.venue == code) {
                 tile->SetBackground1(booked);
                 break;
@@ -462,13 +462,13 @@ void TSY_ChangDiKaiDan::edtCardNoKeyDown()
     {
         tiles::BusyMark busy(*board);
         const db::Database &db = common::PubDM->AdoConn;
-        venues::BoxTarget target;
-        std::optional<venues::OpenBill> bill;
+        db::venues::BoxTarget target;
+        std::optional<db::venues::OpenBill> bill;
         if (!RunReported([&] {
-                target = venues::resolveBoxText(db, text);
-                if (target.kind == venues::BoxTarget::Kind::Card)
+                target = db::venues::resolveBoxText(db, text);
+                if (target.kind == db::venues::BoxTarget::Kind::Card)
                     edtCardNo->setText(target.code);
-                bill = venues::findOpenBill(db, edtCardNo->text().trimmed());
+                bill = db::venues::findOpenBill(db, edtCardNo->text().trimmed());
             })) {
             edtCardNo->setFocus();
             return;
@@ -481,9 +481,9 @@ void TSY_ChangDiKaiDan::edtCardNoKeyDown()
                 edtCardNo->clear();
                 refreshAfter = true;
             }
-        } else if (target.kind == venues::BoxTarget::Kind::None) {
+        } else if (target.kind == db::venues::BoxTarget::Kind::None) {
             ShowInfoBox(QStringLiteral("会员卡号/场地号[") + text + QStringLiteral("]不存在!"));
-        } else if (target.kind == venues::BoxTarget::Kind::Card) {
+        } else if (target.kind == db::venues::BoxTarget::Kind::Card) {
             edtCardNo->clear();
             refreshAfter = true;
         } else if (!target.venueStopped) {
@@ -510,12 +510,12 @@ void TSY_ChangDiKaiDan::edtCardNoKeyPress()
     {
         tiles::BusyMark busy(*board);
         const db::Database &db = common::PubDM->AdoConn;
-        std::optional<venues::OpenBill> bill;
+        std::optional<db::venues::OpenBill> bill;
         if (RunReported([&] {
-                const venues::BoxTarget target = venues::resolveBoxText(db, text);
-                if (target.kind == venues::BoxTarget::Kind::Card)
+                const db::venues::BoxTarget target = db::venues::resolveBoxText(db, text);
+                if (target.kind == db::venues::BoxTarget::Kind::Card)
                     edtCardNo->setText(target.code);
-                bill = venues::findOpenBill(db, edtCardNo->text().trimmed());
+                bill = db::venues::findOpenBill(db, edtCardNo->text().trimmed());
             })) {
             if (!bill)
                 ShowInfoBox(QStringLiteral("会员卡号/场地号[") + text + QStringLiteral("]未开单!"));
@@ -784,7 +784,7 @@ void TSY_ChangDiKaiDan::OpenVenueBill(const QString &venueCode)
 {
     if (!requireRight(QStringLiteral("isItemXiaDan")))
         return;
-    const auto booking = std::find_if(Bookings.cbegin(), Bookings.cend(), [&](const venues::Booking &b) { return b.venue == venueCode; });
+    const auto booking = std::find_if(Bookings.cbegin(), Bookings.cend(), [&](const db::venues::Booking &b) { return b.venue == venueCode; });
     if (booking != Bookings.cend()
         && AskConfirm(QStringLiteral("场地[") + venueCode + QStringLiteral("]有预订,是->预订开场,否->正常开场?"))) {
         // The opening marks the booking done inside its own transaction.

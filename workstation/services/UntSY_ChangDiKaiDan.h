@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VenueDesk.h"
+#include "database/services/VenueDesk.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
 #include <QColor>
@@ -54,7 +54,7 @@ public:
     // The tile last right-clicked or double-clicked.
     QString SelChangDiCode, SelVouCode, SelMergeCode;
     // The active bookings read by the last painting.
-    QList<venues::Booking> Bookings;
+    QList<db::venues::Booking> Bookings;
     // The screen width the tiles per row follow (the primary screen's unless a test sets it).
     static int ScreenWidth;
 

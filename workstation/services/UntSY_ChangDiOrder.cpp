@@ -49,7 +49,7 @@ QString balloonTime(const QDateTime &t)
 
 // ---- the shared board ----
 
-TBookingBoard::TBookingBoard(venues::BookingTable table, QWidget *owner)
+TBookingBoard::TBookingBoard(db::venues::BookingTable table, QWidget *owner)
     : TBase_WorkFrm(owner), m_table(std::move(table)), m_fixed(3)
 {
     // The delete action cancels a booking (its row stays, stamped as cancelled).
@@ -299,7 +299,7 @@ void TBookingBoard::actDeleteExecute()
         return;
     const QString resource = row.text(m_table.resourceColumn).trimmed();
     RunReported([&] {
-        const QString refusal = venues::cancelBooking(common::PubDM->AdoConn, m_table, number, resource,
+        const QString refusal = db::venues::cancelBooking(common::PubDM->AdoConn, m_table, number, resource,
                                                       common::PubDM->LoginUserId(), common::clock::now());
         if (!refusal.isEmpty())
             ShowInfoBox(refusal);
@@ -310,7 +310,7 @@ void TBookingBoard::actDeleteExecute()
 
 // ---- the venue board ----
 
-TSY_ChangDiOrder::TSY_ChangDiOrder(QWidget *owner) : TBookingBoard(venues::BookingTable::venues(), owner)
+TSY_ChangDiOrder::TSY_ChangDiOrder(QWidget *owner) : TBookingBoard(db::venues::BookingTable::venues(), owner)
 {
     setObjectName(QStringLiteral("SY_ChangDiOrder"));
     setWindowTitle(QStringLiteral("场地预订"));
@@ -521,7 +521,7 @@ void TSY_ChangDiOrder::actShenHeExecute()
     QString refusal;
     bool allowed = false;
     if (!RunReported([&] {
-            refusal = venues::openingRefusal(common::PubDM->AdoConn, number, venue);
+            refusal = db::venues::openingRefusal(common::PubDM->AdoConn, number, venue);
             allowed = HasRight(QStringLiteral("isItemXiaDan"));
         }))
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BookingSlots.h"
-#include "VenueDesk.h"
+#include "database/services/VenueDesk.h"
 #include "workstation/goods/UntSp_SupplierPickers.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
@@ -25,7 +25,7 @@ class TSlotGrid;
 class TBookingBoard : public TBase_WorkFrm {
     Q_OBJECT
 public:
-    explicit TBookingBoard(venues::BookingTable table, QWidget *owner = nullptr);
+    explicit TBookingBoard(db::venues::BookingTable table, QWidget *owner = nullptr);
     ~TBookingBoard() override;
 
     // The query panel.
@@ -84,7 +84,7 @@ protected:
     // The member type's text of the booking `a`, as the list's MemberTypeName.
     static QString memberTypeName();
 
-    venues::BookingTable m_table;
+    db::venues::BookingTable m_table;
     int m_fixed;           // fixed columns
     QString m_cornerText;  // row 0's merged fixed cells
     QStringList m_headers; // row 1's fixed cells

@@ -2,13 +2,13 @@
 
 #include "CoachingBoxes.h"
 #include "DeskCardLookup.h"
-#include "VenueDesk.h"
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/services/VenueDesk.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/shell/Application.h"
 
@@ -47,7 +47,7 @@ bool isVenueNode(const QTreeWidgetItem *item)
 
 TSY_ChangDiOrderDlg::TSY_ChangDiOrderDlg(QWidget *owner)
     : TSY_ChangDiOrderDlg(
-          Resource{venues::BookingTable::venues(), QStringLiteral("ChangDiCode"), QStringLiteral("ChangDiName"),
+          Resource{db::venues::BookingTable::venues(), QStringLiteral("ChangDiCode"), QStringLiteral("ChangDiName"),
                    QStringLiteral("场地编码"), QStringLiteral("场地名称"), QStringLiteral("场地"), QStringLiteral("场地编码(F2)"),
                    QStringLiteral("已被预订的场地信息"), QStringLiteral("本次预订的场地"), QStringLiteral("请先增加场地!"),
                    QStringLiteral("SELECT o.ChangDiCode, b.ChangDiName, o.OrderClient, o.Phone, o.BegDateTime, o.EndDateTime "
@@ -189,7 +189,7 @@ void TSY_ChangDiOrderDlg::buildDialog()
 void TSY_ChangDiOrderDlg::FormShow()
 {
     TBaseDialog_frm::FormShow();
-    edtBeginTime->setText(venues::minuteText(common::clock::now()));
+    edtBeginTime->setText(db::venues::minuteText(common::clock::now()));
     edtEndTime->clear();
     cardBox->setUp();
     loadResources();
@@ -275,9 +275,9 @@ void TSY_ChangDiOrderDlg::fillBookedList(const QString &code)
     }
 }
 
-QString TSY_ChangDiOrderDlg::clashMessage(const venues::Booking &clash) const
+QString TSY_ChangDiOrderDlg::clashMessage(const db::venues::Booking &clash) const
 {
-    return venues::bookingClashMessage(clash);
+    return db::venues::bookingClashMessage(clash);
 }
 
 void TSY_ChangDiOrderDlg::tvDblClick()
@@ -344,8 +344,8 @@ void TSY_ChangDiOrderDlg::edtXSSChange()
     const double hours = edtXSS->text().trimmed().toDouble(&number);
     if (!number || !(hours > 0))
         return;
-    const QDateTime leave = venues::leaveAfterHours(venues::parseMoment(edtBeginTime->text()), hours);
-    edtEndTime->setText(venues::minuteText(leave));
+    const QDateTime leave = db::venues::leaveAfterHours(db::venues::parseMoment(edtBeginTime->text()), hours);
+    edtEndTime->setText(db::venues::minuteText(leave));
 }
 
 bool TSY_ChangDiOrderDlg::FormKeyDown(QKeyEvent *event)
@@ -386,7 +386,7 @@ void TSY_ChangDiOrderDlg::btnOKClick()
         refuseInput(edtBeginTime, QStringLiteral("请输入预抵时间!"));
         return;
     }
-    const QDateTime begin = venues::parseMoment(edtBeginTime->text());
+    const QDateTime begin = db::venues::parseMoment(edtBeginTime->text());
     if (!begin.isValid()) {
         refuseInput(edtBeginTime, QStringLiteral("预抵时间格式有误!"));
         return;
@@ -395,16 +395,16 @@ void TSY_ChangDiOrderDlg::btnOKClick()
         refuseInput(edtEndTime, QStringLiteral("请输入预离时间!"));
         return;
     }
-    const QDateTime end = venues::parseMoment(edtEndTime->text());
+    const QDateTime end = db::venues::parseMoment(edtEndTime->text());
     if (!end.isValid()) {
         refuseInput(edtEndTime, QStringLiteral("预离时间格式有误!"));
         return;
     }
-    if (venues::toMinute(begin) < venues::toMinute(common::clock::now())) {
+    if (db::venues::toMinute(begin) < db::venues::toMinute(common::clock::now())) {
         refuseInput(edtBeginTime, QStringLiteral("预抵时间不能小于当前时间!"));
         return;
     }
-    if (venues::toMinute(end) < venues::toMinute(begin)) {
+    if (db::venues::toMinute(end) < db::venues::toMinute(begin)) {
         refuseInput(edtEndTime, QStringLiteral("预离时间不能小于预抵时间!"));
         return;
     }
@@ -414,15 +414,15 @@ void TSY_ChangDiOrderDlg::btnOKClick()
         return;
 
     const db::Database &db = common::PubDM->AdoConn;
-    venues::NewBooking booking;
+    db::venues::NewBooking booking;
     for (int i = 0; i < mtTab->rowCount(); ++i)
         booking.venues << mtTab->row(i).text(m_resource.codeField);
     booking.begin = begin;
     booking.end = end;
-    std::optional<venues::Booking> clash;
+    std::optional<db::venues::Booking> clash;
     if (!RunReported([&] {
             for (const QString &venue : booking.venues)
-                if ((clash = venues::bookingClash(db, venue, begin, end, QString(), m_resource.table)))
+                if ((clash = db::venues::bookingClash(db, venue, begin, end, QString(), m_resource.table)))
                     return;
         }))
         return;
@@ -436,14 +436,15 @@ void TSY_ChangDiOrderDlg::btnOKClick()
     }
     if (cardBox->hasCard()) {
         const db::members::PointsCard card = cardBox->pointsCard();
-        booking.card = venues::Card{card.cardCode, card.memberType, card.cardTypeCode};
+        booking.card = db::venues::Card{card.cardCode, card.memberType, card.cardTypeCode};
     }
     booking.client = edtMemberName->text().trimmed();
     booking.phone = edtPhone->text().trimmed();
     booking.memo = mm1->toPlainText();
-    venues::BookingSave saved;
+    db::venues::BookingSave saved;
     try {
-        saved = venues::saveBooking(db, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId()}, booking, m_resource.table);
+        saved = db::venues::saveBooking(db, {MachineName, ShiftCodeToWrite(), common::PubDM->LoginUserId()}, booking,
+                                         common::clock::now(), m_resource.table);
     } catch (const std::exception &e) {
         qCWarning(lcVenueBooking).noquote() << "booking failed:" << e.what();
         ShowErrorBox(QStringLiteral("预订失败!"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeskCardLookup.h"
-#include "VenueDesk.h"
+#include "database/services/VenueDesk.h"
 #include "workstation/shell/BaseDialog.h"
 
 class QGroupBox;
@@ -63,7 +63,7 @@ protected:
     // What a booking dialog books: its table, the working tables' code and name fields with
     // their captions, the left group's captions, the "none added" refusal and the card wording.
     struct Resource {
-        venues::BookingTable table;
+        db::venues::BookingTable table;
         QString codeField, nameField, codeLabel, nameLabel;
         QString groupCaption, boxCaption, bookedCaption, thisCaption, noneAdded;
         QString bookedSelect;  // code, name, client, phone, begin, end of the resource's bookings
@@ -73,7 +73,7 @@ protected:
     bool FormKeyDown(QKeyEvent *event) override;
     // The resources offered and what the dialog preselects; the focus they leave.
     virtual void loadResources();
-    virtual QString clashMessage(const venues::Booking &clash) const;
+    virtual QString clashMessage(const db::venues::Booking &clash) const;
     // Adds the resource to this booking unless it is there; true when it was added.
     bool addVenue(const QString &code, const QString &name);
     // The resource's first active booking covering today, unless the list shows it already.

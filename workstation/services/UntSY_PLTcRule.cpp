@@ -6,6 +6,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/services/SparringCommissions.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/MasterData.h"
 
@@ -163,8 +164,7 @@ void TSY_PLTcRulefrm::qryPLDJAfterPost(const QString &levelCode)
         missing << db::value::trimmed(q.value(0));
     for (const QString &item : missing) {
         try {
-            db.execute(QStringLiteral("INSERT INTO HY_PeiLianItemTc (plTypeCode, ItemCode, TcRate, TcMoney) VALUES (?, ?, 0, 0)"),
-                       {levelCode, item});
+            db::services::addZeroCommission(db, levelCode, item);
         } catch (const db::DbError &e) {
             qCWarning(lcSparringRules).noquote() << "zero rule skipped:" << levelCode << item << e.technical();
         }

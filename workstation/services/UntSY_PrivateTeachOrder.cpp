@@ -19,7 +19,7 @@ namespace workstation {
 
 namespace value = db::value;
 
-TSY_PrivateTeachOrder::TSY_PrivateTeachOrder(QWidget *owner) : TBookingBoard(venues::BookingTable::coaches(), owner)
+TSY_PrivateTeachOrder::TSY_PrivateTeachOrder(QWidget *owner) : TBookingBoard(db::venues::BookingTable::coaches(), owner)
 {
     setObjectName(QStringLiteral("SY_PrivateTeachOrder"));
     setWindowTitle(QStringLiteral("私教预约"));

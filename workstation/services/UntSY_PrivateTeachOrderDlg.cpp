@@ -32,7 +32,7 @@ const QString kTrainer = QStringLiteral("COALESCE(isTrainer, 'n') = 'y'");
 
 TSY_PrivateTeachOrderDlg::TSY_PrivateTeachOrderDlg(QWidget *owner)
     : TSY_ChangDiOrderDlg(
-          Resource{venues::BookingTable::coaches(), QStringLiteral("pnl"), QStringLiteral("pname"), QStringLiteral("私教工号"),
+          Resource{db::venues::BookingTable::coaches(), QStringLiteral("pnl"), QStringLiteral("pname"), QStringLiteral("私教工号"),
                    QStringLiteral("私教姓名"), QStringLiteral("私教"), QStringLiteral("私教工号(F2)"),
                    QStringLiteral("已被预订的私教信息"), QStringLiteral("本次预订的私教"), QStringLiteral("请先增加私教!"),
                    QStringLiteral("SELECT o.pnl, p.pname, o.OrderClient, o.Phone, o.BegDateTime, o.EndDateTime "
@@ -98,15 +98,15 @@ void TSY_PrivateTeachOrderDlg::edtSPHReturn()
     });
 }
 
-QString TSY_PrivateTeachOrderDlg::clashMessage(const venues::Booking &clash) const
+QString TSY_PrivateTeachOrderDlg::clashMessage(const db::venues::Booking &clash) const
 {
     // The clash names the coach by name.
     QString name = clash.venue;
     for (int i = 0; i < mtTab->rowCount(); ++i)
         if (mtTab->row(i).text(QStringLiteral("pnl")) == clash.venue)
             name = mtTab->row(i).text(QStringLiteral("pname"));
-    return QStringLiteral("私教[") + name + QStringLiteral("]在时段[") + venues::minuteText(clash.begin) + QStringLiteral("]->[")
-           + venues::minuteText(clash.end) + QStringLiteral("]内已被预订,请查证!");
+    return QStringLiteral("私教[") + name + QStringLiteral("]在时段[") + db::venues::minuteText(clash.begin) + QStringLiteral("]->[")
+           + db::venues::minuteText(clash.end) + QStringLiteral("]内已被预订,请查证!");
 }
 
 } // namespace workstation

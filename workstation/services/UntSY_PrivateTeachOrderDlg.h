@@ -22,7 +22,7 @@ public Q_SLOTS:
 
 protected:
     void loadResources() override;
-    QString clashMessage(const venues::Booking &clash) const override;
+    QString clashMessage(const db::venues::Booking &clash) const override;
 };
 
 } // namespace workstation

@@ -1,10 +1,10 @@
 #include "UntSY_SJJG.h"
 
-#include "PrivateCoaching.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/services/PrivateCoaching.h"
 
 #include <QVBoxLayout>
 
@@ -57,7 +57,7 @@ bool TSY_SJJGfrm::MainDataBeforePost(common::DataSet &ds)
     const std::optional<db::Money> price = row.isNull(QStringLiteral("TrainerPrice"))
         ? std::nullopt
         : std::optional<db::Money>(row.money(QStringLiteral("TrainerPrice")));
-    if (const auto refusal = services::coaching::priceRefusal(price)) {
+    if (const auto refusal = db::services::coaching::priceRefusal(price)) {
         ShowHintBox(refusal->message);
         return false;
     }

@@ -5,7 +5,6 @@
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
-#include "database/Transaction.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -26,73 +25,6 @@ Q_LOGGING_CATEGORY(lcStampedDoc, "zur.documents")
 namespace workstation {
 
 namespace stamping {
-
-namespace {
-
-// What became of a conditional update that changed nothing, read in the same transaction.
-Outcome whyUnchanged(const db::Database &db, const DocumentTables &t, const QString &number, bool auditing)
-{
-    QSqlQuery q = db.run(QStringLiteral("SELECT COALESCE(shUser, '') FROM %1 WHERE %2 = ?").arg(t.header, t.number), {number});
-    if (!q.next())
-        return Outcome::Gone;
-    const bool audited = !q.value(0).toString().trimmed().isEmpty();
-    if (auditing)
-        return audited ? Outcome::AlreadyAudited : Outcome::NoLines;
-    return audited ? Outcome::Gone : Outcome::NotAudited; // audited yet unchanged cannot happen
-}
-
-QString also(const QString &assignments)
-{
-    return assignments.isEmpty() ? QString() : QStringLiteral(", ") + assignments;
-}
-
-} // namespace
-
-Outcome audit(const db::Database &db, const DocumentTables &t, const QString &number, const QString &userId)
-{
-    db::Transaction tx(db);
-    // The row is locked first, so that the update's own statement reads the lines as a line
-    // saved meanwhile on another desk (under the same lock) left them.
-    lockAudited(db, t, number);
-    const int changed = db.execute(
-        QStringLiteral("UPDATE %1 SET shUser = ?, shdate = %2%3 WHERE %4 = ? AND COALESCE(shUser, '') = '' "
-                       "AND EXISTS (SELECT 1 FROM %5 WHERE %5.%4 = %1.%4)")
-            .arg(t.header, db.dialect().now(), also(t.auditAlso), t.number, t.lines),
-        {userId, number});
-    const Outcome outcome = changed > 0 ? Outcome::Done : whyUnchanged(db, t, number, true);
-    tx.commit();
-    return outcome;
-}
-
-Outcome unaudit(const db::Database &db, const DocumentTables &t, const QString &number)
-{
-    db::Transaction tx(db);
-    if (!t.unauditBlocker.isEmpty()) {
-        // The row first: a writer that tests the document's stamp under the same lock sees
-        // either the un-audit or the blocker's row.
-        if (lockAudited(db, t, number) && db.hasRows(t.unauditBlocker, {number})) {
-            tx.commit();
-            return Outcome::Blocked;
-        }
-    }
-    const int changed = db.execute(
-        QStringLiteral("UPDATE %1 SET shUser = '', shdate = NULL%2 WHERE %3 = ? AND COALESCE(shUser, '') <> ''")
-            .arg(t.header, also(t.unauditAlso), t.number),
-        {number});
-    const Outcome outcome = changed > 0 ? Outcome::Done : whyUnchanged(db, t, number, false);
-    tx.commit();
-    return outcome;
-}
-
-std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &t, const QString &number)
-{
-    QSqlQuery q = db.run(QStringLiteral("SELECT COALESCE(shUser, '') FROM %1 WHERE %2 = ?").arg(t.header, t.number)
-                             + db.dialect().forUpdate(),
-                         {number});
-    if (!q.next())
-        return std::nullopt;
-    return !q.value(0).toString().trimmed().isEmpty();
-}
 
 // A small red round stamp.
 QPixmap sealPicture()
@@ -453,7 +385,7 @@ bool TBase_StampedDocfrm::UnauditAllowed()
 
 std::optional<bool> TBase_StampedDocfrm::LockDocument(const db::Database &db, const QString &number)
 {
-    return stamping::lockAudited(db, Tables, number);
+    return db::stamping::lockAudited(db, Tables, number);
 }
 
 bool TBase_StampedDocfrm::headerWriteAllowed(common::DataSet &ds)
@@ -497,8 +429,7 @@ bool TBase_StampedDocfrm::lineWriteAllowed(common::DataSet &ds, bool deleting)
 bool TBase_StampedDocfrm::DeleteInTransaction(common::DataSet &ds)
 {
     if (&ds == MainData) // the lines go with their header
-        ds.database().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Tables.lines, Tables.number),
-                              {ds.current().text(Tables.number).trimmed()});
+        db::stamping::deleteLines(ds.database(), Tables, ds.current().text(Tables.number).trimmed());
     return TBase_WorkFrm::DeleteInTransaction(ds);
 }
 
@@ -518,18 +449,18 @@ void TBase_StampedDocfrm::actShenHeExecute()
     if (!AskConfirm(QStringLiteral("是否审核此信息？")))
         return;
     const QString number = CurrentNumber();
-    stamping::Outcome outcome;
+    db::stamping::Outcome outcome;
     try {
-        outcome = stamping::audit(MainData->database(), Tables, number, common::PubDM->LoginUserId());
+        outcome = db::stamping::audit(MainData->database(), Tables, number, common::PubDM->LoginUserId());
     } catch (const db::DbError &e) {
         qCWarning(lcStampedDoc).noquote() << windowTitle() << "audit of" << number << "failed:" << e.technical();
         ShowInfoBox(QStringLiteral("审核失败!"));
         return;
     }
     switch (outcome) {
-    case stamping::Outcome::Done: ShowInfoBox(QStringLiteral("审核成功!")); break;
-    case stamping::Outcome::NoLines: ShowInfoBox(QStringLiteral("请增加明细数据!")); break;
-    case stamping::Outcome::AlreadyAudited: ShowInfoBox(QStringLiteral("已审核!")); break;
+    case db::stamping::Outcome::Done: ShowInfoBox(QStringLiteral("审核成功!")); break;
+    case db::stamping::Outcome::NoLines: ShowInfoBox(QStringLiteral("请增加明细数据!")); break;
+    case db::stamping::Outcome::AlreadyAudited: ShowInfoBox(QStringLiteral("已审核!")); break;
     default: ShowInfoBox(QStringLiteral("审核失败!")); break;
     }
     actOKExecute(); // the list as it is now, with the query panel's boxes
@@ -547,18 +478,18 @@ void TBase_StampedDocfrm::actFanShenExecute()
     if (!UnauditAllowed() || !AskConfirm(QStringLiteral("是否反审核此信息？")))
         return;
     const QString number = CurrentNumber();
-    stamping::Outcome outcome;
+    db::stamping::Outcome outcome;
     try {
-        outcome = stamping::unaudit(MainData->database(), Tables, number);
+        outcome = db::stamping::unaudit(MainData->database(), Tables, number);
     } catch (const db::DbError &e) {
         qCWarning(lcStampedDoc).noquote() << windowTitle() << "un-audit of" << number << "failed:" << e.technical();
         ShowInfoBox(QStringLiteral("反审核失败!"));
         return;
     }
     switch (outcome) {
-    case stamping::Outcome::Done: ShowInfoBox(QStringLiteral("反审核成功!")); break;
-    case stamping::Outcome::NotAudited: ShowInfoBox(QStringLiteral("未审核!")); break;
-    case stamping::Outcome::Blocked: ShowInfoBox(Tables.unauditBlockedText); break;
+    case db::stamping::Outcome::Done: ShowInfoBox(QStringLiteral("反审核成功!")); break;
+    case db::stamping::Outcome::NotAudited: ShowInfoBox(QStringLiteral("未审核!")); break;
+    case db::stamping::Outcome::Blocked: ShowInfoBox(Tables.unauditBlockedText); break;
     default: ShowInfoBox(QStringLiteral("反审核失败!")); break;
     }
     actOKExecute();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseWorkFrm.h"
+#include "database/documents/StampedDocuments.h"
 
 #include <QPixmap>
 #include <optional>
@@ -20,42 +21,10 @@ class FieldBinder;
 
 namespace workstation {
 
-// Audit by stamping: a document is audited while its header's shUser is not empty; the audit
-// writes the auditor and the server's time, the un-audit the empty text and NULL. Each runs
-// as one conditional update in its own transaction, so that of two desks only one succeeds.
+// The seal and the stamps of documents audited by stamping (the writes are the engine's,
+// database/documents/StampedDocuments.h).
 namespace stamping {
 
-// The tables of one kind of document. The texts are the window's own SQL, never typed values.
-struct DocumentTables {
-    QString header;                          // "Sp_SupPrice"
-    QString lines;                           // "Sp_SupPriceDetail"
-    QString number = QStringLiteral("vouCode");  // the number field both tables share
-    QString lineKey = QStringLiteral("ItemCode");  // with the number, the key of a line
-    QString auditAlso;    // further assignments of the audit ("payMoney = ..."), or empty
-    QString unauditAlso;  // further assignments of the un-audit, or empty
-    // A statement of one bound value (the number) that finds what keeps the document audited,
-    // run after the header row is locked in the un-audit's transaction, and the text shown
-    // then; empty: nothing does.
-    QString unauditBlocker;
-    QString unauditBlockedText;
-};
-
-enum class Outcome {
-    Done,            // stamped, or the stamp taken off
-    NoLines,         // the document has no lines: not audited
-    AlreadyAudited,  // another desk audited it first
-    NotAudited,      // another desk un-audited it first
-    Gone,            // the document no longer exists
-    Blocked,         // the un-audit blocker found a row
-};
-
-// Audits a document that has lines and is not audited yet.
-Outcome audit(const db::Database &db, const DocumentTables &tables, const QString &number, const QString &userId);
-// Takes the stamp off an audited document.
-Outcome unaudit(const db::Database &db, const DocumentTables &tables, const QString &number);
-// Inside the caller's transaction: locks the header row and tells whether it is audited;
-// nothing when the document does not exist.
-std::optional<bool> lockAudited(const db::Database &db, const DocumentTables &tables, const QString &number);
 // The seal an audited record's editor shows ("已审核" in a red ring).
 QPixmap sealPicture();
 // An editor's stamps of a row: registration time and user, auditor and audit time.
@@ -122,7 +91,7 @@ public Q_SLOTS:
     virtual void MainDataAfterEdit();
 
 protected:
-    stamping::DocumentTables Tables;
+    db::stamping::DocumentTables Tables;
     QString BillCode;  // the number code drawn by the number button
 
     // The lines of one document: SQL with one bound value, the number.

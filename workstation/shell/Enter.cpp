@@ -10,6 +10,7 @@
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
 #include "common/UserPasswords.h"
+#include "database/admin/Users.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -330,8 +331,7 @@ void TLockScreen_frm::btnMainClick()
     }
     try {
         const QString value = password.isEmpty() ? QStringLiteral("") : common::password::hash(password);
-        if (db.execute(QStringLiteral("UPDATE Sys_user SET SU_PS = ? WHERE SU_ID = ?"), {value, UserID}) != 1)
-            throw db::QueryError(QStringLiteral("no user %1").arg(UserID));
+        db::admin::setUserPassword(db, UserID, value);
         WriteSysLog(QStringLiteral("修改密码"), QStringLiteral("6"), QStringLiteral(""));
     } catch (const db::DbError &) {
         ShowHintBox(QStringLiteral("修改密码失败!"));

@@ -338,7 +338,7 @@ private Q_SLOTS:
     {
         if (testsupport::engineUnderTest() != db::Engine::PostgreSQL)
             QSKIP("two desks at once need the database server");
-        const stamping::DocumentTables tables{QStringLiteral("Sp_PO"), QStringLiteral("Sp_PODetail"), QStringLiteral("vouCode"),
+        const db::stamping::DocumentTables tables{QStringLiteral("Sp_PO"), QStringLiteral("Sp_PODetail"), QStringLiteral("vouCode"),
                                               QStringLiteral("ItemCode"),
                                               QStringLiteral("payMoney = (SELECT COALESCE(SUM(d.payMoney), 0) FROM Sp_PODetail d"
                                                              " WHERE d.vouCode = Sp_PO.vouCode)"),
@@ -349,12 +349,12 @@ private Q_SLOTS:
             const QStringList failures = s->database->runDesks(2, [&](const db::Database &desk, int n) {
                 if (n == 0) {
                     db::Transaction tx(desk);
-                    if (!stamping::lockAudited(desk, tables, QStringLiteral("PO001")).value_or(true))
+                    if (!db::stamping::lockAudited(desk, tables, QStringLiteral("PO001")).value_or(true))
                         desk.execute(QStringLiteral("INSERT INTO Sp_PODetail (vouCode, ItemCode, price, number, payMoney)"
                                                     " VALUES ('PO001', 'A03', 1, 7, 7)"));
                     tx.commit();
                 } else {
-                    stamping::audit(desk, tables, QStringLiteral("PO001"), QStringLiteral("desk"));
+                    db::stamping::audit(desk, tables, QStringLiteral("PO001"), QStringLiteral("desk"));
                 }
             });
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));

@@ -327,13 +327,13 @@ private Q_SLOTS:
         QCOMPARE(stockOf("A1", "S1", "P1"), QStringLiteral("30.00"));
         QCOMPARE(stockOf("A2", "S1", "P1"), QStringLiteral("4.00"));
         // The order it names can no longer be un-audited.
-        QCOMPARE(stamping::unaudit(db(), {QStringLiteral("Sp_PO"), QStringLiteral("Sp_PODetail"), QStringLiteral("vouCode"),
+        QCOMPARE(db::stamping::unaudit(db(), {QStringLiteral("Sp_PO"), QStringLiteral("Sp_PODetail"), QStringLiteral("vouCode"),
                                           QStringLiteral("ItemCode"), QString(), QString(),
                                           QStringLiteral("SELECT 1 FROM Sp_mio WHERE bill_no = 'E1' AND COALESCE(shUser, '') <> ''"
                                                          " AND POvouCode = ?"),
                                           QStringLiteral("x")},
                                   QStringLiteral("O1")),
-                 stamping::Outcome::Blocked);
+                 db::stamping::Outcome::Blocked);
         QVERIFY(select(QStringLiteral("N1")));
         QCOMPARE(voucher(w->actFanShen), QStringLiteral("反审核成功!"));
         QCOMPARE(stockOf("A1", "S1", "P1"), QStringLiteral("20.00"));
@@ -446,12 +446,12 @@ private Q_SLOTS:
                                 " shUser) VALUES ('R1', 'E1', ?, 'S1', 'P1', 'G1', 'O1', 'admin', '')"),
                  {today});
         db().run(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) VALUES ('R1', 'A1', 2, 1, 2)"));
-        stamping::DocumentTables orders{QStringLiteral("Sp_PO"), QStringLiteral("Sp_PODetail")};
+        db::stamping::DocumentTables orders{QStringLiteral("Sp_PO"), QStringLiteral("Sp_PODetail")};
         orders.unauditBlocker = QStringLiteral("SELECT 1 FROM Sp_mio WHERE bill_no = 'E1' AND COALESCE(shUser, '') <> '' AND POvouCode = ?");
         for (int round = 0; round < 10; ++round) {
             QMutex lock;
             QString receipt;
-            stamping::Outcome order = stamping::Outcome::Gone;
+            db::stamping::Outcome order = db::stamping::Outcome::Gone;
             const QStringList errors = s->database->runDesks(2, [&](const db::Database &desk, int index) {
                 if (index == 0) {
                     db::Transaction tx(desk);
@@ -461,14 +461,14 @@ private Q_SLOTS:
                     QMutexLocker g(&lock);
                     receipt = answer;
                 } else {
-                    const stamping::Outcome outcome = stamping::unaudit(desk, orders, QStringLiteral("O1"));
+                    const db::stamping::Outcome outcome = db::stamping::unaudit(desk, orders, QStringLiteral("O1"));
                     QMutexLocker g(&lock);
                     order = outcome;
                 }
             });
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
             const bool receiptAudited = receipt == u"审核成功!";
-            QVERIFY2(receiptAudited != (order == stamping::Outcome::Done), qPrintable(receipt));
+            QVERIFY2(receiptAudited != (order == db::stamping::Outcome::Done), qPrintable(receipt));
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Sp_mio m JOIN Sp_PO o ON o.vouCode = m.POvouCode"
                                           " WHERE COALESCE(m.shUser, '') <> '' AND COALESCE(o.shUser, '') = ''")),
                      0);

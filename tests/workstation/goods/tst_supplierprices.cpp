@@ -410,9 +410,9 @@ private Q_SLOTS:
         QVERIFY(onList(QStringLiteral("BJ001")));
         db::Database desk2 = s->database->connect(QStringLiteral("desk2"));
         if (other == u"audit")
-            QCOMPARE(stamping::audit(desk2, {QStringLiteral("Sp_SupPrice"), QStringLiteral("Sp_SupPriceDetail")}, QStringLiteral("BJ001"),
+            QCOMPARE(db::stamping::audit(desk2, {QStringLiteral("Sp_SupPrice"), QStringLiteral("Sp_SupPriceDetail")}, QStringLiteral("BJ001"),
                                      QStringLiteral("desk2")),
-                     stamping::Outcome::Done);
+                     db::stamping::Outcome::Done);
         else if (other == u"delete")
             desk2.run(QStringLiteral("DELETE FROM Sp_SupPrice WHERE vouCode = 'BJ001'"));
         else
@@ -457,9 +457,9 @@ private Q_SLOTS:
         else
             ds->setValue(QStringLiteral("Memo"), QStringLiteral("改"));
         db::Database desk2 = s->database->connect(QStringLiteral("desk2"));
-        QCOMPARE(stamping::audit(desk2, {QStringLiteral("Sp_SupPrice"), QStringLiteral("Sp_SupPriceDetail")}, QStringLiteral("BJ001"),
+        QCOMPARE(db::stamping::audit(desk2, {QStringLiteral("Sp_SupPrice"), QStringLiteral("Sp_SupPriceDetail")}, QStringLiteral("BJ001"),
                                  QStringLiteral("desk2")),
-                 stamping::Outcome::Done);
+                 db::stamping::Outcome::Done);
         w->actSave->trigger();
         QCOMPARE(boxes.lastText(), text);
         QVERIFY(ds->isEditing());
@@ -475,11 +475,11 @@ private Q_SLOTS:
             db().run(QStringLiteral("UPDATE Sp_SupPrice SET shUser = '', shdate = NULL WHERE vouCode = 'BJ001'"));
             outcomes.clear();
             const QStringList failures = s->database->runDesks(2, [&](const db::Database &desk, int n) {
-                const auto outcome = stamping::audit(desk, {QStringLiteral("Sp_SupPrice"), QStringLiteral("Sp_SupPriceDetail")},
+                const auto outcome = db::stamping::audit(desk, {QStringLiteral("Sp_SupPrice"), QStringLiteral("Sp_SupPriceDetail")},
                                                      QStringLiteral("BJ001"), QStringLiteral("desk%1").arg(n));
                 QMutexLocker guard(&lock);
-                outcomes << (outcome == stamping::Outcome::Done ? QStringLiteral("done")
-                             : outcome == stamping::Outcome::AlreadyAudited ? QStringLiteral("already")
+                outcomes << (outcome == db::stamping::Outcome::Done ? QStringLiteral("done")
+                             : outcome == db::stamping::Outcome::AlreadyAudited ? QStringLiteral("already")
                                                                              : QStringLiteral("other"));
             });
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));

@@ -2,6 +2,7 @@
 #include "common/DatePicker.h"
 #include "common/UserPasswords.h"
 #include "database/Courses.h"
+#include "database/services/PrivateCoaching.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -13,7 +14,6 @@
 #include "workstation/members/UntHY_MemTkDlg.h"
 #include "workstation/members/UntHY_MemWhDlg.h"
 #include "workstation/members/UntHY_MemZzDlg.h"
-#include "workstation/services/PrivateCoaching.h"
 #include "workstation/shell/FormRegistry.h"
 
 #include <QAction>
@@ -252,7 +252,7 @@ private Q_SLOTS:
     // introduced.
     void replacementCarriesCoachingAndIntroducer()
     {
-        namespace coaching = services::coaching;
+        namespace coaching = db::services::coaching;
         db().run(QStringLiteral("UPDATE HY_Member SET JSRCardNumber = 'A1' WHERE CardCode = 'A2'"));
         coaching::PurchaseEntry buy;
         buy.cardCode = QStringLiteral("A1");

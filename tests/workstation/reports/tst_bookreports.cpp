@@ -8,11 +8,11 @@
 #include "database/members/CardOperations.h"
 #include "database/members/CardTopUp.h"
 #include "database/procedures/Takings.h"
+#include "database/services/PrivateCoaching.h"
 #include "tests/support/BookFixture.h"
 #include "tests/support/ResultSets.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
-#include "workstation/services/PrivateCoaching.h"
 
 #include <QtTest>
 
@@ -101,14 +101,14 @@ class tst_bookreports : public QObject {
         book->deductOneByCountCard(counted, "K");
         book->settle(counted, QDateTime(d2, QTime(0, 40)), {}, QStringLiteral("BankCard"), nullptr, nullptr, "J1");
         // Today: two hours of coaching on the stored-value card (200), the lesson card refunded.
-        workstation::services::coaching::PurchaseEntry coaching;
+        db::services::coaching::PurchaseEntry coaching;
         coaching.cardCode = QStringLiteral("V1");
         coaching.vouDate = d2;
         coaching.pnl = QStringLiteral("P1");
         coaching.price = m("100");
         coaching.number = m("2");
         coaching.userId = QStringLiteral("admin");
-        workstation::services::coaching::savePurchase(db(), coaching);
+        db::services::coaching::savePurchase(db(), coaching);
         db::members::cardops::refund(db(), {QStringLiteral("L1"), m("2500"), QStringLiteral("2500"), QStringLiteral("0"), d2,
                                                     QString(), QStringLiteral("admin")});
     }

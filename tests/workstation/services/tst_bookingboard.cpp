@@ -201,7 +201,7 @@ private Q_SLOTS:
         QMutex lock;
         const QStringList failures = f->database->runDesks(2, [&](const db::Database &db, int desk) {
             if (desk == 0) {
-                const QString refusal = venues::cancelBooking(db, venues::BookingTable::venues(), QStringLiteral("CD1"),
+                const QString refusal = db::venues::cancelBooking(db, db::venues::BookingTable::venues(), QStringLiteral("CD1"),
                                                               QStringLiteral("V1"), QStringLiteral("admin"), kNow);
                 if (refusal.isEmpty())
                     ++cancelled;
@@ -209,12 +209,12 @@ private Q_SLOTS:
                 refusals << refusal;
                 return;
             }
-            venues::VenueOpening o;
+            db::venues::VenueOpening o;
             o.venue = QStringLiteral("V1");
             o.bookingCode = QStringLiteral("CD1");
             o.begin = VenueFixture::at(QStringLiteral("2026-03-04 10:00"));
             o.end = VenueFixture::at(QStringLiteral("2026-03-04 12:00"));
-            const auto result = venues::openVenue(db, {QStringLiteral("DESK2"), QString(), QStringLiteral("admin")}, o, kNow);
+            const auto result = db::venues::openVenue(db, {QStringLiteral("DESK2"), QString(), QStringLiteral("admin")}, o, kNow);
             if (result.opened())
                 ++opened;
             QMutexLocker l(&lock);

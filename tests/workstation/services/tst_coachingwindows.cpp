@@ -3,7 +3,6 @@
 #include "tests/support/Workstation.h"
 #include "workstation/billing/TextSlip.h"
 #include "workstation/members/PointsCardBox.h"
-#include "workstation/services/PrivateCoaching.h"
 #include "workstation/services/UntSY_PrivateTeach.h"
 #include "workstation/services/UntSY_SJJG.h"
 #include "workstation/services/UntSY_SJXFDlg.h"
@@ -11,6 +10,7 @@
 
 #include "common/DataGrid.h"
 #include "common/FieldValue.h"
+#include "database/services/PrivateCoaching.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -19,7 +19,7 @@
 using namespace testsupport;
 using db::Money;
 using namespace workstation;
-namespace coaching = workstation::services::coaching;
+namespace coaching = db::services::coaching;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace workstation::services::coaching {
+namespace db::services::coaching {
 
 using db::Money;
 
@@ -345,4 +345,4 @@ std::optional<Refusal> priceRefusal(const std::optional<Money> &price)
     return std::nullopt;
 }
 
-} // namespace workstation::services::coaching
+} // namespace db::services::coaching

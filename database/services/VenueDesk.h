@@ -14,7 +14,7 @@
 //
 // Booking states: "0" booked, "1" done (a bill was opened from it), "2" cancelled, "3" locked;
 // "0" and "3" are active. Times are compared to the minute.
-namespace workstation::venues {
+namespace db::venues {
 
 // A moment cut to its minute, and its text "yyyy-MM-dd hh:mm".
 QDateTime toMinute(const QDateTime &moment);
@@ -84,8 +84,8 @@ struct BookingSave {
 // Saves one row per venue (coach) under one new number in one transaction. The resources'
 // rows are locked first (PostgreSQL; SQLite's write transaction is exclusive) and the clash
 // rule runs again under the lock, so two desks never book the same slot. A database error
-// propagates.
-BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking,
+// propagates. The rows are dated now (the business clock's time).
+BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking, const QDateTime &now,
                         const BookingTable &table = BookingTable::venues());
 
 // Cancels one row of a booking ("2" with the user and time) by one conditional update on an
@@ -162,4 +162,4 @@ std::optional<OpenBill> findOpenBill(const db::Database &db, const QString &code
 // The active bookings the board marks: running now or beginning later.
 QList<Booking> currentBookings(const db::Database &db, const QDateTime &now);
 
-} // namespace workstation::venues
+} // namespace db::venues

@@ -1,6 +1,5 @@
 #include "VenueDesk.h"
 
-#include "common/ServerClock.h"
 #include "database/Bills.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
@@ -10,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace workstation::venues {
+namespace db::venues {
 
 namespace value = db::value;
 namespace ol = db::orderlines;
@@ -127,7 +126,8 @@ QString openingClashMessage(const Booking &clash)
            + minuteText(clash.end) + QStringLiteral("]内已被预订,预订单号为[") + clash.vouCode + QStringLiteral("]请查证!");
 }
 
-BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking, const BookingTable &table)
+BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking, const QDateTime &now,
+                        const BookingTable &table)
 {
     db::Transaction tx(db);
     // The resources' rows are locked in code order, so two desks wait for each other instead
@@ -143,7 +143,6 @@ BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooki
             return {QString(), clash};
         }
     const QString number = db::proc::Pro_Sys_GetBillNo(db, table.numberCode);
-    const QDateTime now = common::clock::now();
     for (const QString &resource : booking.venues)
         db.run(QStringLiteral("INSERT INTO %1 (vouCode, vouDate, %2, Status, CardCode, MemberType, CardTypeCode, "
                               "OrderClient, Phone, BegDateTime, EndDateTime, MC_NM, Memo, BanCiCode, CreateUser, CreateDateTime) "
@@ -385,4 +384,4 @@ QList<Booking> currentBookings(const db::Database &db, const QDateTime &now)
     return list;
 }
 
-} // namespace workstation::venues
+} // namespace db::venues

@@ -1,7 +1,7 @@
 #include "database/Transaction.h"
+#include "database/services/PrivateCoaching.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "workstation/services/PrivateCoaching.h"
 
 #include <QAtomicInt>
 #include <QSqlQuery>
@@ -10,7 +10,7 @@
 
 using namespace testsupport;
 using db::Money;
-namespace coaching = workstation::services::coaching;
+namespace coaching = db::services::coaching;
 
 namespace {
 

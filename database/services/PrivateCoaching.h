@@ -15,7 +15,7 @@
 // its rule again on the rows it changes, so that two desks cannot both spend the last of a
 // balance or of a purchase's hours, nor consume a purchase that is being deleted. Money and
 // points move only through db::cards.
-namespace workstation::services::coaching {
+namespace db::services::coaching {
 
 // A refusal: the text to show and the box to show it in.
 struct Refusal {
@@ -159,4 +159,4 @@ QString transferCardGone(const QString &card);
 // The coach price rule: below 0 refused.
 std::optional<Refusal> priceRefusal(const std::optional<db::Money> &price);
 
-} // namespace workstation::services::coaching
+} // namespace db::services::coaching

@@ -3,14 +3,13 @@
 
 #include "database/Bills.h"
 #include "database/Money.h"
-#include "tests/support/Recorders.h"
-#include "workstation/services/VenueDesk.h"
+#include "database/services/VenueDesk.h"
 
 #include <QtTest>
 #include <atomic>
 
 using namespace testsupport;
-using namespace workstation;
+namespace venues = db::venues;
 using db::Money;
 
 // The venue desk's rules without windows: the booking clash, the opening's own clash test,
@@ -19,6 +18,7 @@ class tst_venuedesk : public QObject {
     Q_OBJECT
     std::unique_ptr<VenueFixture> f;
     const venues::Desk desk{QStringLiteral("DESK1"), QStringLiteral("01"), QStringLiteral("admin")};
+    const QDateTime bookedAt = VenueFixture::at(QStringLiteral("2026-03-04 10:00"));
 
     venues::VenueOpening opening(const QString &venue, const QString &item)
     {
@@ -261,7 +261,7 @@ private Q_SLOTS:
         b.client = QStringLiteral("王五");
         b.begin = VenueFixture::at(QStringLiteral("2026-03-04 10:00"));
         b.end = b.begin;  // leave equal to arrival is a booking too
-        const auto saved = venues::saveBooking(f->db(), desk, b);
+        const auto saved = venues::saveBooking(f->db(), desk, b, bookedAt);
         QVERIFY(saved.ok());
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_ChangDiOrder WHERE vouCode = ? AND Status = '0' AND CardCode = 'M1'"),
                           {saved.vouCode}),
@@ -269,7 +269,7 @@ private Q_SLOTS:
         // A stay over that minute clashes with it.
         b.begin = VenueFixture::at(QStringLiteral("2026-03-04 09:30"));
         b.end = VenueFixture::at(QStringLiteral("2026-03-04 10:30"));
-        const auto again = venues::saveBooking(f->db(), desk, b);
+        const auto again = venues::saveBooking(f->db(), desk, b, bookedAt);
         QVERIFY(!again.ok());
         QCOMPARE(venues::bookingClashMessage(*again.clash), QStringLiteral("场地[V2]在时段[2026-03-04 10:00]->[2026-03-04 10:00]内已被预订,请查证!"));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_ChangDiOrder WHERE ChangDiCode = 'V2'")), 1);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         b.venues = QStringList{QStringLiteral("P1"), QStringLiteral("P2")};
         b.begin = VenueFixture::at(QStringLiteral("2026-03-04 20:00"));
         b.end = VenueFixture::at(QStringLiteral("2026-03-05 08:00"));
-        const auto saved = venues::saveBooking(f->db(), desk, b, coaches);
+        const auto saved = venues::saveBooking(f->db(), desk, b, bookedAt, coaches);
         QVERIFY(saved.ok());
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_PrivateTeachOrder WHERE vouCode = ?"), {saved.vouCode}), 2);
         // The venue of the same code and the venue table are not the coaches'.
@@ -291,7 +291,7 @@ private Q_SLOTS:
         b.venues = QStringList{QStringLiteral("P2")};
         b.begin = VenueFixture::at(QStringLiteral("2026-03-05 07:00"));
         b.end = VenueFixture::at(QStringLiteral("2026-03-05 09:00"));
-        const auto clash = venues::saveBooking(f->db(), desk, b, coaches);
+        const auto clash = venues::saveBooking(f->db(), desk, b, bookedAt, coaches);
         QVERIFY(!clash.ok());
         QCOMPARE(clash.clash->venue, QStringLiteral("P2"));
         // Cancelled, the coach is free again; cancelling twice is refused.
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(venues::cancelBooking(f->db(), coaches, saved.vouCode, QStringLiteral("P2"), QStringLiteral("admin"),
                                        VenueFixture::at(QStringLiteral("2026-03-04 10:00"))),
                  QStringLiteral("预订单号[") + saved.vouCode + QStringLiteral("]已取消!"));
-        QVERIFY(venues::saveBooking(f->db(), desk, b, coaches).ok());
+        QVERIFY(venues::saveBooking(f->db(), desk, b, bookedAt, coaches).ok());
     }
 
     void twoDesksOpenTheSameVenueAtOnce()
@@ -336,7 +336,7 @@ private Q_SLOTS:
             b.venues = QStringList{QStringLiteral("V3")};
             b.begin = VenueFixture::at(QStringLiteral("2026-03-04 10:00"));
             b.end = VenueFixture::at(QStringLiteral("2026-03-04 11:00"));
-            if (venues::saveBooking(db, {QStringLiteral("DESK%1").arg(deskNo), QString(), QStringLiteral("admin")}, b).ok())
+            if (venues::saveBooking(db, {QStringLiteral("DESK%1").arg(deskNo), QString(), QStringLiteral("admin")}, b, bookedAt).ok())
                 ++saved;
         });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
