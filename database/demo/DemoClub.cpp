@@ -2,7 +2,6 @@
 
 #include "ClubRows.h"
 
-#include "common/ServerClock.h"
 #include "database/CardAccount.h"
 #include "database/Checkout.h"
 #include "database/CheckoutAmounts.h"
@@ -86,19 +85,6 @@ void consume(const Database &db, const Card &card, const QDate &day, std::mt1993
     cards::post(db, m, user());
 }
 
-// The business clock stands at a moment of the past while the week's bills are written, so
-// that the bills and their lines are dated when the guests came; it follows the server again
-// afterwards.
-class ClockAt {
-public:
-    explicit ClockAt(const Database &db) : m_db(db) {}
-    ~ClockAt() { common::clock::setServerTime(m_db.serverNow()); }
-    void set(const QDateTime &at) { common::clock::setServerTime(at); }
-
-private:
-    Database m_db;
-};
-
 // How a settled bill of the week is paid.
 enum class Paid { Method, StoredValue, CountCard };
 
@@ -114,9 +100,8 @@ struct WeekBill {
 // wristband opened, lines ordered, the card's discounts, a count-card deduction, the amounts
 // as the checkout dialog computes them, the checkout save (card charge, stock posting, bills
 // closed), and the end of a member's visit.
-void settleBill(const Database &db, const WeekBill &w, const QStringList &items, ClockAt &clock, std::mt19937 &random)
+void settleBill(const Database &db, const WeekBill &w, const QStringList &items, std::mt19937 &random)
 {
-    clock.set(w.openAt);
     std::optional<db::spkd::Card> onCard;
     if (w.card)
         onCard = db::spkd::Card{w.card->cardCode, w.card->chipCode, w.card->memberType, w.card->cardTypeCode};
@@ -149,7 +134,6 @@ void settleBill(const Database &db, const WeekBill &w, const QStringList &items,
     r.shift = shift();
     r.vouDate = w.closeAt.date();
     r.preparedAt = w.closeAt;
-    clock.set(w.closeAt);
     QList<amounts::Payment> list{{w.method, QString(), Money(), QString()}};
     if (w.card) {
         memberdiscounts::apply(db, r.bills, w.card->cardTypeCode);
@@ -200,7 +184,6 @@ void settleWeek(const Database &db, const QList<Card> &members, const QStringLis
     }
     const QDateTime now = db.serverNow();
     const QStringList methods{QStringLiteral("Cash"), QStringLiteral("BankCard"), QStringLiteral("WeiXin")};
-    ClockAt clock(db);
     int settled = 0;
     for (int day = 6; day >= 0; --day) {
         for (int i = 0; i < 4; ++i, ++settled) {
@@ -227,7 +210,7 @@ void settleWeek(const Database &db, const QList<Card> &members, const QStringLis
             } else if (settled % 2 == 0) {
                 w.locker = lockerCode(1 + settled % 10);
             }
-            settleBill(db, w, items, clock, random);
+            settleBill(db, w, items, random);
         }
     }
 }

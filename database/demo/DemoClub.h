@@ -12,7 +12,7 @@
 // about thirty members with cards whose top-ups, consumption, points and coaching were
 // written through the card account, goods whose stock came from audited receipts, venues,
 // lockers and wristbands, a week of settled bills (opened, ordered and settled through the
-// desk's writers and the checkout save, the business clock set to each guest's visit), and
+// desk's writers and the checkout save, each dated at its guest's visit), and
 // wristbands in use on open bills with their lines.
 //
 // generateClub() makes a club of any size, deterministic from its seed: the master rows and

@@ -1,8 +1,11 @@
 // Money is changed in C++ (Money, from the row read under lock) and written whole; SQL
 // arithmetic on a money column ("CardYuE = CardYuE - ?") drifts on SQLite, whose NUMERIC is
 // a double. And the stock levels, their journal and the month-end rows have one writer, the
-// stock ledger. This test reads the source tree and finds no such update and no other
-// writer of stock, so both stay true.
+// stock ledger. And every write of the club's rows is the engine's: the windows of the three
+// programs gather, show and call a writer of database/, which includes nothing of the layers
+// above it. This test reads the source tree and finds no such update, no other writer of
+// stock, no write statement in a window and no include of a higher layer in the engine, so
+// all of it stays true.
 #include "tests/support/TestMain.h"
 
 #include <QDirIterator>
@@ -74,6 +77,18 @@ QList<std::pair<QString, QString>> programSources()
         }
     }
     return files;
+}
+
+// INSERT INTO, UPDATE ... SET, DELETE FROM any table, as the windows would write them.
+QStringList writeStatements(const QString &text)
+{
+    static const QRegularExpression write(
+        QStringLiteral("\\b(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|REPLACE\\s+INTO|UPDATE\\s+(?:\\w+|%\\d)\\s+SET|DELETE\\s+FROM)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QRegularExpressionMatch &m : write.globalMatch(text))
+        found << m.captured(0);
+    return found;
 }
 
 } // namespace
@@ -150,6 +165,54 @@ private Q_SLOTS:
                     offences << path + u": " + hit;
         }
         QVERIFY(ledgerSeen); // the scan finds the writer itself
+        QVERIFY2(offences.isEmpty(), qPrintable(offences.join(u'\n')));
+    }
+
+    void theWriteScanSeesWhatItLooksFor_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("insert") << "INSERT INTO HY_Photo (CardCode) VALUES (?)" << true;
+        QTest::newRow("update, lower case") << "update sy_orderdetail set Memo = ?" << true;
+        QTest::newRow("update of a table named later") << "UPDATE %1 SET %2 = ?" << true;
+        QTest::newRow("delete, over two lines") << "DELETE\n FROM HR_AiHao WHERE pnl = ?" << true;
+        QTest::newRow("reading") << "SELECT Memo FROM SY_OrderDetail WHERE kvouCode = ?" << false;
+        QTest::newRow("a word in a text") << "QStringLiteral(\"更新\") // update the list" << false;
+    }
+    void theWriteScanSeesWhatItLooksFor()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, found);
+        QCOMPARE(!writeStatements(sql).isEmpty(), found);
+    }
+
+    // The windows of the three programs write through the engine's writers. The data set's
+    // own editing of the rows a list shows (common/DataSet) and the export of a list as SQL
+    // text are no windows' writes.
+    void windowsWriteThroughTheEngine()
+    {
+        QStringList offences;
+        for (const auto &[path, text] : programSources()) {
+            if (!path.startsWith(u"workstation/") && !path.startsWith(u"terminal/") && !path.startsWith(u"maintenance/"))
+                continue;
+            for (const QString &hit : writeStatements(text))
+                offences << path + u": " + hit;
+        }
+        QVERIFY2(offences.isEmpty(), qPrintable(offences.join(u'\n')));
+    }
+
+    // The engine stands below the programs and their devices (its tools share the password
+    // scheme and the clock of common/).
+    void theEngineIncludesNothingAboveIt()
+    {
+        static const QRegularExpression above(QStringLiteral("#include\\s+\"(?:devices|workstation|terminal|maintenance)/"));
+        QStringList offences;
+        for (const auto &[path, text] : programSources()) {
+            if (!path.startsWith(u"database/"))
+                continue;
+            for (const QRegularExpressionMatch &m : above.globalMatch(text))
+                offences << path + u": " + m.captured(0);
+        }
         QVERIFY2(offences.isEmpty(), qPrintable(offences.join(u'\n')));
     }
 };
