@@ -34,9 +34,9 @@ struct ColumnEditor {
     Kind kind = Kind::Text;
     int maxLength = 0; // Text, Pick: characters at most; 0: the update table column's width
     // Pick: opens the window's pick list for the row; the chosen code, or nothing.
-    std::function<std::optional<QString>(const Record &row)> pick;
+    std::function<std::optional<QString>(const Record &row)> pick{};
     // Combo, Radio: the codes and the names shown for them.
-    QList<std::pair<QString, QString>> choices;
+    QList<std::pair<QString, QString>> choices{};
 };
 
 // The data grid every window shows its data sets in: a table view over a data set's model

@@ -27,7 +27,7 @@ struct ExportTable {
         // Printing only: the grid's column width in screen pixels (0: as wide as its texts)
         // and the grid footer's summary under the column.
         double width = 0;
-        QString footer;
+        QString footer{};
         bool money = true; // a Money column holds amounts ("¥"); false: quantities, rates, points
     };
     QString title;      // the window caption: document titles and print headers

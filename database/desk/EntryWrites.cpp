@@ -18,13 +18,13 @@ using db::Money;
 
 struct LockedCard {
     db::cards::CardValues values;
-    QString memberName;
+    QString memberName{};
     bool overdraftAllowed = false;
-    Money overdraft;
+    Money overdraft{};
     bool typeExists = false;
     int validMonths = 0;
     bool binding = false;
-    QString bindItemCode;
+    QString bindItemCode{};
 };
 
 LockedCard lockEntryCard(const db::Database &db, const QString &cardCode)

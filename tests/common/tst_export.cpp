@@ -306,8 +306,10 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         const QString file = path(QStringLiteral("members.pdf"));
         QVERIFY(write(table(), Format::Pdf, file));
         const QString text = testsupport::pdfText(file);
-        for (const QString &s : {"会员资料", "会员姓名", "张三", "¥1,234,567.50", "1990/05/01", "2026/12/15 09:05"})
-            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+        for (const char *expected : {"会员资料", "会员姓名", "张三", "¥1,234,567.50", "1990/05/01", "2026/12/15 09:05"}) {
+            const QString shown = QString::fromUtf8(expected);
+            QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral(" missing in:\n") + text));
+        }
         QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("1/1"))); // the footer
     }
 

@@ -25,7 +25,7 @@ struct DictionaryColumn {
     QString field;
     QString label;        // the grid's header; empty: the column is kept but not shown
     int width = 0;        // the most characters a user may type (text columns)
-    QStringList choices;  // a fixed drop-down list of texts
+    QStringList choices{};  // a fixed drop-down list of texts
     bool check = false;   // a "y"/"n" flag shown as a check box
 };
 
@@ -43,7 +43,7 @@ struct DictionaryList {
     // The lists whose rows keep this list's codes: a used code is never deleted.
     QList<masterdata::Usage> usages;
     // In a list shown for one row of another list: the field holding that row's code.
-    QString linkField;
+    QString linkField{};
 };
 
 // One tab page of the dictionary window.
@@ -111,8 +111,8 @@ private:
         const DictionaryList *list = nullptr;
         common::DataGrid *grid = nullptr;
         bool loaded = false;
-        std::optional<QString> shown;                       // the upper code shown
-        std::optional<std::optional<QString>> waiting;      // a load waiting for the row in edit
+        std::optional<QString> shown{};                     // the upper code shown
+        std::optional<std::optional<QString>> waiting{};    // a load waiting for the row in edit
     };
 
     void setUpList(common::DataSet *ds, common::DataGrid *grid, const DictionaryList &list);

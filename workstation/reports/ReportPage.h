@@ -80,7 +80,7 @@ struct Filter {
     QString column;    // as written in the page's statement ("c.CreateUser")
     db::reports::DayColumn day = db::reports::DayColumn::DateTime;
     int group = 0;     // the page's statement places each group's conditions ({W0}, {A0}, {A1} ...)
-    QStringList values;
+    QStringList values{};
 };
 
 // The controls of a query panel, laid out two to a row above "确定" and "取消", and the

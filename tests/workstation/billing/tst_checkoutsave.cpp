@@ -19,11 +19,6 @@ namespace co = db::checkout;
 
 namespace {
 
-Money m(const char *text)
-{
-    return *Money::parse(QLatin1String(text));
-}
-
 } // namespace
 
 // The checkout's one transaction without its dialog: payment rows and the change rule, card

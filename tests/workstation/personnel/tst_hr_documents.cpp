@@ -319,7 +319,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         open(make(kind));
-        QTest::qWaitForWindowActive(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
         fillValid();
         w->MainData->setValue(field, value);
         BoxRecorder boxes;
@@ -711,7 +712,8 @@ private Q_SLOTS:
     {
         addDocument(QStringLiteral("HR_perdi"), QStringLiteral("diDate"), QStringLiteral("diCode"), QStringLiteral("E1"), QDate(2024, 5, 1));
         open(make(QStringLiteral("dimiss")));
-        QTest::qWaitForWindowActive(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
         w->tv->setFocus();
         BoxRecorder boxes;
         boxes.answer(true);

@@ -205,7 +205,7 @@ private Q_SLOTS:
         w->MainData->setReadOnly(false);
         {
             db::Transaction run(s->db());
-            for (const QString code : {QStringLiteral("6"), QStringLiteral("7")}) {
+            for (const QString &code : {QStringLiteral("6"), QStringLiteral("7")}) {
                 w->MainData->append();
                 w->MainData->setValue(QStringLiteral("BanCiCode"), code);
                 if (!w->postInTransaction(*w->MainData))

@@ -393,7 +393,7 @@ private Q_SLOTS:
                  QStringLiteral("y"));
         ReceiptWindow w(s->db());
         BoxRecorder boxes;
-        for (const QString code : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}) {
+        for (const QString &code : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}) {
             setReceiptWidth(code);
             PrintRecorder printer;
             w.PrintPosTicket(menu);
