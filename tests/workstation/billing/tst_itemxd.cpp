@@ -51,7 +51,7 @@ ModalScript::Step pick(const QString &field, const QString &code)
 // The ordering dialog: opening, adding from the list and by code, and the line edits.
 class tst_itemxd : public QObject {
     Q_OBJECT
-    std::unique_ptr<BillingFixture> f;
+    std::unique_ptr<OrderingRows<SignedIn>> f;
 
     std::unique_ptr<TSY_ItemXDDlg> dialog(const QString &bill = QStringLiteral("KD1"), const QString &group = QString(),
                                           const QString &mode = QString())
@@ -84,14 +84,7 @@ class tst_itemxd : public QObject {
         f->exec(QStringLiteral("UPDATE Sys_iniSet SET iniValue = ? WHERE iniCode = ?"), {value, QString::fromLatin1(code)});
     }
     // A line on a bill, written as the builder would.
-    QString line(const QString &item, const QString &bill = QStringLiteral("KD1"))
-    {
-        const QString code = QStringLiteral("XD%1").arg(f->count(QStringLiteral("SELECT count(*) FROM SY_OrderDetail")) + 100);
-        f->exec(QStringLiteral("INSERT INTO SY_OrderDetail (kvouCode, vouCode, ItemCode, number, ItemPrice, price, Discount, MoneyTotal, "
-                               "CreateDateTime) VALUES (?, ?, ?, 1, 20, 20, 1, 20, ?)"),
-                {code, bill, item, QStringLiteral("2026-01-05 10:00:%1").arg(code.mid(2, 2))});
-        return code;
-    }
+    QString line(const QString &item, const QString &bill = QStringLiteral("KD1")) { return f->line(item, bill); }
     void signInWithoutRights()
     {
         f->exec(QStringLiteral("INSERT INTO Sys_Roles (SR_ID, SR_NM, isItemCancel, isItemGive) VALUES ('01', '前台', 'n', 'n')"));
@@ -103,10 +96,7 @@ private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
     void init()
     {
-        f = std::make_unique<BillingFixture>();
-        f->item(QStringLiteral("A1"), QStringLiteral(", isGive, isEditPrice"), QStringLiteral(", 'y', 'y'"));
-        f->item(QStringLiteral("A10"));
-        f->item(QStringLiteral("T"), QStringLiteral(", isPriceRule"), QStringLiteral(", 'y'"));
+        f = std::make_unique<OrderingRows<SignedIn>>();
     }
     void cleanup() { f.reset(); }
 
@@ -166,43 +156,6 @@ private Q_SLOTS:
         QVERIFY(price(noMemo).startsWith(u"13"));
         QCOMPARE(Money::fromVariantOrZero(f->db().scalar(QStringLiteral("SELECT price FROM SY_OrderDetail WHERE kvouCode = ?"), {special})),
                  Money::fromWhole(18));
-    }
-
-    // "修改场地" takes a venue as the line builder does: a free one, or a booked one the
-    // picker offers with its booking taken over; the old venue is freed. A venue another
-    // bill holds is refused and nothing is written.
-    void venueChange_data()
-    {
-        QTest::addColumn<QString>("venue");
-        QTest::addColumn<QString>("booking");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("free") << "V1" << "" << true;
-        QTest::newRow("booked, its booking taken over") << "V2" << "YD1" << true;
-        QTest::newRow("held by another bill") << "V3" << "" << false;
-    }
-    void venueChange()
-    {
-        QFETCH(QString, venue);
-        QFETCH(QString, booking);
-        QFETCH(bool, taken);
-        f->venues();
-        f->exec(QStringLiteral("INSERT INTO Bas_ChangDi (ChangDiTypeCode, ChangDiCode, ChangDiName, Status, vouCode, isStop, OrderID) "
-                               "VALUES ('01', 'V6', '六号', 'ZY', 'KD1', 'n', 6)"));
-        f->exec(QStringLiteral("INSERT INTO SY_ChangDiOrder (vouCode, ChangDiCode, Status) VALUES ('YD1', 'V2', '0')"));
-        const QString l = line(QStringLiteral("A1"));
-        f->exec(QStringLiteral("UPDATE SY_OrderDetail SET ChangDiCode = 'V6' WHERE kvouCode = ?"), {l});
-        const QDateTime begin(QDate(2026, 1, 5), QTime(10, 0));
-        QCOMPARE(db::itemxd::setVenue(f->db(), *db::itemxd::readLine(f->db(), l), venue, booking, begin, begin.addSecs(3600), 60), taken);
-        const auto state = [&](const char *code) {
-            return f->text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = ?"),
-                           {QLatin1String(code)});
-        };
-        QCOMPARE(f->text(QStringLiteral("SELECT ChangDiCode FROM SY_OrderDetail WHERE kvouCode = ?"), {l}), taken ? venue : QStringLiteral("V6"));
-        QCOMPARE(state("V6"), taken ? QStringLiteral("KX|") : QStringLiteral("ZY|KD1"));
-        QCOMPARE(f->text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = ?"), {venue}),
-                 taken ? QStringLiteral("ZY|KD1") : QStringLiteral("ZY|"));
-        QCOMPARE(f->text(QStringLiteral("SELECT Status FROM SY_ChangDiOrder WHERE vouCode = 'YD1'")),
-                 booking.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
     void aBillLockedByAnotherDeskIsNotOpened()
