@@ -4,6 +4,7 @@
 #include "common/report/Output.h"
 #include "database/Checkout.h"
 #include "database/demo/Invariants.h"
+#include "tests/database/desk/QuickCheckoutRows.h"
 #include "tests/support/SettlementChecks.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
@@ -11,7 +12,6 @@
 #include "workstation/billing/BillingForms.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/checkin/CheckinForms.h"
-#include "database/desk/QuickCheckout.h"
 #include "workstation/checkin/UntPub_ShouPaiChoiceDlg.h"
 #include "workstation/checkin/UntSY_KRRCCheck.h"
 #include "common/DataGrid.h"
@@ -40,31 +40,16 @@ public:
     QString GetDefaultPrinter() override { return QStringLiteral("POS-58"); }
 };
 
-// A club with the card type "T1" whose bound item is "B1" (30, plain unless a case says
-// otherwise), the sounds and the receipts recorded.
-struct Club : SignedIn {
+// The quick checkout rows (QuickCheckoutRows) on a signed-in desk, the sounds and the
+// receipts recorded.
+struct Club : QuickCheckoutRows<SignedIn> {
     QTemporaryDir voices;
     QStringList played;
     int printed = 0;
     common::report::PrintHandler previousPrinter;
 
-    void exec(const QString &sql, const db::Params &params = {}) { db().run(sql, params); }
-    QString text(const QString &sql, const db::Params &params = {}) { return db::value::text(db().scalar(sql, params)).trimmed(); }
-    int count(const QString &sql, const db::Params &params = {}) { return db::value::integer(db().scalar(sql, params)); }
-    Money money(const QString &sql, const db::Params &params = {}) { return db::value::money(db().scalar(sql, params)); }
-
     Club()
     {
-        exec(QStringLiteral("INSERT INTO Sp_ItemType (ItemTypeCode, ItemTypeName) VALUES ('01', '服务')"));
-        exec(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, isStop, isJRKC, isPriceRule, isJiFen) "
-                            "VALUES ('01', 'B1', '游泳', 30, 'n', 'n', 'n', 'n')"));
-        exec(QStringLiteral("INSERT INTO HY_CardType (CardTypeCode, CardTypeName, ValidMonths, OrderID, isBinding, ItemCode, PrintNum) "
-                            "VALUES ('T1', '游泳卡', 12, 1, 'y', 'B1', 2)"));
-        exec(QStringLiteral("INSERT INTO Bas_ShouPaiType (ShouPaiTypeCode, ShouPaiTypeName, OrderID) VALUES ('01', '男宾', 1)"));
-        exec(QStringLiteral("INSERT INTO Bas_ShouPai (ShouPaiTypeCode, ShouPaiCode, ShouPaiChipCode, Status, isStop, OrderID) VALUES "
-                            "('01', 'S01', 'CS01', 'KX', 'n', 1)"));
-        exec(QStringLiteral("UPDATE Sys_LocalConfig SET isSuccessVoice = 'y', isFaileVoice = 'y', isRCSRSP = 'n', isCheckOutLC = '1', "
-                            "RptPrintFormat = '1'"));
         dm.OpenLocalConfig(common::GetMachineName());
         for (const char *f : {"SuccessVoice.wav", "FaileVoice.wav"}) {
             QFile file(voices.filePath(QLatin1String(f)));
@@ -84,20 +69,10 @@ struct Club : SignedIn {
         entry::setSoundPlayer({});
         entry::setVoiceFolder(QString());
     }
-    void card(const QString &code, const QString &kind, const char *balance = "100", const char *time = "10")
-    {
-        exec(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, CardYuE, CardTime, "
-                            "CardStartDate) VALUES (?, ?, ?, 'T1', '1', '李四', ?, ?, ?)"),
-             {code, QString(QStringLiteral("X") + code), kind, QVariant::fromValue(*Money::parse(QLatin1String(balance))),
-              QVariant::fromValue(*Money::parse(QLatin1String(time))), QDate(2025, 1, 1)});
-    }
-    void setting(const char *code, const QString &value)
-    {
-        exec(QStringLiteral("UPDATE Sys_iniSet SET iniValue = ? WHERE iniCode = ?"), {value, QString::fromLatin1(code)});
-    }
+    // The desk's settings changed, read again as the desk reads them.
     void localConfig(const QString &assignment)
     {
-        exec(QStringLiteral("UPDATE Sys_LocalConfig SET ") + assignment);
+        QuickCheckoutRows::localConfig(assignment);
         dm.OpenLocalConfig(common::GetMachineName());
     }
     // The bound item kept in stock at this desk's store "S1" (10 in stock).
@@ -121,24 +96,6 @@ struct Club : SignedIn {
     {
         w.edtCardCode->setText(code);
         w.QuickCheckoutByCard();
-    }
-    int bills(const QString &card) { return count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE CardCode = ?"), {card}); }
-    int checkouts() { return count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")); }
-    int unpaidLines() { return count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE isCheckOut = 'n'")); }
-    // The card's journal rows: before|added|after of money and time, and the memo.
-    QStringList journal(const QString &card)
-    {
-        QStringList out;
-        QSqlQuery q = db().run(QStringLiteral("SELECT lCardYuE, AddMoney, CardYuE, lCardTime, AddTime, CardTime, Memo FROM HY_Cardio "
-                                              "WHERE CardCode = ? ORDER BY CreateDateTime, vouCode"),
-                               {card});
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < 6; ++i)
-                row << db::value::money(q.value(i)).toPlain();
-            out << row.join(u'|') + u' ' + db::value::text(q.value(6));
-        }
-        return out;
     }
 };
 
@@ -657,33 +614,6 @@ private Q_SLOTS:
         }
         QCOMPARE(templates, 4);
         QCOMPARE(names.size(), 6);
-    }
-
-    // Two desks swipe the same card at once: one entry, one checkout, one charge.
-    void twoDesks()
-    {
-        Club c;
-        c.localConfig(QStringLiteral("isCheckOutLC = '0'"));
-        c.card(QStringLiteral("C1"), QStringLiteral("1"));
-        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
-        db::checkin::EntryPlan plan;
-        plan.cardCode = QStringLiteral("C1");
-        plan.user = QStringLiteral("admin");
-        plan.machine = common::GetMachineName();
-        plan.today = common::clock::today();
-        plan.now = common::clock::now();
-        plan.quickCheckoutNumber = QStringLiteral("JZB1");
-        QCOMPARE(db::checkin::runQuickCheckout(other, plan).result, db::checkin::QuickCheckout::Result::CheckedOut);
-        plan.quickCheckoutNumber = QStringLiteral("JZB2");
-        try {
-            db::checkin::runQuickCheckout(c.db(), plan);
-            QFAIL("a second entry was written");
-        } catch (const db::checkin::EntryRefused &r) {
-            QCOMPARE(r.message, QStringLiteral("会员卡号[C1]已入场!"));
-        }
-        QCOMPARE(c.bills(QStringLiteral("C1")), 1);
-        QCOMPARE(c.checkouts(), 1);
-        QCOMPARE(c.journal(QStringLiteral("C1")), QStringList{"100|-30|70|10|0|10 快速结账支付"});
     }
 };
 
