@@ -1,8 +1,9 @@
 #include "Seams.h"
 
+#include "FileDialog.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,6 +27,17 @@ FileHandler &fileHandler()
 {
     static FileHandler h;
     return h;
+}
+
+// The file question as a real dialog, modal over the active window.
+QString askWithDialog(const FileRequest &r)
+{
+    FileDialog dialog(QApplication::activeWindow(), r.title, r.proposedName, r.filter);
+    dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 bool showRealBox(const BoxRequest &r)
@@ -85,7 +97,7 @@ QString askSaveFileName(const FileRequest &request)
 {
     if (fileHandler())
         return fileHandler()(request);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, request.proposedName, request.filter);
+    return askWithDialog(request);
 }
 
 QString askOpenFileName(FileRequest request)
@@ -93,7 +105,7 @@ QString askOpenFileName(FileRequest request)
     request.open = true;
     if (fileHandler())
         return fileHandler()(request);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.proposedName, request.filter);
+    return askWithDialog(request);
 }
 
 FileHandler setFileHandler(FileHandler handler)

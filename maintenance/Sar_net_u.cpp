@@ -4,6 +4,7 @@
 #include "Unt_RptUpdate.h"
 
 #include "common/DbConnSettings.h"
+#include "common/FileDialog.h"
 #include "common/Pub_Function.h"
 #include "common/Pub_MsgBox.h"
 #include "common/Seams.h"
@@ -12,7 +13,6 @@
 #include "database/Backup.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -199,11 +199,10 @@ void TSar_net::btnAZClick()
 
 QString TSar_net::askBackupFile(const QString &proposed)
 {
-    QFileDialog dialog(this, QStringLiteral("备份数据库"), QFileInfo(proposed).absolutePath(), QStringLiteral("*.dat (*.dat)"));
+    common::FileDialog dialog(this, QStringLiteral("备份数据库"), QFileInfo(proposed).absolutePath(), QStringLiteral("*.dat (*.dat)"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.selectFile(QFileInfo(proposed).fileName());
     if (common::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

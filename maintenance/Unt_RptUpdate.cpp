@@ -5,9 +5,9 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
+#include "common/FileDialog.h"
 #include "common/Seams.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -76,11 +76,10 @@ void TRptUpdate_frm::FormShow()
 
 void TRptUpdate_frm::btnOpenClick()
 {
-    QFileDialog dialog(this, QStringLiteral("打开"), QString(), QStringLiteral("*.fr3 (*.fr3)"));
+    common::FileDialog dialog(this, QStringLiteral("打开"), QString(), QStringLiteral("*.fr3 (*.fr3)"));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (common::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QStringList files = dialog.selectedFiles();

@@ -9,6 +9,7 @@
 #include "maintenance/Install.h"
 #include "maintenance/Sar_net_u.h"
 #include "maintenance/Unt_RptUpdate.h"
+#include "tests/support/DatabaseLocks.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -645,6 +646,47 @@ private Q_SLOTS:
         QCOMPARE(maintenance::install::kindOf(file), maintenance::install::FileKind::PostgresArchive);
         verifyNoPassword(*w, password);
         verifyNoPassword(*w, QStringLiteral("se;cr"));
+    }
+
+    // The backup dialog and the report upgrade's open dialog on the database's own folder
+    // list the database without reading it: the tool keeps its locks on it.
+    void fileDialogsKeepTheDatabaseLocks()
+    {
+        if (postgres())
+            QSKIP("the locks are the embedded database's");
+        const QString file = testsupport::embeddedFile(*source);
+        const QString folder = QFileInfo(file).absolutePath();
+        writeSettings(sourceLogin(), QStringLiteral("club.dat"), QString(), folder);
+        auto w = openTool();
+        const int held = testsupport::locksHeldOn(file);
+        QVERIFY(held > 0);
+        BoxRecorder boxes;
+        ModalScript dialogs;
+        int seenByBackup = 0;
+        dialogs.then(testsupport::listFolderAndCountLocks(file, &seenByBackup));
+        w->RzPageControl1->setCurrentIndex(1);
+        QTest::mouseClick(w->btnBF, Qt::LeftButton);
+        QCOMPARE(dialogs.shown(), 1);
+        QCOMPARE(seenByBackup, held);
+
+        // The open dialog starts in the current folder.
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder));
+        int heldByUpgrade = 0, seenByOpen = 0;
+        dialogs.then([&](QDialog &d) {
+            heldByUpgrade = testsupport::locksHeldOn(file);
+            if (auto *form = qobject_cast<maintenance::TRptUpdate_frm *>(&d))
+                form->btnOpen->click();
+            return int(QDialog::Rejected);
+        });
+        dialogs.then(testsupport::listFolderAndCountLocks(file, &seenByOpen));
+        QTest::mouseClick(w->btnRptUpdate, Qt::LeftButton);
+        QDir::setCurrent(before);
+        QCOMPARE(dialogs.shown(), 3);
+        QVERIFY(heldByUpgrade > 0);
+        QCOMPARE(seenByOpen, heldByUpgrade);
+        QCOMPARE(testsupport::locksHeldOn(file), held);
+        QCOMPARE(boxes.count(), 0);
     }
 
     void theReportUpgradeRunsOnTheActionsConnection()

@@ -1,5 +1,6 @@
 #include "UntSys_Init.h"
 
+#include "common/FileDialog.h"
 #include "common/IniFile.h"
 #include "common/PubDM.h"
 #include "common/Pub_MsgBox.h"
@@ -11,7 +12,6 @@
 #include "workstation/shell/FormRegistry.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,11 +164,10 @@ QString TSys_Init::ProposedBackupFile() const
 void TSys_Init::btnBackUpClick()
 {
     const QString proposed = ProposedBackupFile();
-    QFileDialog dialog(this, QStringLiteral("备份数据库"), QFileInfo(proposed).absolutePath(), QStringLiteral("*.dat (*.dat)"));
+    common::FileDialog dialog(this, QStringLiteral("备份数据库"), QFileInfo(proposed).absolutePath(), QStringLiteral("*.dat (*.dat)"));
     dialog.setObjectName(QStringLiteral("dlgBackUp"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.selectFile(QFileInfo(proposed).fileName());
     if (common::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

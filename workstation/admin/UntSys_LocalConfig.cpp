@@ -6,13 +6,13 @@
 
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
+#include "common/FileDialog.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/Seams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -301,10 +301,9 @@ void TSys_LocalConfigfrm::btnStoreSpaceCodeClick()
 
 void TSys_LocalConfigfrm::btnCashBoxPathClick()
 {
-    QFileDialog dialog(this, QStringLiteral("钱箱程序"), edtCashBoxPath->text(), QStringLiteral("钱箱程序(*.exe)"));
+    common::FileDialog dialog(this, QStringLiteral("钱箱程序"), edtCashBoxPath->text(), QStringLiteral("钱箱程序(*.exe)"));
     dialog.setObjectName(QStringLiteral("dlgCashBoxPath"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (common::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     config()->setValue(QStringLiteral("CashBoxPath"), dialog.selectedFiles().constFirst());

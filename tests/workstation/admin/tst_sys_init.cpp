@@ -4,6 +4,7 @@
 #include "database/Backup.h"
 #include "database/ModuleTables.h"
 #include "database/Transaction.h"
+#include "tests/support/DatabaseLocks.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -290,6 +291,26 @@ private Q_SLOTS:
         w->btnBackUp->click();
         QCOMPARE(QFileInfo(offered).fileName(), QFileInfo(proposed).fileName());
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // The backup dialog on the database's own folder lists the database without reading it:
+    // the workstation keeps its locks on the embedded database.
+    void backupDialogKeepsTheDatabaseLocks()
+    {
+        if (testsupport::engineUnderTest() != db::Engine::SQLite)
+            QSKIP("the locks are the embedded database's");
+        const QString file = testsupport::embeddedFile(*s->database);
+        common::writeUserSet(QStringLiteral("BackUp"), QStringLiteral("BackPath"), QFileInfo(file).absolutePath());
+        auto w = open();
+        const int held = testsupport::locksHeldOn(file);
+        QVERIFY(held > 0);
+        ModalScript script;
+        int seen = 0;
+        script.then(testsupport::listFolderAndCountLocks(file, &seen));
+        w->btnBackUp->click();
+        QCOMPARE(script.shown(), 1);
+        QCOMPARE(seen, held);
+        QCOMPARE(testsupport::locksHeldOn(file), held);
     }
 
     // A backup taken while a second desk writes holds the rows committed before it and none

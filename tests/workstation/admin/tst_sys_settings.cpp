@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "common/DataSetModel.h"
+#include "tests/support/DatabaseLocks.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -411,6 +412,27 @@ private Q_SLOTS:
         w->btnStoreSpaceCode->click();
         QCOMPARE(offered, (QStringList{"A01", "A03"})); // this store's spaces not stopped
         QCOMPARE(common::PubDM->qrySys_LocalConfig->current().text(QStringLiteral("StoreSpaceCode")), QStringLiteral("A03"));
+    }
+
+    // The browse dialog on the database's own folder lists the database without reading it:
+    // the workstation keeps its locks on the embedded database.
+    void browseKeepsTheDatabaseLocks()
+    {
+        if (testsupport::engineUnderTest() != db::Engine::SQLite)
+            QSKIP("the locks are the embedded database's");
+        const QString file = testsupport::embeddedFile(*s->database);
+        auto w = open<TSys_LocalConfigfrm>();
+        w->grpCashBox->setChecked(true);
+        w->edtCashBoxPath->setText(QFileInfo(file).absolutePath());
+        const int held = testsupport::locksHeldOn(file);
+        QVERIFY(held > 0);
+        ModalScript script;
+        int seen = 0;
+        script.then(testsupport::listFolderAndCountLocks(file, &seen));
+        w->btnCashBoxPath->click();
+        QCOMPARE(script.shown(), 1);
+        QCOMPARE(seen, held);
+        QCOMPARE(testsupport::locksHeldOn(file), held);
     }
 
     void browseNamesTheCashDrawerProgram()
