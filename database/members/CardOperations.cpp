@@ -208,7 +208,7 @@ Transferred transfer(const db::Database &db, const Transfer &t)
     if (from.balance < t.amount)
         throw Refused(QStringLiteral("会员卡号[") + from.cardCode + QStringLiteral("]余额不足,不能转账!"));
 
-    const QString amount = topup::shortText(t.amount);
+    const QString amount = t.amount.toPlain();
     const auto movement = [&](const Card &c, Money change, const QString &memo) {
         db::cards::Movement m;
         m.kind = QStringLiteral("ZZ");

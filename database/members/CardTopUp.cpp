@@ -176,9 +176,4 @@ QString receiptPaymentsSql()
                           "WHERE d.vouCode = ? ORDER BY d.ID");
 }
 
-QString shortText(Money m)
-{
-    return m.toPlain();
-}
-
 } // namespace db::members::topup

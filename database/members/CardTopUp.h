@@ -81,7 +81,4 @@ Saved save(const db::Database &db, const Request &request);
 QString receiptRowSql();
 QString receiptPaymentsSql();
 
-// Money as its shortest decimal text: "570", "12.5", "-0.0001".
-QString shortText(db::Money m);
-
 } // namespace db::members::topup

@@ -55,11 +55,6 @@ std::optional<std::pair<QString, QString>> purchaseCard(const db::Database &db, 
 
 } // namespace
 
-QString plainNumber(Money value)
-{
-    return value.toPlain();
-}
-
 Money remainingHours(Money numberTotal, Money useNumber) { return numberTotal - useNumber; }
 
 bool isCoach(const db::Database &db, const QString &pnl)
@@ -84,7 +79,7 @@ bool balanceAllows(Money balance, const QString &isOverdraft, Money overdraft, M
 
 QString balanceRefusal(Money amount)
 {
-    return QStringLiteral("卡中余额不足[") + plainNumber(amount) + QStringLiteral("],请及时充值!");
+    return QStringLiteral("卡中余额不足[") + amount.toPlain() + QStringLiteral("],请及时充值!");
 }
 
 std::optional<Refusal> valueRefusal(Money number, Money giveNumber, Money price)
@@ -226,7 +221,7 @@ std::optional<Refusal> hoursRefusal(Money hours, const QString &hoursText, Money
     if (hours < Money::fromWhole(1))
         return error(QStringLiteral("消费时数不能小于1,请重新输入!"));
     if (hours > remaining)
-        return error(QStringLiteral("消费时数[") + hoursText + QStringLiteral("]大于剩余时数[") + plainNumber(remaining)
+        return error(QStringLiteral("消费时数[") + hoursText + QStringLiteral("]大于剩余时数[") + remaining.toPlain()
                      + QStringLiteral("]!"));
     return std::nullopt;
 }
@@ -241,8 +236,8 @@ ConsumptionSaved consume(const db::Database &db, const ConsumptionEntry &entry)
     const std::optional<StoredPurchase> purchase = readPurchase(db, entry.purchaseNumber);
     if (raised != 1) {
         const Money left = purchase ? remainingHours(purchase->numberTotal, purchase->useNumber) : Money();
-        throw Refused(error(QStringLiteral("消费时数[") + plainNumber(entry.hours) + QStringLiteral("]大于剩余时数[")
-                            + plainNumber(left) + QStringLiteral("]!")));
+        throw Refused(error(QStringLiteral("消费时数[") + entry.hours.toPlain() + QStringLiteral("]大于剩余时数[")
+                            + left.toPlain() + QStringLiteral("]!")));
     }
     QSqlQuery card = db.run(QStringLiteral("SELECT MemberType, CardTypeCode FROM HY_Member WHERE CardCode = ?"),
                             {entry.cardCode.trimmed()});
@@ -278,7 +273,7 @@ void deleteConsumption(const db::Database &db, const QString &vouCode, const QSt
         throw Refused(info(QStringLiteral("删除失败!")));
     WriteSysLogFor(db, userId, QStringLiteral("私教消费明细"), QStringLiteral("5"),
                    QStringLiteral("私教消费[") + vouCode + QStringLiteral("]删除,私教[") + pnl + QStringLiteral("]返还时数[")
-                       + plainNumber(hours) + QStringLiteral("]"));
+                       + hours.toPlain() + QStringLiteral("]"));
     work.commit();
 }
 

@@ -38,9 +38,6 @@ private:
     Refusal m_refusal;
 };
 
-// A number as a desk reads it: no trailing zeros ("150", "150.01", "1.5").
-QString plainNumber(db::Money value);
-
 // Remaining hours: NumberTotal - UseNumber, empty values read as 0.
 db::Money remainingHours(db::Money numberTotal, db::Money useNumber);
 

@@ -18,7 +18,6 @@
 #include "database/desk/DeskChanges.h"
 #include "workstation/shell/Application.h"
 #include "database/Transaction.h"
-#include "database/members/CardTopUp.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
@@ -61,11 +60,6 @@ Money wholeQuantity(Money number)
     if (absRest > half || (absRest == half && whole % 2 != 0))
         whole += sign;
     return Money::fromWhole(whole);
-}
-
-QString plainNumber(Money value)
-{
-    return db::members::topup::shortText(value);
 }
 
 } // namespace itemxd

@@ -18,13 +18,11 @@ class DataSet;
 
 namespace workstation {
 
-// The numbers of the ordering dialog (its line edits are database/desk/LineChanges.h).
+// The quantities of the ordering dialog (its line edits are database/desk/LineChanges.h).
 namespace itemxd {
 
 // The quantity a line is added with: a whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
 db::Money wholeQuantity(db::Money number);
-// A number as the dialogs write it: a plain decimal without trailing zeros (10, 12.5).
-QString plainNumber(db::Money value);
 
 } // namespace itemxd
 

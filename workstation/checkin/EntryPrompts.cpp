@@ -7,7 +7,6 @@
 #include "common/ServerClock.h"
 #include "common/Pub_MsgBox.h"
 #include "common/UserPasswords.h"
-#include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/shell/Base.h"
 #include "workstation/shell/UntPub_Keyboard.h"
@@ -61,7 +60,7 @@ std::optional<PromptRefusal> askCounts(QWidget *owner, const db::checkin::EntryC
     const QString &x = card.cardCode;
     if (countMode == u"1") {
         if (card.time < db::Money::fromWhole(1))
-            return PromptRefusal{QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]卡中次数[") + itemxd::plainNumber(card.time)
+            return PromptRefusal{QStringLiteral("计次卡->会员卡号[") + x + QStringLiteral("]卡中次数[") + card.time.toPlain()
                                      + QStringLiteral("]小余1, 请及时充值!"),
                                  true};
         counts = 1;

@@ -18,7 +18,6 @@
 #include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/billing/MemberHintPanel.h"
-#include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
@@ -278,8 +277,8 @@ void TSY_KRRC::CheckInByCard(const QString &code)
         if (kind == u"1") {
             if (m_feeMode == u"1") {
                 if (!db::checkin::balanceCovers(*card, FeePrice))
-                    return refuse(QStringLiteral("会员卡号[") + x + QStringLiteral("]卡中余额[") + itemxd::plainNumber(card->balance)
-                                  + QStringLiteral("]不足入场费用[") + itemxd::plainNumber(FeePrice) + QStringLiteral("], 请及时充值!"));
+                    return refuse(QStringLiteral("会员卡号[") + x + QStringLiteral("]卡中余额[") + card->balance.toPlain()
+                                  + QStringLiteral("]不足入场费用[") + FeePrice.toPlain() + QStringLiteral("], 请及时充值!"));
                 plan.fee = FeePrice;
                 plan.feeItem = FeeItemCode;
             } else if (m_feeMode == u"2") {

@@ -5,7 +5,6 @@
 #include "common/Pub_MsgBox.h"
 #include "database/desk/EntryChecks.h"
 #include "workstation/billing/MemberHintPanel.h"
-#include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/PictureSlot.h"
 
@@ -20,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace workstation {
-
-namespace {
-
-QString plain(db::Money m)
-{
-    return itemxd::plainNumber(m);
-}
-
-} // namespace
 
 TFrmSY_KRRCCheck::TFrmSY_KRRCCheck(QWidget *owner) : TEntryDialog_frm(owner)
 {
@@ -121,7 +111,7 @@ void TFrmSY_KRRCCheck::FormShow()
         title = QStringLiteral("储值卡扣费");
         edtXMMC->setText(ItemCode);
         edtItemName->setText(ItemName);
-        edtPrice->setText(plain(Price));
+        edtPrice->setText(Price.toPlain());
         pnlFee->show();
         pnlCount->hide();
         edtXMMC->setFocus();
@@ -133,7 +123,7 @@ void TFrmSY_KRRCCheck::FormShow()
                            static_cast<QWidget *>(lblDeductCaption), static_cast<QWidget *>(edtDeductCount)})
             w->show();
         btnSubPhoto->hide();
-        lblCardTime->setText(plain(m_cardTime));
+        lblCardTime->setText(m_cardTime.toPlain());
         edtDeductCount->clear();
         edtDeductCount->setFocus();
     } else {
@@ -161,7 +151,7 @@ void TFrmSY_KRRCCheck::edtXMMCButtonClick()
             return;
         edtXMMC->setText(db::value::text(SelectResult.value(0)));
         edtItemName->setText(db::value::text(SelectResult.value(1)));
-        edtPrice->setText(plain(db::value::money(SelectResult.value(3))));
+        edtPrice->setText(db::value::money(SelectResult.value(3)).toPlain());
     });
 }
 
@@ -178,7 +168,7 @@ void TFrmSY_KRRCCheck::btnOKClick()
         card.overdraftAllowed = m_overdraftAllowed;
         card.overdraft = m_overdraft;
         if (!db::checkin::balanceCovers(card, price)) {
-            ShowInfoBox(QStringLiteral("卡中余额[") + plain(m_balance) + QStringLiteral("]不足入场费用[") + edtPrice->text()
+            ShowInfoBox(QStringLiteral("卡中余额[") + m_balance.toPlain() + QStringLiteral("]不足入场费用[") + edtPrice->text()
                         + QStringLiteral("], 请及时充值!"));
             return edtXMMC->setFocus();
         }
@@ -198,7 +188,7 @@ void TFrmSY_KRRCCheck::btnOKClick()
             return edtDeductCount->setFocus();
         }
         if (db::Money::fromWhole(count) > m_cardTime) {
-            ShowHintBox(QStringLiteral("卡余次[") + plain(m_cardTime) + QStringLiteral("]不足扣减次数[") + typed
+            ShowHintBox(QStringLiteral("卡余次[") + m_cardTime.toPlain() + QStringLiteral("]不足扣减次数[") + typed
                         + QStringLiteral("],请先充值!"));
             return edtDeductCount->setFocus();
         }

@@ -9,7 +9,6 @@
 #include "database/procedures/CourseOrder.h"
 #include "database/desk/EntryChecks.h"
 #include "workstation/billing/MemberHintPanel.h"
-#include "workstation/billing/UntSY_ItemXDDlg.h"
 #include "workstation/shell/Application.h"
 
 #include <QKeyEvent>

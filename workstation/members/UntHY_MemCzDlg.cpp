@@ -163,11 +163,11 @@ void THY_MemCzDlg::btnDelClick()
 void THY_MemCzDlg::recompute()
 {
     const Money total = payments->total();
-    edtJZJE->setText(db::members::topup::shortText(total));
+    edtJZJE->setText(total.toPlain());
     try {
         Money bonus = db::members::topUpBonus(common::PubDM->AdoConn, qryMember->current().text(QStringLiteral("CardTypeCode")),
                                               total);
-        edtZSJE->setText(db::members::topup::shortText(bonus < Money() ? Money() : bonus));
+        edtZSJE->setText((bonus < Money() ? Money() : bonus).toPlain());
     } catch (const db::DbError &) {
         ShowErrorBox(QStringLiteral("读取数据失败!"));
     }

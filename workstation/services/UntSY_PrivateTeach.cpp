@@ -502,7 +502,7 @@ void TSY_PrivateTeachfrm::actFanShenExecute()
         dialog->OldCardCode = r.text(QStringLiteral("CardCode")).trimmed();
         dialog->OldMemberName = r.text(QStringLiteral("MemberName"));
         dialog->Pname = r.text(QStringLiteral("Pname"));
-        dialog->RemainHours = coaching::plainNumber(r.money(QStringLiteral("wUseNumber")));
+        dialog->RemainHours = r.money(QStringLiteral("wUseNumber")).toPlain();
     }
     if (common::execModal(*dialog) == QDialog::Accepted)
         RunReported([this] { RunQuery(); });

@@ -197,7 +197,7 @@ void TSY_SJXFDlg::btnOKClick()
     // The consumption stands whatever the printer does.
     RunReported([&] {
         if (!GetDefaultPrinter().isEmpty())
-            PrintConsumeSlip(saved.createDateTime, coaching::plainNumber(remaining), coaching::plainNumber(remaining - *hours),
+            PrintConsumeSlip(saved.createDateTime, remaining.toPlain(), (remaining - *hours).toPlain(),
                              coach);
     });
     accept();

@@ -76,7 +76,7 @@ class tst_itemxd : public QObject {
                                   {bill});
         QStringList out;
         while (q.next())
-            out << q.value(0).toString() + u'x' + itemxd::plainNumber(Money::fromVariantOrZero(q.value(1)));
+            out << q.value(0).toString() + u'x' + Money::fromVariantOrZero(q.value(1)).toPlain();
         return out;
     }
     void setting(const char *code, const QString &value)
