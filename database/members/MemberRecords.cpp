@@ -13,8 +13,10 @@ void saveCardDetails(const db::Database &db, const CardDetails &d)
     db::Transaction tx(db);
     if (!d.passwordHash.isEmpty())
         db.execute(QStringLiteral("UPDATE HY_Member SET CardPwd = ? WHERE CardCode = ?"), {d.passwordHash, card});
-    for (auto it = d.fingerTemplates.cbegin(); it != d.fingerTemplates.cend(); ++it)
+    for (auto it = d.fingerTemplates.cbegin(); it != d.fingerTemplates.cend(); ++it) {
+        refuseUnknownColumn(it.key(), {QStringLiteral("ZhiWen1"), QStringLiteral("ZhiWen2")});
         db.execute(QStringLiteral("UPDATE HY_Member SET %1 = ? WHERE CardCode = ?").arg(it.key()), {it.value(), card});
+    }
     savePictures(db, card, d.pictures);
     db.execute(QStringLiteral("DELETE FROM HY_AiHao WHERE CardCode = ?"), {card});
     for (const auto &[type, hobby] : d.hobbies)

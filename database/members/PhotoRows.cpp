@@ -1,16 +1,33 @@
 #include "PhotoRows.h"
 
+#include "database/Errors.h"
 #include "database/Transaction.h"
 
 #include <QStringList>
 
 namespace db::members {
 
+namespace {
+
+// The picture columns of HY_Photo: the only names a save puts into its statement.
+const QStringList pictureColumns{QStringLiteral("Photo1"),    QStringLiteral("Photo2"),    QStringLiteral("TwoCode"),
+                                 QStringLiteral("ZhiWen1"),   QStringLiteral("ZhiWen2"),   QStringLiteral("SubPhoto1"),
+                                 QStringLiteral("SubPhoto2"), QStringLiteral("SubPhoto3"), QStringLiteral("SubPhoto4")};
+
+} // namespace
+
+void refuseUnknownColumn(const QString &column, const QStringList &known)
+{
+    if (!known.contains(column))
+        throw db::ProcedureError(QStringLiteral("not a picture or template column: %1").arg(column));
+}
+
 void savePictures(const db::Database &db, const QString &cardCode, const QList<PictureChange> &changes)
 {
     QStringList columns;
     db::Params values;
     for (const PictureChange &c : changes) {
+        refuseUnknownColumn(c.column, pictureColumns);
         columns << c.column;
         values << c.data;
     }

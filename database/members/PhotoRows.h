@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The photo rows: a member card's pictures (HY_Photo) and the empty row of an employee's
@@ -18,8 +19,13 @@ struct PictureChange {
     QVariant data;
 };
 
+// A column name that is not among the known ones is refused (db::ProcedureError) before
+// anything is written: the names go into the statement's text.
+void refuseUnknownColumn(const QString &column, const QStringList &known);
+
 // Writes the pictures into the card's photo row, making the row when the card has none (then
-// even without a change), in one transaction joining the caller's.
+// even without a change), in one transaction joining the caller's; a column that is not a
+// picture column is refused.
 void savePictures(const db::Database &db, const QString &cardCode, const QList<PictureChange> &changes);
 
 // The empty photo row of a card that has none yet. A second row for one card is refused by
