@@ -52,11 +52,34 @@ public:
     using QueryError::QueryError;
 };
 
+// The server gave no answer within the connection's bound (ConnectionSettings): its own
+// statement timeout cancelled the statement, or it stalled and the connection was dropped
+// (then isLost()). The work in flight was rolled back; the desk has been told.
+class ServerNotAnswering : public ConnectionLost {
+public:
+    using ConnectionLost::ConnectionLost;
+};
+
+// The connection was lost at COMMIT and whether the commit was applied could not be found
+// out (no way to check, or the server not back yet): the desk is told to check before doing
+// the operation again, never simply to do it again.
+class CommitInDoubt : public ConnectionLost {
+public:
+    using ConnectionLost::ConnectionLost;
+};
+
 // A stored procedure refused its work (a missing rule, an overflow, a broken invariant).
 // Raised inside the caller's transaction, so the caller rolls back.
 class ProcedureError : public DbError {
 public:
     using DbError::DbError;
+};
+
+// Money arithmetic whose result is out of range (Money.h): raised before anything is written
+// with it, so the caller rolls back and refuses with Money::overflowMessage().
+class MoneyOverflow : public ProcedureError {
+public:
+    using ProcedureError::ProcedureError;
 };
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include "Errors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,8 @@ std::int64_t roundDiv(__int128 value, __int128 divisor)
     __int128 r = value % divisor;
     if (2 * (r < 0 ? -r : r) >= divisor)
         q += value < 0 ? -1 : 1;
+    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+        moneyOverflowed("a product or quotient");
     return static_cast<std::int64_t>(q);
 }
 
@@ -27,6 +31,16 @@ constexpr std::int64_t pow10(int n)
 }
 
 } // namespace
+
+void moneyOverflowed(const char *operation)
+{
+    throw MoneyOverflow(QStringLiteral("money arithmetic overflowed (%1)").arg(QLatin1String(operation)));
+}
+
+QString Money::overflowMessage()
+{
+    return QStringLiteral("金额超出范围,不能超过%1!").arg(largest().toPlain());
+}
 
 std::optional<Money> Money::parse(const QString &raw)
 {
@@ -63,6 +77,8 @@ std::optional<Money> Money::parse(const QString &raw)
         units += fraction * pow10(4 - fractionDigits);
     else
         units += roundDiv(fraction, pow10(fractionDigits - 4));
+    if (units > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
     return fromUnits(static_cast<std::int64_t>(negative ? -units : units));
 }
 
@@ -81,7 +97,8 @@ std::optional<Money> Money::fromVariant(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (!std::isfinite(d))
+        // (beyond the range a 64-bit count holds, llround has no defined result)
+        if (!std::isfinite(d) || std::abs(d) >= 9.2e14)
             return std::nullopt;
         return fromUnits(std::llround(d * Scale));
     }

@@ -1,7 +1,10 @@
+#include "database/Errors.h"
 #include "database/Money.h"
 #include "tests/support/TestMain.h"
 
 #include <QtTest>
+#include <functional>
+#include <limits>
 
 using db::Money;
 
@@ -94,6 +97,51 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(Money::parse(value)->timesRatio(*Money::parse(numerator), *Money::parse(denominator)).toString(4), expected);
         QCOMPARE(Money::parse("10")->dividedBy(*Money::parse("3")).toString(4), QStringLiteral("3.3333"));
+    }
+
+    // Arithmetic never wraps: a result a 64-bit count of ten-thousandths cannot hold raises
+    // MoneyOverflow (two top-ups of 900000000000000 once left a balance of -44674407370020.1664).
+    void overflowIsRefused_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("sum of two large top-ups") << 0;
+        QTest::newRow("difference below the range") << 1;
+        QTest::newRow("times a count") << 2;
+        QTest::newRow("times a factor") << 3;
+        QTest::newRow("share of a value") << 4;
+        QTest::newRow("whole yuan beyond the range") << 5;
+        QTest::newRow("negative of the smallest") << 6;
+    }
+    void overflowIsRefused()
+    {
+        QFETCH(int, operation);
+        const Money large = *Money::parse("900000000000000");
+        const Money smallest = Money::fromUnits(std::numeric_limits<std::int64_t>::min());
+        const std::function<Money()> operations[] = {
+            [&] { return large + large; },
+            [&] { return -large - large; },
+            [&] { return large * 2; },
+            [&] { return large.times(*Money::parse("1.5")); },
+            [&] { return large.timesRatio(Money::fromWhole(3), Money::fromWhole(2)); },
+            [&] { return Money::fromWhole(std::numeric_limits<std::int64_t>::max() / 1000); },
+            [&] { return -smallest; },
+        };
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, operations[operation]());
+    }
+
+    // The columns keep 11 whole digits and 4 decimals exactly on both engines.
+    void columnRange()
+    {
+        QCOMPARE(Money::largest().toString(4), QStringLiteral("99999999999.9999"));
+        QVERIFY(Money::largest().fitsColumn());
+        QVERIFY((-Money::largest()).fitsColumn());
+        QVERIFY(!(Money::largest() + Money::fromUnits(1)).fitsColumn());
+        QVERIFY(!(-Money::largest() - Money::fromUnits(1)).fitsColumn());
+        QVERIFY(!Money::parse("922337203685477")->fitsColumn());
+        QCOMPARE(Money::overflowMessage(), QStringLiteral("金额超出范围,不能超过99999999999.9999!"));
+        // A value beyond what the count holds is no amount at all.
+        QVERIFY(!Money::parse("922337203685477.5808").has_value());
+        QVERIFY(!Money::fromVariant(QVariant(1e15)).has_value());
     }
 
     void fromDriverValues()
