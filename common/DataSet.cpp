@@ -988,7 +988,7 @@ bool DataSet::refuseOverlongTexts()
         const QVariant &v = m_buffer[fieldIndex(f->m_name)];
         if (fieldvalue::isNull(v) || v.toString().toUcs4().size() <= f->m_maxLength)
             continue;
-        ShowWarningBox(QStringLiteral("%1不能超过%2个字符!").arg(f->label()).arg(f->m_maxLength));
+        ShowWarningBox(db::overlongTextMessage(f->label(), f->m_maxLength));
         return true;
     }
     return false;

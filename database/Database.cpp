@@ -10,7 +10,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QSysInfo>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -95,6 +97,31 @@ void removeSideConnection(const QString &connectionName)
         return;
     QSqlDatabase::database(side, false).close();
     QSqlDatabase::removeDatabase(side);
+}
+
+// The libpq options of a PostgreSQL connection (also used when it is opened again, and by its
+// side connection). Keepalives on the desk's end find a server or network gone while the
+// desk waits; the same on the server's end (tcp_keepalives_*) find a desk gone, so that the
+// server rolls its work back and frees its locks; the statement timeout bounds a statement
+// the server is working on (a lock wait included).
+QString postgresOptions(const ConnectionSettings &s)
+{
+    QStringList options{QStringLiteral("connect_timeout=5")};
+    QStringList server;
+    if (s.keepAliveSeconds > 0) {
+        const int idle = s.keepAliveSeconds, interval = std::max(1, s.keepAliveSeconds / 3), count = 3;
+        options << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=%1").arg(idle)
+                << QStringLiteral("keepalives_interval=%1").arg(interval) << QStringLiteral("keepalives_count=%1").arg(count)
+                // data sent and not acknowledged for that long: the network is gone
+                << QStringLiteral("tcp_user_timeout=%1").arg((idle + interval * count) * 1000);
+        server << QStringLiteral("-c tcp_keepalives_idle=%1").arg(idle) << QStringLiteral("-c tcp_keepalives_interval=%1").arg(interval)
+               << QStringLiteral("-c tcp_keepalives_count=%1").arg(count);
+    }
+    if (s.statementTimeoutSeconds > 0)
+        server << QStringLiteral("-c statement_timeout=%1").arg(qint64(s.statementTimeoutSeconds) * 1000);
+    if (!server.isEmpty())
+        options << QStringLiteral("options='%1'").arg(server.join(u' '));
+    return options.join(u';');
 }
 
 } // namespace
@@ -185,7 +212,7 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
     h.setDatabaseName(s.database.trimmed());
     h.setUserName(s.user);
     h.setPassword(s.password);
-    h.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    h.setConnectOptions(postgresOptions(s));
     if (!h.open()) {
         const QString text = driverText(h.lastError());
         h = QSqlDatabase();
@@ -197,6 +224,7 @@ Database Database::open(const ConnectionSettings &s, const QString &programDir, 
     // 0.85 s card-type report). A server without JIT refuses the setting: nothing to turn off.
     QSqlQuery(h).exec(QStringLiteral("SET jit = off"));
     Database d(h, Engine::PostgreSQL);
+    d.m_answerBound = std::max(0, s.statementTimeoutSeconds);
     checkFresh(d, [&] { refuseNewerSchema(d); });
     return d;
 }
@@ -235,6 +263,7 @@ QSqlQuery Database::prepared(const QString &sql, bool forwardOnly) const
     q.setForwardOnly(forwardOnly);
     // NUMERIC values must come back exact, not as doubles (12.50 would read 12.5).
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const AnswerWatch watch(*this);
     if (!q.prepare(sql))
         fail(q, sql);
     return q;
@@ -244,8 +273,19 @@ void Database::fail(const QSqlQuery &q, const QString &sql) const
 {
     const QString text = QStringLiteral("%1 [%2]").arg(driverText(q.lastError()), sql.simplified());
     qCWarning(lcDb).noquote() << text;
-    if (noteIfLost(q.lastError(), text))
+    switch (noteIfLost(q.lastError(), text)) {
+    case Loss::Stalled:
+        throw ServerNotAnswering(text);
+    case Loss::Dropped:
         throw ConnectionLost(text);
+    case Loss::None:
+        break;
+    }
+    // 57014: the server's statement timeout cancelled it; its unit of work must roll back.
+    if (engine() == Engine::PostgreSQL && q.lastError().nativeErrorCode() == u"57014") {
+        tellDesk(notAnsweringMessage(m_answerBound));
+        throw ServerNotAnswering(text);
+    }
     if (engine() == Engine::SQLite && isCorruptFileError(q.lastError())) {
         if (m_reportDamage)
             reportDamage(m_handle.databaseName());
@@ -267,12 +307,14 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
         QSqlQuery q(m_handle);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        const AnswerWatch watch(*this);
         if (!q.exec(sql))
             fail(q, sql);
         return q;
     }
     QSqlQuery q = prepared(sql);
     bindAll(q, params);
+    const AnswerWatch watch(*this);
     if (!q.exec())
         fail(q, sql);
     return q;
@@ -315,6 +357,7 @@ QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
         QSqlQuery &q = m_plainRun.emplace(db.handle());
         q.setForwardOnly(forwardOnly);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        const Database::AnswerWatch watch(db);
         if (!q.exec(m_sql))
             db.fail(q, m_sql);
         return q;
@@ -334,6 +377,7 @@ QSqlQuery &Statement::run(const Params &params)
 {
     m_query.finish();
     m_db.bindAll(m_query, params);
+    const Database::AnswerWatch watch(m_db);
     if (!m_query.exec())
         m_db.fail(m_query, m_sql);
     return m_query;
@@ -345,6 +389,7 @@ QSqlQuery Database::run(const QString &sql, const NamedParams &params) const
     QSqlQuery q = prepared(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(u':' + it.key(), toBindable(it.value()));
+    const AnswerWatch watch(*this);
     if (!q.exec())
         fail(q, sql);
     return q;
@@ -376,8 +421,13 @@ QVariant Database::toBindable(const QVariant &v) const
 {
     if (!v.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toString(4);
+    if (v.metaType() == QMetaType::fromType<Money>()) {
+        // Beyond this a money column keeps the value only on one engine, or not exactly.
+        const Money m = v.value<Money>();
+        if (!m.fitsColumn())
+            throw MoneyOverflow(QStringLiteral("the amount %1 is beyond the money columns' range").arg(m.toPlain()));
+        return m.toString(4);
+    }
     if (v.isNull())
         return v;
     switch (v.metaType().id()) {

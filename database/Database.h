@@ -28,6 +28,13 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    // On PostgreSQL: how long a statement may take, in seconds (the server cancels it after
+    // that, and a server that gives no answer at all a few seconds later is taken as stalled:
+    // the connection is dropped), and how many idle seconds pass before TCP keepalive probes
+    // find a peer gone, on both ends (the server then rolls back and frees the locks). 0: no
+    // bound. The programs read them from the local settings (common::readDbConn).
+    int statementTimeoutSeconds = 0;
+    int keepAliveSeconds = 0;
 
     bool isEmbedded() const { return server.trimmed().isEmpty(); }
 };
@@ -77,20 +84,52 @@ public:
     // that runs outside a unit of work (inside one, the statements fail with ConnectionLost:
     // the server has already rolled the unit back).
     bool isLost() const;
-    // Called once each time a connection is found lost (the programs tell the desk); returns
-    // the previous handler.
-    using LossHandler = std::function<void(const QString &technical)>;
+    // Called once each time a connection is found lost, or a statement found the server not
+    // answering, with what the desk is told (lostMessage(), notAnsweringMessage(), or for a
+    // commit whose answer was lost commitInDoubtMessage()); returns the previous handler.
+    using LossHandler = std::function<void(const QString &userMessage)>;
     static LossHandler setConnectionLostHandler(LossHandler handler);
+    static QString lostMessage();
+    static QString notAnsweringMessage(int seconds);
+    static QString commitInDoubtMessage();
+    // The seconds a statement may wait for the server's answer (0: no bound).
+    int answerBound() const { return m_answerBound; }
 
     // A Qt value as this engine wants it bound: Money as its exact decimal text (never a
-    // double), dates and times as one canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
+    // double; beyond Money::largest() refused with MoneyOverflow), dates and times as one
+    // canonical text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss").
     // A text holding NUL or another control character (tab and line breaks aside) is refused
     // with ControlCharacterError.
     QVariant toBindable(const QVariant &value) const;
 
 private:
+    // While alive, the wait for the server's answer to one statement is bounded by
+    // answerBound() and a few seconds: past that the connection's socket is shut, the wait
+    // ends, and the statement fails with ServerNotAnswering.
+    class AnswerWatch {
+    public:
+        explicit AnswerWatch(const Database &db);
+        ~AnswerWatch();
+        AnswerWatch(const AnswerWatch &) = delete;
+        AnswerWatch &operator=(const AnswerWatch &) = delete;
+
+    private:
+        quint64 m_id = 0;
+    };
+    friend class Transaction;
     void reopenIfLost() const;
-    bool noteIfLost(const QSqlError &error, const QString &technical) const;
+    // Whether the failed statement found the connection dropped by the server, or shut by
+    // the answer watch; the first time, the connection is marked lost and the desk told.
+    enum class Loss { None, Dropped, Stalled };
+    Loss noteIfLost(const QSqlError &error, const QString &technical) const;
+    static void tellDesk(const QString &userMessage);
+    // Holds back what tellDesk() says (while a commit's outcome is found out); returns the
+    // previous state.
+    static bool holdNotices(bool held);
+    // The server's process of this session (0 on SQLite or when closed).
+    int sessionProcess() const;
+    // Whether that process has ended: asked to end, and waited for a few seconds at most.
+    bool sessionEnded(int process) const;
     // Changes each time a connection of this thread is opened, opened again or closed: a
     // statement prepared before may no longer exist on the server.
     static quint64 openings();
@@ -103,6 +142,7 @@ private:
 
     QSqlDatabase m_handle;
     Dialect m_dialect{Engine::SQLite};
+    int m_answerBound = 0;
     bool m_reportDamage = true; // off while open() checks the file: it refuses instead
 };
 

@@ -47,4 +47,33 @@ QList<TableColumn> tableColumns(const Database &db, const QString &table)
     return out;
 }
 
+int columnWidth(const QList<TableColumn> &columns, const QString &column)
+{
+    for (const TableColumn &c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.width;
+    return 0;
+}
+
+QString overlongTextMessage(const QString &label, int width)
+{
+    return QStringLiteral("%1不能超过%2个字符!").arg(label).arg(width);
+}
+
+QString controlCharacterMessage(const QString &label)
+{
+    return QStringLiteral("%1不能包含控制字符!").arg(label);
+}
+
+QString textRefusal(const QList<TableColumn> &columns, const QString &column, const QString &label, const QString &text)
+{
+    if (hasControlCharacter(text))
+        return controlCharacterMessage(label);
+    // PostgreSQL counts characters, not UTF-16 units.
+    const int width = columnWidth(columns, column);
+    if (width > 0 && text.toUcs4().size() > width)
+        return overlongTextMessage(label, width);
+    return QString();
+}
+
 } // namespace db

@@ -18,4 +18,15 @@ struct TableColumn {
 // One catalogue query on either engine.
 QList<TableColumn> tableColumns(const Database &db, const QString &table);
 
+// The characters a text column holds (0: no limit, or no such column among these).
+int columnWidth(const QList<TableColumn> &columns, const QString &column);
+
+// What a box or writer says of a text that does not fit its column: "备注不能超过200个字符!"
+// and "备注不能包含控制字符!" (NUL and the like; tab and line breaks pass in a memo).
+QString overlongTextMessage(const QString &label, int width);
+QString controlCharacterMessage(const QString &label);
+// The refusal of a text for a column, the same on both engines (SQLite would keep an
+// over-long text, PostgreSQL refuse the statement): one of the two messages, or "".
+QString textRefusal(const QList<TableColumn> &columns, const QString &column, const QString &label, const QString &text);
+
 } // namespace db

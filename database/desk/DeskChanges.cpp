@@ -2,6 +2,7 @@
 
 #include "database/Bills.h"
 #include "database/CardAccount.h"
+#include "database/TableColumns.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
@@ -85,6 +86,26 @@ QList<std::pair<QString, QString>> depositMethods(const db::Database &db)
     return methods;
 }
 
+namespace {
+
+// Amounts and the memo as the columns keep them on both engines.
+QString depositEntryRefusal(const db::Database &db, const QList<DepositLine> &lines, const QString &memo)
+{
+    try {
+        Money total;
+        for (const DepositLine &line : lines)
+            total += line.amount;
+        if (!total.fitsColumn())
+            return Money::overflowMessage();
+    } catch (const db::MoneyOverflow &) {
+        return Money::overflowMessage();
+    }
+    return db::textRefusal(db::tableColumns(db, QStringLiteral("SY_OrderDeposita")), QStringLiteral("Memo"), QStringLiteral("备注"),
+                           memo);
+}
+
+} // namespace
+
 QString saveDeposit(const db::Database &db, const QString &billCode, const QList<DepositLine> &lines, const QString &memo,
                     const Writer &writer)
 {
@@ -93,6 +114,8 @@ QString saveDeposit(const db::Database &db, const QString &billCode, const QList
     for (const DepositLine &line : lines)
         if (line.amount <= Money())
             throw DeskRefusal{QStringLiteral("押金金额必须大于0!")};
+    if (const QString refused = depositEntryRefusal(db, lines, memo); !refused.isEmpty())
+        throw DeskRefusal{refused};
     Transaction tx(db);
     // The bill is re-read under its row lock: a bill settled or cancelled meanwhile takes no deposit.
     if (!db.hasRows(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE vouCode = ? AND ") + db::bills::openBill() +
@@ -111,6 +134,7 @@ QString saveDeposit(const db::Database &db, const QString &billCode, const QList
         total += line.amount;
     }
     db.execute(QStringLiteral("UPDATE SY_OrderDeposita SET CheckoutMoney = ? WHERE vouCode = ?"), {QVariant::fromValue(total), number});
+    tx.setStoredCheck(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE vouCode = ?"), {number});
     tx.commit();
     return number;
 }

@@ -61,11 +61,48 @@ void writePayments(const db::Database &db, const QString &number, const QList<Pa
         insert.run({number, l.methodCode, QVariant::fromValue(l.amount)});
 }
 
+// The amounts the dialogs refuse, refused again here for every caller: a line below 0 (a
+// top-up only puts value on a card; a line of 0 may carry a bonus), a bonus below 0, a
+// wallet part of nothing at all, and any amount or sum beyond what the columns keep.
+QString amountRefusal(const Request &r)
+{
+    const auto refusal = [](const QList<PaymentLine> &lines, const std::optional<Money> &bonus) -> QString {
+        for (const PaymentLine &l : lines)
+            if (l.amount < Money())
+                return QStringLiteral("结账金额必须大于0!");
+        if (bonus && *bonus < Money())
+            return QStringLiteral("赠送金额不能小于0!");
+        const Money total = sumOf(lines) + bonus.value_or(Money());
+        for (const PaymentLine &l : lines)
+            if (!l.amount.fitsColumn())
+                return Money::overflowMessage();
+        if (!total.fitsColumn())
+            return Money::overflowMessage();
+        if (bonus && total.isZero())
+            return QStringLiteral("请增加充值金额或输入赠送金额!");
+        return QString();
+    };
+    try {
+        QString refused;
+        if (r.wallet)
+            refused = refusal(r.wallet->lines, r.wallet->bonus);
+        if (refused.isEmpty() && r.count)
+            refused = refusal(r.count->lines, std::nullopt);
+        if (refused.isEmpty() && r.period)
+            refused = refusal(r.period->lines, std::nullopt);
+        return refused;
+    } catch (const db::MoneyOverflow &) {
+        return Money::overflowMessage();
+    }
+}
+
 } // namespace
 
 Saved save(const db::Database &db, const Request &r)
 {
     namespace cards = db::cards;
+    if (const QString refused = amountRefusal(r); !refused.isEmpty())
+        throw cardops::Refused(refused);
     db::Transaction tx(db);
     const std::optional<cards::CardValues> card = cards::lockCard(db, r.cardCode.trimmed());
     if (!card)
@@ -157,6 +194,10 @@ Saved save(const db::Database &db, const Request &r)
     }
     if (dates.startDate)
         cards::apply(db, dates);
+    // A commit whose answer is lost is known done by a journal row it wrote.
+    const QString written = !saved.walletNumber.isEmpty() ? saved.walletNumber
+                            : !saved.countNumber.isEmpty() ? saved.countNumber : saved.periodNumber;
+    tx.setStoredCheck(QStringLiteral("SELECT 1 FROM HY_Cardio WHERE vouCode = ?"), {written});
     tx.commit();
     return saved;
 }

@@ -2,12 +2,14 @@
 
 #include "database/Bills.h"
 #include "database/OrderLines.h"
+#include "database/TableColumns.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace db::venues {
 
@@ -129,6 +131,12 @@ QString openingClashMessage(const Booking &clash)
 BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking, const QDateTime &now,
                         const BookingTable &table)
 {
+    const QList<db::TableColumn> columns = db::tableColumns(db, table.table);
+    for (const auto &[column, label, text] : {std::tuple(QStringLiteral("OrderClient"), QStringLiteral("预订客人"), booking.client),
+                                              std::tuple(QStringLiteral("Phone"), QStringLiteral("预订电话"), booking.phone),
+                                              std::tuple(QStringLiteral("Memo"), QStringLiteral("备注"), booking.memo)})
+        if (QString refused = db::textRefusal(columns, column, label, text); !refused.isEmpty())
+            return {QString(), std::nullopt, refused};
     db::Transaction tx(db);
     // The resources' rows are locked in code order, so two desks wait for each other instead
     // of both testing a slot that neither has written yet.
@@ -140,7 +148,7 @@ BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooki
     for (const QString &resource : booking.venues)
         if (std::optional<Booking> clash = bookingClash(db, resource, booking.begin, booking.end, QString(), table)) {
             tx.rollback();
-            return {QString(), clash};
+            return {QString(), clash, QString()};
         }
     const QString number = db::proc::Pro_Sys_GetBillNo(db, table.numberCode);
     for (const QString &resource : booking.venues)
@@ -153,7 +161,7 @@ BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooki
                 booking.phone, toMinute(booking.begin), toMinute(booking.end), desk.machine, booking.memo, desk.shift,
                 desk.user, now});
     tx.commit();
-    return {number, std::nullopt};
+    return {number, std::nullopt, QString()};
 }
 
 QString cancelBooking(const db::Database &db, const BookingTable &table, const QString &vouCode, const QString &resource,

@@ -79,12 +79,14 @@ struct NewBooking {
 struct BookingSave {
     QString vouCode;                // the booking's number when saved
     std::optional<Booking> clash;   // the booking that refused it
-    bool ok() const { return !clash; }
+    QString refusal;                // a text that does not fit its column, said so
+    bool ok() const { return !clash && refusal.isEmpty(); }
 };
-// Saves one row per venue (coach) under one new number in one transaction. The resources'
-// rows are locked first (PostgreSQL; SQLite's write transaction is exclusive) and the clash
-// rule runs again under the lock, so two desks never book the same slot. A database error
-// propagates. The rows are dated now (the business clock's time).
+// Saves one row per venue (coach) under one new number in one transaction. The guest, the
+// telephone and the memo must fit their columns, without control characters (refusal). The
+// resources' rows are locked first (PostgreSQL; SQLite's write transaction is exclusive) and
+// the clash rule runs again under the lock, so two desks never book the same slot. A database
+// error propagates. The rows are dated now (the business clock's time).
 BookingSave saveBooking(const db::Database &db, const Desk &desk, const NewBooking &booking, const QDateTime &now,
                         const BookingTable &table = BookingTable::venues());
 

@@ -87,6 +87,44 @@ private Q_SLOTS:
         QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDepositaDetail")), 0);
     }
 
+    // What the columns cannot keep is refused alike on both engines, with the reason: SQLite
+    // would store an over-long memo whole and PostgreSQL refuse the statement.
+    void aDepositBeyondItsColumnsIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("memo over 200 characters") << QStringList{"10"} << QString(201, u'押') << "备注不能超过200个字符!";
+        QTest::newRow("memo with a control character") << QStringList{"10"} << "押金\x01" << "备注不能包含控制字符!";
+        QTest::newRow("amount beyond the columns") << QStringList{"100000000000"} << "" << Money::overflowMessage();
+        QTest::newRow("sum beyond the columns") << QStringList{"99999999999", "1"} << "" << Money::overflowMessage();
+        QTest::newRow("sum beyond the count") << QStringList{"900000000000000", "900000000000000"} << "" << Money::overflowMessage();
+    }
+    void aDepositBeyondItsColumnsIsRefused()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, memo);
+        QFETCH(QString, message);
+        Desk d;
+        d.bill(QStringLiteral("KD1"), QStringLiteral("S1"));
+        QList<db::desk::DepositLine> lines;
+        for (const QString &amount : amounts)
+            lines.append({QStringLiteral("Cash"), QStringLiteral("现金"), *Money::parse(amount)});
+        try {
+            db::desk::saveDeposit(d.db(), QStringLiteral("KD1"), lines, memo, kWriter);
+            QFAIL("saved");
+        } catch (const db::desk::DeskRefusal &r) {
+            QCOMPARE(r.message, message);
+        }
+        QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita")), 0);
+        // A memo of exactly the width is kept whole.
+        lines = {{QStringLiteral("Cash"), QStringLiteral("现金"), Money::largest()}};
+        const QString number = db::desk::saveDeposit(d.db(), QStringLiteral("KD1"), lines, QString(200, u'押'), kWriter);
+        QCOMPARE(d.text(QStringLiteral("SELECT Memo FROM SY_OrderDeposita WHERE vouCode = ?"), {number}), QString(200, u'押'));
+        QCOMPARE(db::value::money(d.db().scalar(QStringLiteral("SELECT CheckoutMoney FROM SY_OrderDeposita WHERE vouCode = ?"), {number})),
+                 Money::largest());
+    }
+
     // ---- locker rental ----
     void aRentalChargesTheCard_data()
     {

@@ -351,6 +351,62 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::ProcedureError, topup::save(db(), r));
     }
 
+    // The amounts the dialogs refuse are refused by the save for every caller, before anything
+    // is written: a line below 0, a bonus below 0, a wallet part of nothing, amounts and sums
+    // beyond what the money columns keep.
+    void amountsRefusedAtTheWriter_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("bonus");
+        QTest::addColumn<QString>("refusal");
+        const QString overflow = Money::overflowMessage();
+        QTest::newRow("negative line") << QStringList{"100", "-20"} << "0" << "结账金额必须大于0!";
+        QTest::newRow("negative bonus") << QStringList{"100"} << "-1" << "赠送金额不能小于0!";
+        QTest::newRow("nothing at all") << QStringList{"0"} << "0" << "请增加充值金额或输入赠送金额!";
+        QTest::newRow("line beyond the columns") << QStringList{"900000000000000"} << "0" << overflow;
+        QTest::newRow("sum beyond the columns") << QStringList{"60000000000", "60000000000"} << "0" << overflow;
+        QTest::newRow("bonus beyond the columns") << QStringList{"1"} << "99999999999.9999" << overflow;
+        QTest::newRow("sum beyond the count") << QStringList{"900000000000000", "900000000000000"} << "0" << overflow;
+    }
+    void amountsRefusedAtTheWriter()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, bonus);
+        QFETCH(QString, refusal);
+        addCard("S1", "1");
+        topup::Request r = request("S1");
+        QList<topup::PaymentLine> payments;
+        for (const QString &amount : lines)
+            payments.append(cash(amount.toLatin1().constData()));
+        r.wallet = topup::Request::Wallet{payments, m(bonus.toLatin1().constData())};
+        QString refused;
+        try {
+            topup::save(db(), r);
+        } catch (const db::members::cardops::Refused &e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused, refusal);
+        QCOMPARE(db::value::integer(db().scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio"))), 0);
+        QCOMPARE(money(card("S1"), "CardYuE"), m("100"));
+    }
+
+    // A top-up that would carry the balance beyond the columns' range is refused whole on
+    // both engines (SQLite would keep a double that no longer holds the decimals).
+    void balanceBeyondTheColumnsIsRefused()
+    {
+        addCard("S1", "1");
+        db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = 99999999999 WHERE CardCode = 'S1'"));
+        topup::Request r = request("S1");
+        r.wallet = topup::Request::Wallet{{cash("1")}, m("0")};
+        QVERIFY_THROWS_EXCEPTION(db::MoneyOverflow, topup::save(db(), r));
+        QCOMPARE(db::value::integer(db().scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio"))), 0);
+        QCOMPARE(money(card("S1"), "CardYuE"), m("99999999999"));
+        r.wallet = topup::Request::Wallet{{cash("0.9999")}, m("0")};
+        const QString number = topup::save(db(), r).walletNumber;
+        QCOMPARE(money(card("S1"), "CardYuE"), Money::largest());
+        checkRow(number);
+    }
+
     // Two desks on one card: one tops it up 50 times, the other charges it 50 times through
     // the journal writer and a card update (as transfers out, numbered with the top-ups). The
     // balance is the exact sum and the rows in number order chain.

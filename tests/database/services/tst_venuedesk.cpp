@@ -275,6 +275,43 @@ private Q_SLOTS:
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_ChangDiOrder WHERE ChangDiCode = 'V2'")), 1);
     }
 
+    // The guest, telephone and memo must fit their columns, alike on both engines, and the
+    // refusal names the box; nothing is booked.
+    void aBookingWhoseTextsDoNotFitIsRefused_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("guest over 60") << QString(61, u'王') << "" << "" << "预订客人不能超过60个字符!";
+        QTest::newRow("telephone over 30") << "王五" << QString(31, u'1') << "" << "预订电话不能超过30个字符!";
+        QTest::newRow("memo over 200") << "王五" << "" << QString(201, u'备') << "备注不能超过200个字符!";
+        QTest::newRow("control character in the guest") << "王\x1b五" << "" << "" << "预订客人不能包含控制字符!";
+        QTest::newRow("NUL in the memo") << "王五" << "" << QString(QChar(0)) << "备注不能包含控制字符!";
+        QTest::newRow("everything at its width") << QString(60, u'王') << QString(30, u'1') << QString(200, u'备') << "";
+    }
+    void aBookingWhoseTextsDoNotFitIsRefused()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, phone);
+        QFETCH(QString, memo);
+        QFETCH(QString, refusal);
+        venues::NewBooking b;
+        b.venues = QStringList{QStringLiteral("V2")};
+        b.client = client;
+        b.phone = phone;
+        b.memo = memo;
+        b.begin = VenueFixture::at(QStringLiteral("2026-03-04 10:00"));
+        b.end = VenueFixture::at(QStringLiteral("2026-03-04 11:00"));
+        const auto saved = venues::saveBooking(f->db(), desk, b, bookedAt);
+        QCOMPARE(saved.refusal, refusal);
+        QCOMPARE(saved.ok(), refusal.isEmpty());
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_ChangDiOrder WHERE ChangDiCode = 'V2'")), refusal.isEmpty() ? 1 : 0);
+        if (refusal.isEmpty())
+            QCOMPARE(f->text(QStringLiteral("SELECT OrderClient || Phone || Memo FROM SY_ChangDiOrder WHERE vouCode = ?"), {saved.vouCode}),
+                     client + phone + memo);
+    }
+
     void coachBookingsClashPerCoach()
     {
         f->exec(QStringLiteral("INSERT INTO HR_Personnel (pnl, pname, isTrainer) VALUES ('P1', '教练甲', 'y'), ('P2', '教练乙', 'y')"));
