@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "PlainTextInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,10 +175,12 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
                 edit->setValidator(new QRegularExpressionValidator(pattern, edit));
         },
         [edit](bool on) { edit->setReadOnly(!on); });
+    keepControlCharactersOut(edit);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString &text) {
         fromControl(edit, field, [&] {
-            // Half-typed numbers ("-") hold nothing until they are numbers.
-            if (!m_ds->setText(field, text))
+            // Half-typed numbers ("-") hold nothing until they are numbers; control characters,
+            // which the box drops, never reach the row.
+            if (!m_ds->setText(field, withoutControlCharacters(text, false)))
                 m_ds->setValue(field, QVariant());
         });
     });
@@ -298,6 +301,8 @@ void FieldBinder::bind(QPlainTextEdit *memo, const QString &field)
     add(memo, field,
         [this, memo, field] {
             const QString text = hasField(field) ? m_ds->current().text(field) : QString();
+            // A memo takes at most what its column holds, and no control characters.
+            limitMemo(memo, hasField(field) ? m_ds->field(field).maxLength() : 0);
             if (memo->toPlainText() != text)
                 memo->setPlainText(text);
         },

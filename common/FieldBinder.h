@@ -40,8 +40,8 @@ public:
     // The grid shows the data set's model; its current row and the data set's move together
     // (a move is refused while a row is in edit).
     void bind(QTableView *grid);
-    // Text (at most its column's width), integer or money (typed with at most 4 decimals;
-    // shown with 2 when left).
+    // Text (at most its column's width, no control characters), integer or money (typed with
+    // at most 11 whole digits and 4 decimals, as both engines keep it; shown with 2 when left).
     void bind(QLineEdit *edit, const QString &field);
     // The item's data is the stored code and its text what is shown; an item without data
     // stores its text.
@@ -54,7 +54,7 @@ public:
     void bind(QSpinBox *box, const QString &field);
     // Money with the box's decimals.
     void bind(QDoubleSpinBox *box, const QString &field);
-    // A memo box (Enter makes a new line).
+    // A memo box (Enter makes a new line), at most its column's width, no control characters.
     void bind(QPlainTextEdit *memo, const QString &field);
     // A radio group: the group box's radio buttons, in the order of values, store those
     // values; any other value (NULL included) shows no button chosen.

@@ -3,6 +3,7 @@
 #include "database/Database.h"
 
 #include <QCollator>
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -220,10 +221,16 @@ bool same(const QVariant &a, const QVariant &b, FieldKind kind)
 QRegularExpression typingPattern(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Money: return QRegularExpression(QStringLiteral("^[-+]?\\d*(\\.\\d{0,4})?$"));
+    case FieldKind::Money: return amountPattern(4);
     case FieldKind::Integer: return QRegularExpression(QStringLiteral("^[-+]?\\d*$"));
     default: return QRegularExpression();
     }
+}
+
+QRegularExpression amountPattern(int decimals)
+{
+    const QString fraction = decimals > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(std::clamp(decimals, 1, 4)) : QString();
+    return QRegularExpression(QStringLiteral("^[-+]?\\d{0,%1}%2$").arg(db::Money::WholeDigits).arg(fraction));
 }
 
 QString formatMask(const QString &mask, db::Money value)

@@ -56,6 +56,9 @@ int compare(const QVariant &a, const QVariant &b, FieldKind kind);
 // The characters a user may type into a box of a number kind (Integer, Money with at most 4
 // decimals), half-typed numbers such as "-" included; an empty pattern for other kinds.
 QRegularExpression typingPattern(FieldKind kind);
+// An amount as a money column keeps it exactly on both engines: a sign, at most
+// db::Money::WholeDigits whole digits and at most the given decimals (0 to 4).
+QRegularExpression amountPattern(int decimals = 4);
 
 // A number by a display mask such as "行数：###", "#,##0.00" or "####.##": "0" a digit always
 // shown, "#" a digit shown only when significant, "," thousands grouping, "." the decimal

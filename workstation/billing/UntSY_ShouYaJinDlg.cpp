@@ -4,9 +4,12 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
+#include "common/FieldValue.h"
+#include "common/PlainTextInput.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "database/Errors.h"
+#include "database/TableColumns.h"
 #include "database/desk/DeskChanges.h"
 
 #include <QFormLayout>
@@ -17,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,6 +87,8 @@ TSY_ShouYaJinDlg::TSY_ShouYaJinDlg(QWidget *owner) : TBaseDialog_frm(owner)
     edtCZJE = new QLineEdit(pnlMain);
     edtCZJE->setObjectName(QStringLiteral("edtCZJE"));
     edtCZJE->setContextMenuPolicy(Qt::NoContextMenu);
+    // An amount as the money columns keep it: what the box shows is what is stored.
+    edtCZJE->setValidator(new QRegularExpressionValidator(common::fieldvalue::amountPattern(4), edtCZJE));
     form->addRow(QStringLiteral("开单单号"), edtvouCode);
     form->addRow(QStringLiteral("开单日期"), edtvouDate);
     form->addRow(QStringLiteral("手牌号"), edtShouPai);
@@ -147,6 +153,7 @@ void TSY_ShouYaJinDlg::FormShow()
         const db::Money paid = value::money(
             db.scalar(QStringLiteral("SELECT SUM(CheckoutMoney) FROM SY_OrderDeposita WHERE opvouCode = ?"), {VouCode}));
         edtYaJin->setText(paid.isZero() ? QStringLiteral("0") : paid.toDisplay());
+        common::limitMemo(mmMemo, db::columnWidth(db::tableColumns(db, QStringLiteral("SY_OrderDeposita")), QStringLiteral("Memo")));
         const auto methods = db::desk::depositMethods(db);
         if (!methods.isEmpty()) {
             edtJZFS->setText(methods.first().first);
@@ -253,6 +260,10 @@ void TSY_ShouYaJinDlg::btnOKClick()
                                          {common::PubDM->LoginUserId(), MachineName, ShiftCodeToWrite()});
     } catch (const db::desk::DeskRefusal &r) {
         ShowInfoBox(r.message);
+        return;
+    } catch (const db::CommitInDoubt &e) {
+        // Whether it was saved is not known: the desk was told to check first, not that it failed.
+        qCWarning(lcDeposit).noquote() << "deposit in doubt:" << e.technical();
         return;
     } catch (const db::DbError &e) {
         qCWarning(lcDeposit).noquote() << "deposit failed:" << e.technical();

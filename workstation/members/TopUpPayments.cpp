@@ -241,6 +241,14 @@ bool runTopUpSave(const std::function<void()> &save)
     } catch (const db::members::cardops::Refused &refused) {
         ShowInfoBox(refused.message()); // the card's state changed since its lookup
         return false;
+    } catch (const db::CommitInDoubt &e) {
+        // Whether it was saved is not known: the desk was told to check first, not that it failed.
+        qCWarning(lcTopUp).noquote() << "top-up in doubt:" << e.technical();
+        return false;
+    } catch (const db::MoneyOverflow &e) {
+        qCWarning(lcTopUp).noquote() << "top-up refused:" << e.technical();
+        ShowInfoBox(db::Money::overflowMessage()); // the card's value would leave the columns' range
+        return false;
     } catch (const std::exception &e) {
         qCWarning(lcTopUp).noquote() << "top-up not saved:" << e.what();
         ShowErrorBox(QStringLiteral("充值失败!"));
@@ -264,7 +272,7 @@ QLineEdit *numberBox(QWidget *parent, const char *name, bool wholeNumbers)
     box->setObjectName(QLatin1StringView(name));
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(wholeNumbers ? QStringLiteral("-?\\d{0,6}") : QStringLiteral("-?\\d{0,12}(\\.\\d{0,4})?")), box));
+        wholeNumbers ? QRegularExpression(QStringLiteral("-?\\d{0,6}")) : common::fieldvalue::amountPattern(4), box));
     return box;
 }
 

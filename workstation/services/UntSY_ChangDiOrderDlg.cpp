@@ -5,9 +5,11 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
+#include "common/PlainTextInput.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/TableColumns.h"
 #include "database/services/VenueDesk.h"
 #include "workstation/members/CardReading.h"
 #include "workstation/shell/Application.h"
@@ -136,6 +138,8 @@ void TSY_ChangDiOrderDlg::buildDialog()
     btnReadCard->setToolTip(QStringLiteral("读卡"));
     edtMemberName = lineBox(pnlMain, "edtMemberName");
     edtPhone = lineBox(pnlMain, "edtPhone");
+    common::keepControlCharactersOut(edtMemberName);
+    common::keepControlCharactersOut(edtPhone);
     edtBeginTime = lineBox(pnlMain, "edtBeginTime");
     edtBeginTime->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:NN"));
     edtXSS = lineBox(pnlMain, "edtXSS");
@@ -192,6 +196,14 @@ void TSY_ChangDiOrderDlg::FormShow()
     edtBeginTime->setText(db::venues::minuteText(common::clock::now()));
     edtEndTime->clear();
     cardBox->setUp();
+    // The guest, telephone and memo boxes take what their columns hold.
+    RunReported([&] {
+        const QList<db::TableColumn> columns = db::tableColumns(common::PubDM->AdoConn, m_resource.table.table);
+        for (const auto &[box, column] : {std::pair(edtMemberName, QStringLiteral("OrderClient")), std::pair(edtPhone, QStringLiteral("Phone"))})
+            if (const int width = db::columnWidth(columns, column); width > 0)
+                box->setMaxLength(width);
+        common::limitMemo(mm1, db::columnWidth(columns, QStringLiteral("Memo")));
+    });
     loadResources();
 }
 
@@ -448,6 +460,10 @@ void TSY_ChangDiOrderDlg::btnOKClick()
     } catch (const std::exception &e) {
         qCWarning(lcVenueBooking).noquote() << "booking failed:" << e.what();
         ShowErrorBox(QStringLiteral("预订失败!"));
+        return;
+    }
+    if (!saved.refusal.isEmpty()) {
+        ShowInfoBox(saved.refusal);
         return;
     }
     if (!saved.ok()) {

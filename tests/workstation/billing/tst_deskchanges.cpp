@@ -117,6 +117,54 @@ private Q_SLOTS:
         setSlipHandler(previous);
     }
 
+    // The amount box takes at most 11 whole digits and 4 decimals, the memo its column's 200
+    // characters and no control characters: what the dialog shows is what the deposit stores,
+    // on either engine. Lines whose sum the columns cannot keep are refused with the reason.
+    void theDepositBoxesTakeWhatTheColumnsKeep_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("shownMemo");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a fifth decimal") << QStringList{"12.34567"} << "" << "" << "" << "12.3456";
+        QTest::newRow("a twelfth whole digit") << QStringList{"123456789012"} << "" << "" << "" << "12345678901";
+        QTest::newRow("memo over 200") << QStringList{"5"} << QString(201, u'押') << QString(200, u'押') << "" << "5";
+        QTest::newRow("memo with a control character") << QStringList{"5"} << "押\x01金" << "押金" << "" << "5";
+        QTest::newRow("a sum beyond the columns") << QStringList{"99999999999", "1"} << "" << "" << db::Money::overflowMessage() << "";
+    }
+    void theDepositBoxesTakeWhatTheColumnsKeep()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, memo);
+        QFETCH(QString, shownMemo);
+        QFETCH(QString, told);
+        QFETCH(QString, stored);
+        Desk d;
+        d.bill(QStringLiteral("KD1"), QStringLiteral("S1"));
+        BoxRecorder boxes;
+        TSY_ShouYaJinDlg dlg;
+        dlg.VouCode = QStringLiteral("KD1");
+        dlg.FormShow();
+        for (const QString &amount : typed) {
+            dlg.edtJZFS->setText(QStringLiteral("Cash"));
+            dlg.edtJZFSM->setText(QStringLiteral("现金"));
+            dlg.edtCZJE->clear();
+            QTest::keyClicks(dlg.edtCZJE, amount);
+            dlg.btnAddClick();
+        }
+        dlg.mmMemo->insertPlainText(memo);
+        QCOMPARE(dlg.mmMemo->toPlainText(), shownMemo);
+        boxes.clear();
+        dlg.btnOKClick();
+        QCOMPARE(boxes.lastText(), told);
+        QCOMPARE(d.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita")), stored.isEmpty() ? 0 : 1);
+        if (stored.isEmpty())
+            return;
+        QCOMPARE(db::value::money(d.db().scalar(QStringLiteral("SELECT CheckoutMoney FROM SY_OrderDeposita"))), *db::Money::parse(stored));
+        QCOMPARE(d.text(QStringLiteral("SELECT COALESCE(Memo, '') FROM SY_OrderDeposita")), shownMemo);
+    }
+
     void aSlipStandsLineByLineAtTwiceTheCharacterHeight()
     {
         TextSlip slip{QStringLiteral("会所"), {QStringLiteral("  押金收缴单"), QString(52, QLatin1Char('-')), QStringLiteral("客人签名:")}};

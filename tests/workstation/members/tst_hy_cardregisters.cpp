@@ -228,6 +228,37 @@ private Q_SLOTS:
             QCOMPARE(w->pnlCard->pgcCard->tabText(w->pnlCard->pgcCard->indexOf(w->pnlCard->tsFamily)), QStringLiteral("家庭成员"));
     }
 
+    // The member boxes take what their columns keep and no control characters, so the save
+    // stores what they show, alike on both engines.
+    void memberBoxesTakeWhatTheColumnsKeep_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name over its column") << "MemberName" << QString(31, u'王') << QString(30, u'王');
+        QTest::newRow("name with a control character") << "MemberName" << "王\x01五" << "王五";
+        QTest::newRow("address over its column") << "XJAddress" << QString(201, u'路') << QString(200, u'路');
+    }
+    void memberBoxesTakeWhatTheColumnsKeep()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        open(QStringLiteral("1"));
+        BoxRecorder boxes;
+        start(QStringLiteral("N1"));
+        QLineEdit *box = w->pnlCard->box(field);
+        QVERIFY(box);
+        box->selectAll();
+        box->insert(pasted);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(w->MainData->current().text(field), shown);
+        w->MainData->setValue(QStringLiteral("FkDate"), QDate(2024, 1, 31));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:N1"));
+        QCOMPARE(db::value::text(db().scalar(QStringLiteral("SELECT %1 FROM HY_Member WHERE CardCode = 'N1'").arg(field))), shown);
+    }
+
     void newCard_data()
     {
         QTest::addColumn<QString>("kind");

@@ -175,6 +175,45 @@ private Q_SLOTS:
         checkJournal();
     }
 
+    // The amount box takes at most 11 whole digits and 4 decimals, as both engines keep them:
+    // the line holds what the box shows. A top-up that would carry the balance beyond what the
+    // columns keep is refused with the reason, nothing written.
+    void amountsAsTheColumnsKeepThem_data()
+    {
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a fifth decimal") << "100" << "12.34567" << "12.3456" << "充值成功!";
+        QTest::newRow("a twelfth whole digit") << "100" << "123456789012" << "12345678901" << "充值成功!";
+        QTest::newRow("a balance beyond the columns") << "99999999999.5" << "1" << "1" << Money::overflowMessage();
+    }
+    void amountsAsTheColumnsKeepThem()
+    {
+        QFETCH(QString, balance);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, told);
+        db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = ? WHERE CardCode = 'S1'"), {QVariant::fromValue(*Money::parse(balance))});
+        auto d = open<THY_MemCzDlg>(QStringLiteral("S1"));
+        BoxRecorder boxes;
+        d->payments->amount->clear();
+        QTest::keyClicks(d->payments->amount, typed);
+        QCOMPARE(d->payments->amount->text(), shown);
+        d->payments->amount->setFocus();
+        QTest::keyClick(d->payments->amount, Qt::Key_Return);
+        QCOMPARE(d->edtJZJE->text(), shown);
+        d->btnOKClick();
+        QCOMPARE(boxes.lastText(), told);
+        const bool saved = told == u"充值成功!";
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio")), saved ? 1 : 0);
+        if (saved)
+            QCOMPARE(money(QStringLiteral("SELECT CheckoutMoney FROM HY_CardioDetail")), *Money::parse(shown));
+        else
+            QCOMPARE(money(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = 'S1'")), *Money::parse(balance));
+        checkJournal();
+    }
+
     // Each refusal of the stored-value dialog says why and writes nothing.
     void storedValueRefusals_data()
     {

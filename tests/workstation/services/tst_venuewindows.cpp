@@ -207,6 +207,45 @@ private Q_SLOTS:
                  2);
     }
 
+    // The guest, telephone and memo boxes take what their columns keep and no control
+    // characters, so the booking stores what the desk saw, on either engine.
+    void theBookingBoxesTakeWhatTheirColumnsKeep_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("guest over 60") << "edtMemberName" << QString(61, u'王') << QString(60, u'王') << "OrderClient";
+        QTest::newRow("guest with a control character") << "edtMemberName" << "王\x1b五" << "王五" << "OrderClient";
+        QTest::newRow("telephone over 30") << "edtPhone" << QString(31, u'1') << QString(30, u'1') << "Phone";
+        QTest::newRow("memo over 200") << "mm1" << QString(201, u'备') << QString(200, u'备') << "Memo";
+        QTest::newRow("memo with NUL") << "mm1" << QStringLiteral("备") + QChar(0) + QStringLiteral("注") << "备注" << "Memo";
+    }
+    void theBookingBoxesTakeWhatTheirColumnsKeep()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, column);
+        BoxRecorder boxes;
+        auto d = open<TSY_ChangDiOrderDlg>(QStringLiteral("V2"));
+        d->edtBeginTime->setText(minute(60));
+        d->edtXSS->setText(QStringLiteral("1"));
+        QWidget *target = d->findChild<QWidget *>(box);
+        QVERIFY(target);
+        if (auto *line = qobject_cast<QLineEdit *>(target)) {
+            line->insert(pasted);
+            QCOMPARE(line->text(), shown);
+        } else {
+            auto *memo = qobject_cast<QPlainTextEdit *>(target);
+            memo->insertPlainText(pasted);
+            QCOMPARE(memo->toPlainText(), shown);
+        }
+        d->btnOKClick();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(f->text(QStringLiteral("SELECT %1 FROM SY_ChangDiOrder WHERE vouCode = ?").arg(column), {d->SavedVouCode}), shown);
+    }
+
     // ---- the card lookup of both dialogs, with the opening's sounds ----
 
     void refusedCardsCountAsNone_data()
