@@ -7,7 +7,15 @@ namespace common {
 
 namespace {
 const QString section = QStringLiteral("DBConn");
+
+// Whole seconds from 0 to an hour; a missing or unreadable value gives the default.
+int seconds(const QString &key, int fallback)
+{
+    bool ok = false;
+    const int n = readUserSetValue(section, key).trimmed().toInt(&ok);
+    return ok && n >= 0 && n <= 3600 ? n : fallback;
 }
+} // namespace
 
 db::ConnectionSettings readDbConn()
 {
@@ -16,6 +24,8 @@ db::ConnectionSettings readDbConn()
     s.database = readUserSetValue(section, QStringLiteral("DataBase"));
     s.user = readUserSetValue(section, QStringLiteral("User"));
     s.password = secret::unprotect(readUserSetValue(section, QStringLiteral("Password")));
+    s.statementTimeoutSeconds = seconds(QStringLiteral("StatementTimeout"), kDefaultStatementTimeout);
+    s.keepAliveSeconds = seconds(QStringLiteral("KeepAlive"), kDefaultKeepAlive);
     return s;
 }
 

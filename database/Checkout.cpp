@@ -427,6 +427,7 @@ QString save(const Database &db, const Request &r)
 {
     Transaction tx(db);
     const QString number = proc::Pro_Sys_GetBillNo(db, QStringLiteral("JZ"));
+    tx.setStoredCheck(QStringLiteral("SELECT 1 FROM SY_CheckOrder WHERE vouCode = ?"), {number});
     insertHeader(db, number, r);
     // The bills are claimed first, so a second desk settling them waits here and is refused
     // before it charges anything.

@@ -16,6 +16,14 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
+    // When the connection is lost at COMMIT the server may have committed and lost only its
+    // answer. commit() then opens the connection again, waits for the old session to end, and
+    // asks this statement (a row of the document the unit wrote, under the number it drew):
+    // a row means the work was committed and commit() returns; none means it was rolled back
+    // (ConnectionLost). When that cannot be found out, or no check was given, it raises
+    // CommitInDoubt and the desk is told to check before doing the work again. A joined unit
+    // gives the check to the unit it joined.
+    void setStoredCheck(const QString &sql, const Params &params);
     void commit();
     void rollback();
     bool isOutermost() const { return m_outermost; }
@@ -24,6 +32,9 @@ public:
     static bool isActive(const Database &db);
 
 private:
+    // The outcome of a commit whose answer was lost (see setStoredCheck).
+    void resolveLostCommit(int session, const QString &checkSql, const Params &checkParams, const QString &technical);
+
     Database m_db;
     bool m_outermost = false;
     bool m_done = false;

@@ -182,6 +182,45 @@ private Q_SLOTS:
         QCOMPARE(common::readDbConn().password, s.password);
     }
 
+    // The bounds of the connection to a server come from the same section: sound defaults
+    // when the file names none, whole seconds up to an hour, 0 to turn one off; the dialog's
+    // save keeps them; the data module's connection carries them to the server.
+    void connectionBounds_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("statementTimeout");
+        QTest::addColumn<int>("keepAlive");
+        QTest::newRow("none named") << "" << 15 << 10;
+        QTest::newRow("named") << "StatementTimeout=30\r\nkeepalive=4\r\n" << 30 << 4;
+        QTest::newRow("turned off") << "statementtimeout=0\r\nKeepAlive=0\r\n" << 0 << 0;
+        QTest::newRow("not whole seconds") << "StatementTimeout=abc\r\nKeepAlive=-3\r\n" << 15 << 10;
+        QTest::newRow("beyond an hour") << "StatementTimeout=3601\r\n" << 15 << 10;
+    }
+    void connectionBounds()
+    {
+        QFETCH(QString, lines);
+        QFETCH(int, statementTimeout);
+        QFETCH(int, keepAlive);
+        const db::ConnectionSettings s = good();
+        writeFile(common::userSetPath(), QStringLiteral("[DBConn]\r\nServer=%1\r\nDataBase=%2\r\nUser=%3\r\nPassword=%4\r\n%5")
+                                             .arg(s.server, s.database, s.user, s.password, lines)
+                                             .toUtf8());
+        QCOMPARE(common::readDbConn().statementTimeoutSeconds, statementTimeout);
+        QCOMPARE(common::readDbConn().keepAliveSeconds, keepAlive);
+        QVERIFY(common::writeDbConn(s));
+        QCOMPARE(common::readDbConn().statementTimeoutSeconds, statementTimeout);
+        common::TPubDM dm;
+        dm.DataModuleCreate();
+        QVERIFY(dm.Connected);
+        if (engineUnderTest() == db::Engine::PostgreSQL) {
+            QCOMPARE(dm.AdoConn.answerBound(), statementTimeout);
+            QCOMPARE(db::value::text(dm.AdoConn.scalar(QStringLiteral("SELECT current_setting('statement_timeout')"))),
+                     statementTimeout ? QStringLiteral("%1s").arg(statementTimeout) : QStringLiteral("0"));
+            QCOMPARE(db::value::text(dm.AdoConn.scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_idle')"))),
+                     keepAlive ? QString::number(keepAlive) : QStringLiteral("0"));
+        }
+    }
+
     // The password is protected under a random key of this installation, kept owner-only in
     // the program's configuration folder and made at the first save; another account or
     // another computer (another key, or none) reads it as the empty password.

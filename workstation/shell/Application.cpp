@@ -62,12 +62,9 @@ void SetBackgroundPicture(QWidget &window)
 
 void installConnectionLossNotice()
 {
-    db::Database::setConnectionLostHandler([](const QString &) {
+    db::Database::setConnectionLostHandler([](const QString &message) {
         // After the handler that met the loss has shown its own message and returned.
-        QTimer::singleShot(0, qApp, [] {
-            ShowErrorBox(QStringLiteral("与数据库服务器的连接已中断,正在进行的操作已由数据库撤销,"
-                                        "请重新操作;下次操作时将重新连接数据库。"));
-        });
+        QTimer::singleShot(0, qApp, [message] { ShowErrorBox(message); });
     });
 }
 
