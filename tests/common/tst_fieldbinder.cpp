@@ -167,6 +167,25 @@ private Q_SLOTS:
         QVERIFY(f.edtName->isReadOnly());
     }
 
+    // What a box shows is what the row holds: a control character pasted or scanned into a
+    // bound box reaches neither, and an amount takes the digits the money columns keep.
+    void boxesKeepWhatTheRowCanStore()
+    {
+        Form f;
+        f.mt.edit();
+        f.edtName->selectAll();
+        f.edtName->insert(QStringLiteral("王\x01五\t"));
+        QCOMPARE(f.edtName->text(), QStringLiteral("王五"));
+        QCOMPARE(f.mt.current().text(QStringLiteral("MemberName")), QStringLiteral("王五"));
+        f.memo->insertPlainText(QStringLiteral("a\x02" "b\nc\td"));
+        QCOMPARE(f.memo->toPlainText(), QStringLiteral("ab\nc\td"));
+        QCOMPARE(f.mt.current().text(QStringLiteral("Memo")), QStringLiteral("ab\nc\td"));
+        f.edtMoney->selectAll();
+        QTest::keyClicks(f.edtMoney, QStringLiteral("123456789012.34567"));
+        QCOMPARE(f.edtMoney->text(), QStringLiteral("12345678901.3456"));
+        QCOMPARE(f.mt.current().money(QStringLiteral("CardYuE")), *Money::parse(QStringLiteral("12345678901.3456")));
+    }
+
     void comboStoresTheCodeAndShowsTheText()
     {
         Form f;

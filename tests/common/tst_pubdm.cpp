@@ -216,8 +216,9 @@ private Q_SLOTS:
             QCOMPARE(dm.AdoConn.answerBound(), statementTimeout);
             QCOMPARE(db::value::text(dm.AdoConn.scalar(QStringLiteral("SELECT current_setting('statement_timeout')"))),
                      statementTimeout ? QStringLiteral("%1s").arg(statementTimeout) : QStringLiteral("0"));
-            QCOMPARE(db::value::text(dm.AdoConn.scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_idle')"))),
-                     keepAlive ? QString::number(keepAlive) : QStringLiteral("0"));
+            if (keepAlive) // (without one the system's own idle time holds)
+                QCOMPARE(db::value::text(dm.AdoConn.scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_idle')"))),
+                         QString::number(keepAlive));
         }
     }
 

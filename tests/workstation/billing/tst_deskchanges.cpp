@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QtTest>
 
