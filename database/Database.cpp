@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "SideConnection.h"
+#include "Transaction.h"
 #include "WorkstationName.h"
 
 #include <QDir>
@@ -260,6 +261,29 @@ void Database::bindAll(QSqlQuery &q, const Params &params) const
         q.bindValue(i, toBindable(params[i]));
 }
 
+namespace {
+
+// A statement that changes tables or views: on PostgreSQL a kept plan whose rows would change
+// their columns or types fails ("cached plan must not change result type").
+bool changesSchema(const QString &sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const QLatin1StringView word : {QLatin1StringView("ALTER"), QLatin1StringView("CREATE"), QLatin1StringView("DROP")})
+        if (s.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A kept statement the server no longer has as it was prepared: its plan would change the
+// types of its rows (the schema was changed on another connection), or its name is gone.
+bool outdatedOnServer(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode();
+    return state == QLatin1String("0A000") || state == QLatin1String("26000");
+}
+
+} // namespace
+
 QSqlQuery Database::run(const QString &sql, const Params &params) const
 {
     reopenIfLost();
@@ -269,18 +293,47 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(sql))
             fail(q, sql);
+        if (engine() == Engine::PostgreSQL && changesSchema(sql))
+            StatementCache::of(m_handle).forgetAll();
         return q;
     }
-    QSqlQuery q = prepared(sql);
-    bindAll(q, params);
-    if (!q.exec())
-        fail(q, sql);
-    return q;
+    return runKept({sql, QString(), params.size(), true}, [&](QSqlQuery &q) { bindAll(q, params); });
+}
+
+CachedQuery Database::kept(const StatementKey &key) const
+{
+    if (!isOpen())
+        prepared(key.sql, key.forwardOnly); // fails with the driver's text
+    StatementCache &cache = StatementCache::of(m_handle);
+    if (std::optional<CachedQuery> free = cache.take(key))
+        return std::move(*free);
+    return cache.adopt(key, prepared(key.sql, key.forwardOnly));
+}
+
+QSqlQuery Database::runKept(const StatementKey &key, const std::function<void(QSqlQuery &)> &bind) const
+{
+    for (bool again = engine() == Engine::PostgreSQL;; again = false) {
+        CachedQuery taken = kept(key);
+        QSqlQuery &q = taken.query();
+        bind(q);
+        if (q.exec())
+            return StatementCache::asQuery(std::move(taken));
+        taken.discard();
+        // Outside a unit of work nothing was lost by the failure: the statement is prepared
+        // anew and runs once more.
+        if (!(again && outdatedOnServer(q.lastError()) && !Transaction::isActive(*this)))
+            fail(q, key.sql);
+    }
+}
+
+quint64 Database::session() const
+{
+    return isOpen() ? StatementCache::of(m_handle).session() : 0;
 }
 
 Statement Database::prepare(const QString &sql) const
 {
-    return Statement(*this, prepared(sql), sql);
+    return Statement(*this, kept({sql, QString(), -1, true}), sql);
 }
 
 namespace {
@@ -300,17 +353,16 @@ void Database::noteOpening()
 QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
 {
     db.reopenIfLost();
-    if (m_driver != db.handle().driver() || m_openings != Database::openings()) {
-        m_statement.reset();
+    if (const quint64 session = db.session(); session != m_session) {
+        m_query.reset();
         m_plainRun.reset();
         m_ranPlain = false;
-        m_driver = db.handle().driver();
-        m_openings = Database::openings();
+        m_session = session;
     }
     // PostgreSQL sends a forward-only result row by row, each in a result of its own; a kept
     // read is short, and comes faster whole.
     const bool forwardOnly = db.engine() != Engine::PostgreSQL;
-    if (!m_statement && params.isEmpty() && !m_ranPlain) {
+    if (!m_query && params.isEmpty() && !m_ranPlain) {
         m_ranPlain = true;
         QSqlQuery &q = m_plainRun.emplace(db.handle());
         q.setForwardOnly(forwardOnly);
@@ -320,34 +372,39 @@ QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
         return q;
     }
     m_plainRun.reset();
-    try {
-        if (!m_statement)
-            m_statement.emplace(Statement(db, db.prepared(m_sql, forwardOnly), m_sql));
-        return m_statement->run(params);
-    } catch (...) {
-        m_statement.reset();
-        throw;
+    if (!m_query)
+        m_query.emplace(db.kept({m_sql, QString(), params.size(), forwardOnly}));
+    QSqlQuery &q = m_query->query();
+    q.finish();
+    db.bindAll(q, params);
+    if (!q.exec()) {
+        m_query->discard();
+        const QSqlQuery failed = std::move(q);
+        m_query.reset();
+        db.fail(failed, m_sql);
     }
+    return q;
 }
 
 QSqlQuery &Statement::run(const Params &params)
 {
-    m_query.finish();
-    m_db.bindAll(m_query, params);
-    if (!m_query.exec())
-        m_db.fail(m_query, m_sql);
-    return m_query;
+    QSqlQuery &q = m_query.query();
+    q.finish();
+    m_db.bindAll(q, params);
+    if (!q.exec()) {
+        m_query.discard();
+        m_db.fail(q, m_sql);
+    }
+    return q;
 }
 
 QSqlQuery Database::run(const QString &sql, const NamedParams &params) const
 {
     reopenIfLost();
-    QSqlQuery q = prepared(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(u':' + it.key(), toBindable(it.value()));
-    if (!q.exec())
-        fail(q, sql);
-    return q;
+    return runKept({sql, params.keys().join(u','), params.size(), true}, [&](QSqlQuery &q) {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.bindValue(u':' + it.key(), toBindable(it.value()));
+    });
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params) const
