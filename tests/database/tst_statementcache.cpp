@@ -88,18 +88,19 @@ private Q_SLOTS:
         for (const char *code : {"01", "02", "03"})
             shiftsFrom(db(), QString::fromLatin1(code));
         QCOMPARE(preparedOnServer(db(), fragment), std::pair(1, 3));
-        {
+        // The statement of a posting, prepared for each posting: the server prepares it once.
+        const QString insertUntil = QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName, EndTime) VALUES (?, ?, '23:59')");
+        for (const auto &[first, second] : {std::pair{"04", "05"}, {"06", "07"}}) {
             db::Transaction tx(db());
-            db::Statement insert = db().prepare(kInsertShift);
-            insert.run({QStringLiteral("04"), QStringLiteral("夜班")});
-            insert.run({QStringLiteral("05"), QStringLiteral("值班")});
+            db::Statement insert = db().prepare(insertUntil);
+            insert.run({QString::fromLatin1(first), QStringLiteral("夜班")});
+            insert.run({QString::fromLatin1(second), QStringLiteral("值班")});
             tx.commit();
         }
-        db().run(kInsertShift, {QStringLiteral("06"), QStringLiteral("备班")});
-        QCOMPARE(preparedOnServer(db(), QStringLiteral("INSERT INTO Sys_BanCi")).second, 3);
+        QCOMPARE(preparedOnServer(db(), QStringLiteral("'23:59')")), std::pair(1, 4));
         // Another connection prepares its own.
         db::Database other = t->connect(QStringLiteral("cache_other"));
-        QCOMPARE(shiftsFrom(other, QStringLiteral("05")), QStringLiteral("05 值班,06 备班"));
+        QCOMPARE(shiftsFrom(other, QStringLiteral("06")), QStringLiteral("06 夜班,07 值班"));
         QCOMPARE(preparedOnServer(other, fragment), std::pair(1, 1));
         QCOMPARE(preparedOnServer(db(), fragment), std::pair(1, 3));
         other.close();
