@@ -107,10 +107,11 @@ public:
     }
 
 private:
+    // (the driver's handle of a PostgreSQL connection is its PGconn)
     static PGconn *nativeOf(const db::Database &c)
     {
         const QVariant native = c.handle().driver()->handle();
-        return native.isValid() && qstrcmp(native.typeName(), "PGconn*") == 0 ? *static_cast<PGconn *const *>(native.constData()) : nullptr;
+        return native.isValid() ? *static_cast<PGconn *const *>(native.constData()) : nullptr;
     }
     // The trace's lines: direction, length, message ("F\t54\tQuery\t ..."); the start of each is
     // enough.
