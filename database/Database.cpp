@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "SideConnection.h"
+#include "StatementCache.h"
 #include "Transaction.h"
 #include "WorkstationName.h"
 
@@ -282,8 +283,39 @@ bool outdatedOnServer(const QSqlError &e)
     return state == QLatin1String("0A000") || state == QLatin1String("26000");
 }
 
+// The connection's kept query for the key, taken, or one that prepare makes for it.
+template <typename Prepare>
+CachedQuery keptQuery(const Database &db, const StatementKey &key, Prepare prepare)
+{
+    StatementCache &cache = StatementCache::of(db.handle());
+    if (std::optional<CachedQuery> free = cache.take(key))
+        return std::move(*free);
+    return cache.adopt(key, prepare());
+}
+
+// Runs the kept statement of the key with the values bind gives it; fail throws. A plan the
+// server no longer has as it was is prepared anew and run once more outside a unit of work,
+// where nothing was lost by the failure.
+template <typename Prepare, typename Bind, typename Fail>
+QSqlQuery runKept(const Database &db, const StatementKey &key, Prepare prepare, Bind bind, Fail fail)
+{
+    for (bool again = db.engine() == Engine::PostgreSQL;; again = false) {
+        CachedQuery taken = keptQuery(db, key, prepare);
+        QSqlQuery &q = taken.query();
+        bind(q);
+        if (q.exec())
+            return StatementCache::asQuery(std::move(taken));
+        taken.discard();
+        if (!(again && outdatedOnServer(q.lastError()) && !Transaction::isActive(db)))
+            fail(q);
+    }
+}
+
 } // namespace
 
+// A statement with parameters is prepared once per connection and kept (StatementCache): on
+// PostgreSQL each later run is one round trip, where Qt's driver spends three on a query
+// prepared for one run (PREPARE, EXECUTE, DEALLOCATE).
 QSqlQuery Database::run(const QString &sql, const Params &params) const
 {
     reopenIfLost();
@@ -297,43 +329,18 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
             StatementCache::of(m_handle).forgetAll();
         return q;
     }
-    return runKept({sql, QString(), params.size(), true}, [&](QSqlQuery &q) { bindAll(q, params); });
-}
-
-CachedQuery Database::kept(const StatementKey &key) const
-{
     if (!isOpen())
-        prepared(key.sql, key.forwardOnly); // fails with the driver's text
-    StatementCache &cache = StatementCache::of(m_handle);
-    if (std::optional<CachedQuery> free = cache.take(key))
-        return std::move(*free);
-    return cache.adopt(key, prepared(key.sql, key.forwardOnly));
-}
-
-QSqlQuery Database::runKept(const StatementKey &key, const std::function<void(QSqlQuery &)> &bind) const
-{
-    for (bool again = engine() == Engine::PostgreSQL;; again = false) {
-        CachedQuery taken = kept(key);
-        QSqlQuery &q = taken.query();
-        bind(q);
-        if (q.exec())
-            return StatementCache::asQuery(std::move(taken));
-        taken.discard();
-        // Outside a unit of work nothing was lost by the failure: the statement is prepared
-        // anew and runs once more.
-        if (!(again && outdatedOnServer(q.lastError()) && !Transaction::isActive(*this)))
-            fail(q, key.sql);
-    }
-}
-
-quint64 Database::session() const
-{
-    return isOpen() ? StatementCache::of(m_handle).session() : 0;
+        prepared(sql); // fails with the driver's text
+    return runKept(
+        *this, {sql, QString(), params.size(), true}, [&] { return prepared(sql); },
+        [&](QSqlQuery &q) { bindAll(q, params); }, [&](const QSqlQuery &q) { fail(q, sql); });
 }
 
 Statement Database::prepare(const QString &sql) const
 {
-    return Statement(*this, kept({sql, QString(), -1, true}), sql);
+    if (!isOpen())
+        return Statement(*this, prepared(sql), sql);
+    return Statement(*this, StatementCache::asQuery(keptQuery(*this, {sql, QString(), -1, true}, [&] { return prepared(sql); })), sql);
 }
 
 namespace {
@@ -353,16 +360,17 @@ void Database::noteOpening()
 QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
 {
     db.reopenIfLost();
-    if (const quint64 session = db.session(); session != m_session) {
-        m_query.reset();
+    if (m_driver != db.handle().driver() || m_openings != Database::openings()) {
+        m_statement.reset();
         m_plainRun.reset();
         m_ranPlain = false;
-        m_session = session;
+        m_driver = db.handle().driver();
+        m_openings = Database::openings();
     }
     // PostgreSQL sends a forward-only result row by row, each in a result of its own; a kept
     // read is short, and comes faster whole.
     const bool forwardOnly = db.engine() != Engine::PostgreSQL;
-    if (!m_query && params.isEmpty() && !m_ranPlain) {
+    if (!m_statement && params.isEmpty() && !m_ranPlain) {
         m_ranPlain = true;
         QSqlQuery &q = m_plainRun.emplace(db.handle());
         q.setForwardOnly(forwardOnly);
@@ -372,39 +380,40 @@ QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
         return q;
     }
     m_plainRun.reset();
-    if (!m_query)
-        m_query.emplace(db.kept({m_sql, QString(), params.size(), forwardOnly}));
-    QSqlQuery &q = m_query->query();
-    q.finish();
-    db.bindAll(q, params);
-    if (!q.exec()) {
-        m_query->discard();
-        const QSqlQuery failed = std::move(q);
-        m_query.reset();
-        db.fail(failed, m_sql);
+    try {
+        // The connection's kept query, held from run to run (given back when this goes).
+        if (!m_statement) {
+            const StatementKey key{m_sql, QString(), params.size(), forwardOnly};
+            m_statement.emplace(Statement(db, StatementCache::asQuery(keptQuery(db, key, [&] { return db.prepared(m_sql, forwardOnly); })), m_sql));
+        }
+        return m_statement->run(params);
+    } catch (...) {
+        m_statement.reset();
+        throw;
     }
-    return q;
 }
 
 QSqlQuery &Statement::run(const Params &params)
 {
-    QSqlQuery &q = m_query.query();
-    q.finish();
-    m_db.bindAll(q, params);
-    if (!q.exec()) {
-        m_query.discard();
-        m_db.fail(q, m_sql);
-    }
-    return q;
+    m_query.finish();
+    m_db.bindAll(m_query, params);
+    if (!m_query.exec())
+        m_db.fail(m_query, m_sql);
+    return m_query;
 }
 
 QSqlQuery Database::run(const QString &sql, const NamedParams &params) const
 {
     reopenIfLost();
-    return runKept({sql, params.keys().join(u','), params.size(), true}, [&](QSqlQuery &q) {
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.bindValue(u':' + it.key(), toBindable(it.value()));
-    });
+    if (!isOpen())
+        prepared(sql); // fails with the driver's text
+    return runKept(
+        *this, {sql, params.keys().join(u','), params.size(), true}, [&] { return prepared(sql); },
+        [&](QSqlQuery &q) {
+            for (auto it = params.begin(); it != params.end(); ++it)
+                q.bindValue(u':' + it.key(), toBindable(it.value()));
+        },
+        [&](const QSqlQuery &q) { fail(q, sql); });
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params) const

@@ -3,7 +3,6 @@
 #include "Dialect.h"
 #include "Errors.h"
 #include "Money.h"
-#include "StatementCache.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,10 +57,8 @@ public:
     const Dialect &dialect() const { return m_dialect; }
     QString connectionName() const { return m_handle.connectionName(); }
 
-    // Binds and executes one statement; throws QueryError with the statement and the driver's
-    // text. The returned query is positioned before its first row. A statement with parameters
-    // is prepared once per connection and kept (StatementCache): each later run is one round
-    // trip on PostgreSQL.
+    // Prepares, binds and executes one statement; throws QueryError with the statement and the
+    // driver's text. The returned query is positioned before its first row.
     QSqlQuery run(const QString &sql, const Params &params = {}) const;
     QSqlQuery run(const QString &sql, const NamedParams &params) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
@@ -70,8 +67,7 @@ public:
     int execute(const QString &sql, const Params &params = {}) const;
     bool hasRows(const QString &sql, const Params &params = {}) const;
 
-    // A statement prepared once and run many times with other values (see Statement); kept
-    // for the connection afterwards as the statements of run() are.
+    // A statement prepared once and run many times with other values (see Statement).
     Statement prepare(const QString &sql) const;
     // The server's local date and time (the business clock of every workstation); the local
     // time when the server gives none.
@@ -103,12 +99,6 @@ private:
     friend class KeptStatement;
     void bindAll(QSqlQuery &q, const Params &params) const;
     QSqlQuery prepared(const QString &sql, bool forwardOnly = true) const;
-    // The connection's kept query for the key, taken, or one newly prepared for it.
-    CachedQuery kept(const StatementKey &key) const;
-    // Runs the kept statement of the key with the values bind gives it.
-    QSqlQuery runKept(const StatementKey &key, const std::function<void(QSqlQuery &)> &bind) const;
-    // The session of this connection's statement cache (0 when it is not open).
-    quint64 session() const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql) const;
 
     QSqlDatabase m_handle;
@@ -118,7 +108,6 @@ private:
 
 // A statement prepared once and run many times with other values (the rows of one posting);
 // each run throws QueryError as Database::run() does. Valid while the connection is open.
-// Its query is the connection's kept one, taken for the statement's life.
 class Statement {
 public:
     // Binds and executes; the query is positioned before its first row.
@@ -126,20 +115,20 @@ public:
 
 private:
     friend class Database;
-    Statement(const Database &db, CachedQuery &&query, const QString &sql) : m_db(db), m_query(std::move(query)), m_sql(sql) {}
+    friend class KeptStatement;
+    Statement(const Database &db, QSqlQuery &&query, const QString &sql) : m_db(db), m_query(std::move(query)), m_sql(sql) {}
     Database m_db;
-    CachedQuery m_query;
+    QSqlQuery m_query;
     QString m_sql;
 };
 
-// A statement a window runs again and again while it is open (a board's timer), its rows read
-// whole: the connection's kept query, held from one run to the next, so that the server
-// parses and plans it once, not on every run. It is prepared again on another connection,
-// after its connection was opened again, and after a run that failed. A statement without
-// parameters runs plain the first time and is prepared on its second run: on PostgreSQL the
-// preparing is a round trip of its own, which a window that is opened and closed again at
-// once would pay for nothing. Read each run to its last row: on SQLite an unfinished read
-// holds its snapshot until the next run.
+// A statement a window runs again and again while it is open (a board's timer): prepared and
+// kept, so that the server parses and plans it once, not on every run. It is prepared again on
+// another connection, after any connection was opened or closed, and after a run that failed.
+// A statement without parameters runs plain the first time and is prepared on its second run:
+// on PostgreSQL the preparing is a round trip of its own, which a window that is opened and
+// closed again at once would pay for nothing. Read each run to its last row: on SQLite an
+// unfinished read holds its snapshot until the next run.
 class KeptStatement {
 public:
     explicit KeptStatement(QString sql) : m_sql(std::move(sql)) {}
@@ -148,10 +137,11 @@ public:
 
 private:
     QString m_sql;
-    std::optional<CachedQuery> m_query;
+    std::optional<Statement> m_statement;
     std::optional<QSqlQuery> m_plainRun; // the first run of a statement without parameters
-    bool m_ranPlain = false;  // in this session of the connection
-    quint64 m_session = 0;
+    bool m_ranPlain = false;  // on this connection, since it was last opened
+    const QSqlDriver *m_driver = nullptr;
+    quint64 m_openings = 0;
 };
 
 // Whether a text holds NUL or another control character. Tab, carriage return and line feed

@@ -65,7 +65,14 @@ protected:
     {
         q().bindValue(placeholder, value, type);
     }
-    bool exec() override { return follow(q().exec()); }
+    // A run that failed is not kept: the statement is prepared anew next time.
+    bool exec() override
+    {
+        const bool ok = q().exec();
+        if (!ok && m_taken)
+            m_taken->discard();
+        return follow(ok);
+    }
     // Another statement on this query object: it runs on a query of its own, and the taken
     // one goes back.
     bool reset(const QString &sql) override
