@@ -2,6 +2,8 @@
 
 #include "Schema.h"
 #include "SideConnection.h"
+#include "StatementCache.h"
+#include "Transaction.h"
 #include "WorkstationName.h"
 
 #include <QDir>
@@ -300,6 +302,60 @@ void Database::bindAll(QSqlQuery &q, const Params &params) const
         q.bindValue(i, toBindable(params[i]));
 }
 
+namespace {
+
+// A statement that changes tables or views: on PostgreSQL a kept plan whose rows would change
+// their columns or types fails ("cached plan must not change result type").
+bool changesSchema(const QString &sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const QLatin1StringView word : {QLatin1StringView("ALTER"), QLatin1StringView("CREATE"), QLatin1StringView("DROP")})
+        if (s.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A kept statement the server no longer has as it was prepared: its plan would change the
+// types of its rows (the schema was changed on another connection), or its name is gone.
+bool outdatedOnServer(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode();
+    return state == QLatin1String("0A000") || state == QLatin1String("26000");
+}
+
+// The connection's kept query for the key, taken, or one that prepare makes for it.
+template <typename Prepare>
+CachedQuery keptQuery(const Database &db, const StatementKey &key, Prepare prepare)
+{
+    StatementCache &cache = StatementCache::of(db.handle());
+    if (std::optional<CachedQuery> free = cache.take(key))
+        return std::move(*free);
+    return cache.adopt(key, prepare());
+}
+
+// Runs the kept statement of the key with the values bind gives it; fail throws. A plan the
+// server no longer has as it was is prepared anew and run once more outside a unit of work,
+// where nothing was lost by the failure.
+template <typename Prepare, typename Bind, typename Exec, typename Fail>
+QSqlQuery runKept(const Database &db, const StatementKey &key, Prepare prepare, Bind bind, Exec exec, Fail fail)
+{
+    for (bool again = db.engine() == Engine::PostgreSQL;; again = false) {
+        CachedQuery taken = keptQuery(db, key, prepare);
+        QSqlQuery &q = taken.query();
+        bind(q);
+        if (exec(q))
+            return StatementCache::asQuery(std::move(taken));
+        taken.discard();
+        if (!(again && outdatedOnServer(q.lastError()) && !Transaction::isActive(db)))
+            fail(q);
+    }
+}
+
+} // namespace
+
+// A statement with parameters is prepared once per connection and kept (StatementCache): on
+// PostgreSQL each later run is one round trip, where Qt's driver spends three on a query
+// prepared for one run (PREPARE, EXECUTE, DEALLOCATE).
 QSqlQuery Database::run(const QString &sql, const Params &params) const
 {
     reopenIfLost();
@@ -310,19 +366,23 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
         const AnswerWatch watch(*this);
         if (!q.exec(sql))
             fail(q, sql);
+        if (engine() == Engine::PostgreSQL && changesSchema(sql))
+            StatementCache::of(m_handle).forgetAll();
         return q;
     }
-    QSqlQuery q = prepared(sql);
-    bindAll(q, params);
-    const AnswerWatch watch(*this);
-    if (!q.exec())
-        fail(q, sql);
-    return q;
+    if (!isOpen())
+        prepared(sql); // fails with the driver's text
+    return runKept(
+        *this, {sql, QString(), params.size(), true}, [&] { return prepared(sql); },
+        [&](QSqlQuery &q) { bindAll(q, params); }, [&](QSqlQuery &q) { return execWatched(q); },
+        [&](const QSqlQuery &q) { fail(q, sql); });
 }
 
 Statement Database::prepare(const QString &sql) const
 {
-    return Statement(*this, prepared(sql), sql);
+    if (!isOpen())
+        return Statement(*this, prepared(sql), sql);
+    return Statement(*this, StatementCache::asQuery(keptQuery(*this, {sql, QString(), -1, true}, [&] { return prepared(sql); })), sql);
 }
 
 namespace {
@@ -364,8 +424,11 @@ QSqlQuery &KeptStatement::run(const Database &db, const Params &params)
     }
     m_plainRun.reset();
     try {
-        if (!m_statement)
-            m_statement.emplace(Statement(db, db.prepared(m_sql, forwardOnly), m_sql));
+        // The connection's kept query, held from run to run (given back when this goes).
+        if (!m_statement) {
+            const StatementKey key{m_sql, QString(), params.size(), forwardOnly};
+            m_statement.emplace(Statement(db, StatementCache::asQuery(keptQuery(db, key, [&] { return db.prepared(m_sql, forwardOnly); })), m_sql));
+        }
         return m_statement->run(params);
     } catch (...) {
         m_statement.reset();
@@ -386,13 +449,15 @@ QSqlQuery &Statement::run(const Params &params)
 QSqlQuery Database::run(const QString &sql, const NamedParams &params) const
 {
     reopenIfLost();
-    QSqlQuery q = prepared(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(u':' + it.key(), toBindable(it.value()));
-    const AnswerWatch watch(*this);
-    if (!q.exec())
-        fail(q, sql);
-    return q;
+    if (!isOpen())
+        prepared(sql); // fails with the driver's text
+    return runKept(
+        *this, {sql, params.keys().join(u','), params.size(), true}, [&] { return prepared(sql); },
+        [&](QSqlQuery &q) {
+            for (auto it = params.begin(); it != params.end(); ++it)
+                q.bindValue(u':' + it.key(), toBindable(it.value()));
+        },
+        [&](QSqlQuery &q) { return execWatched(q); }, [&](const QSqlQuery &q) { fail(q, sql); });
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params) const

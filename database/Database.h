@@ -117,6 +117,12 @@ private:
         quint64 m_id = 0;
     };
     friend class Transaction;
+    // Runs the prepared and bound statement under an answer watch.
+    bool execWatched(QSqlQuery &q) const
+    {
+        const AnswerWatch watch(*this);
+        return q.exec();
+    }
     void reopenIfLost() const;
     // Whether the failed statement found the connection dropped by the server, or shut by
     // the answer watch; the first time, the connection is marked lost and the desk told.

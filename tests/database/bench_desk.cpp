@@ -2,9 +2,10 @@
 // statements the path cannot avoid (its indexed lookups and the writes it must make), run on
 // the same connection. The windows' paths (the wristband board, the member panel and detail
 // view) run on the offscreen platform through a data module signed in on the club. At the
-// end it prints path, time, floor and their ratio, then runs
-// several desks at once (each its own connection) for a while and prints throughput and the
-// p50 and p99 latency of each path, followed by the invariant checks of the club.
+// end it prints path, time, floor and their ratio, and on PostgreSQL the round trips of one run
+// of each (RoundTrips), then runs several desks at once (each its own connection) for a while
+// and prints throughput and the p50 and p99 latency of each path, followed by the invariant
+// checks of the club.
 //
 // The suite runs it once on each engine on a small club. scripts/bench.sh runs it in a
 // release build on the large club (ZUR_BENCH_SCALE=full: 100,000 members, 5,000,000 journal
@@ -17,6 +18,7 @@
 #include "database/Checkout.h"
 #include "database/CheckoutAmounts.h"
 #include "database/OrderLines.h"
+#include "database/SideConnection.h"
 #include "database/Transaction.h"
 #include "database/demo/DemoClub.h"
 #include "database/demo/Invariants.h"
@@ -43,9 +45,13 @@
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
+#include <QSqlDriver>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+
+#include <libpq-fe.h>
 
 using namespace testsupport;
 using db::Money;
@@ -55,7 +61,79 @@ namespace amounts = db::checkoutamounts;
 namespace {
 
 struct Figures {
-    double path = 0, floor = 0; // ms per run
+    double path = 0, floor = 0;         // ms per run
+    int pathTrips = -1, floorTrips = -1; // round trips of one run (PostgreSQL)
+};
+
+// The round trips to the server of the connections given (and of their side connections)
+// while it lives, from libpq's trace of what they send: each simple query, and each sync that
+// ends an extended query, waits for the server's answer. On SQLite there are none to count.
+class RoundTrips {
+public:
+    explicit RoundTrips(const QList<db::Database> &connections)
+    {
+        for (const db::Database &c : connections) {
+            if (c.engine() != db::Engine::PostgreSQL)
+                continue;
+            for (const std::optional<db::Database> &each : {std::optional(c), db::sideConnection(c)})
+                if (PGconn *conn = each ? nativeOf(*each) : nullptr)
+                    m_traced.push_back(conn);
+        }
+        if (m_traced.empty())
+            return;
+        m_file = fopencookie(this, "w", {nullptr, &RoundTrips::written, nullptr, nullptr});
+        setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+        for (PGconn *conn : m_traced) {
+            PQtrace(conn, m_file);
+            PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+        }
+    }
+    ~RoundTrips()
+    {
+        for (PGconn *conn : m_traced)
+            PQuntrace(conn);
+        if (m_file)
+            fclose(m_file);
+    }
+    RoundTrips(const RoundTrips &) = delete;
+    RoundTrips &operator=(const RoundTrips &) = delete;
+    // -1 when nothing was traced (SQLite).
+    int count()
+    {
+        if (!m_file)
+            return -1;
+        fflush(m_file);
+        return m_count;
+    }
+
+private:
+    // (the driver's handle of a PostgreSQL connection is its PGconn)
+    static PGconn *nativeOf(const db::Database &c)
+    {
+        const QVariant native = c.handle().driver()->handle();
+        return native.isValid() ? *static_cast<PGconn *const *>(native.constData()) : nullptr;
+    }
+    // The trace's lines: direction, length, message ("F\t54\tQuery\t ..."); the start of each is
+    // enough.
+    static ssize_t written(void *cookie, const char *data, size_t size)
+    {
+        auto *self = static_cast<RoundTrips *>(cookie);
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n') {
+                const QByteArrayView line(self->m_line);
+                if (line.startsWith("F\t") && (line.contains("\tQuery\t") || line.endsWith("\tSync") || line.contains("\tSync\t")))
+                    ++self->m_count;
+                self->m_line.clear();
+            } else if (self->m_line.size() < 24) {
+                self->m_line.append(data[i]);
+            }
+        }
+        return ssize_t(size);
+    }
+    std::vector<PGconn *> m_traced;
+    FILE *m_file = nullptr;
+    QByteArray m_line;
+    int m_count = 0;
 };
 
 QString cardCode(int i) { return QStringLiteral("2%1").arg(i + 1, 7, 10, QLatin1Char('0')); }
@@ -85,8 +163,17 @@ class bench_desk : public QObject {
         table.append({path, {}});
         return table.last().second;
     }
-    // Runs fn under QBENCHMARK and notes its mean time as the path's time or floor; untimed, when
-    // given, runs after each timed run, outside the time.
+    // The connections the paths run on.
+    QList<db::Database> connections() const
+    {
+        QList<db::Database> all{db()};
+        if (dm)
+            all << dm->AdoConn;
+        return all;
+    }
+    // Runs fn under QBENCHMARK and notes its mean time as the path's time or floor, then runs it
+    // once more counting its round trips; untimed, when given, runs after each run, outside the
+    // time.
     template <typename Fn>
     void measure(const QString &path, bool floor, Fn fn, const std::function<void()> &untimed = {})
     {
@@ -100,7 +187,21 @@ class bench_desk : public QObject {
             if (untimed)
                 untimed();
         }
-        (floor ? figures(path).floor : figures(path).path) = double(ns) / double(std::max<qint64>(runs, 1)) / 1e6;
+        int trips = 0;
+        {
+            RoundTrips counted(connections());
+            fn();
+            trips = counted.count();
+        }
+        if (untimed)
+            untimed();
+        note(path, floor, double(ns) / double(std::max<qint64>(runs, 1)) / 1e6, trips);
+    }
+    void note(const QString &path, bool floor, double ms, int trips)
+    {
+        Figures &f = figures(path);
+        (floor ? f.floor : f.path) = ms;
+        (floor ? f.floorTrips : f.pathTrips) = trips;
     }
     // A card of the club, a different one each run.
     int anyCard() { return int((next++ * 7919LL) % sizes.members); }
@@ -405,11 +506,14 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         if (!table.isEmpty()) {
-            QString out = QStringLiteral("\n%1 %2 %3 %4\n").arg(QStringLiteral("path"), -44).arg(QStringLiteral("ms"), 10)
-                              .arg(QStringLiteral("floor ms"), 10).arg(QStringLiteral("ratio"), 7);
+            // Round trips of one run on PostgreSQL ("-" where none were counted).
+            const auto trips = [](int n) { return n < 0 ? QStringLiteral("-") : QString::number(n); };
+            QString out = QStringLiteral("\n%1 %2 %3 %4 %5 %6\n").arg(QStringLiteral("path"), -44).arg(QStringLiteral("ms"), 10)
+                              .arg(QStringLiteral("floor ms"), 10).arg(QStringLiteral("ratio"), 7).arg(QStringLiteral("trips"), 6)
+                              .arg(QStringLiteral("floor"), 6);
             for (const auto &[path, f] : table)
-                out += QStringLiteral("%1 %2 %3 %4\n").arg(path, -44).arg(f.path, 10, 'f', 3).arg(f.floor, 10, 'f', 3)
-                           .arg(f.floor > 0 ? f.path / f.floor : 0.0, 7, 'f', 2);
+                out += QStringLiteral("%1 %2 %3 %4 %5 %6\n").arg(path, -44).arg(f.path, 10, 'f', 3).arg(f.floor, 10, 'f', 3)
+                           .arg(f.floor > 0 ? f.path / f.floor : 0.0, 7, 'f', 2).arg(trips(f.pathTrips), 6).arg(trips(f.floorTrips), 6);
             benchReport(out);
         }
         dm.reset();
@@ -763,7 +867,10 @@ private Q_SLOTS:
             services << QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
         QElapsedTimer clock;
         qint64 ns = 0, runs = 0;
-        QBENCHMARK {
+        int trips = 0;
+        // One round: the card topped up and the bill opened and ordered (untimed), then the
+        // checkout; counted, its round trips instead of its time.
+        const auto round = [&](bool counted) {
             const QString card = cardCode(anyStoredValueCard());
             const QString counts = anyCountCardWithCounts();
             QVERIFY(!counts.isEmpty());
@@ -778,17 +885,30 @@ private Q_SLOTS:
             topup::save(db(), top);
             const QString bill = openBillWithLines(db(), band, card, goods, services, counts);
             QVERIFY2(!bill.isEmpty(), "the wristband was taken");
+            std::optional<RoundTrips> counting;
+            if (counted)
+                counting.emplace(connections());
             clock.start();
             if (floor)
                 settleFloor(bill, band, card, counts);
             else
                 settle(db(), bill, card, counts);
-            ns += clock.nsecsElapsed();
-            ++runs;
+            if (counted) {
+                trips = counting->count();
+            } else {
+                ns += clock.nsecsElapsed();
+                ++runs;
+            }
+            counting.reset();
             tx.rollback();
+        };
+        QBENCHMARK {
+            round(false);
+            if (QTest::currentTestFailed())
+                return;
         }
-        (floor ? figures(QStringLiteral("checkout: 30 lines, card, count card, stock")).floor
-               : figures(QStringLiteral("checkout: 30 lines, card, count card, stock")).path) = double(ns) / double(std::max<qint64>(runs, 1)) / 1e6;
+        round(true);
+        note(QStringLiteral("checkout: 30 lines, card, count card, stock"), floor, double(ns) / double(std::max<qint64>(runs, 1)) / 1e6, trips);
     }
 
     // Several desks at once, each on its own connection: swipes, order lines on the open

@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Recorders.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/Workstation.h"
 #include "database/Transaction.h"
 #include "workstation/shell/Application.h"
@@ -16,11 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <unistd.h>
 
 using namespace testsupport;
 using namespace workstation;
@@ -30,34 +29,6 @@ namespace {
 const QString kUnexpected = QStringLiteral("操作未完成,程序出现错误,请重试!");
 const QString kLost = QStringLiteral("与数据库服务器的连接已中断,正在进行的操作已由数据库撤销,"
                                      "请重新操作;下次操作时将重新连接数据库。");
-
-// The throwaway server of the test command: stopped and started with its own pg_ctl.
-struct TestServer {
-    QString pgCtl = qEnvironmentVariable("ZUR_TEST_PG_CTL");
-    QString data = qEnvironmentVariable("ZUR_TEST_PG_DATA");
-    QString options = qEnvironmentVariable("ZUR_TEST_PG_OPTIONS");
-    bool known() const { return !pgCtl.isEmpty() && !data.isEmpty(); }
-    bool run(const QStringList &args) const
-    {
-        QStringList command{pgCtl, QStringLiteral("-D"), data};
-        command << args;
-        QString program = command.takeFirst();
-        if (geteuid() == 0) { // the server belongs to its own user
-            command.prepend(program);
-            command = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + command;
-            program = QStringLiteral("runuser");
-        }
-        QProcess p;
-        p.start(program, command);
-        return p.waitForFinished(60000) && p.exitCode() == 0;
-    }
-    bool stop() const { return run({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}); }
-    bool start() const
-    {
-        return run({QStringLiteral("-w"), QStringLiteral("-l"), data + QStringLiteral("/../server.log"), QStringLiteral("-o"),
-                    options, QStringLiteral("start")});
-    }
-};
 
 int countOf(const BoxRecorder &boxes, const QString &text)
 {
@@ -265,15 +236,7 @@ private Q_SLOTS:
         if (!server.known())
             QSKIP("the test command did not name the server's pg_ctl and data folder");
         // Whatever fails below, the server is running again afterwards for the tests after it.
-        struct Restart {
-            const TestServer &server;
-            bool stopped = false;
-            ~Restart()
-            {
-                if (stopped)
-                    server.start();
-            }
-        } restart{server};
+        ServerRestart restart{server};
         const db::Database &db = s->db();
         BoxRecorder boxes;
         TLockScreen_frm lock;
