@@ -139,6 +139,25 @@ struct CloseSettings {
 // wristbands' new bills.
 void closeBillsAndReleaseResources(const Database &db, const QString &checkoutNumber, const Request &request);
 
+// "手牌号[x]的客人已离场或手牌已被使用,不能续牌!": a continued wristband whose guest has left
+// or that another bill holds now.
+QString continuationTakenMessage(const QString &wristband);
+
+// ---- what a checkout did, for its reverse (SY_CheckRelease) ----
+// What the checkout did to a bill's visit.
+enum class VisitNote {
+    Ended,       // the checkout ended it ("LC" "y")
+    GoesOn,      // the guest stays, the member swipes out later ("LC" "n")
+    LeftBefore,  // a leave had ended it before ("LC" "L"): the reverse gives this bill nothing back
+};
+// One note: a resource the checkout freed (Kind "CWG", "CW", "CD", "PL", "SP") with its state
+// before, or the visit ("LC", Code the bill).
+void noteRelease(const Database &db, const QString &number, const QString &bill, const QString &kind, const QString &code,
+                 const QString &status);
+// The visit's note and, when the checkout freed it, the wristband's ("SP").
+void noteClose(const Database &db, const QString &number, const QString &bill, VisitNote visit,
+               const QString &freedWristband = QString());
+
 // ---- the resources of a bill ----
 
 // Ends the bill's locker rentals (shUser, shDate; opvouCode emptied when clearRentalBill) and
@@ -147,8 +166,6 @@ void releaseLocker(const Database &db, const QString &bill, const QString &locke
                    bool clearRentalBill);
 // Frees the venues the bill holds.
 void releaseVenues(const Database &db, const QString &bill);
-// Frees the venues and sparring partners the bill holds.
-void releaseVenuesAndPartners(const Database &db, const QString &bill);
 
 // ---- ending a visit ----
 
@@ -161,6 +178,7 @@ enum class VisitEnd {
     NotInside,    // the bill is cancelled, left already or not an open visit: nothing written
     Deposits,     // the bill holds deposits no checkout has offset: nothing written
     GroupOwes,    // another bill of its group owes (lines or deposits): nothing written
+    Locked,       // another workstation holds the bill open (its lock): nothing written
 };
 // "此单有押金未结算,请先结账!"
 QString depositsOpenMessage();
@@ -173,7 +191,10 @@ QString groupOwesMessage();
 // (held by the bill or by none), its wristband and its venues freed. A bill whose deposits no
 // checkout offset is not left (its deposit was never refunded), nor an unsettled bill of a
 // group while another bill of the group owes: the group is settled as one, at the checkout.
-VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false);
+// With machine (a leave page of the desk), a bill another workstation holds locked is not left
+// (Locked): that desk is ordering on it or settling it.
+VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false,
+                  const QString &machine = QString());
 
 } // namespace db::checkout
 
