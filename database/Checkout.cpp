@@ -315,8 +315,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
 
     // The bills as the sum found them, each read under its row lock: still in the group the sum
     // was made for (a bill another desk merged or split off meanwhile refuses), and the group
-    // holding no bill the sum did not load. A bill a leave let out is settled with its group,
-    // but its visit and its resources ended at the leave.
+    // holding no bill the sum did not load. A bill a leave let out is settled with its group;
+    // its visit ended at the leave, and the reverse gives it nothing back.
     const QString group = r.mergevouCode.trimmed();
     QSet<QString> leftBefore;
     for (const QString &bill : r.bills) {
