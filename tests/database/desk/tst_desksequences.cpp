@@ -141,6 +141,69 @@ private Q_SLOTS:
         QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail")), lines);
     }
 
+    // The desk's other writers refuse a bill whose member swiped out meanwhile, nothing written.
+    void writersRefuseALetOutBill_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("deposit") << QStringLiteral("deposit");
+        QTest::newRow("locker rental") << QStringLiteral("rental");
+        QTest::newRow("wristband change") << QStringLiteral("wristband");
+        QTest::newRow("merge") << QStringLiteral("merge");
+    }
+    void writersRefuseALetOutBill()
+    {
+        QFETCH(QString, writer);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"));
+        c.exec(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = 'W3'"));
+        QCOMPARE(co::endVisit(c.database->connect(QStringLiteral("Exit")), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free),
+                 co::VisitEnd::Ended);
+        const db::desk::Writer desk{kAdmin, c.machine, QString()};
+        const QString before = c.text(QStringLiteral("SELECT ShouPaiCode || '|' || ChuWuGuiCode || '|' || COALESCE(MergevouCode, '') "
+                                                     "FROM SY_OpenOrder WHERE vouCode = 'KD1'"));
+        try {
+            if (writer == u"deposit") {
+                db::desk::saveDeposit(c.db(), QStringLiteral("KD1"), {{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(50)}},
+                                      QString(), desk);
+            } else if (writer == u"rental") {
+                db::desk::Rental rental;
+                rental.vouCode = QStringLiteral("CW9");
+                rental.billCode = QStringLiteral("KD1");
+                rental.lockerCode = QStringLiteral("G1");
+                rental.cardCode = QStringLiteral("C1");
+                rental.hireType = QStringLiteral("LZ");
+                db::desk::saveRental(c.db(), rental, desk);
+            } else if (writer == u"wristband") {
+                db::desk::changeWristband(c.db(), QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("W3"));
+            } else {
+                db::desk::mergeBills(c.db(), QStringLiteral("KD2"), QString(),
+                                     {{QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("无")}}, c.machine);
+            }
+            QFAIL("a let-out bill was changed");
+        } catch (const db::desk::DeskRefusal &) {
+        }
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita")) + c.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu")), 0);
+        QCOMPARE(c.text(QStringLiteral("SELECT ShouPaiCode || '|' || ChuWuGuiCode || '|' || COALESCE(MergevouCode, '') "
+                                       "FROM SY_OpenOrder WHERE vouCode = 'KD1'")),
+                 before);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W3'")), QStringLiteral("KX"));
+    }
+
+    // A leave page leaves alone a bill another desk holds open, and says so; the exit's own
+    // leave (no workstation named) goes on.
+    void leaveRespectsADeskHoldingTheBill()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        QVERIFY(db::bills::lockBill(c.db(), QStringLiteral("KD1"), {kAdmin, QStringLiteral("DeskB")}));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free, false, c.machine), co::VisitEnd::Locked);
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free, false, QStringLiteral("DeskB")),
+                 co::VisitEnd::Ended);
+    }
+
     // The ordering dialog's edits of a line refuse once another desk has settled its bill.
     void lineEditOnSettledBill_data()
     {
