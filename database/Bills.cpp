@@ -49,6 +49,13 @@ QString boardBill(const QString &alias)
     return prefixed(alias, {"isCancel = 'n'", "isCheckOut = 'n'"});
 }
 
+QString stillWearing(const QString &alias)
+{
+    return QStringLiteral("COALESCE(%1.isLC, 'n') = 'n' AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder w WHERE w.ShouPaiCode = %1.ShouPaiCode "
+                          "AND w.vouCode <> %1.vouCode AND %2)")
+        .arg(alias, boardBill(QStringLiteral("w")));
+}
+
 QString lockedMessage()
 {
     return QStringLiteral("此单有其他用户在操作,暂被锁住!");
@@ -62,6 +69,39 @@ QString closedMessage()
 bool isOpen(const Database &db, const QString &billCode)
 {
     return db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND ") + openBill(), {billCode});
+}
+
+std::optional<LockedBill> lockRow(const Database &db, const QString &billCode)
+{
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, COALESCE(MergevouCode, ''), COALESCE(ShouPaiCode, ''), COALESCE(ChuWuGuiCode, ''), "
+                                        "COALESCE(CardCode, ''), COALESCE(isCancel, 'n'), COALESCE(isCheckOut, 'n'), COALESCE(isLC, 'n'), "
+                                        "COALESCE(Status, '0'), CASE WHEN isLock = 'y' THEN COALESCE(LockMC_NM, '') ELSE '' END "
+                                        "FROM SY_OpenOrder WHERE vouCode = ?")
+                             + db.dialect().forUpdate(),
+                         {billCode.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    LockedBill b;
+    b.code = value::trimmed(q.value(0));
+    b.group = value::trimmed(q.value(1));
+    b.wristband = value::trimmed(q.value(2));
+    b.locker = value::trimmed(q.value(3));
+    b.card = value::trimmed(q.value(4));
+    b.cancelled = value::trimmed(q.value(5)) == u"y";
+    b.settled = value::trimmed(q.value(6)) == u"y";
+    b.left = value::trimmed(q.value(7)) == u"y";
+    b.open = value::trimmed(q.value(5)) == u"n" && value::trimmed(q.value(6)) == u"n" && value::trimmed(q.value(7)) == u"n"
+             && value::trimmed(q.value(8)) == u"0";
+    b.lockMachine = value::trimmed(q.value(9));
+    return b;
+}
+
+LockedBill requireOpen(const Database &db, const QString &billCode, const QString &message)
+{
+    const std::optional<LockedBill> bill = lockRow(db, billCode);
+    if (!bill || !bill->open)
+        throw NotOpen(message.isEmpty() ? closedMessage() : message);
+    return *bill;
 }
 
 QStringList groupBills(const Database &db, const QString &mergeCode)
@@ -137,6 +177,25 @@ bool release(const Database &db, Resource resource, const QString &code, const Q
     const QString set = t.holdsBill ? QStringLiteral("UPDATE %1 SET Status = 'KX', vouCode = ''").arg(t.table)
                                     : QStringLiteral("UPDATE %1 SET Status = 'KX'").arg(t.table);
     return db.execute(set + where, params) > 0;
+}
+
+bool releaseWristband(const Database &db, const QString &code, const QString &billCode)
+{
+    if (code.trimmed().isEmpty())
+        return false;
+    return db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ? AND COALESCE(Status, 'KX') <> 'TY' "
+                                     "AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o WHERE o.ShouPaiCode = Bas_ShouPai.ShouPaiCode "
+                                     "AND o.vouCode <> ? AND %1)")
+                          .arg(boardBill(QStringLiteral("o"))),
+                      {code.trimmed(), billCode.trimmed()})
+           > 0;
+}
+
+void releaseVenuesAndPartners(const Database &db, const QString &billCode)
+{
+    db.run(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'KX', vouCode = '' WHERE vouCode = ? AND COALESCE(Status, 'KX') <> 'TY'"),
+           {billCode.trimmed()});
+    db.run(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE vouCode = ?"), {billCode.trimmed()});
 }
 
 bool releaseBillLocker(const Database &db, const QString &code, const QString &billCode)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Database.h"
+#include "Errors.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The rules of the front desk's open bills (SY_OpenOrder), shared by every front-desk window,
 // the check-in screens and the venue screens. No widgets: callers show the messages.
@@ -21,7 +23,16 @@
 //
 // Resources
 //   Wristbands, lockers and venues are taken with occupyIfFree(): one conditional update that
-//   succeeds only on a free resource, so two desks never take the same one. release() frees.
+//   succeeds only on a free resource, so two desks never take the same one. A resource is
+//   held by one bill and freed only by it: lockers and venues name their bill (vouCode) and
+//   release() frees them only while it is that bill; a wristband is named by its bill
+//   (ShouPaiCode) and releaseWristband() frees it only while no other bill on the board names
+//   it, so a bill whose wristband was handed on never frees the new guest's.
+//
+// A bill's state under its lock
+//   Every writer that adds to or changes a bill reads it first with lockRow() (the row locked
+//   on PostgreSQL; SQLite's write transaction is already exclusive) and refuses a bill that is
+//   no longer open: requireOpen() raises NotOpen with the text to show.
 //
 // The bill lock
 //   A desk that orders on or checks out a bill takes its lock first: lockBill() is one
@@ -41,12 +52,41 @@ namespace db::bills {
 QString openBill(const QString &alias = QString());
 // The wristband board's looser test: not cancelled and not settled.
 QString boardBill(const QString &alias = QString());
+// A bill whose guest is still here and still wears its wristband: not let out, and no other
+// bill on the board names the wristband (it was not handed on). The table is SY_OpenOrder
+// under alias (never empty).
+QString stillWearing(const QString &alias);
 // The message of a bill locked by another desk.
 QString lockedMessage();
 // The message of a bill no longer open (settled or cancelled since the board was drawn).
 QString closedMessage();
 // Whether the bill is open (openBill()).
 bool isOpen(const Database &db, const QString &billCode);
+
+// ---- the bill under its lock ----
+// A bill as a writer reads it under its row lock, inside the caller's transaction.
+struct LockedBill {
+    QString code, group, wristband, locker, card;
+    bool open = false;      // openBill(): neither settled, cancelled nor let out
+    bool cancelled = false;
+    bool settled = false;   // isCheckOut "y" (by a checkout or by a leave)
+    bool left = false;      // isLC "y"
+    QString lockMachine;    // the workstation holding the bill's lock ("" when unlocked)
+};
+// The bill under its row lock; none when it does not exist.
+std::optional<LockedBill> lockRow(const Database &db, const QString &billCode);
+// A change refused because its bill is no longer open; userMessage() is the text to show.
+class NotOpen : public ProcedureError {
+public:
+    explicit NotOpen(const QString &userMessage) : ProcedureError(userMessage), m_message(userMessage) {}
+    const QString &userMessage() const { return m_message; }
+
+private:
+    QString m_message;
+};
+// The bill under its row lock; raises NotOpen (message, closedMessage() when empty) unless it
+// exists and is open.
+LockedBill requireOpen(const Database &db, const QString &billCode, const QString &message = QString());
 
 // ---- groups ----
 // The non-cancelled bills of a group, in the order they were written.
@@ -68,8 +108,14 @@ enum class Resource { Wristband, Locker, Venue };
 bool occupyIfFree(const Database &db, Resource resource, const QString &code, const QString &status,
                   const QString &billCode = QString(), bool alsoBooked = false);
 // Frees the resource ("KX", vouCode emptied). With billCode, only while that bill holds it
-// (lockers and venues); a resource out of service ("TY") is left alone. True when it changed.
+// (lockers and venues; a wristband through releaseWristband()); a resource out of service
+// ("TY") is left alone. True when it changed.
 bool release(const Database &db, Resource resource, const QString &code, const QString &billCode = QString());
+// Frees the wristband of a bill: only while no other bill on the board (boardBill()) names
+// it, so a wristband handed on to a new guest stays his. True when it changed.
+bool releaseWristband(const Database &db, const QString &code, const QString &billCode);
+// Frees every venue and sparring partner the bill holds (each names it).
+void releaseVenuesAndPartners(const Database &db, const QString &billCode);
 // Frees the locker a bill names, at the bill's end or when the bill moves to another locker:
 // while the bill holds it (its vouCode), or, taken under no number, while no open hire other
 // than the bill's own (SY_ChuWu, shUser empty) holds it. A locker another hire took after the

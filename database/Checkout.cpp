@@ -7,6 +7,8 @@
 #include "Transaction.h"
 #include "stock/Stock.h"
 
+#include <QSet>
+
 namespace db::checkout {
 
 namespace {
@@ -164,14 +166,27 @@ void noteReleases(const Database &db, const QString &number, const QString &bill
     collect("CD", QStringLiteral("SELECT ChangDiCode, Status FROM Bas_ChangDi WHERE vouCode = ? AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY')"),
             {bill});
     collect("PL", QStringLiteral("SELECT pnl, plStatus FROM HR_Personnel WHERE vouCode = ? AND COALESCE(plStatus, 'KX') <> 'KX'"), {bill});
-    for (const Note &n : std::as_const(notes)) {
-        if (!db.hasRows(QStringLiteral("SELECT 1 FROM SY_CheckRelease WHERE vouCode = ? AND Kind = ? AND Code = ?"), {number, n.kind, n.code}))
-            db.run(QStringLiteral("INSERT INTO SY_CheckRelease (vouCode, opvouCode, Kind, Code, Status) VALUES (?, ?, ?, ?, ?)"),
-                   {number, bill, n.kind, n.code, n.status});
-    }
+    for (const Note &n : std::as_const(notes))
+        noteRelease(db, number, bill, n.kind, n.code, n.status);
 }
 
 } // namespace
+
+void noteRelease(const Database &db, const QString &number, const QString &bill, const QString &kind, const QString &code,
+                 const QString &status)
+{
+    if (!db.hasRows(QStringLiteral("SELECT 1 FROM SY_CheckRelease WHERE vouCode = ? AND Kind = ? AND Code = ?"), {number, kind, code}))
+        db.run(QStringLiteral("INSERT INTO SY_CheckRelease (vouCode, opvouCode, Kind, Code, Status) VALUES (?, ?, ?, ?, ?)"),
+               {number, bill, kind, code, status});
+}
+
+void noteClose(const Database &db, const QString &number, const QString &bill, VisitNote visit, const QString &freedWristband)
+{
+    noteRelease(db, number, bill, QStringLiteral("LC"), bill,
+                visit == VisitNote::Ended ? QStringLiteral("y") : visit == VisitNote::LeftBefore ? QStringLiteral("L") : QStringLiteral("n"));
+    if (!freedWristband.trimmed().isEmpty())
+        noteRelease(db, number, bill, QStringLiteral("SP"), freedWristband.trimmed(), QStringLiteral("ZY"));
+}
 
 QString alreadySettledMessage()
 {
@@ -290,12 +305,6 @@ void releaseVenues(const Database &db, const QString &bill)
            {bill});
 }
 
-void releaseVenuesAndPartners(const Database &db, const QString &bill)
-{
-    releaseVenues(db, bill);
-    db.run(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE vouCode = ?"), {bill});
-}
-
 void closeBillsAndReleaseResources(const Database &db, const QString &number, const Request &r)
 {
     const CloseSettings settings = CloseSettings::of(db, r.machine);
@@ -303,6 +312,25 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     const bool freesLockers = settings.isChuWuGuiSetKX == u"1" || endsVisit;
     const QString now = db.dialect().now();
     const QString moment = canonicalDateTime(r.preparedAt);
+
+    // The bills as the sum found them, each read under its row lock: still in the group the sum
+    // was made for (a bill another desk merged or split off meanwhile refuses), and the group
+    // holding no bill the sum did not load. A bill a leave let out is settled with its group;
+    // its visit ended at the leave, and the reverse gives it nothing back.
+    const QString group = r.mergevouCode.trimmed();
+    QSet<QString> leftBefore;
+    for (const QString &bill : r.bills) {
+        const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
+        if (!row || row->group != group)
+            throw Refusal(changedMessage(), Refusal::Box::Warning);
+        if (row->left)
+            leftBefore << row->code;
+    }
+    if (!group.isEmpty()) {
+        for (const QString &bill : bills::groupBills(db, group))
+            if (!r.bills.contains(bill))
+                throw Refusal(changedMessage(), Refusal::Box::Warning);
+    }
 
     // Settled once: a bill settled or cancelled by another desk meanwhile is not among the
     // rows changed, and the whole checkout rolls back. A bill a leave marked settled carries no
@@ -324,32 +352,45 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
         throw Refusal(alreadySettledMessage(), Refusal::Box::Warning);
 
     const InList loaded = inList(r.bills);
-    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, ChuWuGuiCode, CardCode FROM SY_OpenOrder WHERE vouCode IN (%1)")
+    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, ChuWuGuiCode, CardCode, isLC FROM SY_OpenOrder WHERE vouCode IN (%1)")
                              .arg(loaded.marks),
                          loaded.params);
-    struct Held { QString bill, wristband, locker; bool member; };
+    struct Held { QString bill, wristband, locker; bool member, endsVisit; };
     QList<Held> held;
     while (q.next())
         held << Held{value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2)),
-                     !value::trimmed(q.value(3)).isEmpty()};
+                     !value::trimmed(q.value(3)).isEmpty(), value::trimmed(q.value(4)) == u"y"};
     for (const Held &h : std::as_const(held)) {
-        if (!h.wristband.isEmpty())
-            bills::release(db, bills::Resource::Wristband, h.wristband);
+        // Each resource is freed only while this bill holds it: one handed on since stays with
+        // its new holder. What this checkout ends and frees is noted for its reverse: the visit
+        // ("LC") and the resources it frees; a bill let out before gets nothing back from the
+        // reverse, so its resources are not noted.
+        const bool wasLeft = leftBefore.contains(h.bill);
+        const bool freed = bills::releaseWristband(db, h.wristband, h.bill);
+        noteClose(db, number, h.bill, wasLeft ? VisitNote::LeftBefore : h.endsVisit ? VisitNote::Ended : VisitNote::GoesOn,
+                  freed && !wasLeft ? h.wristband : QString());
         // A card-less bill has ended its visit here: nothing later would free its locker.
         const bool freesLocker = freesLockers || !h.member;
-        noteReleases(db, number, h.bill, freesLocker ? h.locker : QString(), freesLocker);
+        if (!wasLeft)
+            noteReleases(db, number, h.bill, freesLocker ? h.locker : QString(), freesLocker);
         if (freesLocker)
             releaseLocker(db, h.bill, h.locker, r.userId, true);
-        releaseVenuesAndPartners(db, h.bill);
+        bills::releaseVenuesAndPartners(db, h.bill);
     }
 
-    // The continued wristbands: a new open bill each, on the old bill's card.
+    // The continued wristbands: a new open bill each, on the old bill's card. A wristband goes
+    // on only from a bill whose guest is still here and only while it is free: one a leave
+    // handed on to a new guest stays his.
     for (const QString &old : r.continuedBills) {
         QSqlQuery b = db.run(QStringLiteral("SELECT ShouPaiCode, CardCode, MemberType, CardTypeCode FROM SY_OpenOrder WHERE vouCode = ?"),
                              {old});
         if (!b.next())
             continue;
         const QString wristband = value::trimmed(b.value(0));
+        if (leftBefore.contains(old.trimmed())
+            || (!wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, wristband, QStringLiteral("XP"))))
+            throw Refusal(continuationTakenMessage(wristband), Refusal::Box::Warning);
+        db.run(QStringLiteral("DELETE FROM SY_CheckRelease WHERE vouCode = ? AND Kind = 'SP' AND Code = ?"), {number, wristband});
         const QString bill = proc::Pro_Sys_GetBillNo(db, QStringLiteral("KD"));
         db.run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, CardCode, MemberType, CardTypeCode, isRCFree, "
                               "RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, ShouPaiCode, ChuWuGuiCode, ChangDiCode, NumOfPeople, "
@@ -358,9 +399,12 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
                    .arg(now),
                {bill, r.vouDate, value::trimmed(b.value(1)), value::trimmed(b.value(2)), value::trimmed(b.value(3)), wristband,
                 r.machine, r.shift, r.userId, QString(QStringLiteral("续牌->原并单号[") + r.mergevouCode + QStringLiteral("]"))});
-        if (!wristband.isEmpty())
-            db.run(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'XP' WHERE ShouPaiCode = ?"), {wristband});
     }
+}
+
+QString continuationTakenMessage(const QString &wristband)
+{
+    return QStringLiteral("手牌号[") + wristband + QStringLiteral("]的客人已离场或手牌已被使用,不能续牌!");
 }
 
 QString depositsOpenMessage()
@@ -373,10 +417,18 @@ QString groupOwesMessage()
     return QStringLiteral("此单所在并单有消费未结账,请先结账!");
 }
 
-VisitEnd endVisit(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, bool markLeave)
+VisitEnd endVisit(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, bool markLeave,
+                  const QString &machine)
 {
     const QString bill = billCode.trimmed();
     Transaction tx(db);
+    // The bill under its row lock first: a desk ordering on it or settling it either finished
+    // before (and the tests below see its lines) or waits for the leave.
+    const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
+    if (!machine.isEmpty() && row && row->open && !row->lockMachine.isEmpty() && row->lockMachine != machine) {
+        tx.commit();
+        return VisitEnd::Locked;
+    }
     // Nothing is written on the early answers, but the unit still ends well: rolled back, it
     // would take a caller's transaction it joins down with it.
     if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill})) {
@@ -416,8 +468,7 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
     const QString lockerCode = value::trimmed(q.value(1));
     if (locker == LockerOnLeave::Free)
         releaseLocker(db, bill, lockerCode, userId, false);
-    if (!wristband.isEmpty())
-        bills::release(db, bills::Resource::Wristband, wristband);
+    bills::releaseWristband(db, wristband, bill);
     releaseVenues(db, bill);
     tx.commit();
     return VisitEnd::Ended;

@@ -132,12 +132,34 @@ struct CloseSettings {
     static CloseSettings of(const Database &db, const QString &machine);
 };
 
-// Stamps the bills settled (only while unsettled and not cancelled: fewer rows than bills
-// raise Refusal "此单已结账,不能重复结账!"), counts the settlement, ends the visits by the
-// workstation's rule, then frees wristbands, lockers and their rentals, venues and sparring
-// partners (noting each in SY_CheckRelease for a reverse), and opens the continued
-// wristbands' new bills.
+// Reads the bills under their row locks (a bill no longer in the group the sum was made for,
+// or a group holding a bill the sum did not load, raises Refusal changedMessage()), stamps
+// them settled (only while unsettled and not cancelled: fewer rows than bills raise Refusal
+// "此单已结账,不能重复结账!"), counts the settlement, ends the visits by the workstation's rule,
+// then frees the wristbands, lockers and their rentals, venues and sparring partners each bill
+// still holds (noting them and the visits in SY_CheckRelease for a reverse), and opens the
+// continued wristbands' new bills (Refusal continuationTakenMessage() for one whose guest left
+// or that another bill wears).
 void closeBillsAndReleaseResources(const Database &db, const QString &checkoutNumber, const Request &request);
+
+// "手牌号[x]的客人已离场或手牌已被使用,不能续牌!": a continued wristband whose guest has left
+// or that another bill holds now.
+QString continuationTakenMessage(const QString &wristband);
+
+// ---- what a checkout did, for its reverse (SY_CheckRelease) ----
+// What the checkout did to a bill's visit.
+enum class VisitNote {
+    Ended,       // the checkout ended it ("LC" "y")
+    GoesOn,      // the guest stays, the member swipes out later ("LC" "n")
+    LeftBefore,  // a leave had ended it before ("LC" "L"): the reverse gives this bill nothing back
+};
+// One note: a resource the checkout freed (Kind "CWG", "CW", "CD", "PL", "SP") with its state
+// before, or the visit ("LC", Code the bill).
+void noteRelease(const Database &db, const QString &number, const QString &bill, const QString &kind, const QString &code,
+                 const QString &status);
+// The visit's note and, when the checkout freed it, the wristband's ("SP").
+void noteClose(const Database &db, const QString &number, const QString &bill, VisitNote visit,
+               const QString &freedWristband = QString());
 
 // ---- the resources of a bill ----
 
@@ -147,8 +169,6 @@ void releaseLocker(const Database &db, const QString &bill, const QString &locke
                    bool clearRentalBill);
 // Frees the venues the bill holds.
 void releaseVenues(const Database &db, const QString &bill);
-// Frees the venues and sparring partners the bill holds.
-void releaseVenuesAndPartners(const Database &db, const QString &bill);
 
 // ---- ending a visit ----
 
@@ -161,6 +181,7 @@ enum class VisitEnd {
     NotInside,    // the bill is cancelled, left already or not an open visit: nothing written
     Deposits,     // the bill holds deposits no checkout has offset: nothing written
     GroupOwes,    // another bill of its group owes (lines or deposits): nothing written
+    Locked,       // another workstation holds the bill open (its lock): nothing written
 };
 // "此单有押金未结算,请先结账!"
 QString depositsOpenMessage();
@@ -173,7 +194,10 @@ QString groupOwesMessage();
 // (held by the bill or by none), its wristband and its venues freed. A bill whose deposits no
 // checkout offset is not left (its deposit was never refunded), nor an unsettled bill of a
 // group while another bill of the group owes: the group is settled as one, at the checkout.
-VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false);
+// With machine (a leave page of the desk), a bill another workstation holds locked is not left
+// (Locked): that desk is ordering on it or settling it.
+VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false,
+                  const QString &machine = QString());
 
 } // namespace db::checkout
 
@@ -191,13 +215,17 @@ ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const
 // Undoes a checkout in one transaction: refuses a counter sale ("超市销售不允许反结账!"), a
 // checkout reversed already or unknown ("此结账单已反结账!": the header's conditional delete
 // decides, so two desks give one reverse), a bill whose wristband another open bill holds
-// ("手牌[...]已被使用,不能反结账!") and a locker, venue or sparring partner the checkout freed
-// that is taken since ("储物柜[...]", "场地[...]", "陪练[...]已被使用,不能反结账!"); otherwise
-// gives back the card charges, points and counts (journal rows "反结账"), returns the stock
+// ("手牌[...]已被使用,不能反结账!"), a bill whose guest left after the checkout
+// ("手牌[...]的客人已离场,不能反结账!": he is not brought back in) and a locker, venue or
+// sparring partner the checkout freed that is taken since ("储物柜[...]", "场地[...]",
+// "陪练[...]已被使用,不能反结账!"); otherwise gives back the card charges, points and counts
+// (journal rows "反结账"; an entry charged under the checkout's number, as a quick checkout's
+// counts are, is marked uncharged so that its cancel returns nothing again), returns the stock
 // its sales documents took, clears the line, deposit and bill checkout stamps (the bills open
-// again, isLC "n", CheckTimes kept), occupies the wristbands again, takes back the lockers
-// (their rentals running again), venues and partners the checkout freed, and deletes the
-// checkout and its payment rows. One row: "反结账成功!" or the refusal.
+// again, isLC "n" where the checkout ended the visit, CheckTimes kept; a bill a leave let out
+// before the checkout keeps the leave's mark), occupies again the wristbands the checkout
+// freed, takes back the lockers (their rentals running again), venues and partners it freed,
+// and deletes the checkout and its payment rows. One row: "反结账成功!" or the refusal.
 ResultSet pro_TheCheckOut(const Database &db, const QString &checkoutNumber, const QString &bill, const QString &mergevouCode,
                           const QString &machine, const QString &shift, const QString &userId);
 

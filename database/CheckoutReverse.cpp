@@ -5,6 +5,8 @@
 #include "Transaction.h"
 #include "stock/Stock.h"
 
+#include <QHash>
+
 namespace db::proc {
 
 namespace {
@@ -168,19 +170,43 @@ ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QS
             throw ReverseRefusal(QStringLiteral("超市销售不允许反结账!"));
         if (!db.hasRows(QStringLiteral("SELECT 1 FROM SY_CheckOrder WHERE vouCode = ? AND isCheckOut = 'y'"), {number}))
             throw ReverseRefusal(QStringLiteral("此结账单已反结账!"));
-        struct Bill { QString code, wristband; };
+        // What the checkout did to each bill's visit ("LC" notes; a checkout saved before they
+        // were kept has none, and every bill reopens as before).
+        QHash<QString, QString> visits;
+        QSqlQuery v = db.run(QStringLiteral("SELECT Code, Status FROM SY_CheckRelease WHERE vouCode = ? AND Kind = 'LC'"), {number});
+        while (v.next())
+            visits.insert(value::trimmed(v.value(0)), value::trimmed(v.value(1)));
+        const bool noted = !visits.isEmpty();
+        struct Bill { QString code, wristband; bool left; };
         QList<Bill> bills;
-        QSqlQuery b = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode FROM SY_OpenOrder WHERE ckvouCode = ? ORDER BY CreateDateTime, vouCode"),
+        QSqlQuery b = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, COALESCE(isLC, 'n') FROM SY_OpenOrder WHERE ckvouCode = ? "
+                                            "ORDER BY CreateDateTime, vouCode"),
                              {number});
         while (b.next())
-            bills << Bill{value::trimmed(b.value(0)), value::trimmed(b.value(1))};
-        // A wristband another open bill holds now (a new visit, or its continuation) cannot go back.
+            bills << Bill{value::trimmed(b.value(0)), value::trimmed(b.value(1)), value::trimmed(b.value(2)) == u"y"};
+        // The wristbands the checkout freed go back; from a checkout without notes, every bill's.
+        QStringList wristbands;
+        if (noted) {
+            QSqlQuery w = db.run(QStringLiteral("SELECT Code FROM SY_CheckRelease WHERE vouCode = ? AND Kind = 'SP'"), {number});
+            while (w.next())
+                wristbands << value::trimmed(w.value(0));
+        }
         for (const Bill &x : std::as_const(bills)) {
-            if (x.wristband.isEmpty())
+            const QString visit = visits.value(x.code);
+            if (visit == u"L")
                 continue;
-            QString others = QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE ShouPaiCode = ? AND ") + bills::boardBill()
-                + QStringLiteral(" AND COALESCE(ckvouCode, '') <> ?");
-            if (db.hasRows(others, {x.wristband, number}))
+            // A guest who left after the checkout is not brought back in: his wristband, locker
+            // and place may be another guest's by now.
+            if (noted && visit != u"y" && x.left)
+                throw ReverseRefusal(QStringLiteral("手牌[") + x.wristband + QStringLiteral("]的客人已离场,不能反结账!"));
+            if (!noted && !x.wristband.isEmpty())
+                wristbands << x.wristband;
+            // A wristband another open bill holds now (a new visit, or its continuation): the bill
+            // cannot open on it again.
+            if (!x.wristband.isEmpty()
+                && db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE ShouPaiCode = ? AND ") + bills::boardBill()
+                                  + QStringLiteral(" AND COALESCE(ckvouCode, '') <> ?"),
+                              {x.wristband, number}))
                 throw ReverseRefusal(QStringLiteral("手牌[") + x.wristband + QStringLiteral("]已被使用,不能反结账!"));
         }
 
@@ -202,13 +228,32 @@ ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QS
         db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'n', CheckOutUser = NULL, CheckOutDateTime = NULL, CheckBanCiCode = NULL, "
                               "ckvouCode = NULL WHERE ckvouCode = ?"),
                {number});
-        db.run(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'n', CheckOutUser = NULL, CheckOutDateTime = NULL, CheckBanCiCode = NULL, "
-                              "ckvouCode = NULL, isLC = 'n', LCDateTime = NULL WHERE ckvouCode = ?"),
-               {number});
+        // An entry whose charge was the checkout's own (a quick checkout's counts, journaled
+        // under its number) has had it back above: its cancel later returns nothing again.
+        db.run(QStringLiteral("UPDATE SY_OpenOrder SET RCKouCi = 0, RCKouShi = 0, RCFree = 0 WHERE ckvouCode = ? "
+                              "AND (COALESCE(RCKouCi, 0) <> 0 OR COALESCE(RCKouShi, 0) <> 0 OR COALESCE(RCFree, 0) <> 0) "
+                              "AND NOT EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.lvouCode = SY_OpenOrder.vouCode AND j.bill_no = 'XF') "
+                              "AND EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.lvouCode = ? AND j.bill_no = 'XF' "
+                              "AND j.CardCode = SY_OpenOrder.CardCode)"),
+               {number, number});
         for (const Bill &x : std::as_const(bills)) {
+            const QString visit = visits.value(x.code);
+            if (visit == u"L") {
+                // Let out before the checkout: back to the leave's settled mark, its lines open to
+                // the group's next checkout.
+                db.run(QStringLiteral("UPDATE SY_OpenOrder SET ckvouCode = NULL WHERE vouCode = ?"), {x.code});
+                continue;
+            }
+            const bool reopenVisit = !noted || visit == u"y";
+            db.run(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'n', CheckOutUser = NULL, CheckOutDateTime = NULL, "
+                                  "CheckBanCiCode = NULL, ckvouCode = NULL%1 WHERE vouCode = ?")
+                       .arg(reopenVisit ? QStringLiteral(", isLC = 'n', LCDateTime = NULL") : QString()),
+                   {x.code});
+        }
+        for (const QString &wristband : std::as_const(wristbands)) {
             // Taken by another desk since the test above: the whole reverse rolls back.
-            if (!x.wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, x.wristband, QStringLiteral("ZY")))
-                throw ProcedureError(QStringLiteral("wristband %1 was taken during the reverse").arg(x.wristband));
+            if (!wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, wristband, QStringLiteral("ZY")))
+                throw ProcedureError(QStringLiteral("wristband %1 was taken during the reverse").arg(wristband));
         }
         takeBack(db, number, releases);
         db.run(QStringLiteral("DELETE FROM SY_CheckDetail WHERE vouCode = ?"), {number});

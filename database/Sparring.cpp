@@ -8,7 +8,8 @@ namespace db::sparring {
 
 int resetPartners(const Database &db)
 {
-    return db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX' WHERE plStatus = 'ZY' AND NOT EXISTS "
+    // Freed, a partner names no bill: a later reverse finds him free.
+    return db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE plStatus = 'ZY' AND NOT EXISTS "
                                      "(SELECT 1 FROM SY_OpenOrder o WHERE o.vouCode = HR_Personnel.vouCode AND %1)")
                           .arg(bills::boardBill(QStringLiteral("o"))));
 }

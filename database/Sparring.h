@@ -10,7 +10,7 @@
 // "ZY" with vouCode the bill; "KX" free; "TY" out of service).
 namespace db::sparring {
 
-// Frees ("KX", vouCode kept) every partner held ("ZY") by a bill that is no longer on the
+// Frees ("KX", vouCode emptied) every partner held ("ZY") by a bill that is no longer on the
 // board (cancelled or settled, or gone), in one statement: a partner another desk takes
 // meanwhile on a new bill is never freed. The number of partners freed.
 int resetPartners(const Database &db);

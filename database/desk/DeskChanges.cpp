@@ -51,6 +51,15 @@ void rebuildOrDissolve(const db::Database &db, const QString &group)
                {group});
 }
 
+// The bill under its row lock; a bill no longer open refuses with message.
+db::bills::LockedBill openOrRefuse(const db::Database &db, const QString &billCode, const QString &message)
+{
+    const std::optional<db::bills::LockedBill> bill = db::bills::lockRow(db, billCode);
+    if (!bill || !bill->open)
+        throw DeskRefusal{message};
+    return *bill;
+}
+
 QString groupOf(const db::Database &db, const QString &billCode)
 {
     return value::text(db.scalar(QStringLiteral("SELECT MergevouCode FROM SY_OpenOrder WHERE vouCode = ?"), {billCode})).trimmed();
@@ -117,11 +126,8 @@ QString saveDeposit(const db::Database &db, const QString &billCode, const QList
     if (const QString refused = depositEntryRefusal(db, lines, memo); !refused.isEmpty())
         throw DeskRefusal{refused};
     Transaction tx(db);
-    // The bill is re-read under its row lock: a bill settled or cancelled meanwhile takes no deposit.
-    if (!db.hasRows(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE vouCode = ? AND ") + db::bills::openBill() +
-                        db.dialect().forUpdate(),
-                    {billCode}))
-        throw DeskRefusal{QStringLiteral("此单已结账或已取消,不能收押金!")};
+    // The bill is re-read under its row lock: a bill settled, cancelled or let out meanwhile takes no deposit.
+    openOrRefuse(db, billCode, QStringLiteral("此单已结账或已取消,不能收押金!"));
     const QString number = billNo(db, "YJ");
     const QDateTime now = db.serverNow();
     db.execute(QStringLiteral("INSERT INTO SY_OrderDeposita (vouCode, opvouCode, vouDate, MC_NM, BanCiCode, Memo, CreateUser, "
@@ -192,6 +198,9 @@ bool rentCovered(const db::Database &db, const QString &cardCode, Money rent)
 void saveRental(const db::Database &db, const Rental &rental, const Writer &writer)
 {
     Transaction tx(db);
+    // A rental for a bill: the bill under its row lock first, still open.
+    if (!rental.billCode.isEmpty())
+        openOrRefuse(db, rental.billCode, db::bills::closedMessage());
     const auto card = db::cards::lockCard(db, rental.cardCode);
     if (!card)
         throw DeskRefusal{QStringLiteral("无效的会员卡号,请重新输入!")};
@@ -297,6 +306,9 @@ QString mergeBills(const db::Database &db, const QString &billCode, const QStrin
                    const QString &machine, const std::function<void(const QString &)> &log)
 {
     Transaction tx(db);
+    // The checkout's own bill under its row lock: still open, still in the group it was read in.
+    if (openOrRefuse(db, billCode, db::bills::closedMessage()).group != group.trimmed())
+        throw DeskRefusal{db::bills::closedMessage()};
     const QString code = group.isEmpty() ? billNo(db, "BD") : group;
     QString main = group.isEmpty() ? billCode : db::bills::mainBill(db, group);
     if (main.isEmpty())
@@ -383,6 +395,10 @@ SplitResult splitBills(const db::Database &db, const QString &group, const QList
 {
     Transaction tx(db);
     const QStringList before = db::bills::groupBills(db, group);
+    // Every bill split out under its row lock: still open and still in this group.
+    for (const GroupBill &b : out)
+        if (openOrRefuse(db, b.vouCode, db::bills::closedMessage()).group != group)
+            throw DeskRefusal{db::bills::closedMessage()};
     QStringList outCodes;
     for (const GroupBill &b : out)
         outCodes << b.vouCode;
@@ -429,7 +445,9 @@ void changeWristband(const db::Database &db, const QString &billCode, const QStr
 {
     using db::bills::Resource;
     Transaction tx(db);
-    db::bills::release(db, Resource::Wristband, oldCode);
+    if (openOrRefuse(db, billCode, QStringLiteral("更换手牌失败!")).wristband != oldCode.trimmed())
+        throw DeskRefusal{QStringLiteral("更换手牌失败!")};
+    db::bills::releaseWristband(db, oldCode, billCode);
     if (!db::bills::occupyIfFree(db, Resource::Wristband, newCode, QStringLiteral("ZY")))
         throw DeskRefusal{QStringLiteral("手牌号[") + newCode + QStringLiteral("]不在空闲状态,请查证!")};
     const int moved = db.execute(QStringLiteral("UPDATE SY_OpenOrder SET ShouPaiCode = ?, Memo = COALESCE(Memo, '') || ? "
@@ -446,6 +464,8 @@ void changeLocker(const db::Database &db, const QString &billCode, const QString
 {
     using db::bills::Resource;
     Transaction tx(db);
+    if (openOrRefuse(db, billCode, QStringLiteral("更换储物柜失败!")).locker != oldCode.trimmed())
+        throw DeskRefusal{QStringLiteral("更换储物柜失败!")};
     // The old locker is freed only while it is still the bill's: a hire made on it since the
     // bill's was stopped keeps it.
     db::bills::releaseBillLocker(db, oldCode, billCode);

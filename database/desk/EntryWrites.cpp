@@ -241,8 +241,8 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
                               "WHERE vouCode = ?"),
                {cancel.actingUser, cancel.now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), cancel.reason, cancel.vouCode});
     wristbandboard::endCancelledRentals(db, cancel.vouCode, cancel.actingUser, cancel.now);
-    if (!band.isEmpty())
-        db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {band});
+    db::bills::releaseWristband(db, band, cancel.vouCode);
+    db::bills::releaseVenuesAndPartners(db, cancel.vouCode);
     // A lesson entry gives its class back: the booking it attended is booked again.
     if (!hour.isEmpty())
         db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE CardCode = ? AND HourCode = ? AND CourseCode = ? "

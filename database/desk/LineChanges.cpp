@@ -3,6 +3,7 @@
 #include "database/Bills.h"
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
+#include "database/Staff.h"
 #include "database/SysLog.h"
 #include "database/TableColumns.h"
 #include "database/Transaction.h"
@@ -22,6 +23,22 @@ QString flag(const QVariant &v)
 QString hhmm(const QDateTime &t)
 {
     return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
+}
+
+void lockLine(const db::Database &db, const Line &line)
+{
+    db::itemxd::lockEditable(db, line.billCode, line.lineCode);
+}
+
+// Gives the line's partner back to the club, unless another live line of the bill still has him.
+void freeLinePartner(const db::Database &db, const Line &line)
+{
+    if (line.peiLPnl.isEmpty()
+        || db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND kvouCode <> ? AND PeiLPnl = ? "
+                                     "AND COALESCE(isCancel, 'n') = 'n'"),
+                      {line.billCode, line.lineCode, line.peiLPnl}))
+        return;
+    db::staff::freePartner(db, line.peiLPnl, line.billCode);
 }
 
 } // namespace
@@ -65,20 +82,36 @@ QString settledMessage()
     return QStringLiteral("此单已结账,不允许减单,请用负值加单冲账!");
 }
 
+void lockEditable(const db::Database &db, const QString &billCode, const QString &lineCode)
+{
+    const std::optional<db::bills::LockedBill> bill = db::bills::lockRow(db, billCode);
+    QSqlQuery q = db.run(QStringLiteral("SELECT COALESCE(isCheckOut, 'n'), COALESCE(isCancel, 'n') FROM SY_OrderDetail "
+                                        "WHERE kvouCode = ? AND vouCode = ?"),
+                         {lineCode, billCode});
+    const bool found = q.next();
+    if (found && db::value::trimmed(q.value(0)) == u"y")
+        throw db::bills::NotOpen(settledMessage());
+    if (!found || db::value::trimmed(q.value(1)) == u"y" || !bill || !bill->open)
+        throw db::bills::NotOpen(db::bills::closedMessage());
+}
+
 void cancelLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isCancel = 'y', CancelUser = ?, CancelDateTime = ?, CancelReasonCode = ? "
                               "WHERE kvouCode = ?"),
                {user, at, reason.isEmpty() ? QVariant() : QVariant(reason), line.lineCode});
     if (!line.venueCode.isEmpty())
-        db::bills::release(db, db::bills::Resource::Venue, line.venueCode);
+        db::bills::release(db, db::bills::Resource::Venue, line.venueCode, line.billCode);
+    freeLinePartner(db, line);
     t.commit();
 }
 
 void giveLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isGive = 'y', Discount = 1, GiveNum = number, GiveUser = ?, GiveDateTime = ?, "
                               "GiveReasonCode = ? WHERE kvouCode = ?"),
                {user, at, reason.isEmpty() ? QVariant() : QVariant(reason), line.lineCode});
@@ -89,6 +122,7 @@ void giveLine(const db::Database &db, const Line &line, const QString &user, con
 void withdrawGift(const db::Database &db, const Line &line)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isGive = 'n', GiveNum = 0 WHERE kvouCode = ?"), {line.lineCode});
     t.commit();
 }
@@ -96,6 +130,7 @@ void withdrawGift(const db::Database &db, const Line &line)
 void setPrice(const db::Database &db, const Line &line, Money price, const QString &user, const QDateTime &at)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET price = ?, Discount = 1, DiscountMemo = '手改单价', editPriceUser = ?, "
                               "editPriceDateTime = ?, editPriceMemo = ? WHERE kvouCode = ?"),
                {QVariant::fromValue(price), user, at,
@@ -109,6 +144,7 @@ void setPrice(const db::Database &db, const Line &line, Money price, const QStri
 void setNumber(const db::Database &db, const Line &line, Money number, const QString &user, const QDateTime &at)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET number = ?, editNumberUser = ?, editNumberDateTime = ?, editNumberMemo = ? "
                               "WHERE kvouCode = ?"),
                {QVariant::fromValue(number), user, at,
@@ -123,6 +159,7 @@ void setTiming(const db::Database &db, const Line &line, const QDateTime &begin,
                const QString &user)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET BegDateTime = ?, EndDateTime = ?, MinsTotal = ? WHERE kvouCode = ?"),
                {begin, end, minutes, line.lineCode});
     const QString stamp = QStringLiteral("yyyy-MM-dd hh:mm");
@@ -136,8 +173,9 @@ bool setVenue(const db::Database &db, const Line &line, const QString &venueCode
               const QDateTime &end, int minutes)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     if (!line.venueCode.isEmpty() && line.venueCode != venueCode)
-        db::bills::release(db, db::bills::Resource::Venue, line.venueCode);
+        db::bills::release(db, db::bills::Resource::Venue, line.venueCode, line.billCode);
     // As the line builder takes one: free or booked, a booking picked taken over.
     if (line.venueCode != venueCode && !db::orderlines::takeVenue(db, venueCode, line.billCode, bookingCode)) {
         t.rollback();
@@ -153,6 +191,7 @@ bool setVenue(const db::Database &db, const Line &line, const QString &venueCode
 void setSalesperson(const db::Database &db, const Line &line, const QString &pnl)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET SalePnl = ? WHERE kvouCode = ?"),
                {pnl.isEmpty() ? QVariant() : QVariant(pnl), line.lineCode});
     t.commit();
@@ -176,6 +215,7 @@ Money partnerCommission(const db::Database &db, const QString &pnl, const QStrin
 bool setPartner(const db::Database &db, const Line &line, const QString &pnl)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     // Taken by a conditional update: two desks choosing the same free partner, one wins.
     if (db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'ZY', vouCode = ? WHERE pnl = ? AND COALESCE(plStatus, 'KX') = 'KX'"),
                    {line.billCode, pnl})
@@ -192,14 +232,16 @@ bool setPartner(const db::Database &db, const Line &line, const QString &pnl)
 void clearPartner(const db::Database &db, const Line &line)
 {
     db::Transaction t(db);
+    lockLine(db, line);
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET PeiLPnl = NULL, PLTcMoney = 0 WHERE kvouCode = ?"), {line.lineCode});
-    db.execute(QStringLiteral("UPDATE HR_Personnel SET plStatus = 'KX', vouCode = '' WHERE pnl = ?"), {line.peiLPnl});
+    freeLinePartner(db, line);
     t.commit();
 }
 
 void setMemo(const db::Database &db, const Line &line, const QString &memo)
 {
     db::Transaction t(db);
+    // A remark changes no money: a settled line takes one too.
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET Memo = ? WHERE kvouCode = ?"), {memo, line.lineCode});
     t.commit();
 }
@@ -211,6 +253,7 @@ namespace db::desk {
 void setCheckoutPrice(const db::Database &db, const CheckoutLine &line, Money oldPrice, Money price, const QString &user)
 {
     db::Transaction tx(db);
+    db::itemxd::lockEditable(db, line.billCode, line.lineCode);
     db.run(QStringLiteral("UPDATE SY_OrderDetail SET price = ?, Discount = 1, DiscountMemo = ?, editPriceUser = ?, "
                           "editPriceDateTime = ?, editPriceMemo = ? WHERE kvouCode = ?"),
            db::Params{QVariant::fromValue(price), QStringLiteral("手改单价"), user, db::canonicalDateTime(db.serverNow()),
@@ -226,6 +269,7 @@ void setCheckoutPrice(const db::Database &db, const CheckoutLine &line, Money ol
 void setCheckoutDiscount(const db::Database &db, const CheckoutLine &line, Money oldDiscount, Money discount, const QString &user)
 {
     db::Transaction tx(db);
+    db::itemxd::lockEditable(db, line.billCode, line.lineCode);
     db.run(QStringLiteral("UPDATE SY_OrderDetail SET Discount = ?, DiscountMemo = ? WHERE kvouCode = ?"),
            {QVariant::fromValue(discount), QStringLiteral("手改折扣"), line.lineCode});
     db::orderlines::writeMoneyTotal(db, line.lineCode);

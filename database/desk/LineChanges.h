@@ -10,8 +10,12 @@
 // The edits of a bill's order lines (SY_OrderDetail) before checkout, by the ordering and the
 // checkout dialogs: cancel, gift, price, quantity, timing, venue, salesperson, sparring partner
 // and memo, and the checkout's price and discount changes. Each runs in one db::Transaction
-// (which joins the caller's), with its operation-log row where the dialog logs one. The
-// dialogs test the line (settled, the item's flags) before; nothing here tests it again.
+// (which joins the caller's), with its operation-log row where the dialog logs one. Each reads
+// the line's bill under its row lock first and raises db::bills::NotOpen, nothing written,
+// when the bill is no longer open or the line was settled or cancelled since the dialog read
+// it (the dialogs test the item's flags before); the remark alone is taken by any line. A
+// line's venue and partner are freed only
+// while its bill holds them.
 namespace db::itemxd {
 
 // A line's state as the operations check it.
@@ -27,8 +31,13 @@ std::optional<Line> readLine(const db::Database &db, const QString &lineCode);
 
 // The message of an edit refused on a settled line.
 QString settledMessage();
+// Reads the line's bill under its row lock, then the line, inside the caller's transaction;
+// raises db::bills::NotOpen (settledMessage() for a settled line, else the bill's closed text)
+// when the bill is no longer open or the line was settled or cancelled since it was read.
+void lockEditable(const db::Database &db, const QString &billCode, const QString &lineCode);
 
-// Cancels a line: the cancel mark with the acting user and reason, and the venue it holds freed.
+// Cancels a line: the cancel mark with the acting user and reason, the venue it holds freed and
+// its sparring partner given back (unless another live line of the bill has him).
 void cancelLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at);
 // Gives a line free / withdraws the gift.
 void giveLine(const db::Database &db, const Line &line, const QString &user, const QString &reason, const QDateTime &at);

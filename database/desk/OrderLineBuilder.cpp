@@ -1,5 +1,6 @@
 #include "database/desk/OrderLineBuilder.h"
 
+#include "database/Bills.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
@@ -87,6 +88,9 @@ bool TOrderLineBuilder::addLine(const QString &itemCode, db::Money number, bool 
         venue = m_ctx.pickVenue(line.begin, line.begin.addSecs(3600), 60);
 
     db::Transaction tx(db);
+    // The bill under its row lock: one another desk settled, cancelled or let out meanwhile
+    // takes no line, and a checkout saving it waits for this line and then counts it.
+    db::bills::requireOpen(db, m_ctx.billCode);
     const bool venueTaken = venue && takeVenue(db, venue->code, m_ctx.billCode, venue->bookingCode);
     if (venueTaken) {
         line.venueCode = venue->code;

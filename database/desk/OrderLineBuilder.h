@@ -45,8 +45,9 @@ struct OrderLineContext {
 // The AddOrderLine family: builds the lines of one bill, pricing each from the item's list
 // price, its special price and commission, and taking a venue when the item needs one.
 // Each builder writes in a db::Transaction that joins the caller's, so a caller that wraps
-// several lines gets all of them or none, venues and bookings included. A database error
-// propagates (the caller reports it); the item-not-found cases return false. The lines are
+// several lines gets all of them or none, venues and bookings included. A bill no longer open
+// raises db::bills::NotOpen, a database error propagates (the caller reports either); the
+// item-not-found cases return false. The lines are
 // written to the database: a window showing the bill's lines refreshes its list afterwards.
 //
 // Every builder notes its item as the pending one; the caller runs AddBoundItems() after

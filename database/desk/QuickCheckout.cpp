@@ -109,8 +109,9 @@ void CloseQuickCheckoutBill(const db::Database &db, const QString &bill, const Q
         throw db::checkout::Refusal(db::checkout::alreadySettledMessage(), db::checkout::Refusal::Box::Warning);
     const QString wristband =
         db::value::trimmed(db.scalar(QStringLiteral("SELECT ShouPaiCode FROM SY_OpenOrder WHERE vouCode = ?"), {bill}));
-    if (!wristband.isEmpty())
-        db::bills::release(db, db::bills::Resource::Wristband, wristband);
+    const bool freed = db::bills::releaseWristband(db, wristband, bill);
+    db::checkout::noteClose(db, checkoutNumber, bill, leaves ? db::checkout::VisitNote::Ended : db::checkout::VisitNote::GoesOn,
+                            freed ? wristband : QString());
 }
 
 QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)

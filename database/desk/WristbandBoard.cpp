@@ -64,8 +64,8 @@ QString cancelBill(const db::Database &db, const Cancel &cancel, const std::func
         log(QStringLiteral("单号[") + cancel.vouCode + QStringLiteral("]") + QStringLiteral("取消原因[") + cancel.reason
             + QStringLiteral("]"));
     endCancelledRentals(db, cancel.vouCode, cancel.user, cancel.now);
-    if (!cancel.bandCode.isEmpty())
-        db.execute(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = ?"), {cancel.bandCode});
+    db::bills::releaseWristband(db, cancel.bandCode, cancel.vouCode);
+    db::bills::releaseVenuesAndPartners(db, cancel.vouCode);
     tx.commit();
     return QString();
 }

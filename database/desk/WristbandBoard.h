@@ -38,7 +38,8 @@ struct Cancel {
     QDateTime now;
 };
 // In one transaction: the log row (through log, inside the transaction), the bill's cancel
-// columns, its running short rental ended with its locker freed, and the wristband freed.
+// columns, its running short rental ended with its locker freed, the wristband freed (unless
+// another bill on the board holds it) and the venues and sparring partners the bill holds freed.
 // The tests of cancelRefusal are made again inside; a refusal comes back as its message
 // (nothing written), "" when the bill was cancelled. A database error is raised.
 QString cancelBill(const db::Database &db, const Cancel &cancel, const std::function<void(const QString &memo)> &log);

@@ -339,9 +339,10 @@ OpeningResult openVenue(const db::Database &db, const Desk &desk, const VenueOpe
 
 int resetVenues(const db::Database &db)
 {
-    // A venue held under no number (NULL) is left alone: NOT IN is never true for it.
-    return db.execute(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'KX' WHERE Status IN ('ZY', 'YD') "
-                                     "AND vouCode NOT IN (SELECT vouCode FROM SY_OpenOrder WHERE ")
+    // A venue held under no number is left alone (said outright: NOT IN an empty list is true
+    // even for NULL). Freed, a venue names no bill.
+    return db.execute(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'KX', vouCode = '' WHERE Status IN ('ZY', 'YD') "
+                                     "AND COALESCE(vouCode, '') <> '' AND vouCode NOT IN (SELECT vouCode FROM SY_OpenOrder WHERE ")
                       + db::bills::boardBill() + QStringLiteral(")"));
 }
 

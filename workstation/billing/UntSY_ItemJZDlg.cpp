@@ -839,6 +839,9 @@ void TSY_ItemJZDlg::btnXGDJClick()
     try {
         db::desk::setCheckoutPrice(common::PubDM->AdoConn, changed, line.money(QStringLiteral("price")), *value,
                                    common::PubDM->LoginUserId());
+    } catch (const db::bills::NotOpen &refusal) {
+        ShowInfoBox(refusal.userMessage());
+        return;
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "price change failed:" << e.technical();
         ShowErrorBox(QStringLiteral("保存数据失败!"));
@@ -866,6 +869,9 @@ void TSY_ItemJZDlg::btnXMZKClick()
     try {
         db::desk::setCheckoutDiscount(common::PubDM->AdoConn, changed, line.money(QStringLiteral("Discount")), *value,
                                       common::PubDM->LoginUserId());
+    } catch (const db::bills::NotOpen &refusal) {
+        ShowInfoBox(refusal.userMessage());
+        return;
     } catch (const db::DbError &e) {
         qCWarning(lcCheckout).noquote() << "discount change failed:" << e.technical();
         ShowErrorBox(QStringLiteral("保存数据失败!"));

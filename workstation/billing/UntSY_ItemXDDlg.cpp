@@ -17,7 +17,6 @@
 #include "database/TextSearch.h"
 #include "database/desk/DeskChanges.h"
 #include "workstation/shell/Application.h"
-#include "database/Transaction.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
@@ -383,6 +382,9 @@ bool TSY_ItemXDDlg::runEdit(const QString &operation, const std::function<void()
     try {
         edit();
         done = true;
+    } catch (const db::bills::NotOpen &refusal) {
+        // Settled, cancelled or let out at another desk (or the line since): nothing written.
+        ShowInfoBox(refusal.userMessage());
     } catch (const db::DbError &e) {
         qCWarning(lcItemXD).noquote() << operation << "failed:" << e.technical();
         ShowErrorBox(operation + QStringLiteral("失败!"));
@@ -413,12 +415,11 @@ bool TSY_ItemXDDlg::addItem(const QString &itemCode, bool withCompanions)
     if (!number)
         return false;
     bool added = false;
+    // No unit of work spans the builder: each line asks its venue first and then writes in a
+    // transaction of its own, so no row stays locked while the venue picker waits on the clerk.
     runEdit(QStringLiteral("加单"), [&] {
-        const db::Database &db = common::PubDM->AdoConn;
         db::orderlines::TOrderLineBuilder builder(windowLineContext(*this, bandBill()));
-        db::Transaction t(db);
         added = withCompanions ? builder.AddLine(itemCode, *number) : false;
-        t.commit();
     });
     return added;
 }

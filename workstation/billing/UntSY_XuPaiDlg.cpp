@@ -1,5 +1,7 @@
 #include "UntSY_XuPaiDlg.h"
 
+#include "database/Bills.h"
+
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/FieldBinder.h"
@@ -58,8 +60,11 @@ void TSY_XuPaiDlg::FormShow()
     qryOpenOrder->open();
     try {
         QSqlQuery q = common::PubDM->AdoConn.run(
-            QStringLiteral("SELECT ShouPaiCode, SubShouPaiCode, vouCode, CardCode, MemberType, CardTypeCode FROM SY_OpenOrder "
-                           "WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n' ORDER BY CreateDateTime, vouCode"),
+            // Only wristbands still worn by a guest of the group go on: one whose guest was let
+            // out (and perhaps handed on to a new guest) is not offered.
+            QStringLiteral("SELECT o.ShouPaiCode, o.SubShouPaiCode, o.vouCode, o.CardCode, o.MemberType, o.CardTypeCode FROM SY_OpenOrder o "
+                           "WHERE o.MergevouCode = ? AND COALESCE(o.isCancel, 'n') = 'n' AND ")
+                + db::bills::stillWearing(QStringLiteral("o")) + QStringLiteral(" ORDER BY o.CreateDateTime, o.vouCode"),
             {MergevouCode});
         while (q.next()) {
             qryOpenOrder->append();

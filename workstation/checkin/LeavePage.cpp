@@ -1,5 +1,7 @@
 #include "LeavePage.h"
 
+#include "database/Bills.h"
+
 #include "common/DataGrid.h"
 #include "common/Pub_MsgBox.h"
 #include "devices/Fingerprint.h"
@@ -212,7 +214,8 @@ QString TSY_LeavePage::localSetting(const char *column) const
 
 db::checkout::VisitEnd TSY_LeavePage::endVisit(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave)
 {
-    return db::checkout::endVisit(common::PubDM->AdoConn, bill, common::PubDM->LoginUserId(), locker, markLeave);
+    // A bill another desk holds open (ordering on it, settling it) is left alone.
+    return db::checkout::endVisit(common::PubDM->AdoConn, bill, common::PubDM->LoginUserId(), locker, markLeave, MachineName);
 }
 
 std::optional<db::checkout::VisitEnd> TSY_LeavePage::swipeLeave(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave,
@@ -226,8 +229,10 @@ std::optional<db::checkout::VisitEnd> TSY_LeavePage::swipeLeave(const QString &b
             entry::PlayEntrySound(QStringLiteral("Success"));
             edtCardCode->clear();
             edtCardCode->setFocus();
-        } else if (end == VisitEnd::Deposits || end == VisitEnd::GroupOwes) {
-            setHint(end == VisitEnd::Deposits ? db::checkout::depositsOpenMessage() : db::checkout::groupOwesMessage());
+        } else if (end == VisitEnd::Deposits || end == VisitEnd::GroupOwes || end == VisitEnd::Locked) {
+            setHint(end == VisitEnd::Deposits    ? db::checkout::depositsOpenMessage()
+                    : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
+                                                 : db::bills::lockedMessage());
             entry::PlayEntrySound(QStringLiteral("Faile"));
         }
         return end;

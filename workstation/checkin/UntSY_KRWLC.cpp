@@ -1,5 +1,7 @@
 #include "UntSY_KRWLC.h"
 
+#include "database/Bills.h"
+
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
 #include "workstation/members/CardReading.h"
@@ -121,6 +123,7 @@ void TSY_KRWLC::actFanShenExecute()
         setHint(end == VisitEnd::Ended      ? QStringLiteral("客人离场成功")
                 : end == VisitEnd::Deposits  ? db::checkout::depositsOpenMessage()
                 : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
+                : end == VisitEnd::Locked    ? db::bills::lockedMessage()
                                              : QStringLiteral("客人离场失败"));
     } catch (const db::DbError &e) {
         qCWarning(lcNotLeft).noquote() << "send-out failed:" << e.technical();
@@ -155,6 +158,7 @@ void TSY_KRWLC::actShenHeExecute()
             const QString outcome = end == VisitEnd::Ended       ? QStringLiteral("离场成功")
                                   : end == VisitEnd::Deposits  ? db::checkout::depositsOpenMessage()
                                   : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
+                                  : end == VisitEnd::Locked    ? db::bills::lockedMessage()
                                                                : QStringLiteral("离场失败");
             setHint(QStringLiteral("单号[") + bill + QStringLiteral("]") + outcome);
         }

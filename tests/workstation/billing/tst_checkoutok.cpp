@@ -449,6 +449,33 @@ private Q_SLOTS:
         QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W2'")), QStringLiteral("XP"));
         QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
     }
+
+    // A guest of the group let out at the leave page, his wristband handed to a new guest: the
+    // continuation offers only the wristbands the group's guests still wear.
+    void continuationLeavesAHandedOnWristband()
+    {
+        f->exec(QStringLiteral("UPDATE SY_OpenOrder SET MergevouCode = 'BD1', isMainVouCode = 'y' WHERE vouCode = 'KD1'"));
+        f->bill(QStringLiteral("KD2"), QStringLiteral("W2"), QString(), QStringLiteral("BD1"));
+        f->bill(QStringLiteral("KD3"), QStringLiteral("W3"), QString(), QStringLiteral("BD1"));
+        // Let out while the group owed nothing (as the leave writes it), W2 worn by KD9 since.
+        f->exec(QStringLiteral("UPDATE SY_OpenOrder SET isLC = 'y', isCheckOut = 'y' WHERE vouCode = 'KD2'"));
+        f->bill(QStringLiteral("KD9"), QStringLiteral("W2"));
+        QStringList offered;
+        ModalScript modals;
+        modals.then([&offered](QDialog &d) {
+            auto &x = dynamic_cast<TSY_XuPaiDlg &>(d);
+            for (int i = 0; i < x.qryOpenOrder->rowCount(); ++i)
+                offered << x.qryOpenOrder->row(i).text(QStringLiteral("ShouPaiCode"));
+            return int(QDialog::Rejected);
+        });
+        auto dlg = open(QStringLiteral("KD1"), QStringLiteral("BD1"));
+        pay(*dlg, QStringLiteral("Cash"), QStringLiteral("100"));
+        dlg->btnOKClick();
+        QCOMPARE(modals.shown(), 1);
+        QCOMPARE(offered, (QStringList{QStringLiteral("W1"), QStringLiteral("W3")}));
+        QCOMPARE(f->text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W2'")), QStringLiteral("ZY"));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE ShouPaiCode = 'W2' AND isCheckOut = 'n'")), 1);
+    }
 };
 
 ZUR_TEST_MAIN(tst_checkoutok)

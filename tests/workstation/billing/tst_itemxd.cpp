@@ -252,6 +252,27 @@ private Q_SLOTS:
         }
     }
 
+    // The bill is settled at another desk (after the board's unlock) or its member swipes out
+    // while the dialog is open: the dialog's next line is refused with the reason, nothing written.
+    void aBillClosedMeanwhileTakesNoLine_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("settled") << QStringLiteral("isCheckOut = 'y'");
+        QTest::newRow("let out") << QStringLiteral("isCheckOut = 'y', isLC = 'y'");
+    }
+    void aBillClosedMeanwhileTakesNoLine()
+    {
+        QFETCH(QString, closing);
+        BoxRecorder boxes;
+        auto d = dialog();
+        QVERIFY(d->Opened);
+        f->exec(QStringLiteral("UPDATE SY_OpenOrder SET %1 WHERE vouCode = 'KD1'").arg(closing));
+        d->edtItemCode->setText(QStringLiteral("A10"));
+        QTest::keyClick(d->edtItemCode, Qt::Key_Return);
+        QCOMPARE(boxes.lastText(), db::bills::closedMessage());
+        QCOMPARE(lines(), QStringList());
+    }
+
     void aSettledLineTakesOnlyARemark_data()
     {
         QTest::addColumn<QString>("button");

@@ -254,7 +254,7 @@ private Q_SLOTS:
                  message.isEmpty() ? level : QStringLiteral("A"));
     }
 
-    // The reset frees only partners whose bill is gone from the board; vouCode stays.
+    // The reset frees only partners whose bill is gone from the board; freed, they name no bill.
     void reset()
     {
         addBill("B1", "K1", "n");      // open
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QStringList rows;
         while (q.next())
             rows << db::value::trimmed(q.value(0)) + u'|' + db::value::trimmed(q.value(1)) + u'|' + db::value::trimmed(q.value(2));
-        QCOMPARE(rows, (QStringList{"P2|ZY|B1", "P3|KX|B2", "P6|KX|B3", "P8|KX|B3"}));
+        QCOMPARE(rows, (QStringList{"P2|ZY|B1", "P3|KX|", "P6|KX|", "P8|KX|"}));
         QCOMPARE(sparring::resetPartners(db()), 0);
     }
 

@@ -1,0 +1,421 @@
+#include "BillingRows.h"
+#include "DeskClub.h"
+#include "QuickCheckoutRows.h"
+#include "database/Bills.h"
+#include "database/Checkout.h"
+#include "database/Sparring.h"
+#include "database/desk/DeskChanges.h"
+#include "database/desk/EntryWrites.h"
+#include "database/desk/LineChanges.h"
+#include "database/desk/OrderLineBuilder.h"
+#include "database/desk/QuickCheckout.h"
+#include "database/desk/WristbandBoard.h"
+#include "database/desk/WristbandOpening.h"
+#include "database/OrderLines.h"
+#include "database/services/VenueDesk.h"
+#include "tests/support/TestMain.h"
+
+#include <QtTest>
+
+namespace {
+
+using db::Money;
+namespace co = db::checkout;
+using Club = SettleRows<DeskClub>;
+
+const QString kAdmin = QStringLiteral("admin");
+
+QList<co::Payment> cash(const char *amount)
+{
+    return {co::Payment{QStringLiteral("Cash"), *Money::parse(QLatin1String(amount))}};
+}
+
+// The line builder of a desk on a bill, as the ordering dialog has it.
+db::orderlines::TOrderLineBuilder builder(const db::Database &db, const QString &bill, const QString &machine)
+{
+    db::orderlines::OrderLineContext ctx;
+    ctx.db = db;
+    ctx.billCode = bill;
+    ctx.machine = machine;
+    ctx.user = kAdmin;
+    ctx.storeCode = QStringLiteral("S1");
+    ctx.now = [] { return QDateTime(QDate(2026, 1, 5), QTime(18, 30)); };
+    return db::orderlines::TOrderLineBuilder(ctx);
+}
+
+// The answer of a reverse of checkout number on bill.
+QString reverse(const db::Database &db, const QString &number, const QString &bill)
+{
+    const db::proc::ResultSet answer = db::proc::pro_TheCheckOut(db, number, bill, QString(), db::workstationName(), QString(), kAdmin);
+    return db::value::trimmed(answer.first());
+}
+
+// A short wait on a row another desk holds, so that a desk that would wait fails instead.
+void waitBriefly(const db::Database &db)
+{
+    if (db.engine() == db::Engine::PostgreSQL)
+        db.run(QStringLiteral("SET lock_timeout = '300ms'"));
+    else
+        db.run(QStringLiteral("PRAGMA busy_timeout = 300"));
+}
+
+} // namespace
+
+// Sequences of front-desk operations, at one desk and at two, each through the real writers:
+// a bill no longer open takes no line, a resource is freed only by the bill that holds it, a
+// save re-checks the group it was summed for, and a reverse undoes what its checkout did.
+class tst_desksequences : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ZUR_INIT_ENGINE(); }
+
+    // A card-mode group owing nothing lets one guest out; his wristband goes to a new guest.
+    // The group's later checkout leaves that wristband to the new guest and does not continue it.
+    void letOutWristbandStaysWithTheNewGuest()
+    {
+        Club c;
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QStringLiteral("G"), true);
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"), QString(), QStringLiteral("G"));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD2"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W2'")), QStringLiteral("KX"));
+        const db::spkd::Opening next = db::spkd::openBands(c.db(), {c.machine, QString(), kAdmin, QDate(2026, 1, 5)},
+                                                           {{QStringLiteral("W2"), QString()}}, QStringLiteral("W2"), std::nullopt,
+                                                           QString(), QDateTime(QDate(2026, 1, 5), QTime(18, 0)));
+        QVERIFY(next.ok());
+        QVERIFY(builder(c.db(), QStringLiteral("KD1"), c.machine).AddLine(QStringLiteral("P1"), Money::fromWhole(1)));
+
+        // The continuation of the let-out guest's wristband is refused, nothing written.
+        co::Request continued = c.request({QStringLiteral("KD1"), QStringLiteral("KD2")}, Money::fromWhole(20), cash("20"),
+                                          QStringLiteral("G"));
+        continued.continuedBills = {QStringLiteral("KD2")};
+        try {
+            co::save(c.db(), continued);
+            QFAIL("the worn wristband was continued");
+        } catch (const co::Refusal &r) {
+            QCOMPARE(r.userMessage(), co::continuationTakenMessage(QStringLiteral("W2")));
+        }
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 0);
+
+        co::save(c.db(), c.request({QStringLiteral("KD1"), QStringLiteral("KD2")}, Money::fromWhole(20), cash("20"), QStringLiteral("G")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W2'")), QStringLiteral("ZY"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE ShouPaiCode = 'W2' AND ") + db::bills::openBill()), 1);
+        QVERIFY(db::bills::isOpen(c.db(), next.lastBill()));
+    }
+
+    // A line is refused on a bill that another desk settled, let out or cancelled meanwhile.
+    void lineOnClosedBill_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("settled at another desk") << QStringLiteral("settle");
+        QTest::newRow("swiped out at the exit") << QStringLiteral("leave");
+        QTest::newRow("cancelled at the board") << QStringLiteral("cancel");
+    }
+    void lineOnClosedBill()
+    {
+        QFETCH(QString, closing);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
+        if (closing == u"settle") {
+            c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+            co::Request r = c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20"));
+            r.machine = QStringLiteral("DeskB");
+            co::save(other, r);
+        } else if (closing == u"leave") {
+            QCOMPARE(co::endVisit(other, QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        } else {
+            QCOMPARE(db::wristbandboard::cancelBill(other, {QStringLiteral("KD1"), QStringLiteral("W1"), QString(), kAdmin,
+                                                            QDateTime(QDate(2026, 1, 5), QTime(18, 0))},
+                                                    {}),
+                     QString());
+        }
+        const int lines = c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail"));
+        try {
+            builder(c.db(), QStringLiteral("KD1"), c.machine).AddLine(QStringLiteral("P1"), Money::fromWhole(1));
+            QFAIL("a line was added to a closed bill");
+        } catch (const db::bills::NotOpen &refusal) {
+            QCOMPARE(refusal.userMessage(), db::bills::closedMessage());
+        }
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail")), lines);
+    }
+
+    // The desk's other writers refuse a bill whose member swiped out meanwhile, nothing written.
+    void writersRefuseALetOutBill_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("deposit") << QStringLiteral("deposit");
+        QTest::newRow("locker rental") << QStringLiteral("rental");
+        QTest::newRow("wristband change") << QStringLiteral("wristband");
+        QTest::newRow("merge") << QStringLiteral("merge");
+    }
+    void writersRefuseALetOutBill()
+    {
+        QFETCH(QString, writer);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"));
+        c.exec(QStringLiteral("UPDATE Bas_ShouPai SET Status = 'KX' WHERE ShouPaiCode = 'W3'"));
+        QCOMPARE(co::endVisit(c.database->connect(QStringLiteral("Exit")), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free),
+                 co::VisitEnd::Ended);
+        const db::desk::Writer desk{kAdmin, c.machine, QString()};
+        const QString before = c.text(QStringLiteral("SELECT ShouPaiCode || '|' || ChuWuGuiCode || '|' || COALESCE(MergevouCode, '') "
+                                                     "FROM SY_OpenOrder WHERE vouCode = 'KD1'"));
+        try {
+            if (writer == u"deposit") {
+                db::desk::saveDeposit(c.db(), QStringLiteral("KD1"), {{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(50)}},
+                                      QString(), desk);
+            } else if (writer == u"rental") {
+                db::desk::Rental rental;
+                rental.vouCode = QStringLiteral("CW9");
+                rental.billCode = QStringLiteral("KD1");
+                rental.lockerCode = QStringLiteral("G1");
+                rental.cardCode = QStringLiteral("C1");
+                rental.hireType = QStringLiteral("LZ");
+                db::desk::saveRental(c.db(), rental, desk);
+            } else if (writer == u"wristband") {
+                db::desk::changeWristband(c.db(), QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("W3"));
+            } else {
+                db::desk::mergeBills(c.db(), QStringLiteral("KD2"), QString(),
+                                     {{QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("无")}}, c.machine);
+            }
+            QFAIL("a let-out bill was changed");
+        } catch (const db::desk::DeskRefusal &) {
+        }
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita")) + c.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu")), 0);
+        QCOMPARE(c.text(QStringLiteral("SELECT ShouPaiCode || '|' || ChuWuGuiCode || '|' || COALESCE(MergevouCode, '') "
+                                       "FROM SY_OpenOrder WHERE vouCode = 'KD1'")),
+                 before);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W3'")), QStringLiteral("KX"));
+    }
+
+    // A leave page leaves alone a bill another desk holds open, and says so; the exit's own
+    // leave (no workstation named) goes on.
+    void leaveRespectsADeskHoldingTheBill()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        QVERIFY(db::bills::lockBill(c.db(), QStringLiteral("KD1"), {kAdmin, QStringLiteral("DeskB")}));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free, false, c.machine), co::VisitEnd::Locked);
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free, false, QStringLiteral("DeskB")),
+                 co::VisitEnd::Ended);
+    }
+
+    // The ordering dialog's edits of a line refuse once another desk has settled its bill.
+    void lineEditOnSettledBill_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("cancel") << QStringLiteral("cancel");
+        QTest::newRow("price") << QStringLiteral("price");
+        QTest::newRow("quantity") << QStringLiteral("quantity");
+    }
+    void lineEditOnSettledBill()
+    {
+        QFETCH(QString, edit);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const std::optional<db::itemxd::Line> line = db::itemxd::readLine(c.db(), QStringLiteral("XD01"));
+        QVERIFY(line);
+        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
+        co::save(other, c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        const QDateTime at(QDate(2026, 1, 5), QTime(19, 30));
+        try {
+            if (edit == u"cancel")
+                db::itemxd::cancelLine(c.db(), *line, kAdmin, QString(), at);
+            else if (edit == u"price")
+                db::itemxd::setPrice(c.db(), *line, Money::fromWhole(5), kAdmin, at);
+            else
+                db::itemxd::setNumber(c.db(), *line, Money::fromWhole(3), kAdmin, at);
+            QFAIL("a settled line was changed");
+        } catch (const db::bills::NotOpen &refusal) {
+            QCOMPARE(refusal.userMessage(), db::itemxd::settledMessage());
+        }
+        QCOMPARE(c.text(QStringLiteral("SELECT isCancel FROM SY_OrderDetail WHERE kvouCode = 'XD01'")), QStringLiteral("n"));
+        QCOMPARE(c.money(QStringLiteral("SELECT MoneyTotal FROM SY_OrderDetail WHERE kvouCode = 'XD01'")), Money::fromWhole(20));
+    }
+
+    // A desk sums a single bill; another desk merges it into a group before the save. The save
+    // refuses, and the group's own checkout then settles every bill of it.
+    void mergeBeforeSave()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        c.line(QStringLiteral("XD02"), QStringLiteral("KD2"), QStringLiteral("P1"), "20");
+        const co::Request alone = c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20"));
+        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
+        const QString group = db::desk::mergeBills(other, QStringLiteral("KD2"), QString(),
+                                                   {{QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("无")}},
+                                                   QStringLiteral("DeskB"));
+        try {
+            co::save(c.db(), alone);
+            QFAIL("a bill merged meanwhile was settled alone");
+        } catch (const co::Refusal &r) {
+            QCOMPARE(r.userMessage(), co::changedMessage());
+        }
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 0);
+        co::save(c.db(), c.request({QStringLiteral("KD1"), QStringLiteral("KD2")}, Money::fromWhole(40), cash("40"), group));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE isCheckOut = 'y' AND ckvouCode IS NOT NULL")), 2);
+    }
+
+    // A desk adds a line while another desk's save is between its last check and its commit:
+    // the line waits for the save (and is refused after it), never lands unpaid on the settled bill.
+    void lineDuringSave()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
+        waitBriefly(other);
+        co::Request r = c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20"));
+        bool tried = false;
+        r.afterStep = [&](const QString &step) {
+            if (step != u"stamps")
+                return;
+            tried = true;
+            QVERIFY_THROWS_EXCEPTION(db::DbError, builder(other, QStringLiteral("KD1"), QStringLiteral("DeskB"))
+                                                      .AddLine(QStringLiteral("P1"), Money::fromWhole(1)));
+        };
+        co::save(c.db(), r);
+        QVERIFY(tried);
+        QVERIFY_THROWS_EXCEPTION(db::bills::NotOpen, builder(other, QStringLiteral("KD1"), QStringLiteral("DeskB"))
+                                                         .AddLine(QStringLiteral("P1"), Money::fromWhole(1)));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE COALESCE(isCheckOut, 'n') = 'n'")), 0);
+    }
+
+    // A member settles without leaving, then swipes out (his locker freed for the next member):
+    // the reverse does not bring him back in, and refuses saying why.
+    void reverseAfterTheGuestLeft()
+    {
+        Club c;
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const QString number = co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("KX"));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("手牌[W1]的客人已离场,不能反结账!"));
+        QCOMPARE(c.text(QStringLiteral("SELECT isLC || isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("yy"));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 1);
+    }
+
+    // A group settled with a bill let out before: the reverse reopens the group's bills, the
+    // let-out bill stays out (its wristband is not taken back), and the next checkout settles all.
+    void reverseKeepsAGuestLetOutBefore()
+    {
+        Club c;
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QStringLiteral("G"), true);
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"), QString(), QStringLiteral("G"));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD2"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const QStringList both{QStringLiteral("KD1"), QStringLiteral("KD2")};
+        const QString number = co::save(c.db(), c.request(both, Money::fromWhole(20), cash("20"), QStringLiteral("G")));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
+        QCOMPARE(c.text(QStringLiteral("SELECT isLC || isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("nn"));
+        QCOMPARE(c.text(QStringLiteral("SELECT isLC || isCheckOut || COALESCE(ckvouCode, '') FROM SY_OpenOrder WHERE vouCode = 'KD2'")),
+                 QStringLiteral("yy"));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W2'")), QStringLiteral("KX"));
+        co::save(c.db(), c.request(both, Money::fromWhole(20), cash("20"), QStringLiteral("G")));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE COALESCE(ckvouCode, '') <> ''")), 2);
+    }
+
+    // A venue or a partner freed by a board's reset names no bill: a later reverse of the
+    // checkout that freed it first takes it back.
+    void resetFreesTheHolder_data()
+    {
+        QTest::addColumn<QString>("resource");
+        QTest::newRow("venue board") << QStringLiteral("venue");
+        QTest::newRow("sparring board") << QStringLiteral("partner");
+    }
+    void resetFreesTheHolder()
+    {
+        QFETCH(QString, resource);
+        Club c;
+        const bool venue = resource == u"venue";
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const std::optional<db::itemxd::Line> line = db::itemxd::readLine(c.db(), QStringLiteral("XD01"));
+        if (venue)
+            QVERIFY(db::orderlines::takeVenue(c.db(), QStringLiteral("V1"), QStringLiteral("KD1"), QString()));
+        else
+            QVERIFY(db::itemxd::setPartner(c.db(), *line, QStringLiteral("P1")));
+        const QString number = co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        // A bill that took the resource since, then settled by a leave that freed nothing of it.
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"), QStringLiteral("J1"));
+        c.line(QStringLiteral("XD02"), QStringLiteral("KD2"), QStringLiteral("P1"), "20");
+        if (venue) {
+            QVERIFY(db::orderlines::takeVenue(c.db(), QStringLiteral("V1"), QStringLiteral("KD2"), QString()));
+            c.exec(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y' WHERE vouCode = 'KD2'"));
+            QCOMPARE(db::venues::resetVenues(c.db()), 1);
+        } else {
+            QVERIFY(db::itemxd::setPartner(c.db(), *db::itemxd::readLine(c.db(), QStringLiteral("XD02")), QStringLiteral("P1")));
+            c.exec(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y' WHERE vouCode = 'KD2'"));
+            QCOMPARE(db::sparring::resetPartners(c.db()), 1);
+        }
+        QCOMPARE(venue ? c.text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = 'V1'"))
+                       : c.text(QStringLiteral("SELECT plStatus || '|' || COALESCE(vouCode, '') FROM HR_Personnel WHERE pnl = 'P1'")),
+                 QStringLiteral("KX|"));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
+        QCOMPARE(venue ? c.text(QStringLiteral("SELECT COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = 'V1'"))
+                       : c.text(QStringLiteral("SELECT COALESCE(vouCode, '') FROM HR_Personnel WHERE pnl = 'P1'")),
+                 QStringLiteral("KD1"));
+    }
+
+    // A cancelled line gives its sparring partner back; the board's cancel of a bill gives back
+    // the venue it holds.
+    void cancelsGiveBack()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        QVERIFY(db::itemxd::setPartner(c.db(), *db::itemxd::readLine(c.db(), QStringLiteral("XD01")), QStringLiteral("P1")));
+        db::itemxd::cancelLine(c.db(), *db::itemxd::readLine(c.db(), QStringLiteral("XD01")), kAdmin, QString(),
+                               QDateTime(QDate(2026, 1, 5), QTime(18, 0)));
+        QCOMPARE(c.text(QStringLiteral("SELECT plStatus || '|' || COALESCE(vouCode, '') FROM HR_Personnel WHERE pnl = 'P1'")),
+                 QStringLiteral("KX|"));
+
+        QVERIFY(db::orderlines::takeVenue(c.db(), QStringLiteral("V1"), QStringLiteral("KD1"), QString()));
+        QCOMPARE(db::wristbandboard::cancelBill(c.db(), {QStringLiteral("KD1"), QStringLiteral("W1"), QString(), kAdmin,
+                                                         QDateTime(QDate(2026, 1, 5), QTime(18, 5))},
+                                                {}),
+                 QString());
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = 'V1'")),
+                 QStringLiteral("KX|"));
+    }
+
+    // A count card's quick checkout is reversed and its entry then cancelled: the count comes
+    // back once (10 stays 10).
+    void quickCheckoutReversedThenCancelled()
+    {
+        QuickCheckoutRows<DeskClub> c;
+        c.card(QStringLiteral("J1"), QStringLiteral("2"), "0", "10");
+        db::checkin::EntryPlan plan;
+        plan.cardCode = QStringLiteral("J1");
+        plan.counts = 1;
+        plan.user = kAdmin;
+        plan.machine = db::workstationName();
+        plan.today = QDate(2026, 1, 5);
+        plan.now = QDateTime(QDate(2026, 1, 5), QTime(10, 0));
+        plan.quickCheckoutNumber = QStringLiteral("JZQ1");
+        const db::checkin::QuickCheckout done = db::checkin::runQuickCheckout(c.db(), plan);
+        QCOMPARE(done.result, db::checkin::QuickCheckout::Result::CheckedOut);
+        QCOMPARE(c.money(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = 'J1'")), Money::fromWhole(9));
+        QCOMPARE(reverse(c.db(), QStringLiteral("JZQ1"), done.bill), QStringLiteral("反结账成功!"));
+        QCOMPARE(c.money(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = 'J1'")), Money::fromWhole(10));
+        const QString line = c.text(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ?"), {done.bill});
+        db::itemxd::cancelLine(c.db(), *db::itemxd::readLine(c.db(), line), kAdmin, QString(), plan.now.addSecs(60));
+        db::checkin::cancelEntry(c.db(), {done.bill, kAdmin, QString(), QString(), plan.now.addSecs(120)}, {});
+        QCOMPARE(c.money(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = 'J1'")), Money::fromWhole(10));
+    }
+};
+
+ZUR_TEST_MAIN(tst_desksequences)
+#include "tst_desksequences.moc"
