@@ -193,8 +193,10 @@ void checkCheckouts(const Database &db, InvariantReport &report, Failures &out)
     };
     each(QStringLiteral("SELECT opvouCode, COUNT(*) FROM SY_CheckOrder WHERE %1 GROUP BY opvouCode HAVING COUNT(*) > 1").arg(settled),
          QStringLiteral("开单[%1]: 结账 %2 次"));
+    // A leave marks a bill settled without a checkout; any other settled bill names its checkout.
     each(QStringLiteral("SELECT o.vouCode, o.ckvouCode FROM SY_OpenOrder o WHERE o.isCheckOut = 'y' AND NOT EXISTS"
-                        " (SELECT 1 FROM SY_CheckOrder c WHERE c.vouCode = o.ckvouCode)"),
+                        " (SELECT 1 FROM SY_CheckOrder c WHERE c.vouCode = o.ckvouCode)"
+                        " AND (COALESCE(o.ckvouCode, '') <> '' OR COALESCE(o.isLC, 'n') <> 'y')"),
          QStringLiteral("开单[%1]: 已结账, 结账单[%2]不存在"));
     each(QStringLiteral("SELECT d.kvouCode, d.ckvouCode FROM SY_OrderDetail d WHERE d.isCheckOut = 'y' AND NOT EXISTS"
                         " (SELECT 1 FROM SY_CheckOrder c WHERE c.vouCode = d.ckvouCode)"),

@@ -41,7 +41,12 @@ private Q_SLOTS:
         DeskRun run({quint32(seed), steps, desks});
         const bool held = run.run();
         qInfo().noquote() << "steps" << run.stepsTaken() << "|" << run.tally();
-        QVERIFY2(held, qPrintable(run.failure()));
+        if (!held) {
+            // The whole step list, line by line: a test message would be cut.
+            for (const QString &line : run.failure().split(u'\n'))
+                qInfo().noquote() << line;
+        }
+        QVERIFY2(held, qPrintable(run.failure().section(u'\n', 0, 3)));
     }
 };
 
