@@ -3,8 +3,9 @@
 #   scripts/desk-soak.sh [STEPS [DESKS [SEED]]]     (defaults 100000, 4, 1)
 # runs STEPS steps at DESKS desks, in runs of ZUR_DESK_CHUNK steps (default 2000, each on a
 # fresh club) with the seeds SEED, SEED+1, ..., on the engine ZUR_TEST_ENGINE (sqlite; postgres
-# with the ZUR_TEST_PG_* variables of a running server). A failed run prints its replay line
-# and broken invariants; the last line is the figure: steps, desks, seconds, failures.
+# with the ZUR_TEST_PG_* variables of a running server); ZUR_DESK_WITHOUT leaves operations
+# out. A failed run prints its replay line and broken invariants; the last line is the
+# figure: steps, desks, seconds, failures.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}

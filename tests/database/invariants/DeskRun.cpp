@@ -75,6 +75,7 @@ DeskRun::DeskRun(const Options &options)
         {"coaching", 2, op(&DeskRun::coaching)},
         {"course-booking", 2, op(&DeskRun::courseBooking)},
     };
+    m_operations.removeIf([&](const Entry &e) { return options.without.contains(QString::fromLatin1(e.name)); });
 }
 
 int DeskRun::pick(int from, int to)
@@ -780,13 +781,15 @@ bool DeskRun::run()
         m_log << QStringLiteral("%1 desk%2 %3: %4").arg(step).arg(desk.index + 1).arg(name, what);
         const QString broken = what.startsWith(QStringLiteral("DATABASE ERROR")) ? what : invariantFailures();
         if (!broken.isEmpty()) {
+            const QString without = m_options.without.isEmpty() ? QString()
+                                                                : QStringLiteral(" ZUR_DESK_WITHOUT=") + m_options.without.join(u',');
             m_failure = QStringLiteral("seed %1, desks %2: after step %3 of %4:\n%5\nsteps (replay with ZUR_DESK_SEED=%1 ZUR_DESK_STEPS=%3 "
-                                       "ZUR_DESK_DESKS=%2):\n%6")
+                                       "ZUR_DESK_DESKS=%2%6):\n%7")
                             .arg(m_options.seed)
                             .arg(m_options.desks)
                             .arg(step)
                             .arg(m_options.steps)
-                            .arg(broken, m_log.join(u'\n'));
+                            .arg(broken, without, m_log.join(u'\n'));
             return false;
         }
     }

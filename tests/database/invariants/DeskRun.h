@@ -22,6 +22,7 @@ public:
         quint32 seed = 1;
         int steps = 300;
         int desks = 4;
+        QStringList without;  // operations left out (their names as the step list shows them)
     };
     explicit DeskRun(const Options &options);
 

@@ -6,7 +6,8 @@
 // The front desk under random sequences of operations at several desks (DeskRun.h): after
 // every step the club's invariants hold. The suite's run takes a few seeds of a few hundred
 // steps; ZUR_DESK_SEED, ZUR_DESK_STEPS and ZUR_DESK_DESKS replay one run (a failure prints
-// them), and scripts/desk-soak.sh runs long ones.
+// them), ZUR_DESK_WITHOUT leaves operations out (names separated by commas, as the step list
+// shows them), and scripts/desk-soak.sh runs long ones.
 class tst_deskrandom : public QObject {
     Q_OBJECT
 
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QFETCH(int, seed);
         QFETCH(int, steps);
         QFETCH(int, desks);
-        DeskRun run({quint32(seed), steps, desks});
+        DeskRun run({quint32(seed), steps, desks, qEnvironmentVariable("ZUR_DESK_WITHOUT").split(u',', Qt::SkipEmptyParts)});
         const bool held = run.run();
         qInfo().noquote() << "steps" << run.stepsTaken() << "|" << run.tally();
         if (!held) {
