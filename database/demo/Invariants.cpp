@@ -27,6 +27,19 @@ struct Failures {
     }
 };
 
+// Each row of the query is one failure, worded by the format from its columns in order.
+void eachRow(const Database &db, const QString &sql, const QString &format, Failures &out)
+{
+    QSqlQuery r = db.run(sql);
+    const int columns = r.record().count();
+    while (r.next()) {
+        QString line = format;
+        for (int i = 0; i < columns; ++i)
+            line = line.arg(value::trimmed(r.value(i)));
+        out.add(line);
+    }
+}
+
 // One group of a journal row: before, change, after.
 struct Group {
     Money before, change, after;
@@ -73,8 +86,6 @@ void checkCard(const QString &card, const QList<JournalRow> &rows, const std::op
                         .arg(card, QString::fromUtf8(kGroupNames[g]), (*held)[g].toString(4), running.toString(4)));
     }
 }
-
-void eachRow(const Database &db, const QString &sql, const QString &format, Failures &out);
 
 void checkCards(const Database &db, InvariantReport &report, Failures &out)
 {
@@ -186,11 +197,7 @@ void checkCheckouts(const Database &db, InvariantReport &report, Failures &out)
         if (amount != payments)
             out.add(QStringLiteral("结账[%1]: 应收 %2, 结账方式合计 %3").arg(number, amount.toString(4), payments.toString(4)));
     }
-    const auto each = [&](const QString &sql, const QString &format) {
-        QSqlQuery r = db.run(sql);
-        while (r.next())
-            out.add(format.arg(value::text(r.value(0)), value::text(r.value(1))));
-    };
+    const auto each = [&](const QString &sql, const QString &format) { eachRow(db, sql, format, out); };
     each(QStringLiteral("SELECT opvouCode, COUNT(*) FROM SY_CheckOrder WHERE %1 GROUP BY opvouCode HAVING COUNT(*) > 1").arg(settled),
          QStringLiteral("开单[%1]: 结账 %2 次"));
     // A leave marks a bill settled without a checkout; any other settled bill names its checkout.
@@ -211,19 +218,6 @@ void checkCheckouts(const Database &db, InvariantReport &report, Failures &out)
                         "AND y.isCheckout = 'y')")
              .arg(settled),
          QStringLiteral("结账[%1]: 押金 %2 不等于其结算的押金"));
-}
-
-// Each row of the query is one failure, worded by the format from its columns in order.
-void eachRow(const Database &db, const QString &sql, const QString &format, Failures &out)
-{
-    QSqlQuery r = db.run(sql);
-    const int columns = r.record().count();
-    while (r.next()) {
-        QString line = format;
-        for (int i = 0; i < columns; ++i)
-            line = line.arg(value::trimmed(r.value(i)));
-        out.add(line);
-    }
 }
 
 // The states of a bill, as conditions on alias o (a missing flag counts as "n").
