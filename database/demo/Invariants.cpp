@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 
 #include <array>
 
@@ -237,6 +238,18 @@ QString isFree(const char *r, const char *status)
     return QStringLiteral("COALESCE(%1.%2, 'KX') IN ('KX', '')").arg(QLatin1String(r), QLatin1String(status));
 }
 
+// Two open holders of one resource: two rows of table that name the same code in column and
+// both hold it (holding: the condition on a row's alias).
+void sharedHolders(const Database &db, const char *table, const char *column, const std::function<QString(const char *)> &holding,
+                   const QString &format, Failures &out)
+{
+    eachRow(db,
+            QStringLiteral("SELECT a.%2, a.vouCode, b.vouCode FROM %1 a JOIN %1 b ON b.%2 = a.%2 AND b.vouCode > a.vouCode "
+                           "WHERE COALESCE(a.%2, '') <> '' AND %3 AND %4")
+                .arg(QLatin1String(table), QLatin1String(column), holding("a"), holding("b")),
+            format, out);
+}
+
 // Who holds a resource: a held one names its holder, which names it back and is still open;
 // a free one names nobody and no open holder names it; no two open holders share one.
 void checkResources(const Database &db, Failures &out)
@@ -252,12 +265,7 @@ void checkResources(const Database &db, Failures &out)
                            "WHERE %1 AND %2")
                 .arg(isFree("s", "Status"), onBoard("o")),
             QStringLiteral("手牌[%1]: 空闲, 未结开单[%2]仍戴此手牌"), out);
-    eachRow(db,
-            QStringLiteral("SELECT a.ShouPaiCode, a.vouCode, b.vouCode FROM SY_OpenOrder a JOIN SY_OpenOrder b "
-                           "ON b.ShouPaiCode = a.ShouPaiCode AND b.vouCode > a.vouCode WHERE COALESCE(a.ShouPaiCode, '') <> '' "
-                           "AND %1 AND %2")
-                .arg(onBoard("a"), onBoard("b")),
-            QStringLiteral("手牌[%1]: 未结开单[%2]与[%3]同戴一牌"), out);
+    sharedHolders(db, "SY_OpenOrder", "ShouPaiCode", onBoard, QStringLiteral("手牌[%1]: 未结开单[%2]与[%3]同戴一牌"), out);
 
     // Lockers: held by a running hire, or by the bill in vouCode while its guest is inside and
     // the bill names the locker.
@@ -283,17 +291,9 @@ void checkResources(const Database &db, Failures &out)
                            "WHERE %1 AND %2 AND %3")
                 .arg(isFree("g", "Status"), onBoard("o"), inside("o")),
             QStringLiteral("储物柜[%1]: 空闲, 未结开单[%2]仍记此柜"), out);
-    eachRow(db,
-            QStringLiteral("SELECT a.ChuWuGuiCode, a.vouCode, b.vouCode FROM SY_ChuWu a JOIN SY_ChuWu b "
-                           "ON b.ChuWuGuiCode = a.ChuWuGuiCode AND b.vouCode > a.vouCode WHERE %1 AND %2")
-                .arg(openHire("a"), openHire("b")),
-            QStringLiteral("储物柜[%1]: 租用[%2]与[%3]同时未结束"), out);
-    eachRow(db,
-            QStringLiteral("SELECT a.ChuWuGuiCode, a.vouCode, b.vouCode FROM SY_OpenOrder a JOIN SY_OpenOrder b "
-                           "ON b.ChuWuGuiCode = a.ChuWuGuiCode AND b.vouCode > a.vouCode WHERE COALESCE(a.ChuWuGuiCode, '') <> '' "
-                           "AND %1 AND %2 AND %3 AND %4")
-                .arg(onBoard("a"), inside("a"), onBoard("b"), inside("b")),
-            QStringLiteral("储物柜[%1]: 未结开单[%2]与[%3]同记一柜"), out);
+    sharedHolders(db, "SY_ChuWu", "ChuWuGuiCode", openHire, QStringLiteral("储物柜[%1]: 租用[%2]与[%3]同时未结束"), out);
+    sharedHolders(db, "SY_OpenOrder", "ChuWuGuiCode", [](const char *o) -> QString { return onBoard(o) + QStringLiteral(" AND ") + inside(o); },
+                  QStringLiteral("储物柜[%1]: 未结开单[%2]与[%3]同记一柜"), out);
 
     // Venues: held ("ZY") by the bill on the board in vouCode that names the venue, on itself
     // or on one of its lines.
@@ -312,12 +312,7 @@ void checkResources(const Database &db, Failures &out)
                            "WHERE %1 AND %2")
                 .arg(isFree("v", "Status"), onBoard("o")),
             QStringLiteral("场地[%1]: 空闲, 未结开单[%2]仍记此场地"), out);
-    eachRow(db,
-            QStringLiteral("SELECT a.ChangDiCode, a.vouCode, b.vouCode FROM SY_OpenOrder a JOIN SY_OpenOrder b "
-                           "ON b.ChangDiCode = a.ChangDiCode AND b.vouCode > a.vouCode WHERE COALESCE(a.ChangDiCode, '') <> '' "
-                           "AND %1 AND %2")
-                .arg(onBoard("a"), onBoard("b")),
-            QStringLiteral("场地[%1]: 未结开单[%2]与[%3]同记一场地"), out);
+    sharedHolders(db, "SY_OpenOrder", "ChangDiCode", onBoard, QStringLiteral("场地[%1]: 未结开单[%2]与[%3]同记一场地"), out);
 
     // Sparring partners: held ("ZY") by the bill on the board in vouCode, on an unpaid line
     // that names the partner.
