@@ -4,7 +4,7 @@
 # runs STEPS steps at DESKS desks, in runs of ZUR_DESK_CHUNK steps (default 2000, each on a
 # fresh club) with the seeds SEED, SEED+1, ..., on the engine ZUR_TEST_ENGINE (sqlite; postgres
 # with the ZUR_TEST_PG_* variables of a running server); ZUR_DESK_WITHOUT leaves operations
-# out. A failed run prints its replay line and broken invariants; the last line is the
+# out, ZUR_DESK_CHECK_EVERY=n checks the invariants after every n-th step only. A failed run prints its replay line and broken invariants; the last line is the
 # figure: steps, desks, seconds, failures.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

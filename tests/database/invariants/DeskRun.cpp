@@ -779,7 +779,8 @@ bool DeskRun::run()
             what = QStringLiteral("DATABASE ERROR: ") + e.technical();
         }
         m_log << QStringLiteral("%1 desk%2 %3: %4").arg(step).arg(desk.index + 1).arg(name, what);
-        const QString broken = what.startsWith(QStringLiteral("DATABASE ERROR")) ? what : invariantFailures();
+        const bool check = step % std::max(m_options.checkEvery, 1) == 0 || step == m_options.steps;
+        const QString broken = what.startsWith(QStringLiteral("DATABASE ERROR")) ? what : check ? invariantFailures() : QString();
         if (!broken.isEmpty()) {
             const QString without = m_options.without.isEmpty() ? QString()
                                                                 : QStringLiteral(" ZUR_DESK_WITHOUT=") + m_options.without.join(u',');

@@ -23,6 +23,7 @@ public:
         int steps = 300;
         int desks = 4;
         QStringList without;  // operations left out (their names as the step list shows them)
+        int checkEvery = 1;   // the invariants after every n-th step (and the last)
     };
     explicit DeskRun(const Options &options);
 

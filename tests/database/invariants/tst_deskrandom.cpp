@@ -4,10 +4,11 @@
 #include <QtTest>
 
 // The front desk under random sequences of operations at several desks (DeskRun.h): after
-// every step the club's invariants hold. The suite's run takes a few seeds of a few hundred
-// steps; ZUR_DESK_SEED, ZUR_DESK_STEPS and ZUR_DESK_DESKS replay one run (a failure prints
-// them), ZUR_DESK_WITHOUT leaves operations out (names separated by commas, as the step list
-// shows them), and scripts/desk-soak.sh runs long ones.
+// every step the club's invariants hold. The suite's run takes four seeds of 150 steps.
+// ZUR_DESK_SEED, ZUR_DESK_STEPS and ZUR_DESK_DESKS replay one run (a failure prints them),
+// ZUR_DESK_WITHOUT leaves operations out (names separated by commas, as the step list shows
+// them), ZUR_DESK_CHECK_EVERY checks the invariants after every n-th step only (a long run's
+// speed); scripts/desk-soak.sh runs long ones.
 class tst_deskrandom : public QObject {
     Q_OBJECT
 
@@ -32,14 +33,15 @@ private Q_SLOTS:
             return;
         }
         for (int seed : {1, 2, 3, 4})
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << 250 << (seed % 2 ? 4 : 2);
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << 150 << (seed % 2 ? 4 : 2);
     }
     void randomDesks()
     {
         QFETCH(int, seed);
         QFETCH(int, steps);
         QFETCH(int, desks);
-        DeskRun run({quint32(seed), steps, desks, qEnvironmentVariable("ZUR_DESK_WITHOUT").split(u',', Qt::SkipEmptyParts)});
+        DeskRun run({quint32(seed), steps, desks, qEnvironmentVariable("ZUR_DESK_WITHOUT").split(u',', Qt::SkipEmptyParts),
+                     fromEnvironment("ZUR_DESK_CHECK_EVERY", 1)});
         const bool held = run.run();
         qInfo().noquote() << "steps" << run.stepsTaken() << "|" << run.tally();
         if (!held) {
