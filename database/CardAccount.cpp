@@ -108,6 +108,14 @@ void writeCard(const Database &db, const Movement &m, CardValues after)
     db.run(QStringLiteral("UPDATE HY_Member SET %1 WHERE CardCode = ?").arg(sets.join(QStringLiteral(", "))), params);
 }
 
+// The card's next place in its journal, taken under the card's lock: the order in which its
+// rows were written, whatever their clocks say.
+int nextJournalSequence(const Database &db, const QString &cardCode)
+{
+    return value::integer(db.scalar(QStringLiteral("SELECT COALESCE(MAX(CardSeq), 0) + 1 FROM HY_Cardio WHERE CardCode = ?"),
+                                    {cardCode}));
+}
+
 } // namespace
 
 std::optional<CardValues> lockCard(const Database &db, const QString &cardCode)
@@ -156,6 +164,7 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
         marks << expression;
     };
     add("vouCode", out.number);
+    add("CardSeq", nextJournalSequence(db, out.before.cardCode));
     if (m.businessDate)
         add("vouDate", *m.businessDate);
     else
@@ -165,12 +174,12 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
     add("CardCode", out.before.cardCode);
     add("MemberType", m.memberType);
     add("CardTypeCode", m.cardTypeCode);
-    if (m.money) {
-        add("lCardYuE", bindable(out.before.balance));
-        add("AddMoney", bindable(*m.money));
-        add("ZsMoney", bindable(m.bonus));
-        add("CardYuE", bindable(out.after.balance));
-    }
+    // The balance is the journal's figure: a movement of counts or points alone shows it too,
+    // unchanged, as a money movement of 0 would.
+    add("lCardYuE", bindable(out.before.balance));
+    add("AddMoney", bindable(m.money.value_or(Money())));
+    add("ZsMoney", bindable(m.bonus));
+    add("CardYuE", bindable(out.after.balance));
     if (m.fees) {
         add("lShipFree", bindable(m.feePaid ? out.before.feesTotal : out.before.fee));
         add("AddShipFree", bindable(*m.fees));

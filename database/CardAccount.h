@@ -47,7 +47,9 @@ enum class Total { MoneyToppedUp, MoneySpent, TimeToppedUp, TimeUsed, PointsEarn
 
 // One movement of a card. A group left unset keeps the journal's table defaults and leaves
 // the card's column alone; a group that is set writes before, change and after, and moves the
-// card's column by the change when applyToCard is set.
+// card's column by the change when applyToCard is set. The balance group is always written:
+// a movement without money shows the balance unchanged (balance, 0, balance). Each row takes
+// the card's next journal sequence (CardSeq), so the journal reads in the order of writing.
 struct Movement {
     QString kind;            // bill_no: "CZ" top-up, "ZZ" transfer, "XF" consumption, "JF" points, "TK" refund
     QString cardCode;

@@ -207,7 +207,7 @@ private Q_SLOTS:
                                                            << QStringList{"100|-30|70|0|0|0 刷卡入场扣减金额"};
         QTest::newRow("pre-issued card") << "1" << "4" << "0" << "n|0|0" << QStringList{};
         QTest::newRow("count card, one count") << "2" << "1" << "0" << "y|0|1"
-                                               << QStringList{"0|0|0|10|-1|9 刷卡入场扣减次数"};
+                                               << QStringList{"100|0|100|10|-1|9 刷卡入场扣减次数"};
         QTest::newRow("time-period card") << "3" << "1" << "0" << "n|0|0" << QStringList{};
     }
     void entries()
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(c.entries(QStringLiteral("C2")), 0);
         QCOMPARE(c.text(QStringLiteral("SELECT CancelUser FROM SY_OpenOrder WHERE CardCode = 'C2'")), QStringLiteral("admin"));
         QCOMPARE(c.journal(QStringLiteral("C2")),
-                 (QStringList{QStringLiteral("0|0|0|10|-1|9 刷卡入场扣减次数"), QStringLiteral("0|0|0|9|1|10 刷卡入场取消返还次数")}));
+                 (QStringList{QStringLiteral("100|0|100|10|-1|9 刷卡入场扣减次数"), QStringLiteral("100|0|100|9|1|10 刷卡入场取消返还次数")}));
         QCOMPARE(w->MainData->rowCount(), 0);
     }
 

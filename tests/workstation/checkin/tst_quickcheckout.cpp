@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("countMode");
         QTest::newRow("stored value") << "1" << "CzCard|30|0" << QStringList{"100|-30|70|10|0|10 快速结账支付"}
                                       << "储值卡[C1]刷卡入场,扣费[30],消费项目[游泳]!" << "30" << "1";
-        QTest::newRow("count card") << "2" << "JiCiCard|30|1" << QStringList{"0|0|0|10|-1|9 快速结账扣减次数"}
+        QTest::newRow("count card") << "2" << "JiCiCard|30|1" << QStringList{"100|0|100|10|-1|9 快速结账扣减次数"}
                                     << "计次卡[C1]刷卡入场,扣次[1],消费项目[游泳]!" << "0" << "1";
         QTest::newRow("count card, 200160 deducts nothing") << "2" << "JiCiCard|30|0" << QStringList{}
                                                             << "计次卡[C1]刷卡入场,扣次[0],消费项目[游泳]!" << "0" << "0";

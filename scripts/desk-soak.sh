@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The long run of the randomized many-desk test (tests/database/invariants/tst_deskrandom):
+#   scripts/desk-soak.sh [STEPS [DESKS [SEED]]]     (defaults 100000, 4, 1)
+# runs STEPS steps at DESKS desks, in runs of ZUR_DESK_CHUNK steps (default 2000, each on a
+# fresh club) with the seeds SEED, SEED+1, ..., on the engine ZUR_TEST_ENGINE (sqlite; postgres
+# with the ZUR_TEST_PG_* variables of a running server); ZUR_DESK_WITHOUT leaves operations
+# out, ZUR_DESK_CHECK_EVERY=n checks the invariants after every n-th step only. A failed run prints its replay line and broken invariants; the last line is the
+# figure: steps, desks, seconds, failures.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+steps=${1:-100000}
+desks=${2:-4}
+seed=${3:-1}
+chunk=${ZUR_DESK_CHUNK:-2000}
+program="$build/bin/tests_database"
+if [ ! -x "$program" ]; then
+  echo "no $program: build first (scripts/build.sh)" >&2
+  exit 2
+fi
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 ZUR_TEST_ENGINE=${ZUR_TEST_ENGINE:-sqlite}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+done_steps=0 failures=0 runs=0
+started=$SECONDS
+while [ "$done_steps" -lt "$steps" ]; do
+  n=$((steps - done_steps < chunk ? steps - done_steps : chunk))
+  if ! ZUR_DESK_SEED=$seed ZUR_DESK_STEPS=$n ZUR_DESK_DESKS=$desks "$program" tst_deskrandom randomDesks >"$log" 2>&1; then
+    failures=$((failures + 1))
+    echo "run $((runs + 1)) failed (ZUR_DESK_SEED=$seed ZUR_DESK_STEPS=$n ZUR_DESK_DESKS=$desks):"
+    grep -m 1 -A 12 'FAIL!' "$log" | grep -v '^   Loc:' | head -n 14
+  fi
+  done_steps=$((done_steps + n))
+  runs=$((runs + 1))
+  seed=$((seed + 1))
+done
+echo "steps $done_steps, desks $desks, seconds $((SECONDS - started)), failures $failures ($ZUR_TEST_ENGINE, $runs runs)"
+[ "$failures" -eq 0 ]
