@@ -43,7 +43,7 @@ class tst_statementcache : public QObject {
     {
         QSqlQuery q = c.run(QStringLiteral("SELECT count(*), COALESCE(SUM(generic_plans + custom_plans), 0) FROM pg_prepared_statements"
                                            " WHERE statement LIKE ?"),
-                            {u'%' + fragment + u'%'});
+                            {QString(u'%' + fragment + u'%')});
         q.next();
         return {db::value::integer(q.value(0)), db::value::integer(q.value(1))};
     }
