@@ -162,12 +162,13 @@ private Q_SLOTS:
         QCOMPARE(f->money(QStringLiteral("SELECT ZLMoney FROM SY_CheckOrder")), Money::fromWhole(10));
     }
 
-    // Esc in the cell puts back what the row held; F2 and Return open the editor as a digit does.
+    // Esc in the cell puts back what the row held; Return and a double-click open the editor
+    // as a digit does (F2 is the cash drawer's key here).
     void aTypedAmountIsUndoneByEscape_data()
     {
-        QTest::addColumn<int>("opening");
-        QTest::newRow("F2") << int(Qt::Key_F2);
+        QTest::addColumn<int>("opening"); // a key, or 0 for a double-click
         QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("double-click") << 0;
     }
     void aTypedAmountIsUndoneByEscape()
     {
@@ -178,7 +179,11 @@ private Q_SLOTS:
         auto *grid = dlg->findChild<common::DataGrid *>(QStringLiteral("DataGridDBTableView3"));
         grid->setFocus();
         dlg->mtmoreCheck->setCurrentRow(0);
-        QTest::keyClick(grid, Qt::Key(opening));
+        if (opening)
+            QTest::keyClick(grid, Qt::Key(opening));
+        else
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(0, grid->model()->columnCount() - 1)).center());
         QVERIFY(dlg->mtmoreCheck->isEditing());
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);
