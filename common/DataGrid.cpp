@@ -719,7 +719,14 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         return;
     }
     const int column = currentIndex().column();
-    ds->post();
+    try {
+        ds->post();
+    } catch (const std::exception &e) {
+        // The row keeps what it held; the list stays usable.
+        qCWarning(lcGrid).noquote() << objectName() << "row not posted:" << e.what();
+        ds->cancel();
+        return;
+    }
     // On to the next row (Tab, Return) or back (Shift+Tab); Return on the last row stays.
     const int step = hint == QAbstractItemDelegate::EditPreviousItem ? -1
                      : hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::SubmitModelCache ? 1

@@ -147,6 +147,7 @@ private Q_SLOTS:
             QTest::keyClick(grid, Qt::Key_Down);
         type(QStringLiteral("40"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor ends Return's edit once it has seen the key
         QVERIFY(!dlg->mtmoreCheck->isEditing());
         QCOMPARE(dlg->mtmoreCheck->row(0).money(QStringLiteral("CheckoutMoney")), Money::fromWhole(70));
         QCOMPARE(dlg->mtmoreCheck->row(onAccount).money(QStringLiteral("CheckoutMoney")), Money::fromWhole(40));
