@@ -448,6 +448,12 @@ void DataGrid::setModel(QAbstractItemModel *model)
     if (m_connected)
         disconnect(m_connected, nullptr, this, nullptr);
     QTableView::setModel(model);
+    if (model) {
+        // A reset (the rows read again, a column shown or hidden) gives every column its
+        // default width again; rows read later may be wider.
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumnsOnce, Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitColumnsOnce, Qt::UniqueConnection);
+    }
     m_connected = dataSet();
     if (m_connected) {
         connect(m_connected, &DataSet::dataChanged, this, &DataGrid::invalidateFooter);
@@ -796,16 +802,14 @@ void DataGrid::showEvent(QShowEvent *event)
 // contents grew, so that no figure or code is cut, and otherwise keeps the user's width.
 void DataGrid::fitColumnsOnce()
 {
-    if (m_fitPending || !isVisible())
-        return;
-    const DataSet *ds = dataSet();
-    if (!ds || !ds->isActive() || ds->isEditing())
+    if (m_fitPending || !isVisible() || !dataSet())
         return;
     m_fitPending = true;
-    // Once the rows are laid out in the grid's final font and style.
+    // Once the rows are read and laid out in the grid's final font and style.
     QTimer::singleShot(0, this, [this] {
         m_fitPending = false;
-        if (!model())
+        const DataSet *ds = dataSet();
+        if (!model() || !ds || !ds->isActive() || ds->isEditing())
             return;
         if (!std::exchange(m_fitted, true)) {
             sizeColumnsToContent();

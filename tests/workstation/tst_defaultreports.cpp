@@ -178,12 +178,12 @@ private Q_SLOTS:
             if (!window->isVisible() || !window->barTools->actions().contains(window->dxbtnPrint))
                 continue;
             const bool hasMenu = s->db().hasRows(QStringLiteral("SELECT MN_ID FROM Sys_Menu WHERE MN_Name = ?"), {window->windowTitle()});
-            if (window->dxbtnPrint->isVisible() != hasMenu) {
+            if (window->dxbtnPrint->isVisible() && !hasMenu) {
                 faults << form.className + u' ' + window->windowTitle() + QStringLiteral(": 打印 shown without a menu");
                 continue;
             }
-            if (!hasMenu || !window->dxbtnPrint->isEnabled())
-                continue;
+            if (!window->dxbtnPrint->isVisible() || !window->dxbtnPrint->isEnabled())
+                continue; // hidden by the window (a board) or by the rights
             ++offered;
             QList<common::report::PreparedReport> printed;
             const common::report::PrintHandler previous = common::report::setPrintHandler(

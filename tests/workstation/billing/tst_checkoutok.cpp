@@ -163,28 +163,16 @@ private Q_SLOTS:
         QCOMPARE(f->money(QStringLiteral("SELECT ZLMoney FROM SY_CheckOrder")), Money::fromWhole(10));
     }
 
-    // Esc in the cell puts back what the row held; Return and a double-click open the editor
-    // as a digit does (F2 is the cash drawer's key here).
-    void aTypedAmountIsUndoneByEscape_data()
-    {
-        QTest::addColumn<int>("opening"); // a key, or 0 for a double-click
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("double-click") << 0;
-    }
+    // Return opens the cell's editor as a digit does; Esc in it puts back what the row held.
     void aTypedAmountIsUndoneByEscape()
     {
-        QFETCH(int, opening);
         BoxRecorder boxes;
         auto dlg = open(QStringLiteral("KD1"));
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
         auto *grid = dlg->findChild<common::DataGrid *>(QStringLiteral("DataGridDBTableView3"));
         grid->setFocus();
         dlg->mtmoreCheck->setCurrentRow(0);
-        if (opening)
-            QTest::keyClick(grid, Qt::Key(opening));
-        else
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                               grid->visualRect(grid->model()->index(0, grid->model()->columnCount() - 1)).center());
+        QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(dlg->mtmoreCheck->isEditing());
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);

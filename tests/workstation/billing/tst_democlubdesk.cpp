@@ -18,6 +18,7 @@
 #include "workstation/shell/CounterSale.h"
 #include "workstation/shell/FormRegistry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -80,6 +81,11 @@ private Q_SLOTS:
             auto &ordering = dynamic_cast<TSY_ItemXDDlg &>(dialog);
             ordering.show();
             bill = ordering.VouCode;
+            // Keys reach the form's preview through the focused widget of the active window.
+            QApplication::setActiveWindow(&ordering);
+            if (!QTest::qWaitForWindowActive(&ordering))
+                return int(QDialog::Rejected);
+            ordering.edtItemCode->setFocus();
             ordering.edtItemCode->setText(drink);
             QTest::keyClick(ordering.edtItemCode, Qt::Key_Return);
             ordering.btnCheckOutClick();
