@@ -21,6 +21,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 
 Q_LOGGING_CATEGORY(lcGrid, "zur.grid")
@@ -426,6 +427,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_footer(new DataGridF
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
+    // A cell shows its value on one line ("1.00", never "1." over "00").
+    setWordWrap(false);
     verticalHeader()->hide();
     m_footer->hide();
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
@@ -445,6 +448,12 @@ void DataGrid::setModel(QAbstractItemModel *model)
     if (m_connected)
         disconnect(m_connected, nullptr, this, nullptr);
     QTableView::setModel(model);
+    if (model) {
+        // A reset (the rows read again, a column shown or hidden) gives every column its
+        // default width again; rows read later may be wider.
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumnsOnce, Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitColumnsOnce, Qt::UniqueConnection);
+    }
     m_connected = dataSet();
     if (m_connected) {
         connect(m_connected, &DataSet::dataChanged, this, &DataGrid::invalidateFooter);
@@ -512,7 +521,14 @@ QString DataGrid::computeSummary(const SummaryItem &item) const
                                     << "does not give as a number";
         return {};
     }
-    return fieldvalue::formatMask(item.mask, *sum);
+    // A sum of amounts keeps its cents, as the column's cells do ("####.##" shows 175.80).
+    QString mask = item.mask;
+    if (ds->field(item.field).isMoney())
+        if (const qsizetype point = mask.indexOf(u'.'); point >= 0)
+            for (qsizetype i = point + 1; i < mask.size() && i <= point + 2; ++i)
+                if (mask[i] == u'#')
+                    mask[i] = u'0';
+    return fieldvalue::formatMask(mask, *sum);
 }
 
 QString DataGrid::footerText(const QString &field) const
@@ -538,12 +554,16 @@ void DataGrid::sizeColumnsToContent()
     const auto *m = qobject_cast<const DataSetModel *>(model());
     if (!m)
         return;
-    for (int column = 0; column < m->columnCount(); ++column) {
-        const QString text = footerText(m->dataSet()->field(m->fieldAt(column)).name());
-        const int wanted = fontMetrics().horizontalAdvance(text) + 12;
-        if (!text.isEmpty() && columnWidth(column) < wanted)
-            setColumnWidth(column, wanted);
-    }
+    for (int column = 0; column < m->columnCount(); ++column)
+        if (columnWidth(column) < footerWidth(column))
+            setColumnWidth(column, footerWidth(column));
+}
+
+int DataGrid::footerWidth(int column) const
+{
+    const auto *m = qobject_cast<const DataSetModel *>(model());
+    const QString text = m ? footerText(m->dataSet()->field(m->fieldAt(column)).name()) : QString();
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 12;
 }
 
 void DataGrid::setColumnEditor(const QString &field, ColumnEditor editor)
@@ -649,8 +669,86 @@ bool DataGrid::leavesRowInEdit(const QModelIndex &index) const
     return ds && ds->isEditing() && index.isValid() && index.row() != ds->currentRow();
 }
 
+QModelIndex DataGrid::typedCell(const QModelIndex &index) const
+{
+    const auto *m = qobject_cast<const DataSetModel *>(model());
+    if (!m || !index.isValid())
+        return {};
+    const DataSet *ds = m->dataSet();
+    const auto takesTyping = [&](int column) {
+        const Field &f = ds->field(m->fieldAt(column));
+        return !isColumnHidden(column) && !f.isReadOnly() && f.kind() != FieldKind::Blob && !f.showsAsCheck();
+    };
+    if (takesTyping(index.column()))
+        return index;
+    for (int column = 0; column < m->columnCount(); ++column)
+        if (takesTyping(column))
+            return index.siblingAtColumn(column);
+    return {};
+}
+
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    DataSet *ds = dataSet();
+    const bool opensRow = m_rowEditOnTyping && m_inPlaceEditing && (editTriggers() & trigger) && ds && ds->isActive()
+                          && !ds->isEditing() && !ds->isReadOnly() && index.isValid() && state() != EditingState;
+    if (!opensRow)
+        return QTableView::edit(index, trigger, event);
+    const QModelIndex cell = typedCell(index);
+    if (!cell.isValid())
+        return false;
+    ds->setCurrentRow(cell.row());
+    ds->edit();
+    m_rowOpenedByCell = true;
+    if (cell != currentIndex())
+        setCurrentIndex(cell);
+    if (QTableView::edit(cell, trigger, event))
+        return true;
+    m_rowOpenedByCell = false;
+    ds->cancel();
+    return false;
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!m_rowOpenedByCell) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    m_rowOpenedByCell = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    DataSet *ds = dataSet();
+    if (!ds || !ds->isEditing())
+        return;
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        ds->cancel();
+        return;
+    }
+    const int column = currentIndex().column();
+    try {
+        ds->post();
+    } catch (const std::exception &e) {
+        // The row keeps what it held; the list stays usable.
+        qCWarning(lcGrid).noquote() << objectName() << "row not posted:" << e.what();
+        ds->cancel();
+        return;
+    }
+    // On to the next row (Tab, Return) or back (Shift+Tab); Return on the last row stays.
+    const int step = hint == QAbstractItemDelegate::EditPreviousItem ? -1
+                     : hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::SubmitModelCache ? 1
+                                                                                                                      : 0;
+    const int row = ds->currentRow() + step;
+    if (step != 0 && row >= 0 && row < model()->rowCount())
+        setCurrentIndex(model()->index(row, column));
+    setFocus();
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // Return on a row in browse opens the cell's editor, as a digit does.
+    if (m_rowEditOnTyping && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
+        && currentIndex().isValid() && edit(currentIndex(), EditKeyPressed, event))
+        return;
     if (m_enterMovesToNextCell && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && state() != EditingState) {
         moveToNextCell();
@@ -700,19 +798,30 @@ void DataGrid::showEvent(QShowEvent *event)
 }
 
 // The first time the grid shows an open data set, each column takes the width of its
-// heading and its contents; later the user's widths stay.
+// heading and its contents; later (rows read again, a row saved) a column grows where its
+// contents grew, so that no figure or code is cut, and otherwise keeps the user's width.
 void DataGrid::fitColumnsOnce()
 {
-    if (m_fitted || !isVisible())
+    if (m_fitPending || !isVisible() || !dataSet())
         return;
-    const DataSet *ds = dataSet();
-    if (!ds || !ds->isActive())
-        return;
-    m_fitted = true;
-    // Once the rows are laid out in the grid's final font and style.
+    m_fitPending = true;
+    // Once the rows are read and laid out in the grid's final font and style.
     QTimer::singleShot(0, this, [this] {
-        if (model())
+        m_fitPending = false;
+        const DataSet *ds = dataSet();
+        if (!model() || !ds || !ds->isActive() || ds->isEditing())
+            return;
+        if (!std::exchange(m_fitted, true)) {
             sizeColumnsToContent();
+            return;
+        }
+        for (int column = 0; column < model()->columnCount(); ++column) {
+            if (isColumnHidden(column))
+                continue;
+            const int wanted = std::max({sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column), footerWidth(column)});
+            if (columnWidth(column) < wanted)
+                setColumnWidth(column, wanted);
+        }
     });
 }
 

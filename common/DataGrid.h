@@ -56,7 +56,8 @@ struct ColumnEditor {
 //   moving to the next cell of the row (setEnterMovesToNextCell);
 // - the row in edit holds the cursor: clicks and keys that would move to another row are
 //   refused while a row is in edit, so the row typed into is always the row shown as current;
-// - columns that fit their headings and contents once the grid first shows its rows.
+// - columns that fit their headings and contents once the grid first shows its rows, and
+//   grow with them when the rows are read again; cells on one line.
 // Grouping by a column and column filters (report windows) belong here later: grouping as a
 // group box above the header and a grouped view of the same model, column filters as header
 // buttons feeding a row filter of the data set; summaries are kept by field name and computed
@@ -81,6 +82,12 @@ public:
 
     void setInPlaceEditing(bool on);
     bool inPlaceEditing() const { return m_inPlaceEditing; }
+    // A list typed into like a sheet (the checkout's payments): with in-place editing, a
+    // digit, F2, Return or a double-click on a row in browse puts that row in edit and opens
+    // the editor of the cell (of the row's first editable column when the cell is read-only);
+    // the end of the cell edit posts the row (Esc cancels it), and Tab or Return move on to
+    // the next row, Shift+Tab back to the previous one.
+    void setRowEditOnTyping(bool on) { m_rowEditOnTyping = on; }
 
     // The editor of a field's cells; a second call for the field replaces the first.
     void setColumnEditor(const QString &field, ColumnEditor editor);
@@ -128,6 +135,7 @@ public:
     QRect bandRect(int band) const;
 
     void setModel(QAbstractItemModel *model) override;
+    using QTableView::edit; // edit(index) opens a cell's editor, as on any view
 
 Q_SIGNALS:
     void entered(common::DataGrid *grid);
@@ -140,6 +148,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyboardSearch(const QString &search) override;
 
 private:
@@ -154,10 +164,15 @@ private:
     void checkSummary(const SummaryItem &item) const;
     void invalidateFooter();
     int footerHeight() const;
+    // The width the footer's text under a column needs (0 when it has none).
+    int footerWidth(int column) const;
     // Whether a row other than the one in edit is asked for.
     bool leavesRowInEdit(const QModelIndex &index) const;
     void applyCheckEditors();
     void fitColumnsOnce();
+    // The cell of the row a typed edit goes to: the cell itself when its field takes typing,
+    // else the row's first such cell; invalid when the row has none.
+    QModelIndex typedCell(const QModelIndex &index) const;
 
     QList<SummaryItem> m_summaries;
     mutable QHash<QString, QString> m_footerCache; // lower-case field name -> text
@@ -168,7 +183,10 @@ private:
     QPointer<DataSet> m_connected;
     bool m_inPlaceEditing = false;
     bool m_enterMovesToNextCell = false;
+    bool m_rowEditOnTyping = false;
+    bool m_rowOpenedByCell = false; // the open cell edit put its row in edit: its end posts it
     bool m_fitted = false;
+    bool m_fitPending = false;
     QHash<QString, ColumnEditor> m_editors; // lower-case field name -> editor
     RowColourRule m_rowText;
     RowColourRule m_rowBackground;

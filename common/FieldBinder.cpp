@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -157,6 +159,36 @@ void FieldBinder::syncGrid()
 
 // ---- edit boxes ----
 
+namespace {
+
+// A box at least as wide as the longest value of its column among the rows read (the first
+// thousand, as a grid measures its columns) and the current one: a card number, a code or a
+// date and time is never cut. The box grows only; the layout gives it the room.
+void widenForColumn(QLineEdit *edit, const DataSet &ds, const QString &field)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    int widest = metrics.horizontalAdvance(edit->text());
+    const int rows = std::min(ds.rowCount(), 1000);
+    for (int i = 0; i < rows; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(ds.row(i).text(field)));
+    if (widest == 0)
+        return;
+    // What QLineEdit puts around its text: its own margin of 2 on each side, the text and
+    // contents margins, and the frame the style draws.
+    const QMargins text = edit->textMargins(), contents = edit->contentsMargins();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QSize inner(widest + 4 + 1 + text.left() + text.right() + contents.left() + contents.right(), edit->sizeHint().height());
+    const int needed = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, edit).width();
+    if (edit->maximumWidth() < needed)
+        edit->setMaximumWidth(needed);
+    if (edit->minimumWidth() < needed)
+        edit->setMinimumWidth(needed);
+}
+
+} // namespace
+
 void FieldBinder::bind(QLineEdit *edit, const QString &field)
 {
     add(edit, field,
@@ -166,6 +198,7 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
                 return;
             }
             edit->setText(m_ds->current().text(field));
+            widenForColumn(edit, *m_ds, field);
             // A text takes at most what its column holds.
             if (const int width = m_ds->field(field).maxLength(); width > 0 && edit->maxLength() > width)
                 edit->setMaxLength(width);

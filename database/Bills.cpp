@@ -1,6 +1,7 @@
 #include "Bills.h"
 
 #include "Transaction.h"
+#include "procedures/Procedures.h"
 
 namespace db::bills {
 
@@ -218,6 +219,8 @@ bool deleteUnpaidCounterSale(const Database &db, const QString &billCode)
     if (unpaid) {
         db.run(QStringLiteral("DELETE FROM SY_OrderDetail WHERE vouCode = ?"), {billCode});
         db.run(QStringLiteral("DELETE FROM SY_OpenOrder WHERE vouCode = ?"), {billCode});
+        // A sale that sold nothing leaves no gap in the numbers either.
+        proc::Pro_Sys_ReturnBillNo(db, QStringLiteral("CS"), billCode);
     }
     tx.commit();
     return unpaid;

@@ -124,8 +124,9 @@ bool releaseBillLocker(const Database &db, const QString &code, const QString &b
 
 // ---- counter sales ----
 // Deletes a counter-sale bill ("CS") with its lines when it is still unsettled (isCheckOut
-// "n" or NULL); true when it was deleted. The quick menu, the front-desk hub and the quick
-// checkout call it after the ordering dialog.
+// "n" or NULL), its number given back while no later one was drawn; true when it was
+// deleted. The quick menu, the front-desk hub and the quick checkout call it after the
+// ordering dialog.
 bool deleteUnpaidCounterSale(const Database &db, const QString &billCode);
 
 // ---- the bill lock ----

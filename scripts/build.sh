@@ -14,6 +14,8 @@ if command -v ccache >/dev/null; then
 fi
 # The debug build (the test command's) keeps line tables only: files and lines in backtraces,
 # no variables; a third less compile time and half the objects. DEBUG_FLAGS=-g for a debugger.
+# WARNINGS_AS_ERRORS=ON (the CI's) makes a compiler warning fail the build.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} \
-  -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--g1}" "${launcher[@]}" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="${DEBUG_FLAGS:--g1}" -DCMAKE_COMPILE_WARNING_AS_ERROR=${WARNINGS_AS_ERRORS:-OFF} \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "${BUILD_JOBS:-$(nproc)}" "$@"

@@ -10,6 +10,7 @@
 #include "database/MemberDiscounts.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
+#include "database/WorkstationName.h"
 #include "database/desk/WristbandOpening.h"
 #include "database/members/CardTopUp.h"
 #include "database/services/PrivateCoaching.h"
@@ -215,6 +216,20 @@ void settleWeek(const Database &db, const QList<Card> &members, const QStringLis
     }
 }
 
+// The desk settings of the computer the club is made on, so that its desk sells at once: the
+// front store the goods are in and a receipt format (the 58 mm roll, printed on the default
+// printer). The week above was written by the demo's own desk, which gets the same.
+void deskSettings(const Database &db)
+{
+    const QString receiptFormat = QStringLiteral("1");
+    db.run(QStringLiteral("UPDATE Sys_LocalConfig SET RptPrintFormat = ? WHERE MC_NM = ?"), {receiptFormat, machine()});
+    const QString here = workstationName();
+    if (here.isEmpty() || db.hasRows(QStringLiteral("SELECT MC_NM FROM Sys_LocalConfig WHERE MC_NM = ?"), {here}))
+        return;
+    db.run(QStringLiteral("INSERT INTO Sys_LocalConfig (MC_NM, storeCode, StoreSpaceCode, RptPrintFormat) VALUES (?, ?, '', ?)"),
+           {here, frontStore(), receiptFormat});
+}
+
 } // namespace
 
 void fillDemoClub(const Database &db)
@@ -311,6 +326,7 @@ void fillDemoClub(const Database &db)
         if (c.memberType != u"3" && entering.size() < 3)
             entering << c;
     openBills(db, bands, lockers, entering, items, random);
+    deskSettings(db);
     tx.commit();
 }
 

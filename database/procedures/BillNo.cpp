@@ -54,4 +54,21 @@ QString Pro_Sys_GetBillNo(const Database &db, const QString &rawCode)
     return number;
 }
 
+bool Pro_Sys_ReturnBillNo(const Database &db, const QString &rawCode, const QString &number)
+{
+    const QString code = rawCode.trimmed();
+    const int digits = value::integer(db.scalar(QStringLiteral("SELECT bill_l FROM Sys_bill WHERE bill_no = ?"), {code}), 0);
+    if (digits < 1 || number.size() <= code.size() + digits || !number.startsWith(code))
+        return false;
+    bool isNumber = false;
+    const int serial = number.right(digits).toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    const QString period = number.mid(code.size(), number.size() - code.size() - digits);
+    // Only while no later number of the period was drawn: the conditional update decides.
+    return db.execute(QStringLiteral("UPDATE Sys_billSerial SET Serial = Serial - 1 WHERE bill_no = ? AND Period = ? AND Serial = ?"),
+                      {code, period, serial})
+           == 1;
+}
+
 } // namespace db::proc

@@ -37,6 +37,10 @@ bool exists(const QString &name);
 // across workstations; raises for a code without a rule, a serial past its digits, or a
 // number longer than its column (16 characters, 10 for the staff number "HR").
 QString Pro_Sys_GetBillNo(const Database &db, const QString &code);
+// Gives a number of Pro_Sys_GetBillNo back when it is still the last one drawn of its code
+// and period (a document dropped before anything was written under it): the next draw gives
+// it again. True when it went back; a number another desk has drawn past stays a gap.
+bool Pro_Sys_ReturnBillNo(const Database &db, const QString &code, const QString &number);
 
 // The rights text of a user for a caption: one row, twelve "1"/"0" in the order Pri_Open,
 // Pri_Add, Pri_Edit, Pri_Del, Pri_Cancel, Pri_Save, Pri_Query, Pri_SH, Pri_FSH, Pri_Design,

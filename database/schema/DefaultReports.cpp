@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 
 namespace db::schema {
 
@@ -195,6 +196,25 @@ void applyReceiptTemplates(const StepContext &ctx)
                         QStringLiteral("n"),
                         QStringLiteral(""), QString::fromLatin1(w.code)});
         }
+    }
+}
+
+// The list windows whose menus came without a list template, so that "打印" on each prints
+// its list: the leave and settled-bill pages, the boards, the member query and dictionary,
+// the checkout list of the member reports, and the coaching and sparring pages the classes
+// hub opens under captions of their own ("消费明细" is the consumption list's entry there).
+// A menu that has templates of its own by now keeps them.
+void applyListWindowTemplates(const StepContext &ctx)
+{
+    const char *const menus[] = {"100220", "100240", "100250", "100260", "100270", "200270", "200280",
+                                 "500350", "700145", "700161", "700163", "700164", "700165"};
+    for (const char *menu : menus) {
+        const QString id = QLatin1String(menu);
+        QSqlQuery q = ctx.db.run(QStringLiteral("SELECT m.MN_Name FROM Sys_Menu m WHERE m.MN_ID = ? AND NOT EXISTS "
+                                                "(SELECT 1 FROM Sys_Report r WHERE r.MN_ID = m.MN_ID)"),
+                                 {id});
+        if (q.next())
+            insertDefaultListReport(ctx, id, value::text(q.value(0)));
     }
 }
 

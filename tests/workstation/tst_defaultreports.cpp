@@ -21,6 +21,8 @@
 #include "workstation/shell/Main.h"
 #include "workstation/shell/UntPub_RptDesignfrm.h"
 
+#include <QToolBar>
+
 using namespace testsupport;
 using namespace workstation;
 
@@ -157,6 +159,71 @@ private Q_SLOTS:
         common::report::Report::setDesigner(previous);
         QVERIFY2(before.join(u'|').contains(firstRow), qPrintable(before.join(u'|')));
         QVERIFY2(after.join(u'|').contains(firstRow), qPrintable(after.join(u'|')));
+    }
+
+    // "打印" on every list window that offers it prints the window's default template, and
+    // tells when the club removed it; a window that can have no template does not offer it.
+    void everyListWindowsPrintButtonPrints()
+    {
+        QStringList faults;
+        int offered = 0;
+        for (const FormClass &form : registeredForms()) {
+            BoxRecorder boxes;
+            ModalScript dialogs;
+            std::unique_ptr<QWidget> created(form.create());
+            auto *window = qobject_cast<TBase_WorkFrm *>(created.get());
+            if (!window)
+                continue;
+            window->show();
+            if (!window->isVisible() || !window->barTools->actions().contains(window->dxbtnPrint))
+                continue;
+            const bool hasMenu = s->db().hasRows(QStringLiteral("SELECT MN_ID FROM Sys_Menu WHERE MN_Name = ?"), {window->windowTitle()});
+            if (window->dxbtnPrint->isVisible() && !hasMenu) {
+                faults << form.className + u' ' + window->windowTitle() + QStringLiteral(": 打印 shown without a menu");
+                continue;
+            }
+            if (!window->dxbtnPrint->isVisible() || !window->dxbtnPrint->isEnabled())
+                continue; // hidden by the window (a board) or by the rights
+            ++offered;
+            QList<common::report::PreparedReport> printed;
+            const common::report::PrintHandler previous = common::report::setPrintHandler(
+                [&](const common::report::PreparedReport &r, const common::report::PageSettings &) {
+                    printed.append(r);
+                    return true;
+                });
+            boxes.clear();
+            window->dxbtnPrint->trigger();
+            common::report::setPrintHandler(previous);
+            if (printed.size() != 1 || boxes.count() != 0)
+                faults << form.className + u' ' + window->windowTitle() + u": " + boxes.lastText();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY(offered >= 50);
+    }
+
+    void aRemovedTemplateOrAPrinterThatFailsIsTold_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("template removed") << true << "请先设置缺省报表!";
+        QTest::newRow("no printer answers") << false << "打印失败,请检查打印机!";
+    }
+    void aRemovedTemplateOrAPrinterThatFailsIsTold()
+    {
+        QFETCH(bool, removed);
+        QFETCH(QString, message);
+        if (removed)
+            s->db().run(QStringLiteral("DELETE FROM Sys_Report WHERE MN_ID IN (SELECT MN_ID FROM Sys_Menu WHERE MN_Name = '账单查询')"));
+        std::unique_ptr<QWidget> created(createRegisteredForm(QStringLiteral("TSY_TheCheckOutfrm")));
+        auto *window = qobject_cast<TBase_WorkFrm *>(created.get());
+        QVERIFY(window);
+        window->show();
+        BoxRecorder boxes;
+        const common::report::PrintHandler previous =
+            common::report::setPrintHandler([](const common::report::PreparedReport &, const common::report::PageSettings &) { return false; });
+        window->dxbtnPrint->trigger();
+        common::report::setPrintHandler(previous);
+        QCOMPARE(boxes.lastText(), message);
     }
 };
 

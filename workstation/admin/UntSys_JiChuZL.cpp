@@ -533,7 +533,6 @@ TSys_JiChuZLfrm::TSys_JiChuZLfrm(QWidget *owner) : TBase_WorkFrm(owner)
 {
     setObjectName(QStringLiteral("Sys_JiChuZLfrm"));
     setWindowTitle(QStringLiteral("系统字典"));
-    BindPrintButton(); // the toolbar's "打印" prints the default report here
     pgcMain = new QTabWidget(pnlMain);
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     for (const DictionaryPageSpec &spec : dictionaryPages()) {

@@ -110,7 +110,7 @@ MemberHintPanel::MemberHintPanel(QWidget *parent) : QFrame(parent)
     imgPhoto->setFixedSize(120, 150);
     imgPhoto->setFrameShape(QFrame::Box);
     right->addWidget(imgPhoto);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), tsMember);
+    btnCancel = new QPushButton(QStringLiteral("取消"), tsMember);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     right->addWidget(btnCancel);
     right->addStretch();

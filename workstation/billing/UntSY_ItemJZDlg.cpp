@@ -322,6 +322,7 @@ TSY_ItemJZDlg::TSY_ItemJZDlg(QWidget *owner) : TBaseDialog_frm(owner)
 
     (new common::FieldBinder(mtmoreCheck, this))->bind(DataGridDBTableView3);
     DataGridDBTableView3->setInPlaceEditing(true);
+    DataGridDBTableView3->setRowEditOnTyping(true);
     DataGridDBTableView3->setColumnEditor(QStringLiteral("CheckoutMoney"), {common::ColumnEditor::Kind::Money, 0, {}, {}});
     DataGridDBTableView3->setColumnColour(QStringLiteral("CheckoutTypeName"), QColor(), QColor(192, 220, 192));
 }

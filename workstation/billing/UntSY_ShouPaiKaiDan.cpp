@@ -768,6 +768,10 @@ void TSY_ShouPaiKaiDan::ListQuery()
         f.setVisible(shown.contains(f.name(), Qt::CaseInsensitive));
     }
     MainData->field(QStringLiteral("isLock")).setShowAsCheck(true);
+    MainData->setLabels({{"isLock", "锁单"}, {"vouCode", "单号"}, {"MergevouCode", "并单号"}, {"vouDate", "日期"},
+                         {"CardCode", "会员卡号"}, {"MemberName", "会员姓名"}, {"MemberTypeName", "会员类型"},
+                         {"CardTypeName", "会员卡类型"}, {"ShouPaiName", "手牌号"}, {"ChuWuGuiName", "储物柜"},
+                         {"CreateDateTime", "登记时间"}, {"CreateUser", "登记用户"}, {"Memo", "备注"}});
     loadLines();
     pnlGongYChaX->hide();
     focusCardBox();
@@ -792,6 +796,9 @@ void TSY_ShouPaiKaiDan::loadLines()
     qryOrderDetail->field(QStringLiteral("kvouCode")).setVisible(false);
     qryOrderDetail->field(QStringLiteral("isGive")).setShowAsCheck(true);
     qryOrderDetail->field(QStringLiteral("number")).setMoney(false);
+    qryOrderDetail->setLabels({{"isGive", "赠送"}, {"ItemName", "项目名称"}, {"UnitName", "单位"}, {"price", "单价"},
+                               {"number", "数量"}, {"ChangDiName", "场地"}, {"SaleName", "销售员"}, {"PeiLName", "陪练员"},
+                               {"CreateUser", "下单用户"}, {"CreateDateTime", "下单时间"}, {"Memo", "备注"}});
 }
 
 void TSY_ShouPaiKaiDan::actOKExecute()

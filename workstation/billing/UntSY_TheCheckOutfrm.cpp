@@ -158,7 +158,7 @@ void TSY_TheCheckOutfrm::RunQuery()
                        "LEFT JOIN HY_Member m ON m.CardCode = o.CardCode LEFT JOIN HY_CardType t ON t.CardTypeCode = o.CardTypeCode "
                        "LEFT JOIN Bas_ShouPai s ON s.ShouPaiCode = o.ShouPaiCode LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                        "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode LEFT JOIN Sys_user u ON u.SU_ID = h.CheckOutUser")
-                .arg(QLatin1String(kMemberTypeName))
+                .arg(QString::fromUtf8(kMemberTypeName))
             + where + QStringLiteral(" ORDER BY h.vouCode DESC"),
         params);
     for (const char *money : {"ItemMoney", "ItemMoneyisGive", "ItemDiscountMoney", "HWFTotal", "TotalMoney", "TotalMoneyTotalDiscountMoney",

@@ -144,12 +144,12 @@ void TSY_LeavePage::RunQuery(bool filtered)
                                       "LEFT JOIN Bas_ShouPai s ON s.ShouPaiCode = o.ShouPaiCode "
                                       "LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                                       "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode")
-                               .arg(QLatin1String(kMemberTypeName))
+                               .arg(QString::fromUtf8(kMemberTypeName))
                            + where,
                        c.params);
     MainData->open();
     MainData->setReadOnly(true);
-    MainData->setLabels({{"isCheckOut", "是否结帐"}, {"vouCode", "单号"}, {"vouDate", "日期"}, {"CardCode", "会员卡号"},
+    MainData->setLabels({{"isCheckOut", "是否结账"}, {"vouCode", "单号"}, {"vouDate", "日期"}, {"CardCode", "会员卡号"},
                          {"MemberName", "会员姓名"}, {"MemberTypeName", "会员类型"}, {"CardTypeName", "会员卡类型"},
                          {"ShouPaiName", "手牌号"}, {"ChuWuGuiName", "储物柜"}, {"ChangDiName", "场地"}, {"CreateDateTime", "登记时间"},
                          {"CreateUser", "登记用户"}, {"Memo", "备注"}});

@@ -87,7 +87,10 @@ void TFrmPub_ShouPaiChoiceDlg::cteInputChange()
 
 void TFrmPub_ShouPaiChoiceDlg::btnOKClick()
 {
-    const QString typed = cteInput->text().trimmed();
+    QString typed = cteInput->text().trimmed();
+    // Nothing typed: the highlighted wristband is the one chosen.
+    if (typed.isEmpty() && qryShouPai->isActive() && !qryShouPai->isEmpty())
+        typed = qryShouPai->current().text(QStringLiteral("ShouPaiCode")).trimmed();
     const auto refuse = [this](const QString &text) {
         ShowInfoBox(text);
         cteInput->setFocus();

@@ -287,7 +287,7 @@ void TSY_KSJZ::addEntryRow(const QString &bill)
                        "LEFT JOIN Bas_ShouPai d ON d.ShouPaiCode = a.ShouPaiCode LEFT JOIN Bas_ChuWuGui e ON e.ChuWuGuiCode = a.ChuWuGuiCode "
                        "LEFT JOIN Bas_ChangDi f ON f.ChangDiCode = a.ChangDiCode LEFT JOIN Sp_ItemDetail i ON i.ItemCode = a.ItemCode "
                        "WHERE a.vouCode IN (%2) ORDER BY a.CreateDateTime, a.vouCode")
-            .arg(QString::fromLatin1(kKindName).arg(QStringLiteral("a.MemberType")), bills.marks),
+            .arg(QString::fromUtf8(kKindName).arg(QStringLiteral("a.MemberType")), bills.marks),
         bills.params);
     MainData->addField(QStringLiteral("RCFree"), common::FieldKind::Money);
     MainData->open();
@@ -315,7 +315,7 @@ void TSY_KSJZ::ShowEntryCheckouts()
                            "LEFT JOIN HY_CardType t ON t.CardTypeCode = o.CardTypeCode LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                            "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode LEFT JOIN Sys_user u ON u.SU_ID = h.CheckOutUser "
                            "WHERE h.opvouCode = ? AND COALESCE(h.isCheckOut, 'n') = 'y' ORDER BY h.vouCode DESC")
-                .arg(QString::fromLatin1(kKindName).arg(QStringLiteral("o.MemberType"))),
+                .arg(QString::fromUtf8(kKindName).arg(QStringLiteral("o.MemberType"))),
             {bill.isEmpty() ? kNoCheckout : bill});
         for (const char *money : {"ItemMoney", "ItemDiscountMoney", "TotalMoney", "DiscountTotal", "RealMoney", "SSMoney", "ZLMoney"})
             qryCheckOrder->addField(QLatin1String(money), common::FieldKind::Money);

@@ -10,9 +10,11 @@
 #include "common/Seams.h"
 #include "workstation/shell/MasterData.h"
 #include "workstation/shell/MnemonicCode.h"
+#include "workstation/shell/Placement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,7 +161,7 @@ TSP_ItemDetailfrm::TSP_ItemDetailfrm(QWidget *owner) : TBase_WorkFrm(owner)
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(lblTitle);
     rightLayout->addWidget(cxgrdItem, 1);
-    rightLayout->addWidget(editor);
+    rightLayout->addWidget(scrolledWhenNarrow(editor)); // its twelve columns stay readable on a small screen
     auto *splitter = new QSplitter(pnlMain);
     splitter->addWidget(cxgrdType);
     splitter->addWidget(right);

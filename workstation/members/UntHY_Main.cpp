@@ -60,8 +60,9 @@ THYMain_frm::THYMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
             });
         }
     }
-    actGZKH->setVisible(false); // designed hidden; the rights decide at the first showing
-    connect(actGZKH, &QAction::triggered, this, &THYMain_frm::actGZKHExecute);
+    // "挂账客户" has no window of its own: the entry is not offered.
+    actGZKH->setVisible(false);
+    neverOffer(actGZKH);
     connect(actYJXX, &QAction::triggered, this, &THYMain_frm::actYJXXExecute);
 
     const auto fill = [this](QWidget *group, const auto &order) {
@@ -92,8 +93,6 @@ void THYMain_frm::dxNavBar1Group3Click()
 {
     close();
 }
-
-void THYMain_frm::actGZKHExecute() {}
 
 void THYMain_frm::actYJXXExecute()
 {

@@ -22,8 +22,6 @@ public:
 public Q_SLOTS:
     void FormShow() override;
     void dxNavBar1Group3Click();
-    // "挂账客户": no window stands behind it.
-    void actGZKHExecute();
     void actYJXXExecute();
 };
 

@@ -543,10 +543,7 @@ void TRpt_Basefrm::MainDataAfterScroll()
     core.refreshDetails();
 }
 
-TRpt_HRBasefrm::TRpt_HRBasefrm(const QString &className, QWidget *owner) : TBase_HRWorkFrm(owner), core(*this, className)
-{
-    BindPrintButton();
-}
+TRpt_HRBasefrm::TRpt_HRBasefrm(const QString &className, QWidget *owner) : TBase_HRWorkFrm(owner), core(*this, className) {}
 
 void TRpt_HRBasefrm::FormCreate()
 {

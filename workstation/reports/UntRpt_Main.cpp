@@ -83,6 +83,8 @@ TRptMain_frm::TRptMain_frm(QWidget *owner) : TBaseMdiMain_frm(owner)
         a->setProperty("category", group);
         a->setProperty("pageClass", className);
         connect(a, &QAction::triggered, this, [this, a] { OpenEntry(a); });
+        if (className.isEmpty())
+            neverOffer(a); // "员工个人档案" has no page
         addNavItem(groups.value(group), a);
     }
     // "营业报表" and "会员报表" start open, "人事报表" folded.

@@ -230,7 +230,7 @@ TSY_ChangDiKaiDan::TSY_ChangDiKaiDan(QWidget *owner) : TBase_WorkFrm(owner)
     imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
     imgPhoto->setFixedSize(110, 140);
     imgPhoto->setFrameShape(QFrame::Box);
-    btnClose = new QPushButton(QStringLiteral("Cancel"), page);
+    btnClose = new QPushButton(QStringLiteral("取消"), page);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     auto *pageLayout = new QGridLayout(page);
     pageLayout->addLayout(fields, 0, 0);

@@ -1,6 +1,7 @@
 #include "Base.h"
 
 #include "BusinessDay.h"
+#include "Placement.h"
 #include "UntDoHelp.h"
 #include "common/DataSet.h"
 #include "UntPub_RptDesignfrm.h"
@@ -97,6 +98,8 @@ void TBase_frm::showEvent(QShowEvent *event)
         m_shown = true;
         FormFirstShow();
     }
+    // A window of its own opens inside the screen, at the size its content has by then.
+    placeOnScreen(this);
 }
 
 // Whether a widget is, or lies in, a widget an item view holds over a cell (its editor).

@@ -1,5 +1,7 @@
 #include "BaseDialog.h"
 
+#include "Placement.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -34,10 +36,10 @@ TBaseDialog_frm::TBaseDialog_frm(QWidget *owner) : TBase_frm(owner)
 void TBaseDialog_frm::showEvent(QShowEvent *event)
 {
     TBase_frm::showEvent(event);
-    // Centred on the window that opened it.
+    // Centred on the window that opened it, inside the screen.
     if (!event->spontaneous())
         if (QWidget *w = parentWidget() ? parentWidget()->window() : nullptr)
-            move(w->geometry().center() - rect().center());
+            placeOnScreen(this, w->geometry().center());
 }
 
 void TBaseDialog_frm::btnCancelClick()

@@ -130,7 +130,7 @@ void TBaseMdiMain_frm::FormShow()
 void TBaseMdiMain_frm::ApplyActionRights()
 {
     for (QAction *a : actlstMain)
-        a->setVisible(common::rights::granted(GetPopedom(a->text()), common::rights::Open));
+        a->setVisible(!m_opensNothing.contains(a) && common::rights::granted(GetPopedom(a->text()), common::rights::Open));
 }
 
 TBasePage_frm *TBaseMdiMain_frm::OpenPage(const PageFactory &createPage, int imageIndex, const QString &caption)

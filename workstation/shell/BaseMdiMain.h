@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -34,6 +35,8 @@ public:
     // Adds an action for a function and returns it: its caption is the menu name, its icon
     // the image of that index (also kept as its property "imageIndex").
     QAction *addFunction(const QString &objectName, const QString &caption, int imageIndex);
+    // An entry with no window to open: never offered, whatever the rights.
+    void neverOffer(QAction *action) { m_opensNothing.insert(action); }
     // A navigation group and its items (each item follows its action's visibility). A group
     // starts open; the user opens and folds each group by its header.
     QWidget *addNavGroup(const QString &caption);
@@ -61,7 +64,8 @@ public:
     // Creates a dialog entry (its class by name) with the hub as owner, shows it modally and
     // frees it, also when it fails; "打开窗口失败!" when no such dialog class is registered.
     void OpenDialogByName(const QString &className);
-    // Shows each function exactly when position 1 of its rights text is "1".
+    // Shows each function exactly when position 1 of its rights text is "1" (and it opens
+    // something).
     void ApplyActionRights();
 
 public Q_SLOTS:
@@ -77,6 +81,8 @@ private:
     template <class Page>
     static TBasePage_frm *createPage();
     void closeTab(int index);
+
+    QSet<const QAction *> m_opensNothing; // compared only
 };
 
 } // namespace workstation

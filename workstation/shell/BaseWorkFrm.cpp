@@ -35,10 +35,11 @@ TBase_WorkFrm::TBase_WorkFrm(QWidget *owner) : TBasePage_frm(owner)
     actSave->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, &TBase_WorkFrm::onFocusChanged);
 
-    // The toolbar's "打印" stands where actPrint stood and shows as the rights and the window
-    // show actPrint, but runs nothing until a descendant binds it (BindPrintButton).
+    // The toolbar's "打印" stands where actPrint stood, runs it and shows as the rights and
+    // the window show actPrint.
     dxbtnPrint = new QAction(QStringLiteral("打印"), this);
     dxbtnPrint->setObjectName(QStringLiteral("dxbtnPrint"));
+    connect(dxbtnPrint, &QAction::triggered, actPrint, &QAction::trigger);
     barTools->insertAction(actPrint, dxbtnPrint);
     barTools->removeAction(actPrint);
     const auto followPrint = [this] {
@@ -95,9 +96,19 @@ void TBase_WorkFrm::FormCreate()
     }
 }
 
-void TBase_WorkFrm::BindPrintButton()
+void TBase_WorkFrm::FormFirstShow()
 {
-    connect(dxbtnPrint, &QAction::triggered, actPrint, &QAction::trigger, Qt::UniqueConnection);
+    TBasePage_frm::FormFirstShow();
+    // Templates are filed under the menu of the window's caption: without one there is
+    // nothing "打印" could print.
+    if (!actPrint->isVisible())
+        return;
+    try {
+        if (!SQLHasRows(QStringLiteral("SELECT MN_ID FROM Sys_Menu WHERE MN_Name = ?"), {windowTitle()}))
+            actPrint->setVisible(false);
+    } catch (const db::DbError &e) {
+        qCWarning(lcList).noquote() << windowTitle() << "menu row not read:" << e.technical();
+    }
 }
 
 QList<common::DataSet *> TBase_WorkFrm::editingDataSets() const

@@ -36,7 +36,8 @@ public:
     // "导出到文件", the context menu of the content panel around the grids.
     QMenu *pm1;
     QAction *ExporttoHtml1, *ExporttoExcle1, *ExporttoXML1, *ExporttoTextFile1;
-    // The toolbar's "打印": shown as actPrint is, bound to nothing until BindPrintButton.
+    // The toolbar's "打印": runs actPrint and shows as it does; hidden on a window whose
+    // caption is no menu's, which can have no default template.
     QAction *dxbtnPrint;
 
     common::DataSet *GetActiveDataSet();
@@ -45,11 +46,10 @@ public:
     // throws db::DbError. Inside a caller's transaction they join it.
     bool postInTransaction(common::DataSet &ds);
     bool removeInTransaction(common::DataSet &ds);
-    // For the windows whose toolbar "打印" prints the default report: binds it to actPrint.
-    void BindPrintButton();
 
 public Q_SLOTS:
     void FormCreate() override;
+    void FormFirstShow() override;
     void actInsetExecute() override;
     void actEditExecute() override;
     void actDeleteExecute() override;

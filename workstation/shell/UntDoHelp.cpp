@@ -1,4 +1,5 @@
 #include "UntDoHelp.h"
+#include "Placement.h"
 
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
@@ -79,9 +80,9 @@ void TDoHelp_frm::FormShow()
         cxgrdMain->sizeColumnsToContent();
     }
     if (QWidget *w = mainWindow())
-        move(w->geometry().center() - rect().center());
+        placeOnScreen(this, w->geometry().center());
     else if (const QScreen *screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        placeOnScreen(this, screen->availableGeometry().center());
     edtSearch->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "UntPub_Keyboard.h"
 
 #include "Application.h"
+#include "Placement.h"
 
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
@@ -275,7 +276,7 @@ void TFrmPub_shEnter::showEvent(QShowEvent *event)
 void TFrmPub_shEnter::FormShow()
 {
     if (QWidget *w = parentWidget() ? parentWidget()->window() : nullptr)
-        move(w->geometry().center() - rect().center());
+        placeOnScreen(this, w->geometry().center());
     edtUserName->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "GraphNode.h"
 
+#include "TileTexts.h"
+
 #include "GraphColor.h"
 #include "GraphErrors.h"
 #include "GraphText.h"
@@ -374,8 +376,24 @@ void TGraphNode::PaintTexts(QPainter &canvas)
     };
     auto rect = [](int l, int t, int r, int b) { return QRectF(l, t, r - l, b - t); };
     drawText(ShownText(), rect(textRect.left, textRect.top, textRect.right, textRect.bottom), Font().bold(), FontColor());
-    drawText(LeftTopText(), rect(L - W / 3 + 9, T + 2, reference.right, reference.bottom), true, leftTopTextColor);
-    drawText(RightTopText(), rect(reference.left, T + 2, reference.right, reference.bottom), false, rightTopTextColor);
+    const QRectF codeArea = rect(L - W / 3 + 9, T + 2, reference.right, reference.bottom);
+    drawText(LeftTopText(), codeArea, true, leftTopTextColor);
+    // The name gives way to the code on the top line, never running over it.
+    QRectF codeDrawn;
+    if (!LeftTopText().isEmpty()) {
+        QFont bold = canvasFont;
+        bold.setBold(true);
+        codeDrawn = QFontMetricsF(bold).boundingRect(codeArea, flags, forDrawing(LeftTopText()));
+    }
+    QFont plain = canvasFont;
+    plain.setBold(false);
+    const tiles::CornerText name = tiles::nameBesideCode(codeDrawn, rect(reference.left, T + 2, reference.right, reference.bottom), flags,
+                                                         forDrawing(RightTopText()), plain);
+    if (!name.text.isEmpty()) {
+        canvas.setFont(name.font);
+        canvas.setPen(rightTopTextColor);
+        canvas.drawText(name.rect, name.flags, name.text);
+    }
     const QColor blue = colorFromBgr(bgr::Blue);
     drawText(LeftBottomText(), rect(L - W / 3 - 2, T + H - 15, reference.right, reference.bottom), false, blue);
     drawText(RightBottomText(), rect(L + W + W / 3 - 16, T + H - 15, reference.right, reference.bottom), false, blue);

@@ -15,7 +15,7 @@ namespace workstation::tiles {
 
 TileLayout::TileLayout(TileMetrics metrics, int screenWidth) : m_metrics(metrics)
 {
-    m_perRow = std::max(1, (screenWidth - metrics.margin) / std::max(1, metrics.width));
+    m_perRow = m_screenPerRow = std::max(1, (screenWidth - metrics.margin) / std::max(1, metrics.width));
     beginPlacing();
 }
 
@@ -128,6 +128,8 @@ void TileBoard::setScreenWidth(int screenWidth)
 
 void TileBoard::rebuild(int count, const std::function<void()> &paint)
 {
+    if (m_canvas->isVisible())
+        m_layout.fitInto(m_canvas->viewport()->width());
     const int position = m_canvas->VertPosition();
     m_canvas->SetVertPosition(0);
     m_canvas->BeginUpdate();

@@ -3,6 +3,7 @@
 #include "workstation/tileboard/GraphGeometry.h"
 
 #include <QColor>
+#include <algorithm>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -44,6 +45,9 @@ public:
     const TileMetrics &metrics() const { return m_metrics; }
     // (screen width - M) div W, at least one.
     int perRow() const { return m_perRow; }
+    // No more tiles in a row than a board of that width shows whole: the rows wrap at the
+    // board's edge (a board beside the main window's panels is narrower than the screen).
+    void fitInto(int boardWidth) { m_perRow = std::clamp(boardWidth / (m_metrics.width + Gap), 1, m_screenPerRow); }
     // The rectangle LayoutTiles inserts tile i (from 1) in.
     GraphRect insertRect(int i) const;
     // The picture margins, in percent of the tile (left, top, right, bottom): a box of about
@@ -65,6 +69,7 @@ public:
 private:
     TileMetrics m_metrics;
     int m_perRow = 1;
+    int m_screenPerRow = 1; // the screen's rule, the most a row takes
     int m_column = 1, m_row = 1, m_group = 1;
     QString m_lastType;
     bool m_wrapped = false;

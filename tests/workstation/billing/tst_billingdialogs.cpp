@@ -275,9 +275,9 @@ private Q_SLOTS:
             listed << dlg.qryItemDetail->row(i).text(QStringLiteral("kvouCode"));
         listed.sort();
         QCOMPARE(listed, (QStringList{"XD1", "XD2"}));
-        QCOMPARE(dlg.cxgrdItemDetail->footerText(QStringLiteral("ItemMoneyTotal")), QStringLiteral("60"));
-        QCOMPARE(dlg.cxgrdItemDetail->footerText(QStringLiteral("MoneyTotal")), QStringLiteral("15"));
-        QCOMPARE(dlg.cxgrdItemDetail->footerText(QStringLiteral("zkTotal")), QStringLiteral("45"));
+        QCOMPARE(dlg.cxgrdItemDetail->footerText(QStringLiteral("ItemMoneyTotal")), QStringLiteral("60.00"));
+        QCOMPARE(dlg.cxgrdItemDetail->footerText(QStringLiteral("MoneyTotal")), QStringLiteral("15.00"));
+        QCOMPARE(dlg.cxgrdItemDetail->footerText(QStringLiteral("zkTotal")), QStringLiteral("45.00"));
         QCOMPARE(dlg.qryItemDetail->field(QStringLiteral("zkTotal")).label(), QStringLiteral("优惠金额"));
         QVERIFY(dlg.cxgrdItemDetail->columnColour(QStringLiteral("ItemMoneyTotal")).second.isValid());
         QVERIFY(!dlg.cxgrdItemDetail->columnColour(QStringLiteral("zkTotal")).second.isValid());

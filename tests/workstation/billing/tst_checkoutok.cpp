@@ -10,6 +10,9 @@
 #include "workstation/billing/BillingForms.h"
 #include "workstation/shell/UntPub_Keyboard.h"
 
+#include "common/DataGrid.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +115,76 @@ private Q_SLOTS:
         checkoutdevices::setReceiptPrinter(previousPrinter);
         checkoutdevices::setCashDrawerStarter(previousStarter);
         f.reset();
+    }
+
+    // The payment list typed into as the clerk does: 70 in the cash row, Tab, down to the
+    // on-account row, 40, Return; paid and change follow every key, and the save takes the
+    // change off the cash.
+    void aPaymentSplitAcrossTwoMethodsIsTypedIntoTheList()
+    {
+        BoxRecorder boxes;
+        auto dlg = open(QStringLiteral("KD1"));
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        auto *grid = dlg->findChild<common::DataGrid *>(QStringLiteral("DataGridDBTableView3"));
+        QVERIFY(grid);
+        QCOMPARE(paymentRow(*dlg, QStringLiteral("Cash")), 0);
+        const int onAccount = paymentRow(*dlg, QStringLiteral("GuaZhang"));
+        QVERIFY(onAccount > 1);
+        grid->setFocus();
+        dlg->mtmoreCheck->setCurrentRow(0);
+        const auto type = [](const QString &keys) {
+            for (const QChar c : keys)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        type(QStringLiteral("70")); // the first digit opens the cell's editor over the default 100
+        QVERIFY(dlg->mtmoreCheck->isEditing());
+        QCOMPARE(dlg->lblSSJE->text(), QStringLiteral("70.00"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!dlg->mtmoreCheck->isEditing());
+        QCOMPARE(dlg->mtmoreCheck->currentRow(), 1);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        while (dlg->mtmoreCheck->currentRow() < onAccount)
+            QTest::keyClick(grid, Qt::Key_Down);
+        type(QStringLiteral("40"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor ends Return's edit once it has seen the key
+        QVERIFY(!dlg->mtmoreCheck->isEditing());
+        QCOMPARE(dlg->mtmoreCheck->row(0).money(QStringLiteral("CheckoutMoney")), Money::fromWhole(70));
+        QCOMPARE(dlg->mtmoreCheck->row(onAccount).money(QStringLiteral("CheckoutMoney")), Money::fromWhole(40));
+        QCOMPARE(dlg->lblSSJE->text(), QStringLiteral("110.00"));
+        QCOMPARE(dlg->lblZL->text(), QStringLiteral("10.00"));
+        QTest::keyClick(grid, Qt::Key_F5);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 1);
+        const QString number = lastNumber();
+        checkIdentities(number);
+        QCOMPARE(f->money(QStringLiteral("SELECT CheckoutMoney FROM SY_CheckDetail WHERE CheckoutTypeCode = 'Cash'")), Money::fromWhole(60));
+        QCOMPARE(f->money(QStringLiteral("SELECT CheckoutMoney FROM SY_CheckDetail WHERE CheckoutTypeCode = 'GuaZhang'")), Money::fromWhole(40));
+        QCOMPARE(f->money(QStringLiteral("SELECT ZLMoney FROM SY_CheckOrder")), Money::fromWhole(10));
+    }
+
+    // Return opens the cell's editor as a digit does; Esc in it puts back what the row held.
+    void aTypedAmountIsUndoneByEscape()
+    {
+        BoxRecorder boxes;
+        auto dlg = open(QStringLiteral("KD1"));
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        auto *grid = dlg->findChild<common::DataGrid *>(QStringLiteral("DataGridDBTableView3"));
+        grid->setFocus();
+        dlg->mtmoreCheck->setCurrentRow(0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(dlg->mtmoreCheck->isEditing());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("100.00"));
+        editor->selectAll();
+        QTest::keyClick(editor, '5');
+        QCOMPARE(dlg->lblSSJE->text(), QStringLiteral("5.00"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!dlg->mtmoreCheck->isEditing());
+        QCOMPARE(dlg->mtmoreCheck->row(0).money(QStringLiteral("CheckoutMoney")), Money::fromWhole(100));
+        QCOMPARE(dlg->lblSSJE->text(), QStringLiteral("100.00"));
+        QVERIFY(dlg->isVisible()); // Esc ended the cell edit, not the dialog
     }
 
     void tolerances_data()

@@ -116,8 +116,8 @@ private Q_SLOTS:
         QCOMPARE(open.text(QStringLiteral("shDate")), QString());
         QCOMPARE(w->MainData->row(0).text(QStringLiteral("shUser")), QStringLiteral("0002"));
         QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("vouCode")), QStringLiteral("行数：2"));
-        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireMoney")), QStringLiteral("30"));
-        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireTotal")), QStringLiteral("50"));
+        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireMoney")), QStringLiteral("30.00"));
+        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireTotal")), QStringLiteral("50.00"));
         for (QAction *a : {w->actInset, w->actEdit, w->actDelete, w->actCancel, w->actSave, w->actShenHe, w->actFanShen})
             QVERIFY(!a->isVisible());
         QVERIFY(w->actQuery->isVisible());
@@ -207,8 +207,8 @@ private Q_SLOTS:
         static_cast<QLineEdit *>(w->queryPanel->control(QStringLiteral("edtCWG")))->setText(QStringLiteral("L2"));
         w->actOKExecute();
         QCOMPARE(numbers(*w), (QStringList{"H4", "H2"}));
-        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireMoney")), QStringLiteral("25.5"));
-        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireTotal")), QStringLiteral("31"));
+        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireMoney")), QStringLiteral("25.50"));
+        QCOMPARE(w->cxgrdMain->footerText(QStringLiteral("HireTotal")), QStringLiteral("31.00"));
         // A short hire shows its kind as "临时", a lesson card its own kind.
         static_cast<QLineEdit *>(w->queryPanel->control(QStringLiteral("edtCWG")))->setText(QStringLiteral("L1"));
         w->actOKExecute();

@@ -397,6 +397,23 @@ private Q_SLOTS:
         QCOMPARE(d.qryShouPai->rowCount(), 0);
     }
 
+    // "确定(F5)" with nothing typed takes the highlighted wristband.
+    void theHighlightedWristbandIsChosen()
+    {
+        Club c;
+        BoxRecorder boxes;
+        TFrmPub_ShouPaiChoiceDlg d;
+        d.ensureCreated();
+        d.show();
+        QCOMPARE(d.qryShouPai->rowCount(), 1);
+        const QString highlighted = d.qryShouPai->current().text(QStringLiteral("ShouPaiCode"));
+        QVERIFY(d.cteInput->text().isEmpty());
+        d.btnOKClick();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(d.ShouPaiCode, highlighted);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
     // A password cancelled or wrong leaves nothing; the right one lets the member in.
     void password()
     {

@@ -100,7 +100,9 @@ private Q_SLOTS:
                               "actKZZ", "actHYJCZL", "actJFLP", "actTK", "actHYQJ", "actJFDH", "actJFZJ", "actYJXX"}));
         QVERIFY(!hub.actGZKH->isVisible());
         hub.show();
-        QCOMPARE(names(hub.actlstMain, true).size(), 17);
+        // Every entry but "挂账客户", which opens no window.
+        QCOMPARE(names(hub.actlstMain, true).size(), 16);
+        QVERIFY(!hub.actGZKH->isVisible());
         QCOMPARE(hub.actHYQJ->text(), QStringLiteral("会员请假"));
         QCOMPARE(shownGroups(hub), (QStringList{"会员管理", "会员操作", "关闭"}));
         QStringList members, operations;
@@ -120,7 +122,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("groups");
         QTest::newRow("operations only") << QStringList{"会员请假", "预警信息"} << QStringList{"actHYQJ", "actYJXX"}
                                          << QStringList{"会员操作", "关闭"};
-        QTest::newRow("members only") << QStringList{"挂账客户"} << QStringList{"actGZKH"} << QStringList{"会员管理", "关闭"};
+        QTest::newRow("members only") << QStringList{"挂账客户", "会员字典"} << QStringList{"actHYJCZL"}
+                                      << QStringList{"会员管理", "关闭"};
+        // "挂账客户" opens no window: not offered, even with the right.
+        QTest::newRow("an entry with no window") << QStringList{"挂账客户"} << QStringList{} << QStringList{"关闭"};
         QTest::newRow("nothing") << QStringList{} << QStringList{} << QStringList{"关闭"};
     }
     void groupsFollowTheRights()

@@ -215,7 +215,7 @@ private Q_SLOTS:
         const common::Record r = w->MainData->row(0);
         QCOMPARE(r.text(QStringLiteral("ReasonName")), QStringLiteral("点错"));
         QCOMPARE(r.text(QStringLiteral("CancelName")), QStringLiteral("收银乙"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("MoneyTotal")), QStringLiteral("40"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("MoneyTotal")), QStringLiteral("40.00"));
         setText(*w, "edtZSYY", QStringLiteral("01"));
         w->actOKExecute();
         QCOMPARE(w->MainData->rowCount(), 0);
@@ -335,7 +335,7 @@ private Q_SLOTS:
             QCOMPARE(w->MainData->field(QStringLiteral("ItemMoney1")).label(), firstCaption);
             // The day of the lines has its sum (13 pieces) like every day column; zero shows empty.
             if (D1 >= from && D1 <= to)
-                QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney%1").arg(from.daysTo(D1) + 1)), QStringLiteral("13"));
+                QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney%1").arg(from.daysTo(D1) + 1)), QStringLiteral("13.00"));
         }
         QCOMPARE(w->MainData->field(QStringLiteral("ItemName")).label(), QStringLiteral("项目"));
     }
@@ -349,7 +349,7 @@ private Q_SLOTS:
         setDate(*w, "edtRptEndDate", QDate(2026, 3, 31));
         w->actOKExecute();
         QVERIFY(w->MainData->hasField(QStringLiteral("ItemMoney31")));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney10")), QStringLiteral("160"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney10")), QStringLiteral("160.00"));
         // 31 days apart: refused with the message; the grid keeps the last run.
         setDate(*w, "edtRptEndDate", QDate(2026, 4, 1));
         w->actOKExecute();
@@ -362,15 +362,15 @@ private Q_SLOTS:
             w->actOKExecute();
         QVERIFY(!w->MainData->hasField(QStringLiteral("ItemMoney3")));
         QCOMPARE(w->MainData->field(QStringLiteral("ItemMoney2")).label(), QStringLiteral("03-11"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QStringLiteral("160"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QStringLiteral("160.00"));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney31")), QString());
         // Quantities and amounts after discount.
         w->findChild<QRadioButton *>(QStringLiteral("grpType0"))->setChecked(true);
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QStringLiteral("13"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QStringLiteral("13.00"));
         w->findChild<QRadioButton *>(QStringLiteral("grpType2"))->setChecked(true);
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QStringLiteral("96"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QStringLiteral("96.00"));
     }
 
     void businessComparison()
@@ -415,8 +415,8 @@ private Q_SLOTS:
                  r.money(QStringLiteral("YuE")));
         QCOMPARE(w->MainData->field(QStringLiteral("XFMoney5")).label(), QStringLiteral("03-05"));
         QCOMPARE(w->MainData->field(QStringLiteral("YuE")).label(), QStringLiteral("本期余额"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("LastYuE")), QStringLiteral("100"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("YuE")), QStringLiteral("120"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("LastYuE")), QStringLiteral("100.00"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("YuE")), QStringLiteral("120.00"));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("CardCode")), QString());
         // The member condition: kind and name.
         setText(*w, "edtMemberCode", QString());

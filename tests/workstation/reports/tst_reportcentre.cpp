@@ -110,7 +110,8 @@ private Q_SLOTS:
                                           << QStringList{"营业报表", "会员报表", "人事报表", "关闭"}
                                           << QStringList{"营业报表", "会员报表"};
         QTest::newRow("business only") << QStringList{"项目销售提成"} << QStringList{"营业报表", "关闭"} << QStringList{"营业报表"};
-        QTest::newRow("staff record") << QStringList{"员工个人档案"} << QStringList{"人事报表", "关闭"} << QStringList{"人事报表"};
+        // "员工个人档案" has no page: not offered, even with the right.
+        QTest::newRow("staff record") << QStringList{"员工个人档案"} << QStringList{"关闭"} << QStringList{};
     }
     void entriesFollowTheRights()
     {
@@ -126,7 +127,9 @@ private Q_SLOTS:
         s->dm.OpenLogin(QStringLiteral("0001"));
         TRptMain_frm hub;
         hub.show();
-        QCOMPARE(visibleActions(hub), open);
+        QStringList offered = open;
+        offered.removeAll(QStringLiteral("员工个人档案"));
+        QCOMPARE(visibleActions(hub), offered);
         QCOMPARE(titledGroups(hub), groups);
         QCOMPARE(headersOnScreen(hub), groups); // a hidden group leaves no header behind
         QCOMPARE(openGroups(hub), expanded);
@@ -176,11 +179,11 @@ private Q_SLOTS:
         QVERIFY(hub.cxPCMain->isHidden());
         int tabs = 0;
         for (QAction *a : hub.actlstMain) {
-            QVERIFY2(a->isVisible(), qPrintable(a->text()));
-            a->trigger();
             const QString cls = a->property("pageClass").toString();
+            QVERIFY2(a->isVisible() == !cls.isEmpty(), qPrintable(a->text()));
+            a->trigger();
             if (cls.isEmpty()) {
-                // "员工个人档案" opens nothing.
+                // "员工个人档案" opens nothing and is not offered.
                 QCOMPARE(a->text(), QStringLiteral("员工个人档案"));
                 QCOMPARE(hub.cxPCMain->count(), tabs);
                 continue;

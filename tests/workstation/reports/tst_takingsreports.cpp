@@ -309,15 +309,15 @@ private Q_SLOTS:
         QCOMPARE(w->MainData->current().money(QStringLiteral("Field80")), m("89.5"));
         QCOMPARE(w->MainData->field(QStringLiteral("Field120")).label(), QStringLiteral("储物柜租金"));
         QCOMPARE(w->qryDetail->rowCount(), 2);
-        QCOMPARE(w->DetailGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("69.5"));
-        QCOMPARE(w->CzCheckGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("100"));
-        QCOMPARE(w->YaJinGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("20"));
+        QCOMPARE(w->DetailGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("69.50"));
+        QCOMPARE(w->CzCheckGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("100.00"));
+        QCOMPARE(w->YaJinGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("20.00"));
         QCOMPARE(w->qryYaJin->reportName(), QStringLiteral("押金收款方式"));
         QCOMPARE(w->qryCzCheckDetail->field(QStringLiteral("CheckoutTypeName")).label(), QStringLiteral("结账方式"));
         // The shift "10" is not taken in by "1"; an empty box takes every shift.
         setText(*w, "edtRptBanCiCode", QString());
         w->actOKExecute();
-        QCOMPARE(w->DetailGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("119.5"));
+        QCOMPARE(w->DetailGrid->footerText(QStringLiteral("CheckoutMoney")), QStringLiteral("119.50"));
         QCOMPARE(w->MainData->current().money(QStringLiteral("Field130")), m("200"));
     }
 
@@ -343,8 +343,8 @@ private Q_SLOTS:
         w->actOKExecute();
         QCOMPARE(w->MainData->rowCount(), 2);
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("CheckDate")), QStringLiteral("行数：2"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("Field10")), QStringLiteral("190"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("Field170")), QStringLiteral("159.5"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("Field10")), QStringLiteral("190.00"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("Field170")), QStringLiteral("159.50"));
         QVERIFY(!w->MainData->field(QStringLiteral("Field90")).isVisible());
         QCOMPARE(w->MainData->field(QStringLiteral("Field155")).label(), QStringLiteral("时段卡抵扣"));
     }
@@ -375,8 +375,8 @@ private Q_SLOTS:
         setDate(*w, "edtRptBegDate", D1);
         setDate(*w, "edtRptEndDate", D2);
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("614.5"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("614.5"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("614.50"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("614.50"));
         QCOMPARE(w->DataGrid->columnColour(QStringLiteral("DF_ItemMoney")).first, QColor(Qt::red));
         QVERIFY(!w->MainData->field(QStringLiteral("ID")).isVisible());
         QVERIFY(!w->DataGrid->horizontalHeader()->sectionsMovable());
@@ -402,7 +402,7 @@ private Q_SLOTS:
         QCOMPARE(r2.money(QStringLiteral("TkMoney")), m("30"));
         QCOMPARE(r2.money(QStringLiteral("SyMoney")), m("5"));
         QCOMPARE(r2.money(QStringLiteral("AddMoney")), Money());
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("TkMoney")), QStringLiteral("30"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("TkMoney")), QStringLiteral("30.00"));
         QCOMPARE(w->DataGrid->columnColour(QStringLiteral("ScTotalMoney")).first, QColor(Qt::red));
 
         // Ticks cleared: the dates still name a day without rows, yet no date is filtered.
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(w->MainData->field(QStringLiteral("OldCardSsMoney")).label(), QStringLiteral("旧卡实收金额"));
         QCOMPARE(w->DataGrid->bandOf(QStringLiteral("OldCardSsMoney")), QStringLiteral("旧卡"));
         QCOMPARE(w->DataGrid->bandOf(QStringLiteral("CardYueETotal")), QStringLiteral("合计"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("CardYueETotal")), QStringLiteral("165"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("CardYueETotal")), QStringLiteral("165.00"));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("NewCardNumber")), QStringLiteral("2"));
         QVERIFY(!w->MainData->field(QStringLiteral("CardTypeCode")).isVisible());
         // The card kind and type filter the cards: a type no card has gives no row.
@@ -578,7 +578,7 @@ private Q_SLOTS:
         w->actOKExecute();
         QCOMPARE(w->MainData->reportName(), QStringLiteral("项目销售明细"));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemTypeName")), QStringLiteral("行数：2"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("MoneyTotal")), QStringLiteral("164.8"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("MoneyTotal")), QStringLiteral("164.80"));
     }
 
     // Exact sums: many amounts whose floating-point sum drifts add up to the cent.

@@ -365,16 +365,13 @@ private Q_SLOTS:
         QCOMPARE(script.shown(), 1);
     }
 
-    // The toolbar's "打印" shows as actPrint does but runs it only where a window binds it.
-    void printButtonIsBoundOnlyByTheWindow()
+    // The toolbar's "打印" shows as actPrint does and runs it on every list window.
+    void printButtonRunsThePrintAction()
     {
         QSignalSpy printed(w->actPrint, &QAction::triggered);
         QVERIFY(!w->barTools->actions().contains(w->actPrint));
         QVERIFY(w->barTools->actions().contains(w->dxbtnPrint));
         QVERIFY(w->dxbtnPrint->isVisible());
-        w->dxbtnPrint->trigger();
-        QCOMPARE(printed.count(), 0);
-        w->BindPrintButton();
         BoxRecorder boxes;
         const auto previous = common::report::setPrintHandler([](const common::report::PreparedReport &, const auto &) { return true; });
         w->dxbtnPrint->trigger();

@@ -1,5 +1,6 @@
 #include "tests/support/TestMain.h"
 #include "workstation/tileboard/TileBoard.h"
+#include "workstation/tileboard/TileTexts.h"
 #include "workstation/tileboard/GraphNode.h"
 #include "workstation/tileboard/HotelRoom.h"
 
@@ -45,6 +46,71 @@ private Q_SLOTS:
         QFETCH(int, margin);
         QFETCH(int, perRow);
         QCOMPARE(TileLayout({tileWidth, 80, margin}, width).perRow(), perRow);
+    }
+
+    // A board narrower than the screen wraps its rows at its own edge; a wide one keeps the
+    // screen's rule.
+    void rowsWrapAtTheBoardsEdge_data()
+    {
+        QTest::addColumn<int>("boardWidth");
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("beside the panels") << 600 << 9;   // 600 / (60 + 2)
+        QTest::newRow("one tile wide") << 61 << 1;
+        QTest::newRow("narrower than a tile") << 10 << 1;
+        QTest::newRow("wider than the screen") << 5000 << 21; // (1366 - 70) / 60
+    }
+    void rowsWrapAtTheBoardsEdge()
+    {
+        QFETCH(int, boardWidth);
+        QFETCH(int, perRow);
+        TileLayout layout({60, 75, 70}, 1366);
+        layout.fitInto(boardWidth);
+        QCOMPARE(layout.perRow(), perRow);
+        // The places follow the wrapped rows: a row of perRow tiles, then the next row.
+        layout.beginPlacing();
+        const TileLayout::Place first = layout.place(QStringLiteral("01"));
+        for (int i = 1; i < perRow; ++i)
+            QCOMPARE(layout.place(QStringLiteral("01")).top, first.top);
+        const TileLayout::Place next = layout.place(QStringLiteral("01"));
+        QCOMPARE(next.left, 0);
+        QCOMPARE(next.top, first.top + 75);
+    }
+
+    // A tile's code and name share its top line and never run over each other: the name
+    // takes a smaller font, or at worst is cut after the code.
+    void theNameGivesWayToTheCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("roomy"); // so short that it stays as it is
+        QTest::newRow("a venue") << "CD001" << "羽毛球1号场" << false;
+        QTest::newRow("a locker") << "L0002" << "2号柜" << false;
+        QTest::newRow("a long name") << "CD001" << "羽毛球馆东侧第一号标准比赛场地" << false;
+        QTest::newRow("a short name") << "L1" << "柜" << true;
+        QTest::newRow("no code") << "" << "羽毛球1号场" << true;
+    }
+    void theNameGivesWayToTheCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(bool, roomy);
+        // A venue tile's top line: the code from the left edge, the name centred over the tile.
+        QFont font;
+        font.setPointSize(9);
+        QFont bold = font;
+        bold.setBold(true);
+        const QRectF top(0, 2, 120, 20);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip;
+        const QRectF codeDrawn = code.isEmpty() ? QRectF() : QFontMetricsF(bold).boundingRect(QRectF(9, 2, 111, 20), Qt::AlignLeft | Qt::AlignTop, code);
+        const tiles::CornerText placed = tiles::nameBesideCode(codeDrawn, top, flags, name, font);
+        const QRectF nameDrawn = QFontMetricsF(placed.font).boundingRect(placed.rect, placed.flags, placed.text);
+        QVERIFY(!nameDrawn.intersects(codeDrawn));
+        QVERIFY(nameDrawn.right() <= top.right() + 0.5);
+        QVERIFY(placed.font.pointSizeF() >= 6);
+        if (roomy) {
+            QCOMPARE(placed.text, name);
+            QCOMPARE(placed.font.pointSizeF(), font.pointSizeF());
+        }
     }
 
     void theFirstPassInsertsAPlainGrid()
