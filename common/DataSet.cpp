@@ -627,8 +627,9 @@ bool DataSet::readPage(bool wholeRest)
     m_more = more;
     if (!m_more)
         m_totals.clear(); // every row is here: the figures are the rows' own from now on
-    if (inserting && added > 0)
-        Q_EMIT currentRowChanged(m_current); // the new row, further down
+    // The new row moved down but stays the current row: nothing announces a row change,
+    // which would tell the window to drop what was typed for it. The grids follow the
+    // inserted rows themselves.
     Q_EMIT dataChanged();
     return true;
 }

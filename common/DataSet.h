@@ -343,6 +343,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged(common::DataSet::State state);
+    // Another row became current (or the one current has new values: open, refresh). Never
+    // announced for the row in edit, whatever is read meanwhile: rows read before a new row
+    // move it down without a new current row.
     void currentRowChanged(int row);
     // Any value or row changed: open, refresh, close, an edit, post, cancel, remove, sort, filter.
     void dataChanged();

@@ -150,8 +150,10 @@ void TStatusBoard::LoadBoardItems(const QString &typeCode)
     Items.clear();
     try {
         QSqlQuery q = common::PubDM->AdoConn.run(
-            // By code: each court or locker keeps its cell whatever rows the desks have written since.
-            QStringLiteral("SELECT %1, CASE WHEN isStop = 'y' THEN 'TY' ELSE Status END, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+            // In the club's display order, then by code (as text: "10" before "2" among equal
+            // places), as the desk's boards show them: each court or locker keeps its cell
+            // whatever rows the desks have written since.
+            QStringLiteral("SELECT %1, CASE WHEN isStop = 'y' THEN 'TY' ELSE Status END, %2 FROM %3 WHERE %4 = ? ORDER BY OrderID, %1")
                 .arg(QLatin1String(m_design.itemCode), QLatin1String(m_design.itemName), QLatin1String(m_design.itemTable),
                      QLatin1String(m_design.typeCode)),
             {typeCode});

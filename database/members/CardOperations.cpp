@@ -3,10 +3,13 @@
 #include "CardLookupPolicy.h"
 #include "CardTopUp.h"
 #include "database/SysLog.h"
+#include "database/Bills.h"
 #include "database/CardAccount.h"
 #include "database/MemberRules.h"
 #include "database/Transaction.h"
 #include "database/procedures/Procedures.h"
+
+#include <algorithm>
 
 namespace db::members::cardops {
 
@@ -233,6 +236,57 @@ Transferred transfer(const db::Database &db, const Transfer &t)
     return out;
 }
 
+// ---- what a card still holds --------------------------------------------------------------
+
+namespace {
+QStringList firstColumn(const db::Database &db, const QString &sql, const db::Params &params)
+{
+    QStringList out;
+    for (QSqlQuery q = db.run(sql, params); q.next();)
+        out << value::text(q.value(0));
+    return out;
+}
+} // namespace
+
+QString holdingsRefusal(const db::Database &db, const QString &cardCode, const QString &action)
+{
+    const QString card = cardCode.trimmed();
+    const QDateTime now = db.serverNow();
+    QStringList held;
+    const auto name = [&held](const QString &what, const QStringList &items) {
+        if (!items.isEmpty())
+            held << what + u'[' + items.join(u',') + u']';
+    };
+    name(QStringLiteral("未结账单"),
+         firstColumn(db, QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE CardCode = ? AND ") + db::bills::boardBill()
+                             + QStringLiteral(" ORDER BY vouCode"),
+                     {card}));
+    name(QStringLiteral("租用中的储物柜"),
+         firstColumn(db, QStringLiteral("SELECT ChuWuGuiCode FROM SY_ChuWu WHERE CardCode = ? AND COALESCE(shUser, '') = '' "
+                                        "ORDER BY vouCode"),
+                     {card}));
+    Money hours;
+    for (QSqlQuery q = db.run(QStringLiteral("SELECT NumberTotal, UseNumber FROM SY_PrivateTeach WHERE CardCode = ?"), {card});
+         q.next();)
+        hours += std::max(value::money(q.value(0)) - value::money(q.value(1)), Money());
+    if (hours > Money())
+        held << QStringLiteral("未用的私教课时[") + hours.toPlain() + u']';
+    name(QStringLiteral("课程预约"),
+         firstColumn(db, QStringLiteral("SELECT vouCode FROM SY_CourseOrder WHERE CardCode = ? AND Status = '0' AND vouDate >= ? "
+                                        "ORDER BY vouCode"),
+                     {card, now.date()}));
+    for (const auto &[table, title] : {std::pair{"SY_ChangDiOrder", "场地预订"}, std::pair{"SY_PrivateTeachOrder", "私教预约"}})
+        name(QString::fromUtf8(title),
+             firstColumn(db, QStringLiteral("SELECT DISTINCT vouCode FROM %1 WHERE CardCode = ? AND Status IN ('0', '3') "
+                                            "AND EndDateTime >= ? ORDER BY vouCode")
+                                 .arg(QLatin1StringView(table)),
+                         {card, now}));
+    if (held.isEmpty())
+        return {};
+    return QStringLiteral("会员卡号[") + card + QStringLiteral("]还有") + held.join(u'、') + QStringLiteral(",不能") + action
+           + QStringLiteral(",请先处理!");
+}
+
 // ---- refund ------------------------------------------------------------------------------
 
 QString refundQuestion(const QString &mode, const QString &cardCode)
@@ -286,6 +340,9 @@ Refunded refund(const db::Database &db, const Refund &r)
     const std::optional<db::cards::CardValues> stored = db::cards::lockCard(db, c.cardCode);
     if (!stored)
         throw Refused(noCardMessage());
+    if (r.mode != u"1")
+        if (const QString held = holdingsRefusal(db, c.cardCode, QStringLiteral("退卡")); !held.isEmpty())
+            throw Refused(held);
     if (stored->balance + stored->fee - r.amount < Money())
         throw Refused(refundAboveMessage(c.cardCode, r.amountShown));
     const Money gain = stored->balance + stored->fee - r.amount;

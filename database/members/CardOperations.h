@@ -100,11 +100,21 @@ struct Transferred {
 };
 Transferred transfer(const db::Database &db, const Transfer &t);
 
+// ---- what a card still holds ------------------------------------------------------------
+// What a card holds that must come to its end before the card does: unsettled front-desk
+// bills, running locker hires, coaching hours not used, and bookings still to come (classes
+// from today on, venue and coach bookings not yet over, by the server's clock). A refund that ends the
+// card and a delete refuse such a card with this text, naming each holding, as
+// "会员卡号[A1]还有未结账单[KD1]、租用中的储物柜[L3],不能退卡,请先处理!"; "" when it holds none.
+QString holdingsRefusal(const db::Database &db, const QString &cardCode, const QString &action);
+
 // ---- refund ----------------------------------------------------------------------------
 // The question asked before a refund in a mode ("" for an unknown mode).
 QString refundQuestion(const QString &mode, const QString &cardCode);
 QString refundBelowZeroMessage(const QString &cardCode, const QString &amountShown);
 QString refundAboveMessage(const QString &cardCode, const QString &amountShown);
+// A refund that ends the card (modes "0" and "2") is refused while the card holds anything
+// (holdingsRefusal); in mode "1" the card stays in use with what it holds.
 struct Refund {
     QString cardCode;
     db::Money amount;

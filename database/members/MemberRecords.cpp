@@ -1,5 +1,7 @@
 #include "MemberRecords.h"
 
+#include "CardOperations.h"
+
 #include "database/CardAccount.h"
 #include "database/SysLog.h"
 #include "database/Transaction.h"
@@ -32,6 +34,10 @@ QString deleteMember(const db::Database &db, const QString &cardCode, const QStr
     if (values && (!values->balance.isZero() || !values->time.isZero() || !values->points.isZero())) {
         tx.commit(); // nothing written
         return QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]还有余额、次数或积分,不能删除,请先退卡!");
+    }
+    if (const QString held = cardops::holdingsRefusal(db, cardCode, QStringLiteral("删除")); !held.isEmpty()) {
+        tx.commit(); // nothing written
+        return held;
     }
     db::proc::call(db, QStringLiteral("pro_DelMember"), {cardCode});
     WriteSysLogFor(db, userId, operation, QStringLiteral("5"), QStringLiteral("删除会员相关资料"));

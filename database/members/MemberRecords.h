@@ -29,8 +29,9 @@ void saveCardDetails(const db::Database &db, const CardDetails &details);
 
 // Deletes a member card with everything recorded about it (pro_DelMember) and logs it under
 // `operation` (action "5"), in one transaction joining the register's delete of the card row.
-// A card that still holds money, counts or points, as read under its lock, is refused: the
-// refusal to show, and nothing written; "" when deleted.
+// A card that still holds money, counts or points, as read under its lock, or anything else
+// (cardops::holdingsRefusal), is refused: the refusal to show, and nothing written; "" when
+// deleted.
 QString deleteMember(const db::Database &db, const QString &cardCode, const QString &userId, const QString &operation);
 
 } // namespace db::members

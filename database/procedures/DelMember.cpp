@@ -12,6 +12,8 @@ ResultSet pro_DelMember(const Database &db, const QString &cardCode)
     Transaction tx(db);
     for (const char *table : {"HY_AiHao", "HY_Photo", "HY_Cardleave"})
         db.execute(QStringLiteral("DELETE FROM %1 WHERE CardCode = ?").arg(QLatin1StringView(table)), {card});
+    // The members this card introduced no longer name a card that is gone.
+    db.execute(QStringLiteral("UPDATE HY_Member SET JSRCardNumber = NULL WHERE JSRCardNumber = ?"), {card});
     tx.commit();
     return {};
 }

@@ -49,16 +49,20 @@ QSqlQuery lockStaff(const Database &db, const QString &pnl)
 // The audit of a position change writes the after-values into the record and keeps in the
 // document what they replace: a before-value left empty (a staff number typed, not picked)
 // takes the record's value, one that no longer matches the record refuses the audit, so an
-// un-audit never puts back a value another change had replaced. The un-audit restores only
-// the fields the change moved, only while the record still holds the after-values, and
-// never empties a record column for a before-value that was never known.
+// un-audit never puts back a value another change had replaced. The audit also names the
+// fields it moved (shFields), so that the un-audit restores exactly those, a field that was
+// empty before emptied again; only while the record still holds the after-values. A change
+// audited before the fields were named restores only its known before-values and never
+// empties a record column for one that was never known.
 ResultSet applyPosition(const Database &db, const QString &table, const QString &key, const Params &keyValues,
                         const QString &pnl, const QSqlQuery &doc, bool audit)
 {
     const QSqlQuery staff = lockStaff(db, pnl);
     if (!staff.isValid())
         return answer(QStringLiteral("员工资料不存在!"));
-    QStringList staffSets, docSets;
+    const QString named = value::trimmed(doc.value(QStringLiteral("shFields")));
+    const QStringList moved = named.split(u',', Qt::SkipEmptyParts);
+    QStringList staffSets, docSets, movedNow;
     Params staffValues, docValues;
     for (const PositionField &f : kPositionFields) {
         const QString after = value::trimmed(doc.value(latin(f.after)));
@@ -75,23 +79,24 @@ ResultSet applyPosition(const Database &db, const QString &table, const QString 
             }
             staffSets << latin(f.staff) + QStringLiteral(" = ?");
             staffValues << after;
+            movedNow << latin(f.staff);
         } else {
             if (held != after)
                 return answer(QStringLiteral("员工资料已变更,不能反审核!"));
-            if (before.isEmpty())
+            if (named.isEmpty() ? before.isEmpty() : !moved.contains(latin(f.staff)))
                 continue;
             staffSets << latin(f.staff) + QStringLiteral(" = ?");
-            staffValues << before;
+            staffValues << (before.isEmpty() ? QVariant() : QVariant(before));
         }
     }
+    docSets << QStringLiteral("shFields = ?");
+    docValues << (audit ? QVariant(movedNow.join(u',')) : QVariant());
     if (!staffSets.isEmpty()) {
         staffValues << pnl;
         db.execute(QStringLiteral("UPDATE HR_Personnel SET %1 WHERE pnl = ?").arg(staffSets.join(QStringLiteral(", "))),
                    staffValues);
     }
-    if (!docSets.isEmpty())
-        db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, docSets.join(QStringLiteral(", "))) + key,
-                   docValues + keyValues);
+    db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, docSets.join(QStringLiteral(", "))) + key, docValues + keyValues);
     return {};
 }
 

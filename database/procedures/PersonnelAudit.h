@@ -12,11 +12,12 @@
 // raises ProcedureError.
 namespace db::proc {
 
-// Audit applies the after-values (secCode2, pnlTypeCode2, zwCode2) to the staff record and
-// keeps what they replace in the before-values (filling those left empty; refused with
-// "员工资料已变更,请重新选择员工后再审核!" when they no longer match the record); un-audit puts
-// the known before-values back, and is refused with "员工资料已变更,不能反审核!" when the record
-// no longer holds the after-values.
+// Audit applies the after-values (secCode2, pnlTypeCode2, zwCode2) to the staff record, keeps
+// what they replace in the before-values (filling those left empty; refused with
+// "员工资料已变更,请重新选择员工后再审核!" when they no longer match the record) and names the
+// fields it moved (shFields); un-audit puts the before-values of exactly those fields back,
+// empty ones included, and is refused with "员工资料已变更,不能反审核!" when the record no longer
+// holds the after-values.
 ResultSet pro_perch(const Database &db, const QString &pnl, const QString &date, const QString &user, const QString &flag);
 ResultSet pro_perrepu(const Database &db, const QString &pnl, const QString &date, const QString &user, const QString &flag);
 // Audit and un-audit leave the record's leaving (HR_Personnel.didate, diCode) as the

@@ -60,7 +60,8 @@ ResultSet pro_GetMenuPopedom(const Database &db, const QString &userId, const QS
 ResultSet Pro_ClearTableData(const Database &db, const QString &moduleCode);
 
 // Removes a member card's own side rows before the card row itself is deleted: its hobbies
-// (HY_AiHao), its photo row (HY_Photo) and its leaves (HY_Cardleave). The card's journals,
+// (HY_AiHao), its photo row (HY_Photo) and its leaves (HY_Cardleave); the members it
+// introduced lose the introducer's number (JSRCardNumber). The card's journals,
 // payments, maintenance rows (refunds included) and redemptions stay: they are the club's
 // history and outlive the card. Returns no rows.
 ResultSet pro_DelMember(const Database &db, const QString &cardCode);

@@ -1,5 +1,6 @@
 #include "common/DataSet.h"
 #include "common/DataSetModel.h"
+#include "common/FieldBinder.h"
 #include "database/Transaction.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTableView>
 
 using namespace testsupport;
 using common::DataSet;
@@ -784,6 +786,46 @@ private Q_SLOTS:
         QStringList got = codes(*ds);
         got.sort();
         QCOMPARE(got, expected);
+    }
+
+    // The row in edit stays the current row, unannounced, while the rest of a long list is
+    // read before its post: a window that drops what was typed for a card when another card
+    // becomes current keeps it. The grid's cursor follows the row down.
+    void theRowInEditIsNeverAnnouncedAgain_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("new row") << "append" << "C005A";
+        QTest::newRow("new row whose key sorts first") << "append" << "B000";
+        QTest::newRow("edit moving its key among the rows not read") << "edit" << "C008A";
+    }
+    void theRowInEditIsNeverAnnouncedAgain()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, code);
+        addMembers(450);
+        auto ds = paged(200, false, true);
+        QTableView grid;
+        common::FieldBinder binder(ds.get(), nullptr);
+        binder.bind(&grid);
+        if (action == u"append") {
+            ds->append();
+            ds->setValue(QStringLiteral("MemberName"), QStringLiteral("新"));
+        } else {
+            ds->edit();
+        }
+        ds->setValue(QStringLiteral("CardCode"), code);
+        QSignalSpy moved(ds.get(), &DataSet::currentRowChanged);
+        QVERIFY(ds->hasMoreRows());
+        QVERIFY(ds->post([&](DataSet &d) {
+            // What the window writes beside the row sees the row it typed, current.
+            QCOMPARE(d.current().text(QStringLiteral("CardCode")), code);
+        }));
+        QVERIFY(!ds->hasMoreRows());
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(ds->current().text(QStringLiteral("CardCode")), code);
+        QCOMPARE(grid.currentIndex().row(), ds->currentRow());
+        QCOMPARE(ds->rowCount(), action == u"append" ? 451 : 450);
     }
 
     // A local row filter or sort reads every row at open, in key order as the pages would

@@ -157,6 +157,42 @@ private Q_SLOTS:
         QCOMPARE(staffField("E1", "zwCode"), QStringLiteral("01"));
     }
 
+    // A change that filled a field the record had empty: the un-audit empties it again and
+    // puts the others back; a field outside the change stays as it is.
+    void unauditOfAChangeFromAnEmptyField_data()
+    {
+        QTest::addColumn<QString>("empty");   // the record's field that holds nothing before
+        QTest::newRow("position") << "zwCode";
+        QTest::newRow("department") << "secCode";
+        QTest::newRow("employee type") << "pnlTypeCode";
+    }
+    void unauditOfAChangeFromAnEmptyField()
+    {
+        QFETCH(QString, empty);
+        db().run(QStringLiteral("UPDATE HR_Personnel SET %1 = NULL WHERE pnl = 'E1'").arg(empty));
+        // Picked from the record: its empty field stays empty in the document's before-value.
+        QStringList names{"secCode1", "secCode2", "pnlTypeCode1", "pnlTypeCode2", "zwCode1", "zwCode2"};
+        db::Params values{"01", "02", "01", "02", "01", "03"};
+        values[names.indexOf(empty + u'1')] = QVariant();
+        addDocument(QStringLiteral("HR_perch"), QStringLiteral("chDate"), QStringLiteral("chCode"), QStringLiteral("E1"), names, values);
+        QCOMPARE(call(QStringLiteral("pro_perch"), "E1", "2024-05-01", "1"), QStringLiteral("审核成功!"));
+        QCOMPARE(staffField("E1", "secCode"), QStringLiteral("02"));
+        QCOMPARE(staffField("E1", "pnlTypeCode"), QStringLiteral("02"));
+        QCOMPARE(staffField("E1", "zwCode"), QStringLiteral("03"));
+
+        QCOMPARE(call(QStringLiteral("pro_perch"), "E1", "2024-05-01", "2"), QStringLiteral("反审核成功!"));
+        for (const char *field : {"secCode", "pnlTypeCode", "zwCode"})
+            QCOMPARE(staffField("E1", QString::fromLatin1(field)), QString::fromLatin1(field) == empty ? QString() : QStringLiteral("01"));
+        QVERIFY(auditor(QStringLiteral("HR_perch"), QStringLiteral("chDate")).isEmpty());
+
+        // Audited again and the record changed elsewhere meanwhile: still refused, nothing moved.
+        QCOMPARE(call(QStringLiteral("pro_perch"), "E1", "2024-05-01", "1"), QStringLiteral("审核成功!"));
+        db().run(QStringLiteral("UPDATE HR_Personnel SET zwCode = '04' WHERE pnl = 'E1'"));
+        QCOMPARE(call(QStringLiteral("pro_perch"), "E1", "2024-05-01", "2"), QStringLiteral("员工资料已变更,不能反审核!"));
+        QCOMPARE(staffField("E1", "secCode"), QStringLiteral("02"));
+        QCOMPARE(auditor(QStringLiteral("HR_perch"), QStringLiteral("chDate")), QStringLiteral("u1"));
+    }
+
     void positionUnauditRefusedWhenTheRecordChanged()
     {
         addDocument(QStringLiteral("HR_perch"), QStringLiteral("chDate"), QStringLiteral("chCode"), QStringLiteral("E1"),

@@ -3,11 +3,14 @@
 #include "common/ServerClock.h"
 #include "common/report/ReportTemplate.h"
 #include "maintenance/ReportImport.h"
+#include "maintenance/Startup.h"
 #include "maintenance/Unt_RptUpdate.h"
 #include "tests/support/Recorders.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -261,6 +264,27 @@ private Q_SLOTS:
         QCOMPARE(w->cxgrdFile->footerText(QStringLiteral("FileCode")), QStringLiteral("行数：1"));
         QCOMPARE(boxes.count(), 0); // the import reports in its memo only
         QCOMPARE(storedRows(), QStringList{QStringLiteral("880001|10|会员-列表|y")});
+    }
+
+    // The tool's start-up gives Qt's own texts in Chinese, as the other programs do: the file
+    // dialog's buttons read "打开" and "取消". Last, for the texts stay for the run.
+    void theFileDialogSpeaksChinese()
+    {
+        maintenance::PrepareApplication(*qApp);
+        auto w = openForm();
+        QString open, cancel;
+        ModalScript dialogs;
+        dialogs.then([&](QDialog &d) {
+            const auto *buttons = d.findChild<QDialogButtonBox *>();
+            if (buttons) {
+                open = buttons->button(QDialogButtonBox::Open)->text();
+                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            }
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(w->btnOpen, Qt::LeftButton);
+        QVERIFY2(open.contains(QStringLiteral("打开")), qPrintable(open));
+        QCOMPARE(cancel, QStringLiteral("取消"));
     }
 };
 

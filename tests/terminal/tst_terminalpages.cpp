@@ -351,6 +351,45 @@ private Q_SLOTS:
         QCOMPARE(after.cells.at(0)->text(), QStringLiteral("柜73"));
     }
 
+    // The boards show courts and lockers in the club's display order (OrderID), then by code:
+    // codes without leading zeros do not sort "1, 10, 11, 12, 2".
+    void boardsInDisplayOrder_data()
+    {
+        QTest::addColumn<bool>("lockers");
+        QTest::newRow("courts") << false;
+        QTest::newRow("lockers") << true;
+    }
+    void boardsInDisplayOrder()
+    {
+        QFETCH(bool, lockers);
+        const QString kind = lockers ? QStringLiteral("ChuWuGui") : QStringLiteral("ChangDi");
+        s->db().run(QStringLiteral("INSERT INTO Bas_%1Type (%1TypeCode, %1TypeName, OrderID) VALUES ('01', '一区', 1)").arg(kind));
+        // Stored out of order; the last two share a place and go by code.
+        for (int i : {7, 12, 1, 10, 2, 11, 3, 9, 4, 8, 5, 6})
+            s->db().run(QStringLiteral("INSERT INTO Bas_%1 (%1TypeCode, %1Code, %1Name, Status, isStop, OrderID) "
+                                       "VALUES ('01', ?, ?, 'KX', 'n', ?)").arg(kind),
+                        {QString::number(i), QStringLiteral("柜%1").arg(i), i});
+        for (const char *code : {"B", "A"})
+            s->db().run(QStringLiteral("INSERT INTO Bas_%1 (%1TypeCode, %1Code, %1Name, Status, isStop, OrderID) "
+                                       "VALUES ('01', ?, ?, 'KX', 'n', 20)").arg(kind),
+                        {QString::fromLatin1(code), QString(QStringLiteral("柜") + QString::fromLatin1(code))});
+        QStringList expected;
+        for (int i = 1; i <= 12; ++i)
+            expected << QStringLiteral("柜%1").arg(i);
+        expected << QStringLiteral("柜A") << QStringLiteral("柜B");
+        std::unique_ptr<TStatusBoard> board;
+        if (lockers)
+            board = std::make_unique<TSys_CWGDetailfrm>();
+        else
+            board = std::make_unique<TSys_CdDetailfrm>();
+        board->show();
+        QStringList shown;
+        for (const QAbstractButton *cell : board->cells)
+            if (cell->isEnabled())
+                shown << cell->text();
+        QCOMPARE(shown, expected);
+    }
+
     // After the staff check's attempts ran out, the exit waits; the exit button and the hint
     // panel say until when, and the hint goes when the wait is over.
     void theExitSaysHowLongItWaits()

@@ -610,16 +610,17 @@ void THY_MemberCardPanel::bind(DataSet *cards)
         lblCreateUser->setText(r.text(QStringLiteral("CreateUser")));
         updateEnabled();
     };
-    // The typed password belongs to the card being edited: it is dropped when another card is
-    // shown or the edit ends, never by an edit of another box or by the save's own fills.
+    // The typed password belongs to the card being edited: it starts empty with each edit and
+    // is dropped when the edit ends or another card is shown, never while the card is in edit
+    // (another box's edit, the save's own fills, the rest of a long list read by the save).
     connect(cards, &DataSet::dataChanged, this, showHead);
     connect(cards, &DataSet::currentRowChanged, this, [this, showHead] {
-        edtCardPwd->clear();
+        if (!m_cards->isEditing())
+            edtCardPwd->clear();
         showHead();
     });
-    connect(cards, &DataSet::stateChanged, this, [this, showHead](DataSet::State state) {
-        if (state == DataSet::State::Browse)
-            edtCardPwd->clear();
+    connect(cards, &DataSet::stateChanged, this, [this, showHead] {
+        edtCardPwd->clear();
         showHead();
     });
     edtCardPwd->clear();

@@ -14,11 +14,13 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QLoggingCategory>
@@ -272,12 +274,46 @@ void TLockScreen_frm::FormShow()
         for (QWidget *w : {static_cast<QWidget *>(edtUser), static_cast<QWidget *>(edtPassword),
                            static_cast<QWidget *>(btnMain)})
             w->setMaximumWidth(320);
-        setWindowState(windowState() | Qt::WindowFullScreen);
+        coverScreens();
     }
     btnMain->setText(isLock() ? QStringLiteral("登录") : QStringLiteral("修改密码"));
     pnlConfirm->setVisible(!isLock());
     btnClose->setVisible(!isLock());
     edtPassword->setFocus();
+}
+
+// The form takes the main window's screen and a plain cover every other screen, each of
+// the screen's size and shown on top: a window manager may ignore the full-screen request, or
+// there is none (a kiosk session), and the desk is covered all the same.
+void TLockScreen_frm::coverScreens()
+{
+    QScreen *home = parentWidget() ? parentWidget()->screen() : screen();
+    setGeometry(home->geometry());
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    for (QScreen *other : QGuiApplication::screens()) {
+        if (other == home)
+            continue;
+        auto *cover = new QWidget(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                            | Qt::WindowDoesNotAcceptFocus);
+        cover->setObjectName(QStringLiteral("pnlCover"));
+        cover->setAttribute(Qt::WA_ShowWithoutActivating);
+        cover->setAttribute(Qt::WA_DeleteOnClose);
+        SetBackgroundPicture(*cover);
+        cover->setGeometry(other->geometry());
+        cover->show();
+        m_covers.append(cover);
+    }
+    raise();
+    activateWindow();
+}
+
+void TLockScreen_frm::hideEvent(QHideEvent *event)
+{
+    for (QWidget *cover : std::as_const(m_covers))
+        if (cover)
+            cover->close();
+    m_covers.clear();
+    QDialog::hideEvent(event);
 }
 
 void TLockScreen_frm::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,8 @@
 #include "database/Database.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <optional>
 
 class QLineEdit;
@@ -79,12 +81,15 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool isLock() const { return Mode != u"ChangePassword"; }
+    void coverScreens();
     bool m_unlocked = false;
+    QList<QPointer<QWidget>> m_covers; // the other screens' covers while locked
 };
 
 } // namespace workstation

@@ -1,9 +1,16 @@
 #include "database/CardAccount.h"
+#include "database/Courses.h"
 #include "database/Errors.h"
 #include "database/Transaction.h"
 #include "database/members/CardLookupPolicy.h"
 #include "database/members/CardOperations.h"
+#include "database/members/MemberRecords.h"
+#include "database/desk/DeskChanges.h"
+#include "database/desk/LockerHire.h"
+#include "database/desk/WristbandBoard.h"
+#include "database/desk/WristbandOpening.h"
 #include "database/procedures/Procedures.h"
+#include "database/services/PrivateCoaching.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -87,6 +94,72 @@ class tst_cardoperations : public QObject {
     ops::Refund refund(const char *card, const char *amount, const char *mode = "0")
     {
         return ops::Refund{s(card), m(amount), s(amount), s(mode), kToday, QStringLiteral("01"), QStringLiteral("admin")};
+    }
+
+    // What a card holds, written through the desk's own writers: an open wristband bill, a
+    // locker hired on the board, ten coaching hours, a class booked for later; their numbers.
+    struct Held {
+        QString bill, hire, purchase, booking;
+    };
+    Held hold(const QStringList &what)
+    {
+        Held h;
+        const QDateTime now = db().serverNow();
+        if (what.contains(u"bill")) {
+            db().run(QStringLiteral("INSERT INTO Bas_ShouPaiType (ShouPaiTypeCode, ShouPaiTypeName) VALUES ('01', '男宾')"));
+            db().run(QStringLiteral("INSERT INTO Bas_ShouPai (ShouPaiTypeCode, ShouPaiCode, ShouPaiName) VALUES ('01', 'W1', 'W1')"));
+            const db::spkd::Opening o = db::spkd::openBands(
+                db(), {QStringLiteral("desk1"), QStringLiteral("01"), QStringLiteral("admin"), now.date()},
+                {{QStringLiteral("W1"), QString()}}, QStringLiteral("W1"),
+                db::spkd::Card{QStringLiteral("A1"), QStringLiteral("XA1"), QStringLiteral("1"), QStringLiteral("T1")}, QString(), now);
+            h.bill = o.lastBill();
+        }
+        if (what.contains(u"locker")) {
+            db().run(QStringLiteral("INSERT INTO Bas_ChuWuGuiType (ChuWuGuiTypeCode, ChuWuGuiTypeName) VALUES ('01', '柜')"));
+            db().run(QStringLiteral("INSERT INTO Bas_ChuWuGui (ChuWuGuiTypeCode, ChuWuGuiCode, ChuWuGuiName, Status) "
+                                    "VALUES ('01', 'L1', '一号', 'KX')"));
+            db::desk::Rental r;
+            r.vouCode = h.hire = QStringLiteral("CW1");
+            r.lockerCode = QStringLiteral("L1");
+            r.cardCode = QStringLiteral("A1");
+            r.hireType = QStringLiteral("CZ");
+            r.begDate = now.date();
+            r.endDate = now.date().addMonths(1);
+            db::desk::saveRental(db(), r, {QStringLiteral("admin"), QStringLiteral("desk1"), QStringLiteral("01")});
+        }
+        if (what.contains(u"hours")) {
+            db::services::coaching::PurchaseEntry e;
+            e.cardCode = QStringLiteral("A1");
+            e.vouDate = now.date();
+            e.pnl = QStringLiteral("P1");
+            e.price = m("20");
+            e.number = m("8");
+            e.giveNumber = m("2");
+            e.userId = QStringLiteral("admin");
+            h.purchase = db::services::coaching::savePurchase(db(), e).vouCode;
+        }
+        if (what.contains(u"booking")) {
+            const db::courses::BookingOutcome b = db::courses::book(
+                db(), {now.date().addDays(3), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("A1"), QStringLiteral("1"),
+                       QStringLiteral("T1"), QString(), {QStringLiteral("desk1"), QStringLiteral("01"), QStringLiteral("admin")}});
+            h.booking = b.vouCode;
+        }
+        return h;
+    }
+    // The refund that ends the card or the delete, as the dialog and the register call them:
+    // the refusal ("" when it went through).
+    QString endCard(const QString &operation)
+    {
+        if (operation == u"delete")
+            return db::members::deleteMember(db(), QStringLiteral("A1"), QStringLiteral("admin"), s("储值卡会员"));
+        ops::Refund r = refund("A1", "0");
+        r.mode = operation.right(1);
+        try {
+            ops::refund(db(), r);
+        } catch (const ops::Refused &e) {
+            return e.message();
+        }
+        return {};
     }
 
 private Q_SLOTS:
@@ -487,6 +560,71 @@ private Q_SLOTS:
         for (const char *column : {"CardYuE", "CardJiFen", "CardTime", "CardShipFree"})
             QCOMPARE(money(card, column), Money());
         QCOMPARE(policyRefusal(CardLookupPolicy::refund(), text(card, "CardStatus"), {}, QStringLiteral("A1"), kToday).isEmpty(), mode == u"1");
+    }
+
+    // A card that still holds a bill, a locker, coaching hours or a booking is neither refunded
+    // out of use nor deleted: the refusal names what it holds and nothing is written. A refund
+    // that leaves the card in use ("1") leaves what it holds in force.
+    void whatACardHoldsKeepsIt_data()
+    {
+        QTest::addColumn<QString>("holding");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("named");
+        const std::pair<const char *, const char *> holdings[] = {
+            {"bill", "未结账单[KD"}, {"locker", "租用中的储物柜[L1]"}, {"hours", "未用的私教课时[10]"}, {"booking", "课程预约[KC"}};
+        for (const auto &[holding, named] : holdings)
+            for (const char *operation : {"refund 0", "refund 2", "delete", "refund 1"})
+                QTest::addRow("%s, %s", holding, operation) << s(holding) << s(operation) << s(named);
+    }
+    void whatACardHoldsKeepsIt()
+    {
+        QFETCH(QString, holding);
+        QFETCH(QString, operation);
+        QFETCH(QString, named);
+        addCard("A1", "1", "1", "1000");
+        hold({holding});
+        if (operation == u"delete")
+            db().run(QStringLiteral("UPDATE HY_Member SET CardYuE = 0, CardJiFen = 0 WHERE CardCode = 'A1'"));
+        const QString before = snapshot();
+        const QString refusal = endCard(operation);
+        QVERIFY(!ops::holdingsRefusal(db(), QStringLiteral("A1"), s("退卡")).isEmpty()); // still held
+        if (operation == u"refund 1") {
+            QCOMPARE(refusal, QString());
+            return;
+        }
+        QVERIFY2(refusal.startsWith(s("会员卡号[A1]还有") + named), qPrintable(refusal));
+        QVERIFY(refusal.endsWith(operation == u"delete" ? s(",不能删除,请先处理!") : s(",不能退卡,请先处理!")));
+        QCOMPARE(snapshot(), before);
+    }
+
+    // Everything at once is named in one refusal; once each has ended through its own writer
+    // (bill cancelled, hire stopped, unused hours paid back, booking cancelled) the card is
+    // refunded and deleted, and the member it introduced no longer names it.
+    void aCardEndsOnceWhatItHoldsHasEnded()
+    {
+        addCard("A1", "1", "1", "1000");
+        addCard("B1", "1", "1", "0");
+        db().run(QStringLiteral("UPDATE HY_Member SET JSRCardNumber = 'A1' WHERE CardCode = 'B1'"));
+        const Held h = hold({QStringLiteral("bill"), QStringLiteral("locker"), QStringLiteral("hours"), QStringLiteral("booking")});
+        QCOMPARE(endCard(QStringLiteral("refund 2")),
+                 s("会员卡号[A1]还有未结账单[") + h.bill + s("]、租用中的储物柜[L1]、未用的私教课时[10]、课程预约[") + h.booking
+                     + s("],不能退卡,请先处理!"));
+        const QDateTime now = db().serverNow();
+        QCOMPARE(db::wristbandboard::cancelBill(db(), {h.bill, QStringLiteral("W1"), QString(), QStringLiteral("admin"), now},
+                                                [](const QString &) {}),
+                 QString());
+        QVERIFY(db::lockerboard::stopHire(db(), QStringLiteral("L1"), h.hire, QStringLiteral("admin"), now)
+                == db::lockerboard::StopResult::Stopped);
+        const Money paid = money(row(QStringLiteral("SY_PrivateTeach"), QStringLiteral("vouCode"), h.purchase), "MoneyTotal");
+        const Money balance = money(row(QStringLiteral("HY_Member"), QStringLiteral("CardCode"), QStringLiteral("A1")), "CardYuE");
+        db::services::coaching::deletePurchase(db(), h.purchase, QStringLiteral("admin"), QStringLiteral("01"));
+        QCOMPARE(money(row(QStringLiteral("HY_Member"), QStringLiteral("CardCode"), QStringLiteral("A1")), "CardYuE"), balance + paid);
+        QVERIFY(db::courses::cancelBooking(db(), h.booking, QStringLiteral("admin")) == db::courses::CancelOutcome::Cancelled);
+        QCOMPARE(ops::holdingsRefusal(db(), QStringLiteral("A1"), s("退卡")), QString());
+        QCOMPARE(endCard(QStringLiteral("refund 2")), QString());
+        QVERIFY(row(QStringLiteral("HY_Member"), QStringLiteral("CardCode"), QStringLiteral("A1")).isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE JSRCardNumber = 'A1'")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM HY_Member WHERE CardCode = 'B1'")), 1);
     }
 
     // A time-period card's refund ends its validity the day before the business day.

@@ -4,6 +4,7 @@
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
+#include "workstation/members/CardOperationDialog.h"
 #include "workstation/members/MemberForms.h"
 #include "workstation/members/UntHY_Member.h"
 #include "workstation/members/UntHY_MemberCard.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 using namespace testsupport;
@@ -307,6 +309,46 @@ private Q_SLOTS:
         QCOMPARE(db::value::trimmed(q.value(0)), kind);
         QCOMPARE(db::value::dateText(q.value(1)), end.isEmpty() ? QString() : QStringLiteral("2024-01-31"));
         QCOMPARE(db::value::dateText(q.value(2)), end);
+    }
+
+    void newCardPasswordOnALongRegister_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("scrolled");
+        for (const char *k : {"1", "2", "3", "4"}) {
+            QTest::addRow("kind %s", k) << QString::fromLatin1(k) << false;
+            QTest::addRow("kind %s, grid scrolled during the edit", k) << QString::fromLatin1(k) << true;
+        }
+    }
+    // A club's register is longer than the page the list reads: the save of a new card reads
+    // the rest of the list first, and the password typed for the card is still what it stores.
+    void newCardPasswordOnALongRegister()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, scrolled);
+        db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName) "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                                "SELECT 'L' || (1000 + i), 'CL' || (1000 + i), ?, 'T1', '1', '会员' || i FROM n"),
+                 {kind});
+        open(kind);
+        QVERIFY(w->MainData->hasMoreRows());
+        BoxRecorder boxes;
+        start(QStringLiteral("L1200A")); // among the cards not read yet
+        QTest::keyClicks(w->pnlCard->edtCardPwd, QStringLiteral("s3cret"));
+        if (scrolled) {
+            common::DataGrid *grid = w->DataGridDBTableView2;
+            grid->scrollToBottom();
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            grid->scrollToTop();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(w->pnlCard->edtCardPwd->text(), QStringLiteral("s3cret"));
+        w->actSaveExecute();
+        QCOMPARE(boxes.lastText(), QStringLiteral("保存成功,会员卡号:L1200A"));
+        QVERIFY(!w->MainData->hasMoreRows()); // the save read the rest of the list
+        QCOMPARE(w->MainData->current().text(QStringLiteral("CardCode")), QStringLiteral("L1200A"));
+        QVERIFY(members::cardPasswordMatches(QStringLiteral("L1200A"), QStringLiteral("s3cret")));
+        QVERIFY(!members::cardPasswordMatches(QStringLiteral("L1200A"), QString()));
     }
 
     void topUp_data()
