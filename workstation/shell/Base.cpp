@@ -16,7 +16,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPrinterInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -301,7 +300,7 @@ void TBase_frm::PrintPosTicket(const QString &menuId)
 
 QString TBase_frm::GetDefaultPrinter()
 {
-    return QPrinterInfo::defaultPrinterName();
+    return common::defaultPrinterName();
 }
 
 void TBase_frm::WriteCardLedger(const QString &sourceNumber, const QString &cardCode, const QString &memberType,
