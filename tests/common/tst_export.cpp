@@ -8,6 +8,10 @@
 #include "common/export/TablePrint.h"
 #include "common/report/ReportPreview.h"
 #include "tests/support/Recorders.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <QUrl>
 #include "tests/support/ExternalTools.h"
 #include "tests/support/TestMain.h"
 
@@ -59,6 +63,25 @@ class tst_export : public QObject {
     static QVariant money(const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); }
 
     ExportTable table() const { return fromDataSet(*ds, QStringLiteral("会员资料")); }
+
+    // The fields of one line of comma-separated text, quotes undone.
+    static QStringList csvFields(const QString &line)
+    {
+        QStringList fields{QString()};
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (quoted && c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"')
+                fields.last() += line.at(++i);
+            else if (c == u'"')
+                quoted = !quoted;
+            else if (c == u',' && !quoted)
+                fields << QString();
+            else
+                fields.last() += c;
+        }
+        return fields;
+    }
 
     // The rows as text: the expected cells of every text-like export.
     static QList<QStringList> expectedTexts()
@@ -480,8 +503,10 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
             int at = headerSize + record * recordSize + 1;
             for (int i = 0; i < field; ++i)
                 at += fs.at(i).width;
-            return QString::fromUtf8(b.mid(at, fs.at(field).width)).trimmed();
+            return QStringDecoder("GB18030")(b.mid(at, fs.at(field).width)).data.trimmed();
         };
+        // The language driver byte names code page 936, in which the texts are written.
+        QCOMPARE(uchar(b[29]), uchar(0x7A));
         QCOMPARE(value(0, 1), QStringLiteral("张三"));
         QCOMPARE(value(0, 2), QStringLiteral("1234567.5000"));
         QCOMPARE(value(0, 4), QStringLiteral("19900501"));
@@ -490,16 +515,76 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         QCOMPARE(value(2, 2), QString());
         QCOMPARE(value(2, 7), QStringLiteral("?"));
 
-        // A text longer than a character field holds is cut at a whole character.
+        // A text longer than a character field holds is cut at a whole character: "a" and 130
+        // of 张 are 261 bytes; 254 hold "a" and 126 of them, and a space.
         ExportTable longText;
         longText.columns.append({QStringLiteral("Memo"), QStringLiteral("备注"), FieldKind::Memo});
-        longText.rows.append({QString(100, QChar(0x5F20))}); // 300 bytes of 张
+        longText.rows.append({u'a' + QString(130, QChar(0x5F20))});
         QVERIFY(write(longText, Format::Dbf, path(QStringLiteral("long.dbf"))));
         QFile l(path(QStringLiteral("long.dbf")));
         QVERIFY(l.open(QIODevice::ReadOnly));
         const QByteArray lb = l.readAll();
         QCOMPARE(uchar(lb[32 + 16]), uchar(254));
-        QCOMPARE(lb.mid(65 + 1, 254), QString(84, QChar(0x5F20)).toUtf8() + "  ");
+        QByteArray zhang126;
+        for (int i = 0; i < 126; ++i)
+            zhang126 += "\xD5\xC5"; // 张 in GBK
+        QCOMPARE(lb.mid(65 + 1, 254), "a" + zhang126 + " ");
+    }
+
+    // An office suite opens the exports: LibreOffice, headless, turns each into text, and the
+    // rows come back as written (the DBF's Chinese texts by the code page its header names).
+    void officeSuiteReadsTheExports_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("convertTo");
+        QTest::addColumn<QList<QStringList>>("expected");
+        // Comma-separated, quoted, UTF-8, cells as shown.
+        const QString csv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true");
+        const QList<QStringList> shown = expectedTexts();
+        QTest::newRow("xlsx") << int(Format::Excel) << csv << shown;
+        // Writer's text puts each cell of the table on a line of its own.
+        QList<QStringList> cells;
+        for (const QStringList &row : shown)
+            for (const QString &cell : row)
+                cells << QStringList{cell};
+        QTest::newRow("odt") << int(Format::OpenDocument) << QStringLiteral("txt:Text (encoded):UTF8") << cells;
+        // dBASE keeps numbers as numbers, dates as dates and logicals as logicals.
+        QTest::newRow("dbf") << int(Format::Dbf) << csv
+                             << QList<QStringList>{
+                                    {"MEMBERCODE,C,4", "MEMBERNAME,C,11", "CARDYUE,N,20,4", "JIFEN,N,19,0", "BIRTHDAY,D",
+                                     "JOINDATE,C,16", "OPENTIME,C,5", "ISSTOP,L"},
+                                    {"M001", "张三", "1234567.5000", "1200", "05/01/90", "2026/12/15 09:05", "08:30", "FALSE"},
+                                    {"M002", "李\"四\", <&>", "-3.0450", "0", "", "", "", "TRUE"},
+                                    {"M003", "", "", "", "", "", "", ""}};
+    }
+    void officeSuiteReadsTheExports()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, convertTo);
+        QFETCH(QList<QStringList>, expected);
+        const QString office = qEnvironmentVariable("ZUR_TEST_SOFFICE");
+        if (office.isEmpty())
+            QSKIP("no office suite named (scripts/test.sh names LibreOffice)");
+        const QString file = path(QStringLiteral("会员资料") + extension(Format(format)));
+        QVERIFY(write(table(), Format(format), file));
+        const QString out = path(QStringLiteral("converted"));
+        toolOutput(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("profile"))).toString(),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), convertTo,
+                            QStringLiteral("--outdir"), out, file});
+        const QStringList converted = QDir(out).entryList(QDir::Files);
+        QCOMPARE(converted.size(), 1);
+        QFile f(QDir(out).filePath(converted.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        text.remove(QChar(0xFEFF)).remove(u'\r');
+        QList<QStringList> rows;
+        for (const QString &line : text.split(u'\n')) {
+            if (!line.isEmpty())
+                rows << (format == int(Format::OpenDocument) ? QStringList{line} : csvFields(line));
+        }
+        if (format == int(Format::OpenDocument))
+            expected.removeAll(QStringList{QString()}); // an empty cell is an empty line
+        QCOMPARE(rows, expected);
     }
 
     void rtfAndLatexEscape()
