@@ -11,7 +11,7 @@ packages=(
   # the real devices of the suite: PC/SC with a virtual reader (whose card is written with the
   # virtual smart card package, which needs the crypto library), a print server, an office suite
   iproute2 pcscd vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
-  cups-daemon cups-client libreoffice-calc-nogui libreoffice-writer-nogui
+  cups-daemon cups-client libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -190,14 +190,14 @@ private:
         return out;
     }
 
-    // The paper and the columns: A4 portrait when the wanted widths fit it, else landscape.
-    // Columns wider together than the page give up their room above their least widths in
-    // proportion; when even the least widths do not fit, the font is made smaller (down to
+    // The paper and the columns: A4 upright when the least widths fit across it, else on its
+    // side. Columns wider together than the page are narrowed (long texts wrap), never below
+    // their least widths; when even those do not fit, the font is made smaller (down to
     // MinFontSize) until they do.
     void columnWidths()
     {
         Widths w = measureColumns();
-        const bool landscape = w.sum(w.wanted) > page::Width - 2 * page::Margin;
+        const bool landscape = w.sum(w.least) > page::Width - 2 * page::Margin;
         m_paper = landscape ? QSizeF(page::Height, page::Width) : QSizeF(page::Width, page::Height);
         while (w.sum(w.least) > bodyWidth() && m_fontSize > MinFontSize) {
             m_fontSize = std::max(MinFontSize, std::floor(m_fontSize * bodyWidth() / w.sum(w.least) * 10) / 10);
@@ -208,11 +208,16 @@ private:
         const double wanted = w.sum(w.wanted), least = w.sum(w.least);
         m_widths = w.wanted;
         if (wanted > bodyWidth()) {
-            // Past the smallest font the columns are narrowed in proportion, as they must.
-            const bool roomAboveLeast = least < bodyWidth();
+            // In proportion where that leaves every column its least width (and past the
+            // smallest font, as it must); else from the room above the least widths.
+            const double scale = bodyWidth() / wanted;
+            bool breaks = false;
             for (int c = 0; c < m_widths.size(); ++c)
-                m_widths[c] = roomAboveLeast ? w.least.at(c) + (w.wanted.at(c) - w.least.at(c)) * (bodyWidth() - least) / (wanted - least)
-                                             : w.wanted.at(c) * bodyWidth() / wanted;
+                breaks = breaks || w.wanted.at(c) * scale < w.least.at(c);
+            const bool fromRoom = breaks && least < bodyWidth();
+            for (int c = 0; c < m_widths.size(); ++c)
+                m_widths[c] = fromRoom ? w.least.at(c) + (w.wanted.at(c) - w.least.at(c)) * (bodyWidth() - least) / (wanted - least)
+                                       : w.wanted.at(c) * scale;
         }
         double x = page::Margin;
         for (double w : std::as_const(m_widths)) {

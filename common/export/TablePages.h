@@ -6,9 +6,10 @@
 class QPagedPaintDevice;
 
 // A table laid out as printed pages: A4, margins 12.7 mm, the title in the header and "page /
-// pages" in the footer, both 6.35 mm from the paper's edge. The paper stands upright when the
-// columns fit across it, else it lies on its side; columns that fit neither way are narrowed,
-// and the font made smaller, so far that no number, code or date is broken across lines. Each
+// pages" in the footer, both 6.35 mm from the paper's edge. Columns wider together than the
+// paper are narrowed, long texts wrapping, so far that no number, code or date is broken
+// across lines: the paper stands upright when that fits across it, else it lies on its side,
+// and the font is made smaller when it fits neither way. Each
 // page starts with the headings; the rows follow in the columns' widths, long texts wrapped
 // or cut as the table says, a row taller than a page continued on the next; the footer
 // summaries close the last page. The pages are those of the report engine, so its painter

@@ -503,7 +503,8 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
             int at = headerSize + record * recordSize + 1;
             for (int i = 0; i < field; ++i)
                 at += fs.at(i).width;
-            return QStringDecoder("GB18030")(b.mid(at, fs.at(field).width)).data.trimmed();
+            QStringDecoder gbk("GB18030");
+            return QString(gbk(b.mid(at, fs.at(field).width))).trimmed();
         };
         // The language driver byte names code page 936, in which the texts are written.
         QCOMPARE(uchar(b[29]), uchar(0x7A));
@@ -519,7 +520,7 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         // of 张 are 261 bytes; 254 hold "a" and 126 of them, and a space.
         ExportTable longText;
         longText.columns.append({QStringLiteral("Memo"), QStringLiteral("备注"), FieldKind::Memo});
-        longText.rows.append({u'a' + QString(130, QChar(0x5F20))});
+        longText.rows.append({QString(u'a' + QString(130, QChar(0x5F20)))});
         QVERIFY(write(longText, Format::Dbf, path(QStringLiteral("long.dbf"))));
         QFile l(path(QStringLiteral("long.dbf")));
         QVERIFY(l.open(QIODevice::ReadOnly));
@@ -536,20 +537,28 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
     void officeSuiteReadsTheExports_data()
     {
         QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("import");
         QTest::addColumn<QString>("convertTo");
         QTest::addColumn<QList<QStringList>>("expected");
         // Comma-separated, quoted, UTF-8, cells as shown.
         const QString csv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true");
         const QList<QStringList> shown = expectedTexts();
-        QTest::newRow("xlsx") << int(Format::Excel) << csv << shown;
+        // The spreadsheet shows its logical cells in its own words.
+        QList<QStringList> sheet = shown;
+        sheet[1][7] = QStringLiteral("FALSE");
+        sheet[2][7] = QStringLiteral("TRUE");
+        QTest::newRow("xlsx") << int(Format::Excel) << QStringList() << csv << sheet;
         // Writer's text puts each cell of the table on a line of its own.
         QList<QStringList> cells;
         for (const QStringList &row : shown)
             for (const QString &cell : row)
                 cells << QStringList{cell};
-        QTest::newRow("odt") << int(Format::OpenDocument) << QStringLiteral("txt:Text (encoded):UTF8") << cells;
-        // dBASE keeps numbers as numbers, dates as dates and logicals as logicals.
-        QTest::newRow("dbf") << int(Format::Dbf) << csv
+        QTest::newRow("odt") << int(Format::OpenDocument) << QStringList() << QStringLiteral("txt:Text (encoded):UTF8") << cells;
+        // dBASE keeps numbers as numbers, dates as dates and logicals as logicals. Calc's import
+        // takes the character set as its option (a person picks it in the import dialog) and
+        // reads no mark: it is given the one the header names, code page 936 (LibreOffice's
+        // encoding 67).
+        QTest::newRow("dbf") << int(Format::Dbf) << QStringList{"--infilter=dBase:67"} << csv
                              << QList<QStringList>{
                                     {"MEMBERCODE,C,4", "MEMBERNAME,C,11", "CARDYUE,N,20,4", "JIFEN,N,19,0", "BIRTHDAY,D",
                                      "JOINDATE,C,16", "OPENTIME,C,5", "ISSTOP,L"},
@@ -560,6 +569,7 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
     void officeSuiteReadsTheExports()
     {
         QFETCH(int, format);
+        QFETCH(QStringList, import);
         QFETCH(QString, convertTo);
         QFETCH(QList<QStringList>, expected);
         const QString office = qEnvironmentVariable("ZUR_TEST_SOFFICE");
@@ -567,9 +577,14 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
             QSKIP("no office suite named (scripts/test.sh names LibreOffice)");
         const QString file = path(QStringLiteral("会员资料") + extension(Format(format)));
         QVERIFY(write(table(), Format(format), file));
-        const QString out = path(QStringLiteral("converted"));
+        if (format == int(Format::Dbf)) {
+            QFile dbf(file);
+            QVERIFY(dbf.open(QIODevice::ReadOnly));
+            QCOMPARE(uchar(dbf.read(30).at(29)), uchar(0x7A)); // the mark of code page 936
+        }
+        const QString out = path(QStringLiteral("converted-") + QString::fromLatin1(QTest::currentDataTag()));
         toolOutput(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("profile"))).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), convertTo,
+                            QStringLiteral("--headless")} + import + QStringList{QStringLiteral("--convert-to"), convertTo,
                             QStringLiteral("--outdir"), out, file});
         const QStringList converted = QDir(out).entryList(QDir::Files);
         QCOMPARE(converted.size(), 1);
@@ -757,6 +772,63 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         }
         QCOMPARE(titles, int(laidOut.pages.size()));
         QCOMPARE(numbers, 3 * int(laidOut.pages.size()));
+    }
+
+    // A list wider than A4 (the stored-value register's 21 columns, and more): the pages lie
+    // on their side, narrower columns wrap their texts, but every card number, amount and date
+    // stands whole on one line, the font made smaller where nothing else fits.
+    void wideListsKeepTheirNumbersWhole_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("smallerFont");
+        QTest::newRow("21 columns") << 21 << false;
+        QTest::newRow("28 columns") << 28 << true;
+    }
+    void wideListsKeepTheirNumbersWhole()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, smallerFont);
+        ExportTable t;
+        t.title = QStringLiteral("储值卡会员");
+        const QList<FieldKind> kinds{FieldKind::Text, FieldKind::Text, FieldKind::Money, FieldKind::Date, FieldKind::Integer,
+                                     FieldKind::Text, FieldKind::Money};
+        for (int c = 0; c < columns; ++c)
+            t.columns.append({QStringLiteral("F%1").arg(c), QStringLiteral("栏目%1").arg(c), kinds.at(c % kinds.size()), 90});
+        for (int r = 0; r < 3; ++r) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c) {
+                switch (kinds.at(c % kinds.size())) {
+                case FieldKind::Money: row << QVariant::fromValue(*Money::parse(QStringLiteral("674.8"))); break;
+                case FieldKind::Date: row << QDate(2026, 3, 7 + r); break;
+                case FieldKind::Integer: row << qlonglong(1234567); break;
+                default: row << (c % kinds.size() == 0 ? QStringLiteral("1000000%1").arg(r + 1) : QStringLiteral("张三丰的会员卡备注"));
+                }
+            }
+            t.rows << row;
+        }
+        const common::report::PreparedReport laidOut = layoutPages(t);
+        QCOMPARE(laidOut.pages.first().size, QSizeF(297, 210));
+        QStringList texts;
+        double fontSize = 0;
+        for (const auto &item : laidOut.pages.first().items) {
+            texts << item.text;
+            if (item.text.startsWith(u"¥"))
+                fontSize = item.font.size;
+        }
+        if (smallerFont)
+            QVERIFY(fontSize < 9);
+        QVERIFY(fontSize >= 5);
+        for (int r = 0; r < t.rows.size(); ++r)
+            for (int c = 0; c < columns; ++c)
+                if (t.columns.at(c).kind != FieldKind::Text || c % kinds.size() == 0)
+                    QVERIFY2(texts.contains(cellText(t, r, c)), qPrintable(cellText(t, r, c)));
+        // And so in the PDF.
+        QVERIFY(write(t, Format::Pdf, path(QStringLiteral("wide.pdf"))));
+        const QString pdf = testsupport::pdfText(path(QStringLiteral("wide.pdf")));
+        const int moneyColumns = int(std::count_if(t.columns.begin(), t.columns.end(), [](const auto &col) { return col.kind == FieldKind::Money; }));
+        QCOMPARE(int(pdf.count(QStringLiteral("¥674.80"))), 3 * moneyColumns);
+        QCOMPARE(int(pdf.count(QStringLiteral("10000002"))), (columns + int(kinds.size()) - 1) / int(kinds.size()));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {path(QStringLiteral("wide.pdf"))}).contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts"))));
     }
 
     // Long texts wrap in the column's width when the grid wraps, else they are cut to a line.

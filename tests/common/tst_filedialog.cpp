@@ -27,8 +27,8 @@ class tst_filedialog : public QObject {
             if (chosen.isEmpty())
                 return int(QDialog::Rejected);
             dialog.selectFile(chosen);
-            dialog.accept();
-            return dialog.result();
+            d.accept();
+            return d.result();
         });
         const QString answer = common::askSaveFileName({QStringLiteral("导出"), proposed, QStringLiteral("Excel (*.xlsx)")});
         if (!chosen.isEmpty() && answer != chosen)
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(elsewhere));
         QCOMPARE(ask(QStringLiteral("a.xlsx"), elsewhere + QStringLiteral("/a.xlsx")).first, documents);
         QCOMPARE(ask(QStringLiteral("b.xlsx")).first, elsewhere);
-        QCOMPARE(ask(QStringLiteral("c.xlsx")), qMakePair(elsewhere, elsewhere + QStringLiteral("/c.xlsx")));
+        QCOMPARE(ask(QStringLiteral("c.xlsx")), qMakePair(elsewhere, QString(elsewhere + QStringLiteral("/c.xlsx"))));
         QCOMPARE(common::FileDialog::startFolder(), elsewhere);
         // The folder gone: the documents folder again.
         QVERIFY(QDir(elsewhere).removeRecursively());

@@ -69,9 +69,9 @@ private Q_SLOTS:
     {
         SignedIn s;
         s.db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName, StartTime, EndTime) VALUES (?, ?, '08:00', '16:00')"),
-                   {QStringLiteral("91"), QStringLiteral("早班") + marker});
+                   db::Params{QStringLiteral("91"), QString(QStringLiteral("早班") + marker)});
         s.db().run(QStringLiteral("INSERT INTO Sys_BanCi (BanCiCode, BanCiName, StartTime, EndTime) VALUES (?, ?, '16:00', '23:00')"),
-                   {QStringLiteral("92"), QStringLiteral("晚班") + marker});
+                   db::Params{QStringLiteral("92"), QString(QStringLiteral("晚班") + marker)});
         std::unique_ptr<QWidget> form(workstation::createRegisteredForm(QStringLiteral("TSys_BanCiZLfrm")));
         auto *window = qobject_cast<workstation::TBase_WorkFrm *>(form.get());
         QVERIFY(window);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY2(!job.isEmpty(), "nothing came out of the queue");
         const QString text = pdfText(job);
         QVERIFY2(text.contains(QStringLiteral("晚班") + marker), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("共 %1 条").arg(rows)), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("共\\s*%1\\s*条").arg(rows))), qPrintable(text));
         QVERIFY2(sameSize(pageSizeMm(job), QSizeF(210, 297)), qPrintable(PrintQueue::pageSize(job)));
     }
 

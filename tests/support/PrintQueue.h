@@ -31,7 +31,7 @@ public:
     QString nextJob(const QString &marker)
     {
         QString found;
-        QTest::qWaitFor([&] {
+        const bool came = QTest::qWaitFor([&] {
             for (const QString &job : jobs()) {
                 if (m_seen.contains(job))
                     continue;
@@ -43,7 +43,7 @@ public:
             }
             return false;
         }, 30000);
-        return found;
+        return came ? found : QString();
     }
 
     // pdfinfo's "Page size:" line of a job, e.g. "226.772 x 368.504 pts".
