@@ -96,10 +96,10 @@ EOF
     sh "$cups_work" > "$cups_work/log/cupsd.out" 2>&1 &
   cups_pid=$!
   wait_for_socket "$cups_work/cups.sock" cupsd "$cups_work/log/cupsd.out"
-  # A job is written under a passing name and renamed when it is whole.
+  # A job is written under a name of its own and takes its .pdf name when it is whole.
   local jobs=$cups_work/jobs
   nsenter --net=/proc/$cups_pid/ns/net socat TCP-LISTEN:9100,bind=127.0.0.1,reuseaddr,fork \
-    SYSTEM:"cat > $jobs/job-\$\$.part && mv $jobs/job-\$\$.part $jobs/job-\$\$.pdf" &
+    SYSTEM:"cat > $jobs/job-\$\$.tmp && mv $jobs/job-\$\$.tmp $jobs/job-\$\$.pdf" &
   printer_pid=$!
   export CUPS_SERVER=$cups_work/cups.sock
   lpadmin -p zur-test -v socket://127.0.0.1:9100 -m raw -E 2>/dev/null

@@ -31,8 +31,8 @@ WRONG_LENGTH = b"\x67\x00"
 UNKNOWN_COMMAND = b"\x6a\x81"
 BLOCKS = 64  # a 1K card: 16 sectors of 4 blocks
 
-# A contactless storage card as PC/SC part 3 presents it: RID A0 00 00 03 06, standard 03
-# (ISO 14443 A part 3), card name 00 01 (1K).
+# A contactless storage card as PC/SC readers present one: RID A0 00 00 03 06, standard 03
+# (ISO 14443-3 type A), card name 00 01 (1K).
 ATR = bytes.fromhex("3B8F8001804F0CA000000306030001000000006A")
 
 
