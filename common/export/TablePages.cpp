@@ -29,6 +29,9 @@ constexpr double MinColumn = 6;       // mm
 constexpr double MaxTextColumn = 70;  // mm: a column sized by its texts wraps longer ones
 constexpr double MeasureDpi = 300;    // the resolution texts are measured and printed at
 constexpr double MinFontSize = 5;     // points: the smallest a wide table's font is scaled to
+constexpr double FitSlack = 0.3;      // mm: a text measured to fit is painted whole, rounding aside
+// A text column keeps at least the width of this much of its texts (names, short codes).
+constexpr auto ShortText = u"四个汉字";
 
 // Text widths in millimetres, measured as the painter will draw them.
 class TextMeasure {
@@ -167,7 +170,8 @@ private:
 
     // Each column's wanted width: the grid's where it gave one (never narrower than the
     // heading, which the grid shows whole), else as wide as its widest text; and the least
-    // width that breaks none of its numbers, codes and dates (a long text may still wrap).
+    // width that breaks none of its numbers, codes and dates nor a short text (a long text
+    // may still wrap).
     Widths measureColumns() const
     {
         const double pad = 2 * (TextPad + CellPadX);
@@ -181,7 +185,9 @@ private:
                 least = std::max(least, m_plain.unbroken(cell, col.kind));
                 widest = std::max(widest, m_plain.width(cell));
             }
-            least = std::max(least + pad, MinColumn);
+            if (col.kind == FieldKind::Text || col.kind == FieldKind::Memo)
+                least = std::max(least, std::min(widest, m_plain.width(QString::fromUtf16(ShortText))));
+            least = std::max(least + pad + FitSlack, MinColumn);
             double w = col.width > 0 ? std::max(col.width * 25.4 / ScreenDpi, m_bold.width(col.label) + pad)
                                      : std::min(widest + pad, MaxTextColumn);
             out.wanted << std::max({w, least, MinColumn});
