@@ -12,9 +12,19 @@ namespace common {
 // process holds on that file, and those locks are SQLite's: another process then takes the
 // database for unused, checkpoints it and deletes the WAL the program still writes into.
 // Every file dialog of the programs is this one.
+//
+// It starts in the folder a file was last chosen in by any of them, at first in the user's
+// documents folder (the desktop's, XDG_DOCUMENTS_DIR; the home folder when there is none). A
+// proposed file given by its name alone is proposed there; so is one in the program's own
+// folder, which is no place for the user's files. Any other folder proposed is kept.
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+    FileDialog(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter);
+
+    // Where the next dialog starts.
+    static QString startFolder();
+    // Where the dialog starts for a proposed file or folder ("" for none).
+    static QString startPath(const QString &proposed);
 };
 
 } // namespace common

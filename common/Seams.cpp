@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace common {
@@ -26,6 +27,12 @@ ModalHandler &modalHandler()
 FileHandler &fileHandler()
 {
     static FileHandler h;
+    return h;
+}
+
+DefaultPrinterHandler &defaultPrinterHandler()
+{
+    static DefaultPrinterHandler h;
     return h;
 }
 
@@ -111,6 +118,16 @@ QString askOpenFileName(FileRequest request)
 FileHandler setFileHandler(FileHandler handler)
 {
     return std::exchange(fileHandler(), std::move(handler));
+}
+
+QString defaultPrinterName()
+{
+    return defaultPrinterHandler() ? defaultPrinterHandler()() : QPrinterInfo::defaultPrinterName();
+}
+
+DefaultPrinterHandler setDefaultPrinterHandler(DefaultPrinterHandler handler)
+{
+    return std::exchange(defaultPrinterHandler(), std::move(handler));
 }
 
 } // namespace common

@@ -49,4 +49,11 @@ QString askSaveFileName(const FileRequest &request);
 QString askOpenFileName(FileRequest request);
 FileHandler setFileHandler(FileHandler handler);
 
+// The printer the programs print on without asking (receipts, slips, templates): the
+// system's default printer, "" when it has none. A test answers it, so that no result
+// depends on the printers of the machine it runs on.
+using DefaultPrinterHandler = std::function<QString()>;
+QString defaultPrinterName();
+DefaultPrinterHandler setDefaultPrinterHandler(DefaultPrinterHandler handler);
+
 } // namespace common

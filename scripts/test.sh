@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, builds, starts a throwaway PostgreSQL on 127.0.0.1 and runs the whole suite:
-# every test on SQLite, and every database test on PostgreSQL too. Stops the server on exit.
-# At its end it prints the time each phase took (also when a step failed).
+# every test on SQLite, and every database test on PostgreSQL too. For the tests of the real
+# devices it also starts a PC/SC daemon with a virtual reader and a print server with a queue
+# that keeps what it prints (scripts/test-devices.sh). Stops them all on exit. At its end it
+# prints the time each phase took (also when a step failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -32,7 +34,9 @@ stop_server() {
     rm -rf "$pg_work"
   fi
 }
-trap 'status=$?; stop_server; print_phases; exit $status' EXIT
+# shellcheck source=scripts/test-devices.sh
+. "$root/scripts/test-devices.sh"
+trap 'status=$?; stop_server; stop_devices; print_phases; exit $status' EXIT
 
 "$root/scripts/install-packages.sh"
 end_phase packages
@@ -66,6 +70,13 @@ export ZUR_TEST_PG_HOST=127.0.0.1 ZUR_TEST_PG_PORT=$port ZUR_TEST_PG_USER=postgr
 export ZUR_TEST_PG_REQUIRED=1
 # A test stops the server in its middle and starts it again with these.
 export ZUR_TEST_PG_CTL=$pgbin/pg_ctl ZUR_TEST_PG_DATA=$pg_work/data ZUR_TEST_PG_OPTIONS=$options
+start_pcscd
+end_phase pcscd
+start_cups
+end_phase cups
+# The office suite the export tests open the exported files with.
+export ZUR_TEST_SOFFICE=$(command -v soffice)
+
 cd "$build"
 set +e
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -493,15 +494,29 @@ QList<QByteArray> dbfNames(const ExportTable &t)
     return names;
 }
 
+// Character fields hold their texts in GB18030, and the header's language driver byte names
+// code page 936 (GBK), which GB18030 extends: the programs that read the mark (spreadsheets,
+// database tools) show the Chinese texts. A text outside GBK keeps its GB18030 bytes.
+constexpr char DbfCodePageMark = char(0x7A);
+constexpr int DbfCodePageMarkAt = 29;
+
+QByteArray dbfBytes(QStringView text)
+{
+    QStringEncoder encode("GB18030");
+    return encode(text);
+}
+
 // The text of a character field, cut at a whole character within the width.
 QByteArray dbfText(const QString &text, int width)
 {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > width) {
-        int cut = width;
-        while (cut > 0 && (uchar(bytes.at(cut)) & 0xC0) == 0x80)
-            --cut; // the first byte left out continues a character: leave that character out
-        bytes.truncate(cut);
+    QByteArray bytes;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QByteArray character = dbfBytes(QStringView(text).mid(at, length));
+        if (bytes.size() + character.size() > width)
+            break;
+        bytes += character;
+        at += length;
     }
     return bytes.leftJustified(width, ' ');
 }
@@ -523,7 +538,7 @@ bool writeDbf(const ExportTable &t, const QString &path, QString *error)
         default: {
             int width = 1;
             for (int r = 0; r < t.rows.size(); ++r)
-                width = std::max(width, int(cellText(t, r, c).toUtf8().size()));
+                width = std::max(width, int(dbfBytes(cellText(t, r, c)).size()));
             fields.append({'C', std::min(254, width), 0});
         }
         }
@@ -545,7 +560,9 @@ bool writeDbf(const ExportTable &t, const QString &path, QString *error)
     le32(out, quint32(t.rows.size()));
     le16(out, headerSize);
     le16(out, recordSize);
-    out += QByteArray(20, '\0');
+    out += QByteArray(DbfCodePageMarkAt - out.size(), '\0');
+    out += DbfCodePageMark;
+    out += QByteArray(2, '\0');
     for (int c = 0; c < fields.size(); ++c) {
         QByteArray descriptor = names.at(c).leftJustified(11, '\0', true);
         descriptor += fields.at(c).type;

@@ -49,7 +49,7 @@ enum class Format {
     Pdf,
     Html,
     Xml,
-    Dbf,        // dBASE III table, texts in UTF-8
+    Dbf,        // dBASE III table, texts in GB18030 under the mark of code page 936
     Sql,        // CREATE TABLE EXPORT_TABLE and one INSERT per row
     Csv,        // text, "," separated, quoted where needed
     Text,       // text aligned in columns, no separator, no quoting (the grid's text export)

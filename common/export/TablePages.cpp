@@ -7,7 +7,11 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
+
+#include <cmath>
+#include <numeric>
 
 namespace common::exporting {
 
@@ -24,15 +28,32 @@ constexpr double CellPadY = 0.6;
 constexpr double MinColumn = 6;       // mm
 constexpr double MaxTextColumn = 70;  // mm: a column sized by its texts wraps longer ones
 constexpr double MeasureDpi = 300;    // the resolution texts are measured and printed at
+constexpr double MinFontSize = 5;     // points: the smallest a wide table's font is scaled to
+constexpr double FitSlack = 0.3;      // mm: a text measured to fit is painted whole, rounding aside
+// A text column keeps at least the width of this much of its texts (names, short codes).
+constexpr auto ShortText = u"四个汉字";
 
 // Text widths in millimetres, measured as the painter will draw them.
 class TextMeasure {
 public:
-    explicit TextMeasure(bool bold) : m_font(report::qfont({QString(), page::FontSize, bold, false})), m_fm(m_font, &device())
+    TextMeasure(bool bold, double fontSize) : m_font(report::qfont({QString(), fontSize, bold, false})), m_fm(m_font, &device())
     {
     }
     double lineHeight() const { return std::max(m_fm.height(), m_fm.lineSpacing()) / PxPerMm; }
     double width(const QString &text) const { return m_fm.horizontalAdvance(text) / PxPerMm; }
+    // The width a cell's text needs so that no line breaks inside a number, a code or a date:
+    // the whole text of a number, a date or a time; otherwise its widest word (a run of
+    // letters, digits and signs; a Chinese character is a word of its own).
+    double unbroken(const QString &text, FieldKind kind) const
+    {
+        if (kind != FieldKind::Text && kind != FieldKind::Memo)
+            return width(text);
+        static const QRegularExpression word(QStringLiteral("[^\\s\\p{Han}]+|\\p{Han}"));
+        double widest = 0;
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            widest = std::max(widest, width(it.next().captured()));
+        return widest;
+    }
 
     // The lines a text takes in a width: wrapped at word boundaries (anywhere in a word
     // longer than the width), or cut to one line ending in "…".
@@ -101,7 +122,10 @@ struct Row {
 
 class Paginator {
 public:
-    explicit Paginator(const ExportTable &t) : m_table(t), m_plain(false), m_bold(true) {}
+    explicit Paginator(const ExportTable &t)
+        : m_table(t), m_plain(false, page::FontSize), m_bold(true, page::FontSize)
+    {
+    }
 
     report::PreparedReport run()
     {
@@ -128,7 +152,7 @@ public:
         finishPage();
         const int pages = int(m_report.pages.size());
         for (int p = 0; p < pages; ++p)
-            m_report.pages[p].items.append(text(QRectF(page::Margin, page::Height - page::Margin, bodyWidth(),
+            m_report.pages[p].items.append(text(QRectF(page::Margin, m_paper.height() - page::Margin, bodyWidth(),
                                                        page::Margin - page::HeaderDistance),
                                                 QStringLiteral("%1 / %2").arg(p + 1).arg(pages),
                                                 Qt::AlignHCenter | Qt::AlignBottom, false));
@@ -136,32 +160,71 @@ public:
     }
 
 private:
-    static double bodyWidth() { return page::Width - 2 * page::Margin; }
-    static double bodyBottom() { return page::Height - page::Margin; }
+    double bodyWidth() const { return m_paper.width() - 2 * page::Margin; }
+    double bodyBottom() const { return m_paper.height() - page::Margin; }
 
-    // The grid's widths where it gave them (never narrower than the heading, which the grid
-    // shows whole), else as wide as the widest text; all narrowed in proportion when together
-    // they are wider than the page.
-    void columnWidths()
+    struct Widths {
+        QList<double> wanted, least;
+        double sum(const QList<double> &w) const { return std::accumulate(w.begin(), w.end(), 0.0); }
+    };
+
+    // Each column's wanted width: the grid's where it gave one (never narrower than the
+    // heading, which the grid shows whole), else as wide as its widest text; and the least
+    // width that breaks none of its numbers, codes and dates nor a short text (a long text
+    // may still wrap).
+    Widths measureColumns() const
     {
         const double pad = 2 * (TextPad + CellPadX);
-        double total = 0;
+        Widths out;
         for (int c = 0; c < m_table.columns.size(); ++c) {
             const ExportTable::Column &col = m_table.columns.at(c);
-            double w = col.width > 0 ? std::max(col.width * 25.4 / ScreenDpi, m_bold.width(col.label) + pad) : 0;
-            if (w <= 0) {
-                w = std::max(m_bold.width(col.label), m_bold.width(col.footer));
-                for (int r = 0; r < m_table.rows.size(); ++r)
-                    w = std::max(w, m_plain.width(cellText(m_table, r, c)));
-                w = std::min(w + pad, MaxTextColumn);
+            double least = std::max(m_bold.unbroken(col.label, FieldKind::Text), m_bold.unbroken(col.footer, col.kind));
+            double widest = std::max(m_bold.width(col.label), m_bold.width(col.footer));
+            for (int r = 0; r < m_table.rows.size(); ++r) {
+                const QString cell = cellText(m_table, r, c);
+                least = std::max(least, m_plain.unbroken(cell, col.kind));
+                widest = std::max(widest, m_plain.width(cell));
             }
-            w = std::max(w, MinColumn);
-            m_widths << w;
-            total += w;
+            if (col.kind == FieldKind::Text || col.kind == FieldKind::Memo)
+                least = std::max(least, std::min(widest, m_plain.width(QString::fromUtf16(ShortText))));
+            least = std::max(least + pad + FitSlack, MinColumn);
+            double w = col.width > 0 ? std::max(col.width * 25.4 / ScreenDpi, m_bold.width(col.label) + pad)
+                                     : std::min(widest + pad, MaxTextColumn);
+            out.wanted << std::max({w, least, MinColumn});
+            out.least << least;
         }
-        if (total > bodyWidth())
-            for (double &w : m_widths)
-                w *= bodyWidth() / total;
+        return out;
+    }
+
+    // The paper and the columns: A4 upright when the least widths fit across it, else on its
+    // side. Columns wider together than the page are narrowed (long texts wrap), never below
+    // their least widths; when even those do not fit, the font is made smaller (down to
+    // MinFontSize) until they do.
+    void columnWidths()
+    {
+        Widths w = measureColumns();
+        const bool landscape = w.sum(w.least) > page::Width - 2 * page::Margin;
+        m_paper = landscape ? QSizeF(page::Height, page::Width) : QSizeF(page::Width, page::Height);
+        while (w.sum(w.least) > bodyWidth() && m_fontSize > MinFontSize) {
+            m_fontSize = std::max(MinFontSize, std::floor(m_fontSize * bodyWidth() / w.sum(w.least) * 10) / 10);
+            m_plain = TextMeasure(false, m_fontSize);
+            m_bold = TextMeasure(true, m_fontSize);
+            w = measureColumns();
+        }
+        const double wanted = w.sum(w.wanted), least = w.sum(w.least);
+        m_widths = w.wanted;
+        if (wanted > bodyWidth()) {
+            // In proportion where that leaves every column its least width (and past the
+            // smallest font, as it must); else from the room above the least widths.
+            const double scale = bodyWidth() / wanted;
+            bool breaks = false;
+            for (int c = 0; c < m_widths.size(); ++c)
+                breaks = breaks || w.wanted.at(c) * scale < w.least.at(c);
+            const bool fromRoom = breaks && least < bodyWidth();
+            for (int c = 0; c < m_widths.size(); ++c)
+                m_widths[c] = fromRoom ? w.least.at(c) + (w.wanted.at(c) - w.least.at(c)) * (bodyWidth() - least) / (wanted - least)
+                                       : w.wanted.at(c) * scale;
+        }
         double x = page::Margin;
         for (double w : std::as_const(m_widths)) {
             m_lefts << x;
@@ -183,7 +246,7 @@ private:
 
     void startPage()
     {
-        m_report.pages.append(PreparedPage{QSizeF(page::Width, page::Height), {}});
+        m_report.pages.append(PreparedPage{m_paper, {}});
         m_page = &m_report.pages.last();
         m_page->items.append(text(QRectF(page::Margin, page::HeaderDistance, bodyWidth(), page::Margin - page::HeaderDistance),
                                   m_table.title, Qt::AlignHCenter | Qt::AlignTop, true));
@@ -256,13 +319,13 @@ private:
         m_page->items.append(line(QPointF(m_lefts.first(), m_y), QPointF(m_lefts.last() + m_widths.last(), m_y)));
     }
 
-    static PreparedItem text(const QRectF &r, const QString &s, Qt::Alignment align, bool bold)
+    PreparedItem text(const QRectF &r, const QString &s, Qt::Alignment align, bool bold) const
     {
         PreparedItem item;
         item.type = ItemType::Text;
         item.rect = r;
         item.text = s;
-        item.font.size = page::FontSize;
+        item.font.size = m_fontSize;
         item.font.bold = bold;
         item.align = align;
         return item;
@@ -277,7 +340,9 @@ private:
     }
 
     const ExportTable &m_table;
+    double m_fontSize = page::FontSize;
     TextMeasure m_plain, m_bold;
+    QSizeF m_paper{page::Width, page::Height};
     QList<double> m_widths, m_lefts;
     Row m_headings;
     report::PreparedReport m_report;
@@ -292,9 +357,10 @@ report::PreparedReport layoutPages(const ExportTable &table)
     return Paginator(table).run();
 }
 
-bool applyPageLayout(QPagedPaintDevice &device)
+bool applyPageLayout(QPagedPaintDevice &device, const report::PreparedReport &pages)
 {
-    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    const bool landscape = !pages.pages.isEmpty() && pages.pages.first().size.width() > pages.pages.first().size.height();
+    QPageLayout layout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(page::Margin, page::Margin, page::Margin, page::Margin), QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
     return device.setPageLayout(layout);
@@ -302,7 +368,7 @@ bool applyPageLayout(QPagedPaintDevice &device)
 
 bool paintPages(const report::PreparedReport &pages, QPagedPaintDevice &device)
 {
-    if (!applyPageLayout(device))
+    if (!applyPageLayout(device, pages))
         return false;
     QPainter painter;
     if (!painter.begin(&device))

@@ -22,7 +22,7 @@ PrintHandler &printHandler()
     return h;
 }
 
-bool showRealPrint(QPrinter &printer, PrintMode mode, const ExportTable &table)
+bool showRealPrint(QPrinter &printer, PrintMode mode, const ExportTable &table, const report::PreparedReport &pages)
 {
     if (mode == PrintMode::Preview) {
         TablePreview preview(table, printer, QApplication::activeWindow());
@@ -32,7 +32,7 @@ bool showRealPrint(QPrinter &printer, PrintMode mode, const ExportTable &table)
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (common::execModal(dialog) != QDialog::Accepted)
         return false;
-    return paintPages(table, printer);
+    return paintPages(pages, printer);
 }
 
 } // namespace
@@ -95,10 +95,11 @@ bool printTable(const ExportTable &table, PrintMode mode)
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(300); // enough for a list; finer resolutions only cost time
     printer.setDocName(table.title);
-    applyPageLayout(printer); // the dialogs start from A4 with the export's margins
+    const report::PreparedReport pages = layoutPages(table);
+    applyPageLayout(printer, pages); // the dialogs start from the pages' paper and margins
     if (!printHandler())
-        return showRealPrint(printer, mode, table);
-    return printHandler()(printer, mode, [&table](QPrinter &p) { paintPages(table, p); });
+        return showRealPrint(printer, mode, table, pages);
+    return printHandler()(printer, mode, [&pages](QPrinter &p) { paintPages(pages, p); });
 }
 
 } // namespace common::exporting

@@ -10,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <set>
 #include <xlsxwriter.h>
@@ -50,7 +49,7 @@ bool printOnPrinter(const PreparedReport &report, const PageSettings &settings)
     if (report.pages.isEmpty())
         return true;
     QPrinter printer(QPrinter::HighResolution);
-    const QString name = QPrinterInfo::defaultPrinterName();
+    const QString name = common::defaultPrinterName();
     if (name.isEmpty())
         return false;
     printer.setPrinterName(name);

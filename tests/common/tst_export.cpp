@@ -8,6 +8,10 @@
 #include "common/export/TablePrint.h"
 #include "common/report/ReportPreview.h"
 #include "tests/support/Recorders.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <QUrl>
 #include "tests/support/ExternalTools.h"
 #include "tests/support/TestMain.h"
 
@@ -59,6 +63,25 @@ class tst_export : public QObject {
     static QVariant money(const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); }
 
     ExportTable table() const { return fromDataSet(*ds, QStringLiteral("会员资料")); }
+
+    // The fields of one line of comma-separated text, quotes undone.
+    static QStringList csvFields(const QString &line)
+    {
+        QStringList fields{QString()};
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (quoted && c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"')
+                fields.last() += line.at(++i);
+            else if (c == u'"')
+                quoted = !quoted;
+            else if (c == u',' && !quoted)
+                fields << QString();
+            else
+                fields.last() += c;
+        }
+        return fields;
+    }
 
     // The rows as text: the expected cells of every text-like export.
     static QList<QStringList> expectedTexts()
@@ -480,8 +503,11 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
             int at = headerSize + record * recordSize + 1;
             for (int i = 0; i < field; ++i)
                 at += fs.at(i).width;
-            return QString::fromUtf8(b.mid(at, fs.at(field).width)).trimmed();
+            QStringDecoder gbk("GB18030");
+            return QString(gbk(b.mid(at, fs.at(field).width))).trimmed();
         };
+        // The language driver byte names code page 936, in which the texts are written.
+        QCOMPARE(uchar(b[29]), uchar(0x7A));
         QCOMPARE(value(0, 1), QStringLiteral("张三"));
         QCOMPARE(value(0, 2), QStringLiteral("1234567.5000"));
         QCOMPARE(value(0, 4), QStringLiteral("19900501"));
@@ -490,16 +516,90 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         QCOMPARE(value(2, 2), QString());
         QCOMPARE(value(2, 7), QStringLiteral("?"));
 
-        // A text longer than a character field holds is cut at a whole character.
+        // A text longer than a character field holds is cut at a whole character: "a" and 130
+        // of 张 are 261 bytes; 254 hold "a" and 126 of them, and a space.
         ExportTable longText;
         longText.columns.append({QStringLiteral("Memo"), QStringLiteral("备注"), FieldKind::Memo});
-        longText.rows.append({QString(100, QChar(0x5F20))}); // 300 bytes of 张
+        longText.rows.append({QString(u'a' + QString(130, QChar(0x5F20)))});
         QVERIFY(write(longText, Format::Dbf, path(QStringLiteral("long.dbf"))));
         QFile l(path(QStringLiteral("long.dbf")));
         QVERIFY(l.open(QIODevice::ReadOnly));
         const QByteArray lb = l.readAll();
         QCOMPARE(uchar(lb[32 + 16]), uchar(254));
-        QCOMPARE(lb.mid(65 + 1, 254), QString(84, QChar(0x5F20)).toUtf8() + "  ");
+        QByteArray zhang126;
+        for (int i = 0; i < 126; ++i)
+            zhang126 += "\xD5\xC5"; // 张 in GBK
+        QCOMPARE(lb.mid(65 + 1, 254), "a" + zhang126 + " ");
+    }
+
+    // An office suite opens the exports: LibreOffice, headless, turns each into text, and the
+    // rows come back as written (the DBF's Chinese texts by the code page its header names).
+    void officeSuiteReadsTheExports_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("import");
+        QTest::addColumn<QString>("convertTo");
+        QTest::addColumn<QList<QStringList>>("expected");
+        // Comma-separated, quoted, UTF-8, cells as shown.
+        const QString csv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true");
+        const QList<QStringList> shown = expectedTexts();
+        // The spreadsheet shows its logical cells in its own words.
+        QList<QStringList> sheet = shown;
+        sheet[1][7] = QStringLiteral("FALSE");
+        sheet[2][7] = QStringLiteral("TRUE");
+        QTest::newRow("xlsx") << int(Format::Excel) << QStringList() << csv << sheet;
+        // Writer's text puts each cell of the table on a line of its own.
+        QList<QStringList> cells;
+        for (const QStringList &row : shown)
+            for (const QString &cell : row)
+                cells << QStringList{cell};
+        QTest::newRow("odt") << int(Format::OpenDocument) << QStringList() << QStringLiteral("txt:Text (encoded):UTF8") << cells;
+        // dBASE keeps numbers as numbers, dates as dates and logicals as logicals. Calc's import
+        // takes the character set as its option (a person picks it in the import dialog) and
+        // reads no mark: it is given the one the header names, code page 936 (LibreOffice's
+        // encoding 67).
+        QTest::newRow("dbf") << int(Format::Dbf) << QStringList{"--infilter=dBase:67"} << csv
+                             << QList<QStringList>{
+                                    {"MEMBERCODE,C,4", "MEMBERNAME,C,11", "CARDYUE,N,20,4", "JIFEN,N,19,0", "BIRTHDAY,D",
+                                     "JOINDATE,C,16", "OPENTIME,C,5", "ISSTOP,L"},
+                                    {"M001", "张三", "1234567.5000", "1200", "05/01/90", "2026/12/15 09:05", "08:30", "FALSE"},
+                                    {"M002", "李\"四\", <&>", "-3.0450", "0", "", "", "", "TRUE"},
+                                    {"M003", "", "", "", "", "", "", "FALSE"}}; // an unknown logical ("?") is false to Calc
+    }
+    void officeSuiteReadsTheExports()
+    {
+        QFETCH(int, format);
+        QFETCH(QStringList, import);
+        QFETCH(QString, convertTo);
+        QFETCH(QList<QStringList>, expected);
+        const QString office = qEnvironmentVariable("ZUR_TEST_SOFFICE");
+        if (office.isEmpty())
+            QSKIP("no office suite named (scripts/test.sh names LibreOffice)");
+        const QString file = path(QStringLiteral("会员资料") + extension(Format(format)));
+        QVERIFY(write(table(), Format(format), file));
+        if (format == int(Format::Dbf)) {
+            QFile dbf(file);
+            QVERIFY(dbf.open(QIODevice::ReadOnly));
+            QCOMPARE(uchar(dbf.read(30).at(29)), uchar(0x7A)); // the mark of code page 936
+        }
+        const QString out = path(QStringLiteral("converted-") + QString::fromLatin1(QTest::currentDataTag()));
+        const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("profile"))).toString();
+        toolOutput(office, QStringList{profile, QStringLiteral("--headless")} + import
+                               + QStringList{QStringLiteral("--convert-to"), convertTo, QStringLiteral("--outdir"), out, file});
+        const QStringList converted = QDir(out).entryList(QDir::Files);
+        QCOMPARE(converted.size(), 1);
+        QFile f(QDir(out).filePath(converted.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        text.remove(QChar(0xFEFF)).remove(u'\r');
+        QList<QStringList> rows;
+        for (const QString &line : text.split(u'\n')) {
+            if (!line.isEmpty())
+                rows << (format == int(Format::OpenDocument) ? QStringList{line} : csvFields(line));
+        }
+        if (format == int(Format::OpenDocument))
+            expected.removeAll(QStringList{QString()}); // an empty cell is an empty line
+        QCOMPARE(rows, expected);
     }
 
     void rtfAndLatexEscape()
@@ -674,6 +774,63 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         QCOMPARE(numbers, 3 * int(laidOut.pages.size()));
     }
 
+    // A list wider than A4 (the stored-value register's 21 columns, and more): the pages lie
+    // on their side, narrower columns wrap their texts, but every card number, amount and date
+    // stands whole on one line, the font made smaller where nothing else fits.
+    void wideListsKeepTheirNumbersWhole_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("smallerFont");
+        QTest::newRow("21 columns") << 21 << false;
+        QTest::newRow("24 columns") << 24 << true;
+    }
+    void wideListsKeepTheirNumbersWhole()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, smallerFont);
+        ExportTable t;
+        t.title = QStringLiteral("储值卡会员");
+        const QList<FieldKind> kinds{FieldKind::Text, FieldKind::Text, FieldKind::Money, FieldKind::Date, FieldKind::Integer,
+                                     FieldKind::Text, FieldKind::Money};
+        for (int c = 0; c < columns; ++c)
+            t.columns.append({QStringLiteral("F%1").arg(c), QStringLiteral("栏目%1").arg(c), kinds.at(c % kinds.size()), 90});
+        for (int r = 0; r < 3; ++r) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c) {
+                switch (kinds.at(c % kinds.size())) {
+                case FieldKind::Money: row << QVariant::fromValue(*Money::parse(QStringLiteral("674.8"))); break;
+                case FieldKind::Date: row << QDate(2026, 3, 7 + r); break;
+                case FieldKind::Integer: row << qlonglong(1234567); break;
+                default: row << (c % kinds.size() == 0 ? QStringLiteral("1000000%1").arg(r + 1) : QStringLiteral("张三丰的会员卡备注"));
+                }
+            }
+            t.rows << row;
+        }
+        const common::report::PreparedReport laidOut = layoutPages(t);
+        QCOMPARE(laidOut.pages.first().size, QSizeF(297, 210));
+        QStringList texts;
+        double fontSize = 0;
+        for (const auto &item : laidOut.pages.first().items) {
+            texts << item.text;
+            if (item.text.startsWith(u"¥"))
+                fontSize = item.font.size;
+        }
+        if (smallerFont)
+            QVERIFY(fontSize < 9);
+        QVERIFY(fontSize >= 5);
+        for (int r = 0; r < t.rows.size(); ++r)
+            for (int c = 0; c < columns; ++c)
+                if (t.columns.at(c).kind != FieldKind::Text || c % kinds.size() == 0)
+                    QVERIFY2(texts.contains(cellText(t, r, c)), qPrintable(cellText(t, r, c)));
+        // And so in the PDF.
+        QVERIFY(write(t, Format::Pdf, path(QStringLiteral("wide.pdf"))));
+        const QString pdf = testsupport::pdfText(path(QStringLiteral("wide.pdf")));
+        const int moneyColumns = int(std::count_if(t.columns.begin(), t.columns.end(), [](const auto &col) { return col.kind == FieldKind::Money; }));
+        QCOMPARE(int(pdf.count(QStringLiteral("¥674.80"))), 3 * moneyColumns);
+        QCOMPARE(int(pdf.count(QStringLiteral("10000002"))), (columns + int(kinds.size()) - 1) / int(kinds.size()));
+        QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {path(QStringLiteral("wide.pdf"))}).contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts"))));
+    }
+
     // Long texts wrap in the column's width when the grid wraps, else they are cut to a line.
     void longTextsWrapOrAreCut_data()
     {
@@ -741,7 +898,10 @@ print(json.dumps({"sheets": book.sheetnames, "footer": sheet.oddFooter.center.te
         QCOMPARE(preview.pageIndex(), preview.pageCount() - 1);
         const QImage shown = preview.pageView()->grab().toImage();
         QVERIFY(shown.width() > 500);
-        QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) == Qt::white); // the paper, not the desk
+        // The paper, not the desk: halfway down its left margin (the table's lines may cross
+        // its middle).
+        const double pxPerMm = shown.width() / 210.0;
+        QVERIFY(shown.pixelColor(int(6 * pxPerMm), shown.height() / 2) == Qt::white);
 
         testsupport::ModalScript modal;
         int asked = 0;

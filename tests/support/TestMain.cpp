@@ -1,5 +1,7 @@
 #include "tests/support/TestMain.h"
 
+#include "common/Seams.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -53,6 +55,8 @@ int main(int argc, char **argv)
             std::printf("%s\n", entry.first.c_str());
         return argc > 1 ? 2 : 0;
     }
+    // The machine's default printer is no test's business: a test that prints names its own.
+    common::setDefaultPrinterHandler([] { return QString(); });
     // Qt Test sees the program's name and the options after the test's name.
     std::vector<char *> args{argv[0]};
     args.insert(args.end(), argv + 2, argv + argc);

@@ -17,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPrinterInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -304,7 +303,7 @@ void TBase_frm::PrintPosTicket(const QString &menuId)
 
 QString TBase_frm::GetDefaultPrinter()
 {
-    return QPrinterInfo::defaultPrinterName();
+    return common::defaultPrinterName();
 }
 
 void TBase_frm::WriteCardLedger(const QString &sourceNumber, const QString &cardCode, const QString &memberType,
