@@ -283,10 +283,17 @@ bool outdatedOnServer(const QSqlError &e)
     return state == QLatin1String("0A000") || state == QLatin1String("26000");
 }
 
-// The connection's kept query for the key, taken, or one that prepare makes for it.
+// The connection's kept query for the key, taken, or one that prepare makes for it. SQLite's
+// are not kept: Qt's driver sizes a result's row before the step at which SQLite prepares a
+// statement again whose table another connection changed, and would write past it.
 template <typename Prepare>
 CachedQuery keptQuery(const Database &db, const StatementKey &key, Prepare prepare)
 {
+    if (db.engine() != Engine::PostgreSQL) {
+        CachedQuery own;
+        own.query() = prepare();
+        return own;
+    }
     StatementCache &cache = StatementCache::of(db.handle());
     if (std::optional<CachedQuery> free = cache.take(key))
         return std::move(*free);
