@@ -265,7 +265,8 @@ void Database::bindAll(QSqlQuery &q, const Params &params) const
 namespace {
 
 // A statement that changes tables or views: on PostgreSQL a kept plan whose rows would change
-// their columns or types fails ("cached plan must not change result type").
+// their columns or types fails ("cached plan must not change result type"); on SQLite Qt's
+// driver sizes a kept statement's row before SQLite prepares it again, and writes past it.
 bool changesSchema(const QString &sql)
 {
     const QStringView s = QStringView(sql).trimmed();
@@ -283,17 +284,10 @@ bool outdatedOnServer(const QSqlError &e)
     return state == QLatin1String("0A000") || state == QLatin1String("26000");
 }
 
-// The connection's kept query for the key, taken, or one that prepare makes for it. SQLite's
-// are not kept: Qt's driver sizes a result's row before the step at which SQLite prepares a
-// statement again whose table another connection changed, and would write past it.
+// The connection's kept query for the key, taken, or one that prepare makes for it.
 template <typename Prepare>
 CachedQuery keptQuery(const Database &db, const StatementKey &key, Prepare prepare)
 {
-    if (db.engine() != Engine::PostgreSQL) {
-        CachedQuery own;
-        own.query() = prepare();
-        return own;
-    }
     StatementCache &cache = StatementCache::of(db.handle());
     if (std::optional<CachedQuery> free = cache.take(key))
         return std::move(*free);
@@ -332,7 +326,7 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(sql))
             fail(q, sql);
-        if (engine() == Engine::PostgreSQL && changesSchema(sql))
+        if (changesSchema(sql))
             StatementCache::of(m_handle).forgetAll();
         return q;
     }
