@@ -305,7 +305,8 @@ void Database::bindAll(QSqlQuery &q, const Params &params) const
 namespace {
 
 // A statement that changes tables or views: on PostgreSQL a kept plan whose rows would change
-// their columns or types fails ("cached plan must not change result type").
+// their columns or types fails ("cached plan must not change result type"); on SQLite Qt's
+// driver sizes a kept statement's row before SQLite prepares it again, and writes past it.
 bool changesSchema(const QString &sql)
 {
     const QStringView s = QStringView(sql).trimmed();
@@ -366,7 +367,7 @@ QSqlQuery Database::run(const QString &sql, const Params &params) const
         const AnswerWatch watch(*this);
         if (!q.exec(sql))
             fail(q, sql);
-        if (engine() == Engine::PostgreSQL && changesSchema(sql))
+        if (changesSchema(sql))
             StatementCache::of(m_handle).forgetAll();
         return q;
     }

@@ -153,6 +153,9 @@ private Q_SLOTS:
     void keptStatementsFollowASchemaChange()
     {
         QFETCH(bool, elsewhere);
+        if (elsewhere && db().engine() == db::Engine::SQLite)
+            QSKIP("Qt's SQLite driver sizes the row of a statement before SQLite prepares it again for a table another "
+                  "connection changed, and writes past it, kept or not");
         const QString all = QStringLiteral("SELECT * FROM Sys_BanCi WHERE BanCiCode = ?");
         const auto columns = [&] {
             QSqlQuery q = db().run(all, {QStringLiteral("01")});
