@@ -210,6 +210,22 @@ private Q_SLOTS:
         checkInvariants();
     }
 
+    // A report whose read snapshot the connection refuses to begin (it is inside a transaction
+    // of its own, on PostgreSQL an aborted one) leaves no snapshot counted behind it: once the
+    // connection is back, the next report stores its closed days again.
+    void aRefusedBeginLeavesNoSnapshotOpen()
+    {
+        db().run(QStringLiteral("BEGIN"));
+        if (db().engine() == db::Engine::PostgreSQL)
+            QVERIFY_THROWS_EXCEPTION(db::DbError, db().run(QStringLiteral("SELECT 1 / 0")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::proc::Pro_CWSSPH(db(), monthStart, today));
+        db().run(QStringLiteral("ROLLBACK"));
+        QCOMPARE(stored("D") + stored("M"), 0);
+        const QStringList first = reports(monthStart, today);
+        QVERIFY(stored("M") > 0);
+        QCOMPARE(fromRows(monthStart, today), first);
+    }
+
     // Only a change to a past day is counted: today's rows leave the counts alone, so no desk's
     // checkout waits for another's on them.
     void onlyPastDaysAreCounted()
