@@ -274,7 +274,9 @@ const QList<ItemFigure> &itemFigures()
             {QStringLiteral("d.ShiDuanNumber"), "ShiDuannumber"},
             {QStringLiteral("d.ItemPrice * COALESCE(d.ShiDuanNumber, 0)"), "SDKMoneyTotal"},
             {QStringLiteral("d.ItemPrice * ") + deducted, "XsMoneyTotal"},
-            {QStringLiteral("COALESCE(d.MoneyTotal, 0) - COALESCE(d.ItemPrice * ") + deducted + QStringLiteral(", 0)"), "SsMoneyTotal"},
+            // Paid in money: the line's MoneyTotal, which leaves the deducted units out; a given
+            // line is paid nothing.
+            {QStringLiteral("CASE WHEN COALESCE(d.isGive, 'n') = 'y' THEN 0 ELSE d.MoneyTotal END"), "SsMoneyTotal"},
         };
     }();
     return list;

@@ -67,7 +67,8 @@ QList<Money> incomeFigures(const Database &db, const Scope &scope);
 //   zkMoney Σ ItemPrice × number × (1 − Discount); PriceMoney Σ (ItemPrice − price) × number;
 //   MoneyTotal Σ MoneyTotal; JCKMoneyTotal Σ ItemPrice × JiCiNumber;
 //   SDKMoneyTotal Σ ItemPrice × ShiDuanNumber; XsMoneyTotal Σ ItemPrice × (JiCiNumber + ShiDuanNumber);
-//   SsMoneyTotal Σ MoneyTotal − ItemPrice × (JiCiNumber + ShiDuanNumber).
+//   SsMoneyTotal Σ MoneyTotal of the lines not given (what was paid in money: MoneyTotal
+//   already leaves the deducted units out; a given line is paid nothing).
 // The statement groups by item type, item and unit (i item, t item type, u unit, o bill,
 // m the bill's member card, ct its card type) and orders by item type code, then item code; where is
 // the statement's WHERE text (program-written; values bound by the caller). from is the FROM

@@ -53,6 +53,7 @@ void applyTakingsDayFigures(const StepContext &ctx);
 void applyNameLookupViews(const StepContext &ctx);
 void applyCardListIndexes(const StepContext &ctx);
 void applyBoardOrderIndexes(const StepContext &ctx);
+void applyTakingsRecount(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -106,6 +107,7 @@ const QList<Step> &steps()
         {114, "members and personnel: the views look each name up alone, so a statement reads only those it uses", applyNameLookupViews},
         {116, "members: the cards of a kind and state, and of a type, indexed in card-number order", applyCardListIndexes},
         {118, "front desk: the wristbands and lockers indexed in board order", applyBoardOrderIndexes},
+        {124, "reports: the stored takings summed again from their rows (rents by day, money paid per line)", applyTakingsRecount},
     };
     return list;
 }

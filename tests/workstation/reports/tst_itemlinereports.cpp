@@ -151,7 +151,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("figures"); // number ItemMoney GiveMoney zkMoney PriceMoney MoneyTotal JiCi JCK ShiDuan SDK Xs Ss
         QTest::newRow("list price, changed price, discount, open bill") << "A" << false << "9 90 0 2 2 86 0 0 0 0 0 86";
         QTest::newRow("checkout day ticked leaves the open bill out") << "A" << true << "8 80 0 2 2 76 0 0 0 0 0 76";
-        QTest::newRow("gift, count card, period card") << "B" << false << "4 70 10 0 0 20 1 20 1 20 40 -20";
+        // 实收 is what was paid in money: Le's one unit not deducted (20); Lf wholly deducted and
+        // the gift Ld were paid nothing.
+        QTest::newRow("gift, count card, period card") << "B" << false << "4 70 10 0 0 20 1 20 1 20 40 20";
     }
     void itemSales()
     {
@@ -173,7 +175,8 @@ private Q_SLOTS:
                               "ShiDuannumber", "SDKMoneyTotal", "XsMoneyTotal", "SsMoneyTotal"})
             out << r.money(QLatin1String(f)).toString(0);
         QCOMPARE(out.join(u' '), figures);
-        QCOMPARE(r.money(QStringLiteral("SsMoneyTotal")), r.money(QStringLiteral("MoneyTotal")) - r.money(QStringLiteral("XsMoneyTotal")));
+        // MoneyTotal already leaves the deducted units out (and the gifts here carry none).
+        QCOMPARE(r.money(QStringLiteral("SsMoneyTotal")), r.money(QStringLiteral("MoneyTotal")));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemTypeName")), QStringLiteral("行数：2"));
     }
 
