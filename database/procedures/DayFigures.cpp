@@ -65,7 +65,8 @@ const SourceDef &definition(Source source)
              {"DE", QStringLiteral("SY_OrderDeposita j"), QString(), QStringLiteral("j.vouDate"), DayColumn::Date, {},
               {QStringLiteral("j.CheckoutMoney")}}},
             {Source::LockerHire,
-             {"LK", QStringLiteral("SY_ChuWu j"), QString(), QStringLiteral("j.vouDate"), DayColumn::Date, {}, {QStringLiteral("j.HireTotal")}}},
+             {"LK", lockerRentFrom(), QStringLiteral("j.bill_no = 'XF'"), QStringLiteral("j.vouDate"), DayColumn::Date, {},
+              {QStringLiteral("-j.AddMoney")}}},
             {Source::Coaching,
              {"PT", QStringLiteral("SY_PrivateTeach j"), QString(), QStringLiteral("j.vouDate"), DayColumn::Date, {},
               {QStringLiteral("j.MoneyTotal")}}},
@@ -257,6 +258,11 @@ void storePeriods(const Database &db, const SourceDef &s, const QList<Period> &p
 }
 
 } // namespace
+
+QString lockerRentFrom()
+{
+    return QStringLiteral("HY_Cardio j JOIN SY_ChuWu w ON w.vouCode = j.lvouCode");
+}
 
 const QList<ItemFigure> &itemFigures()
 {

@@ -33,7 +33,8 @@ namespace db::proc::takings {
 //   and CheckoutTypeCode; CheckoutMoney.
 // - TopUps: "CZ" journal rows by vouDate; AddMoney − ZsMoney, AddShipFree.
 // - Deposits: deposits taken (SY_OrderDeposita) by vouDate; CheckoutMoney.
-// - LockerHire: SY_ChuWu by vouDate; HireTotal.
+// - LockerHire: the rents charged to the cards, each on its own day: the "XF" journal rows of a
+//   hire or renewal (lockerRentFrom()) by vouDate; −AddMoney.
 // - Coaching: coaching purchases (SY_PrivateTeach) by vouDate; MoneyTotal.
 // - Lines: settled, not cancelled order lines (SY_OrderDetail) by their CheckOutDateTime, keys
 //   ItemCode and UnitCode; the item-line figures of itemSalesColumns() from "number" on.
@@ -63,6 +64,11 @@ QList<FigureRow> figures(const Database &db, Source source, const QDate &from, c
 // The stored periods whose sums are up to date but differ from their rows (a fault): one text
 // per period and source, empty when all agree. The club's invariant check.
 QStringList storedFiguresThatDisagree(const Database &db);
+
+// The FROM text of the rents: the card journal row j of each charge and its hire w
+// (SY_ChuWu, by the row's lvouCode). A hire and every renewal charge the card on their day;
+// the hire's HireTotal sums them all on the day of the first.
+QString lockerRentFrom();
 
 // The expressions of the item-line figures over the line d, with their column names, in the
 // order of itemSalesColumns() from "number" on.

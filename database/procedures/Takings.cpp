@@ -208,17 +208,19 @@ QList<Money> incomeFigures(const Database &db, const Scope &s)
         out << taken.at(0) << sums(db, {QStringLiteral("d.CheckoutMoney")}, QStringLiteral("SY_OrderDeposita d"), settled).at(0)
             << taken.at(1);
     }
-    const auto journal = [&](const QString &table, const QStringList &expressions, const QString &kindClause) {
+    // from names the journal row j.
+    const auto journal = [&](const QString &from, const QStringList &expressions, const QString &kindClause) {
         Conditions c = scoped(s, QStringLiteral("j.vouDate"), DayColumn::Date, QStringLiteral("j.BanCiCode"), QStringLiteral("j.CreateUser"));
         if (!kindClause.isEmpty())
             c.clause(kindClause);
-        return sums(db, expressions, table + QStringLiteral(" j"), c);
+        return sums(db, expressions, from, c);
     };
-    out << journal(QStringLiteral("SY_ChuWu"), {QStringLiteral("j.HireTotal")}, QString());
-    out << journal(QStringLiteral("SY_PrivateTeach"), {QStringLiteral("j.MoneyTotal")}, QString());
-    out << journal(QStringLiteral("HY_Cardio"), {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
+    // Each rent on the day, shift and desk that charged it: a renewal's on the renewal's.
+    out << journal(takings::lockerRentFrom(), {QStringLiteral("-j.AddMoney")}, QStringLiteral("j.bill_no = 'XF'"));
+    out << journal(QStringLiteral("SY_PrivateTeach j"), {QStringLiteral("j.MoneyTotal")}, QString());
+    out << journal(QStringLiteral("HY_Cardio j"), {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
                    QStringLiteral("j.bill_no = 'CZ'"));
-    out << journal(QStringLiteral("HY_CardWeiHu"), {QStringLiteral("j.TkMoney"), QStringLiteral("j.SyMoney")},
+    out << journal(QStringLiteral("HY_CardWeiHu j"), {QStringLiteral("j.TkMoney"), QStringLiteral("j.SyMoney")},
                    QStringLiteral("j.bill_no = '06'"));
     return out;
 }

@@ -33,7 +33,9 @@
 //   70 抹零金额 Σ LtGiveMoney          80 应收金额 Σ (TotalMoney − TotalMoneyTotalDiscountMoney − LtGiveMoney)
 //   90 收押金   deposits taken (SY_OrderDeposita.CheckoutMoney by vouDate)
 //   100 已结押金 deposits settled (by CheckOutDateTime)  110 未结押金 deposits taken and not yet settled
-//   120 储物柜租金 Σ SY_ChuWu.HireTotal    130 私教购买 Σ SY_PrivateTeach.MoneyTotal
+//   120 储物柜租金 the rents charged to the cards (DayFigures.h, LockerHire), each by its own
+//       journal row's vouDate, BanCiCode and CreateUser: a renewal on the renewal's day
+//   130 私教购买 Σ SY_PrivateTeach.MoneyTotal
 //   140 钱包充值金额 Σ (AddMoney − ZsMoney) of "CZ" journal rows (paid, bonus left out)
 //   150 会费充值金额 Σ AddShipFree of "CZ" rows
 //   160 退卡金额 Σ HY_CardWeiHu.TkMoney of refunds ("06")   170 损益金额 Σ SyMoney of refunds

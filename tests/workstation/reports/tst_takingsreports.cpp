@@ -147,7 +147,9 @@ class tst_takingsreports : public QObject {
                  {D1, at(D1, "10:00"), D1});
         db().run(QStringLiteral("INSERT INTO SY_OrderDepositaDetail (vouCode, CheckoutTypeCode, CheckoutMoney) VALUES"
                                 " ('Y1', 'Cash', 20), ('Y2', 'BankCard', 30)"));
-        db().run(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, HireTotal, BanCiCode, CreateUser) VALUES ('H1', ?, 15, '1', 'u1')"), {D1});
+        db().run(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, CardCode, HireMoney, HireTotal, BanCiCode, CreateUser)"
+                                " VALUES ('H1', ?, 'M9', 15, 15, '1', 'u1')"),
+                 {D1});
         db().run(QStringLiteral("INSERT INTO SY_PrivateTeach (vouCode, vouDate, CardCode, MoneyTotal, BanCiCode, CreateUser)"
                                 " VALUES ('P1', ?, 'M1', 200, '10', 'u2')"),
                  {D1});
@@ -165,6 +167,9 @@ class tst_takingsreports : public QObject {
             {"X1", D2, "XF", "M1", "K1", "1", "-25", "0", "0", "1", "u1", nullptr},
             {"X2", D2, "XF", "M4", "K1", "1", "-10", "0", "0", "1", "u1", nullptr},
             {"R1", D2, "TK", "M3", "K3", "1", "-35", "0", "0", "1", "u1", "W1"},
+            // The card charge of the locker hire H1, as the rental writes it (a card not
+            // registered here, so that the card reports are left as they are).
+            {"X3", D1, "XF", "M9", "K1", "1", "-15", "0", "0", "1", "u1", "H1"},
         };
         for (const Row &r : rows)
             db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, CardTypeCode, MemberType, AddMoney, ZsMoney,"
