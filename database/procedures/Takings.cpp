@@ -782,6 +782,14 @@ int dayNumber(const QVariant &v, const QDate &from, const QDate &to)
     return int(from.daysTo(*d)) + 1;
 }
 
+// The columns from first on are amounts, also where no row tells it (a range without sales).
+void amountsFrom(ResultSet &rs, qsizetype first)
+{
+    rs.types = QList<QMetaType>(rs.columns.size());
+    for (qsizetype i = first; i < rs.columns.size(); ++i)
+        rs.types[i] = QMetaType::fromType<Money>();
+}
+
 } // namespace
 
 ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to)
@@ -792,6 +800,7 @@ ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to)
         days << takings::incomeFigures(db, {d, d, {}, {}});
     ResultSet rs;
     rs.columns = QStringList{QStringLiteral("ItemName")} + dayColumns(QStringLiteral("ItemMoney"), from, to);
+    amountsFrom(rs, 1);
     const QList<takings::Heading> &headings = takings::incomeHeadings();
     for (int i = 0; i < headings.size(); ++i) {
         QVariantList row{headings.at(i).name};
@@ -835,6 +844,7 @@ ResultSet pro_XMXSDuiBiFx(const Database &db, const QDate &from, const QDate &to
     }
     ResultSet rs;
     rs.columns = QStringList{QStringLiteral("ItemCode"), QStringLiteral("ItemName")} + dayColumns(QStringLiteral("ItemMoney"), from, to);
+    amountsFrom(rs, 2);
     rs.rows = items.values();
     return rs;
 }
@@ -892,6 +902,7 @@ ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &
     rs.columns = QStringList{QStringLiteral("CardCode"), QStringLiteral("MemberName"), QStringLiteral("CardTypeName"), QStringLiteral("LastYuE"),
                              QStringLiteral("CzMoney"), QStringLiteral("ZsMoney"), QStringLiteral("ZzMoney")}
                  + dayColumns(QStringLiteral("XFMoney"), from, to) + QStringList{QStringLiteral("XFMoneyTotal"), QStringLiteral("YuE")};
+    amountsFrom(rs, 3);
     const QList<Money> noDays(n, Money());
     QSqlQuery q = db.run(QStringLiteral("SELECT m.CardCode, m.MemberName, t.CardTypeName FROM HY_Member m"
                                         " LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode WHERE 1 = 1%1 ORDER BY m.CardCode")

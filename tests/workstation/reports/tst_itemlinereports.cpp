@@ -343,6 +343,30 @@ private Q_SLOTS:
         QCOMPARE(w->MainData->field(QStringLiteral("ItemName")).label(), QStringLiteral("项目"));
     }
 
+    // A range without a sale still sums every day column (of amounts, as the procedure types
+    // them) in the footer, like a range with sales; the business comparison has no footer.
+    void dayColumnsOfAnEmptyRange()
+    {
+        auto w = open<TRpt_XMXSDBfrm>();
+        setDate(*w, "edtRptBegDate", QDate(2025, 6, 1));
+        setDate(*w, "edtRptEndDate", QDate(2025, 6, 3));
+        w->actOKExecute();
+        QCOMPARE(w->MainData->rowCount(), 0);
+        for (const char *f : {"ItemMoney1", "ItemMoney2", "ItemMoney3"}) {
+            QVERIFY2(w->MainData->field(QLatin1String(f)).kind() == common::FieldKind::Money, f);
+            QVERIFY2(w->MainData->totalOf(QLatin1String(f)) == Money(), f);
+        }
+        auto *footer = w->DataGrid->findChild<QWidget *>(QStringLiteral("footer"));
+        QVERIFY(footer);
+        QVERIFY(footer->height() > 0);
+        // The same range again with a sale on its second day: the footer has its sum.
+        setDate(*w, "edtRptBegDate", D1.addDays(-1));
+        setDate(*w, "edtRptEndDate", D1.addDays(1));
+        w->actOKExecute();
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney2")), QStringLiteral("13"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QString());
+    }
+
     void dayColumnsRunAfterRun()
     {
         BoxRecorder boxes;
