@@ -25,7 +25,10 @@ namespace db::proc::takings {
 // - Checkouts: settled checkouts (SY_CheckOrder c, isCheckOut "y") by their CheckOutDateTime;
 //   no key; ItemMoney, ItemMoneyisGive, ItemDiscountMoney, HWFTotal, TotalMoney,
 //   TotalMoneyTotalDiscountMoney, LtGiveMoney, the amount due (TotalMoney −
-//   TotalMoneyTotalDiscountMoney − LtGiveMoney), YaJiMoney, RealMoney.
+//   TotalMoneyTotalDiscountMoney − LtGiveMoney), YaJiMoney, RealMoney, and the cent rounding:
+//   per checkout, its ItemMoney less Σ ItemPrice × number of its lines (ckvouCode) and its
+//   RealMoney less ItemMoney + HWFTotal − ItemMoneyisGive − ItemDiscountMoney −
+//   TotalMoneyTotalDiscountMoney − LtGiveMoney − YaJiMoney, each where it is at most half a cent.
 // - CheckoutPayments: their payments (SY_CheckDetail) by CheckoutTypeCode; CheckoutMoney.
 // - TopUpPayments: the payments of "CZ" journal rows (HY_CardioDetail) by vouDate and
 //   CheckoutTypeCode; CheckoutMoney.

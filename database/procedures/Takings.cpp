@@ -434,6 +434,15 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     const Money coaching = totals(Source::Coaching, 1).at(0);
     if (!lockerHire.isZero() || !coaching.isZero())
         receipts[QStringLiteral("CzCard")] += lockerHire + coaching;
+    // The money paid back at refunds leaves the takings as 收银交班 counts it: on both sides,
+    // as what was received and as the stored value and fees given back. Few rows: read as
+    // they are.
+    const Money refunds = [&] {
+        Conditions c;
+        c.clause(QStringLiteral("j.bill_no = '06'"));
+        c.fromDay(QStringLiteral("j.vouDate"), from, DayColumn::Date).toDay(QStringLiteral("j.vouDate"), to, DayColumn::Date);
+        return sums(db, {QStringLiteral("j.TkMoney")}, QStringLiteral("HY_CardWeiHu j"), c).at(0);
+    }();
     QList<Line> debits;
     QHash<QString, QString> names;
     QStringList order;
@@ -447,6 +456,8 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     for (const QString &code : order)
         if (receipts.contains(code))
             debits.append({code, names.value(code), receipts.value(code)});
+    if (!refunds.isZero())
+        debits.append({QStringLiteral("TK"), QStringLiteral("退卡金额"), -refunds});
 
     // Credits: revenue by the item type the items have now, then the checkouts' adjustments,
     // top-ups and deposits.
@@ -463,7 +474,7 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
         }
         credits = byType.values();
     }
-    const QList<Money> checkout = totals(Source::Checkouts, 10);
+    const QList<Money> checkout = totals(Source::Checkouts, 11);
     // HWFTotal, ItemMoneyisGive, ItemDiscountMoney, TotalMoneyTotalDiscountMoney, LtGiveMoney,
     // YaJiMoney, RealMoney
     const QList<Money> adjustments{checkout.at(3), checkout.at(1), checkout.at(2), checkout.at(5), checkout.at(6), checkout.at(8), checkout.at(9)};
@@ -472,10 +483,14 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
         revenue += l.amount;
     // The checkout computes exact figures (the lines' money, a rate's service fee and bill
     // discount to four decimals) but the customer pays its amount due to the cent
-    // (RealMoney, with the deduction money): the difference is the cent rounding.
+    // (RealMoney, with the deduction money). What rounding to cents leaves is at most half a
+    // cent for the item money and half a cent for the amount due of each checkout; anything
+    // else between what was paid and the lines is a checkout whose figures disagree with its
+    // lines, shown as a difference of its own.
     const Money exact = revenue + adjustments.at(0) - adjustments.at(1) - adjustments.at(2) - adjustments.at(3)
                         - adjustments.at(4) - adjustments.at(5);
-    const Money centRounding = adjustments.at(6) - exact;
+    const Money centRounding = checkout.at(10);
+    const Money difference = adjustments.at(6) - exact - centRounding;
     const QList<Money> topUpSums = totals(Source::TopUps, 2);
     const Money deposits = totals(Source::Deposits, 1).at(0);
     credits.append({QStringLiteral("HWF"), QStringLiteral("服务费"), adjustments.at(0)});
@@ -485,11 +500,15 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     credits.append({QStringLiteral("ML"), QStringLiteral("抹零金额"), -adjustments.at(4)});
     credits.append({QStringLiteral("YJCD"), QStringLiteral("押金冲抵"), -adjustments.at(5)});
     credits.append({QStringLiteral("FW"), QStringLiteral("分位舍入"), centRounding});
+    if (!difference.isZero())
+        credits.append({QStringLiteral("JZCY"), QStringLiteral("结账差额"), difference});
     credits.append({QStringLiteral("CZ"), QStringLiteral("钱包充值"), topUpSums.at(0)});
     credits.append({QStringLiteral("HF"), QStringLiteral("会费充值"), topUpSums.at(1)});
     credits.append({QStringLiteral("YJ"), QStringLiteral("收押金"), deposits});
     credits.append({QStringLiteral("CWG"), QStringLiteral("储物柜租金"), lockerHire});
     credits.append({QStringLiteral("SJ"), QStringLiteral("私教购买"), coaching});
+    if (!refunds.isZero())
+        credits.append({QStringLiteral("TK"), QStringLiteral("退卡金额"), -refunds});
 
     ResultSet rs;
     rs.columns = {QStringLiteral("ID"),    QStringLiteral("ItemCode"),    QStringLiteral("ItemName"),    QStringLiteral("ItemMoney"),

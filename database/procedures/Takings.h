@@ -131,12 +131,17 @@ ResultSet pro_YYJCFX(const Database &db, const QDate &day);
 // DF_ItemName, DF_ItemMoney) = the settled lines' Σ ItemPrice × number by item type (lines
 // by their checkout time, the checkout's own moment), the service fee, the gifts, item
 // discounts, bill discounts and rounding of the checkouts and the deposits they settled
-// (negative), the cent rounding "FW" (Σ RealMoney, the amount due to the cent with the
-// deduction money, less the exact figures before it), the paid top-ups and fees, the
-// deposits taken, the locker hire (Σ SY_ChuWu.HireTotal by vouDate) and the coaching
-// purchases (Σ SY_PrivateTeach.MoneyTotal by vouDate). Row i pairs debit i with credit i.
+// (negative), the cent rounding "FW" (what rounding to cents leaves: per checkout at most half
+// a cent of its item money against its lines and half a cent of its amount due, DayFigures.h),
+// "JZCY" 结账差额 when not 0 (the rest of Σ RealMoney, the amount due to the cent with the
+// deduction money, less the exact figures before it: checkouts whose figures disagree with
+// their lines), the paid top-ups and fees, the deposits taken, the locker rents (each charge
+// on its day) and the coaching purchases (Σ SY_PrivateTeach.MoneyTotal by vouDate), and
+// "TK" 退卡金额 when not 0 (−Σ TkMoney of the refunds by vouDate; also a debit line after the
+// payment methods: the money paid back). Row i pairs debit i with credit i.
 // On the data the club's writers produce (a checkout's payments and the deposits it settles
-// make its amount due) both sides agree to the cent for every day and every range.
+// make its amount due) both sides agree to the cent for every day and every range, and no
+// checkout leaves a 结账差额.
 ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to);
 
 // 充值收入汇总: one row per top-up day of the "CZ" rows under the condition (vouDate,

@@ -168,8 +168,9 @@ private Q_SLOTS:
             debit += moneyAt(rs, r, QStringLiteral("ItemMoney"));
             credit += moneyAt(rs, r, QStringLiteral("DF_ItemMoney"));
         }
-        // 1000 + 600 + 3000 top-ups; 53.13 + 17.98 + 37.50 + 30 (the deduction) paid.
-        QCOMPARE(debit, m("4738.61"));
+        // 1000 + 600 + 3000 top-ups; 53.13 + 17.98 + 37.50 + 30 (the deduction) paid; 2500
+        // paid back at the refund.
+        QCOMPARE(debit, m("2238.61"));
         QCOMPARE(credit, debit);
         const ResultSet days = db::proc::pro_YYShouRuHz(db(), monthStart, today);
         QCOMPARE(days.rows.size(), 2);

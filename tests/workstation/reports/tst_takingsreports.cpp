@@ -362,8 +362,9 @@ private Q_SLOTS:
             debit += moneyAt(rs, r, QStringLiteral("ItemMoney"));
             credit += moneyAt(rs, r, QStringLiteral("DF_ItemMoney"));
         }
-        // The locker hire (15) and the coaching purchase (200) are charged to the card.
-        QCOMPARE(debit, m("614.5"));
+        // The locker hire (15) and the coaching purchase (200) are charged to the card; the 30
+        // paid back at the refund leaves both sides.
+        QCOMPARE(debit, m("584.5"));
         QCOMPARE(credit, debit);
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("Cash")), QStringLiteral("ItemMoney")), m("169.5"));
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("CzCard")), QStringLiteral("ItemMoney")), m("235"));
@@ -372,6 +373,8 @@ private Q_SLOTS:
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("FW")), QStringLiteral("DF_ItemMoney")), Money());
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("T1")), QStringLiteral("DF_ItemMoney")), m("120"));
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("YJCD")), QStringLiteral("DF_ItemMoney")), m("-20"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("TK")), QStringLiteral("ItemMoney")), m("-30"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("TK")), QStringLiteral("DF_ItemMoney")), m("-30"));
         const int wx = rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("WX"));
         QVERIFY(wx >= 0);
         QCOMPARE(rs.rows.at(wx).at(columnOf(rs, QStringLiteral("ItemName"))).toString(), QString());
@@ -380,8 +383,8 @@ private Q_SLOTS:
         setDate(*w, "edtRptBegDate", D1);
         setDate(*w, "edtRptEndDate", D2);
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("614.5"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("614.5"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("584.5"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("584.5"));
         QCOMPARE(w->DataGrid->columnColour(QStringLiteral("DF_ItemMoney")).first, QColor(Qt::red));
         QVERIFY(!w->MainData->field(QStringLiteral("ID")).isVisible());
         QVERIFY(!w->DataGrid->horizontalHeader()->sectionsMovable());
