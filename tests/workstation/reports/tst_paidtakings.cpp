@@ -186,6 +186,7 @@ private Q_SLOTS:
         QFETCH(int, hireBack);
         QFETCH(int, renewalBack);
         const QDate hired = today.addDays(-hireBack), renewed = today.addDays(-renewalBack);
+        db().run(QStringLiteral("INSERT INTO Bas_ChuWuGuiType (ChuWuGuiTypeCode, ChuWuGuiTypeName, OrderID) VALUES ('01', '男柜', 1)"));
         db().run(QStringLiteral("INSERT INTO Bas_ChuWuGui (ChuWuGuiTypeCode, ChuWuGuiCode, ChuWuGuiName, Status, isStop) VALUES ('01', 'G1', '柜G1', 'KX', 'n')"));
         db::desk::Rental rental{false, QStringLiteral("CW1"), QString(), QStringLiteral("G1"), QStringLiteral("V1"), QStringLiteral("CZ"),
                                 hired, hired.addDays(1), m("10"), QString()};
