@@ -438,6 +438,8 @@ void DataSet::loadQuery()
                     type = row.at(i).metaType();
                     break;
                 }
+            if (!type.isValid() && i < computed.types.size())
+                type = computed.types.at(i);
             addColumn(computed.columns.at(i), type, false);
         }
     } else {

@@ -193,11 +193,13 @@ public:
     bool isQuery() const { return !m_sql.isEmpty() || bool(m_source); }
     // In place of a query: rows that a procedure computes, read at every open() as a query's
     // result is (its columns become the fields, those declared before keep their kind; a
-    // column's kind otherwise comes from its first non-NULL value, db::Money an amount).
+    // column's kind otherwise comes from its first non-NULL value, db::Money an amount, or,
+    // with no such value, from its type in types when given).
     // Display-only; a throw of the source leaves the data set as it was, closed.
     struct Rows {
         QStringList columns;
         QList<QVariantList> rows;
+        QList<QMetaType> types{};
     };
     using RowSource = std::function<Rows()>;
     void setRowSource(RowSource source);

@@ -1,6 +1,7 @@
 #include "database/desk/QuickCheckout.h"
 
 #include "database/Bills.h"
+#include "database/CheckoutAmounts.h"
 #include "database/OrderLines.h"
 #include "database/Transaction.h"
 #include "database/desk/EntryChecks.h"
@@ -43,6 +44,16 @@ std::optional<QString> addQuickLine(const db::Database &db, const EntryPlan &pla
         db::orderlines::writeMoneyTotal(db, line);
     }
     return line;
+}
+
+// The checkout's sums of the entry's bound line alone (none without one).
+db::checkoutamounts::LineFigures boundLineFigures(const db::Database &db, const QString &bill, const QString &lineCode)
+{
+    if (lineCode.isEmpty())
+        return {};
+    QList<db::checkoutamounts::Line> lines = db::checkoutamounts::readUnsettledLines(db, bill, QString());
+    lines.removeIf([&](const db::checkoutamounts::Line &l) { return l.key != lineCode; });
+    return db::checkoutamounts::sumLines(lines);
 }
 
 struct LockedBalance {
@@ -121,6 +132,7 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
     QString kind;
     int counts = 0;
     Money pointsBase;
+    QString lineCode; // the bound item's line
     bool goOn = true, shortBalance = false;
 
     // The entry with the bound item's line; settledNow marks the line as the card's. The
@@ -145,6 +157,7 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
             out.itemName = item->name;
             const std::optional<QString> line = addQuickLine(db, entryPlan, bill, *item, kind, settledNow);
             goOn = line.has_value();
+            lineCode = line.value_or(QString());
             if (line)
                 out.price = db::value::money(db.scalar(QStringLiteral("SELECT price FROM SY_OrderDetail WHERE kvouCode = ?"), {*line}));
             if (item->timed)
@@ -208,13 +221,19 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
         return out;
     }
     const Money p = out.price;
+    // The item money is the line's list price, as the checkout books it; what the swipe
+    // charges below it (a special or member price) is its item discount, so the checkout's
+    // figures come to what it charged and agree with its line.
+    const db::checkoutamounts::LineFigures bound = boundLineFigures(db, out.bill, lineCode);
+    const Money itemMoney = bound.itemMoney.rounded(2);
     db.run(QStringLiteral(
                "INSERT INTO SY_CheckOrder (vouCode, vouDate, opvouCode, CardCode, MemberType, CardTypeCode, ItemMoney, "
-               "ItemMoneyisDiscount, ItemMoneyisHWF, HWFRate, HWFMoney, HWFTotal, ItemMoneyisGive, TotalMoney, TotalMoneyDiscountRate, "
-               "TotalMoneyDiscountMoney, LtGiveMoney, DiscountTotal, RealMoney, SSMoney, ZLMoney, CheckTimes, BanCiCode, Memo, "
-               "CheckOutUser, CheckOutDateTime, MC_NM, CreateUser, CreateDateTime, isCheckOut) "
-               "VALUES (?, ?, ?, '', '', '', ?, 0, 0, 0, 0, 0, 0, ?, 1, 0, 0, 0, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, ?, 'y')"),
-           {number, plan.today, out.bill, bindable(p), bindable(p), bindable(p), bindable(p), plan.shift,
+               "ItemMoneyisDiscount, ItemDiscountMoney, ItemMoneyisHWF, HWFRate, HWFMoney, HWFTotal, ItemMoneyisGive, TotalMoney, "
+               "TotalMoneyDiscountRate, TotalMoneyDiscountMoney, LtGiveMoney, DiscountTotal, RealMoney, SSMoney, ZLMoney, CheckTimes, "
+               "BanCiCode, Memo, CheckOutUser, CheckOutDateTime, MC_NM, CreateUser, CreateDateTime, isCheckOut) "
+               "VALUES (?, ?, ?, '', '', '', ?, ?, ?, 0, 0, 0, 0, 0, ?, 1, 0, 0, 0, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, ?, 'y')"),
+           {number, plan.today, out.bill, bindable(itemMoney), bindable(bound.discountable.rounded(2)), bindable(itemMoney - p),
+            bindable(p), bindable(p), bindable(p), plan.shift,
             quickCheckoutText(kind, plan.cardCode, p, counts, out.itemName), plan.user, plan.now, plan.machine, plan.user,
             plan.now});
     const QString method = kind == u"1" ? QStringLiteral("CzCard")

@@ -34,6 +34,26 @@ struct SourceDef {
 
 const QString kSettledCheckout = QStringLiteral("COALESCE(c.isCheckOut, 'n') = 'y'");
 
+// What rounding to cents leaves of a settled checkout c: its item money less the list money of
+// its lines (the item money is shown, and charged, to the cent) and its amount paid less what
+// its own figures come to (the amount due is paid to the cent), each only where it is at most
+// half a cent. A checkout whose figures disagree with its lines by more keeps the difference
+// out of the rounding.
+QString centRounding()
+{
+    const QString lines = QStringLiteral(
+        "COALESCE(c.ItemMoney, 0) - COALESCE((SELECT SUM(l.ItemPrice * l.number) FROM SY_OrderDetail l WHERE l.ckvouCode = c.vouCode"
+        " AND COALESCE(l.isCancel, 'n') = 'n' AND COALESCE(l.isCheckOut, 'n') = 'y'), 0)");
+    const QString due = QStringLiteral(
+        "COALESCE(c.RealMoney, 0) - (COALESCE(c.ItemMoney, 0) + COALESCE(c.HWFTotal, 0) - COALESCE(c.ItemMoneyisGive, 0)"
+        " - COALESCE(c.ItemDiscountMoney, 0) - COALESCE(c.TotalMoneyTotalDiscountMoney, 0) - COALESCE(c.LtGiveMoney, 0)"
+        " - COALESCE(c.YaJiMoney, 0))");
+    const auto withinHalfACent = [](const QString &e) {
+        return QStringLiteral("CASE WHEN ABS(ROUND(%1, 4)) <= 0.005 THEN %1 ELSE 0 END").arg(e);
+    };
+    return withinHalfACent(lines) + QStringLiteral(" + ") + withinHalfACent(due);
+}
+
 const SourceDef &definition(Source source)
 {
     static const QHash<Source, SourceDef> defs = [] {
@@ -48,7 +68,7 @@ const SourceDef &definition(Source source)
                QStringLiteral("c.HWFTotal"), QStringLiteral("c.TotalMoney"), QStringLiteral("c.TotalMoneyTotalDiscountMoney"),
                QStringLiteral("c.LtGiveMoney"),
                QStringLiteral("COALESCE(c.TotalMoney, 0) - COALESCE(c.TotalMoneyTotalDiscountMoney, 0) - COALESCE(c.LtGiveMoney, 0)"),
-               QStringLiteral("c.YaJiMoney"), QStringLiteral("c.RealMoney")}}},
+               QStringLiteral("c.YaJiMoney"), QStringLiteral("c.RealMoney"), centRounding()}}},
             {Source::CheckoutPayments,
              {"COPAY", checkoutPayments, kSettledCheckout, QStringLiteral("c.CheckOutDateTime"), DayColumn::DateTime,
               {QStringLiteral("p.CheckoutTypeCode")}, {QStringLiteral("p.CheckoutMoney")}}},
@@ -65,7 +85,8 @@ const SourceDef &definition(Source source)
              {"DE", QStringLiteral("SY_OrderDeposita j"), QString(), QStringLiteral("j.vouDate"), DayColumn::Date, {},
               {QStringLiteral("j.CheckoutMoney")}}},
             {Source::LockerHire,
-             {"LK", QStringLiteral("SY_ChuWu j"), QString(), QStringLiteral("j.vouDate"), DayColumn::Date, {}, {QStringLiteral("j.HireTotal")}}},
+             {"LK", lockerRentFrom(), QStringLiteral("j.bill_no = 'XF'"), QStringLiteral("j.vouDate"), DayColumn::Date, {},
+              {QStringLiteral("-j.AddMoney")}}},
             {Source::Coaching,
              {"PT", QStringLiteral("SY_PrivateTeach j"), QString(), QStringLiteral("j.vouDate"), DayColumn::Date, {},
               {QStringLiteral("j.MoneyTotal")}}},
@@ -258,6 +279,11 @@ void storePeriods(const Database &db, const SourceDef &s, const QList<Period> &p
 
 } // namespace
 
+QString lockerRentFrom()
+{
+    return QStringLiteral("HY_Cardio j JOIN SY_ChuWu w ON w.vouCode = j.lvouCode");
+}
+
 const QList<ItemFigure> &itemFigures()
 {
     static const QList<ItemFigure> list = [] {
@@ -274,7 +300,9 @@ const QList<ItemFigure> &itemFigures()
             {QStringLiteral("d.ShiDuanNumber"), "ShiDuannumber"},
             {QStringLiteral("d.ItemPrice * COALESCE(d.ShiDuanNumber, 0)"), "SDKMoneyTotal"},
             {QStringLiteral("d.ItemPrice * ") + deducted, "XsMoneyTotal"},
-            {QStringLiteral("COALESCE(d.MoneyTotal, 0) - COALESCE(d.ItemPrice * ") + deducted + QStringLiteral(", 0)"), "SsMoneyTotal"},
+            // Paid in money: the line's MoneyTotal, which leaves the deducted units out; a given
+            // line is paid nothing.
+            {QStringLiteral("CASE WHEN COALESCE(d.isGive, 'n') = 'y' THEN 0 ELSE d.MoneyTotal END"), "SsMoneyTotal"},
         };
     }();
     return list;

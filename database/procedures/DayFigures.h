@@ -25,7 +25,10 @@ namespace db::proc::takings {
 // - Checkouts: settled checkouts (SY_CheckOrder c, isCheckOut "y") by their CheckOutDateTime;
 //   no key; ItemMoney, ItemMoneyisGive, ItemDiscountMoney, HWFTotal, TotalMoney,
 //   TotalMoneyTotalDiscountMoney, LtGiveMoney, the amount due (TotalMoney −
-//   TotalMoneyTotalDiscountMoney − LtGiveMoney), YaJiMoney, RealMoney.
+//   TotalMoneyTotalDiscountMoney − LtGiveMoney), YaJiMoney, RealMoney, and the cent rounding:
+//   per checkout, its ItemMoney less Σ ItemPrice × number of its lines (ckvouCode) and its
+//   RealMoney less ItemMoney + HWFTotal − ItemMoneyisGive − ItemDiscountMoney −
+//   TotalMoneyTotalDiscountMoney − LtGiveMoney − YaJiMoney, each where it is at most half a cent.
 // - CheckoutPayments: their payments (SY_CheckDetail) by CheckoutTypeCode; CheckoutMoney.
 // - TopUpPayments: the payments of "CZ" journal rows (HY_CardioDetail) by vouDate and
 //   CheckoutTypeCode; CheckoutMoney.
@@ -33,7 +36,8 @@ namespace db::proc::takings {
 //   and CheckoutTypeCode; CheckoutMoney.
 // - TopUps: "CZ" journal rows by vouDate; AddMoney − ZsMoney, AddShipFree.
 // - Deposits: deposits taken (SY_OrderDeposita) by vouDate; CheckoutMoney.
-// - LockerHire: SY_ChuWu by vouDate; HireTotal.
+// - LockerHire: the rents charged to the cards, each on its own day: the "XF" journal rows of a
+//   hire or renewal (lockerRentFrom()) by vouDate; −AddMoney.
 // - Coaching: coaching purchases (SY_PrivateTeach) by vouDate; MoneyTotal.
 // - Lines: settled, not cancelled order lines (SY_OrderDetail) by their CheckOutDateTime, keys
 //   ItemCode and UnitCode; the item-line figures of itemSalesColumns() from "number" on.
@@ -63,6 +67,11 @@ QList<FigureRow> figures(const Database &db, Source source, const QDate &from, c
 // The stored periods whose sums are up to date but differ from their rows (a fault): one text
 // per period and source, empty when all agree. The club's invariant check.
 QStringList storedFiguresThatDisagree(const Database &db);
+
+// The FROM text of the rents: the card journal row j of each charge and its hire w
+// (SY_ChuWu, by the row's lvouCode). A hire and every renewal charge the card on their day;
+// the hire's HireTotal sums them all on the day of the first.
+QString lockerRentFrom();
 
 // The expressions of the item-line figures over the line d, with their column names, in the
 // order of itemSalesColumns() from "number" on.

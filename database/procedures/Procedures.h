@@ -16,6 +16,8 @@ namespace db::proc {
 struct ResultSet {
     QStringList columns;
     QList<QVariantList> rows;
+    // By column, the type of a column whose rows may not tell it (none: its values tell).
+    QList<QMetaType> types{};
 
     bool isEmpty() const { return rows.isEmpty(); }
     // The first column of the first row, or an invalid QVariant.

@@ -15,12 +15,14 @@ class ReadSnapshot {
 public:
     explicit ReadSnapshot(const Database &db) : m_db(db)
     {
-        int &depth = open()[db.connectionName()];
-        if (depth++ > 0 || Transaction::isActive(db))
-            return;
-        m_db.execute(db.engine() == Engine::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                                       : QStringLiteral("BEGIN"));
-        m_open = true;
+        // The depth counts this snapshot only once it stands: a refused BEGIN raises before
+        // the count, so the connection's later reports are not taken for nested ones.
+        if (open().value(db.connectionName()) == 0 && !Transaction::isActive(db)) {
+            m_db.execute(db.engine() == Engine::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                                           : QStringLiteral("BEGIN"));
+            m_open = true;
+        }
+        ++open()[db.connectionName()];
     }
     ~ReadSnapshot()
     {

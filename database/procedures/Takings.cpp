@@ -208,17 +208,19 @@ QList<Money> incomeFigures(const Database &db, const Scope &s)
         out << taken.at(0) << sums(db, {QStringLiteral("d.CheckoutMoney")}, QStringLiteral("SY_OrderDeposita d"), settled).at(0)
             << taken.at(1);
     }
-    const auto journal = [&](const QString &table, const QStringList &expressions, const QString &kindClause) {
+    // from names the journal row j.
+    const auto journal = [&](const QString &from, const QStringList &expressions, const QString &kindClause) {
         Conditions c = scoped(s, QStringLiteral("j.vouDate"), DayColumn::Date, QStringLiteral("j.BanCiCode"), QStringLiteral("j.CreateUser"));
         if (!kindClause.isEmpty())
             c.clause(kindClause);
-        return sums(db, expressions, table + QStringLiteral(" j"), c);
+        return sums(db, expressions, from, c);
     };
-    out << journal(QStringLiteral("SY_ChuWu"), {QStringLiteral("j.HireTotal")}, QString());
-    out << journal(QStringLiteral("SY_PrivateTeach"), {QStringLiteral("j.MoneyTotal")}, QString());
-    out << journal(QStringLiteral("HY_Cardio"), {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
+    // Each rent on the day, shift and desk that charged it: a renewal's on the renewal's.
+    out << journal(takings::lockerRentFrom(), {QStringLiteral("-j.AddMoney")}, QStringLiteral("j.bill_no = 'XF'"));
+    out << journal(QStringLiteral("SY_PrivateTeach j"), {QStringLiteral("j.MoneyTotal")}, QString());
+    out << journal(QStringLiteral("HY_Cardio j"), {QStringLiteral("j.AddMoney - COALESCE(j.ZsMoney, 0)"), QStringLiteral("j.AddShipFree")},
                    QStringLiteral("j.bill_no = 'CZ'"));
-    out << journal(QStringLiteral("HY_CardWeiHu"), {QStringLiteral("j.TkMoney"), QStringLiteral("j.SyMoney")},
+    out << journal(QStringLiteral("HY_CardWeiHu j"), {QStringLiteral("j.TkMoney"), QStringLiteral("j.SyMoney")},
                    QStringLiteral("j.bill_no = '06'"));
     return out;
 }
@@ -432,6 +434,15 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     const Money coaching = totals(Source::Coaching, 1).at(0);
     if (!lockerHire.isZero() || !coaching.isZero())
         receipts[QStringLiteral("CzCard")] += lockerHire + coaching;
+    // The money paid back at refunds leaves the takings as 收银交班 counts it: on both sides,
+    // as what was received and as the stored value and fees given back. Few rows: read as
+    // they are.
+    const Money refunds = [&] {
+        Conditions c;
+        c.clause(QStringLiteral("j.bill_no = '06'"));
+        c.fromDay(QStringLiteral("j.vouDate"), from, DayColumn::Date).toDay(QStringLiteral("j.vouDate"), to, DayColumn::Date);
+        return sums(db, {QStringLiteral("j.TkMoney")}, QStringLiteral("HY_CardWeiHu j"), c).at(0);
+    }();
     QList<Line> debits;
     QHash<QString, QString> names;
     QStringList order;
@@ -445,6 +456,8 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     for (const QString &code : order)
         if (receipts.contains(code))
             debits.append({code, names.value(code), receipts.value(code)});
+    if (!refunds.isZero())
+        debits.append({QStringLiteral("TK"), QStringLiteral("退卡金额"), -refunds});
 
     // Credits: revenue by the item type the items have now, then the checkouts' adjustments,
     // top-ups and deposits.
@@ -461,7 +474,7 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
         }
         credits = byType.values();
     }
-    const QList<Money> checkout = totals(Source::Checkouts, 10);
+    const QList<Money> checkout = totals(Source::Checkouts, 11);
     // HWFTotal, ItemMoneyisGive, ItemDiscountMoney, TotalMoneyTotalDiscountMoney, LtGiveMoney,
     // YaJiMoney, RealMoney
     const QList<Money> adjustments{checkout.at(3), checkout.at(1), checkout.at(2), checkout.at(5), checkout.at(6), checkout.at(8), checkout.at(9)};
@@ -470,10 +483,14 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
         revenue += l.amount;
     // The checkout computes exact figures (the lines' money, a rate's service fee and bill
     // discount to four decimals) but the customer pays its amount due to the cent
-    // (RealMoney, with the deduction money): the difference is the cent rounding.
+    // (RealMoney, with the deduction money). What rounding to cents leaves is at most half a
+    // cent for the item money and half a cent for the amount due of each checkout; anything
+    // else between what was paid and the lines is a checkout whose figures disagree with its
+    // lines, shown as a difference of its own.
     const Money exact = revenue + adjustments.at(0) - adjustments.at(1) - adjustments.at(2) - adjustments.at(3)
                         - adjustments.at(4) - adjustments.at(5);
-    const Money centRounding = adjustments.at(6) - exact;
+    const Money centRounding = checkout.at(10);
+    const Money difference = adjustments.at(6) - exact - centRounding;
     const QList<Money> topUpSums = totals(Source::TopUps, 2);
     const Money deposits = totals(Source::Deposits, 1).at(0);
     credits.append({QStringLiteral("HWF"), QStringLiteral("服务费"), adjustments.at(0)});
@@ -483,11 +500,15 @@ ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to)
     credits.append({QStringLiteral("ML"), QStringLiteral("抹零金额"), -adjustments.at(4)});
     credits.append({QStringLiteral("YJCD"), QStringLiteral("押金冲抵"), -adjustments.at(5)});
     credits.append({QStringLiteral("FW"), QStringLiteral("分位舍入"), centRounding});
+    if (!difference.isZero())
+        credits.append({QStringLiteral("JZCY"), QStringLiteral("结账差额"), difference});
     credits.append({QStringLiteral("CZ"), QStringLiteral("钱包充值"), topUpSums.at(0)});
     credits.append({QStringLiteral("HF"), QStringLiteral("会费充值"), topUpSums.at(1)});
     credits.append({QStringLiteral("YJ"), QStringLiteral("收押金"), deposits});
     credits.append({QStringLiteral("CWG"), QStringLiteral("储物柜租金"), lockerHire});
     credits.append({QStringLiteral("SJ"), QStringLiteral("私教购买"), coaching});
+    if (!refunds.isZero())
+        credits.append({QStringLiteral("TK"), QStringLiteral("退卡金额"), -refunds});
 
     ResultSet rs;
     rs.columns = {QStringLiteral("ID"),    QStringLiteral("ItemCode"),    QStringLiteral("ItemName"),    QStringLiteral("ItemMoney"),
@@ -780,6 +801,14 @@ int dayNumber(const QVariant &v, const QDate &from, const QDate &to)
     return int(from.daysTo(*d)) + 1;
 }
 
+// The columns from first on are amounts, also where no row tells it (a range without sales).
+void amountsFrom(ResultSet &rs, qsizetype first)
+{
+    rs.types = QList<QMetaType>(rs.columns.size());
+    for (qsizetype i = first; i < rs.columns.size(); ++i)
+        rs.types[i] = QMetaType::fromType<Money>();
+}
+
 } // namespace
 
 ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to)
@@ -790,6 +819,7 @@ ResultSet pro_YYDuiBiFx(const Database &db, const QDate &from, const QDate &to)
         days << takings::incomeFigures(db, {d, d, {}, {}});
     ResultSet rs;
     rs.columns = QStringList{QStringLiteral("ItemName")} + dayColumns(QStringLiteral("ItemMoney"), from, to);
+    amountsFrom(rs, 1);
     const QList<takings::Heading> &headings = takings::incomeHeadings();
     for (int i = 0; i < headings.size(); ++i) {
         QVariantList row{headings.at(i).name};
@@ -833,6 +863,7 @@ ResultSet pro_XMXSDuiBiFx(const Database &db, const QDate &from, const QDate &to
     }
     ResultSet rs;
     rs.columns = QStringList{QStringLiteral("ItemCode"), QStringLiteral("ItemName")} + dayColumns(QStringLiteral("ItemMoney"), from, to);
+    amountsFrom(rs, 2);
     rs.rows = items.values();
     return rs;
 }
@@ -890,6 +921,7 @@ ResultSet pro_MemberMonthXF(const Database &db, const QDate &from, const QDate &
     rs.columns = QStringList{QStringLiteral("CardCode"), QStringLiteral("MemberName"), QStringLiteral("CardTypeName"), QStringLiteral("LastYuE"),
                              QStringLiteral("CzMoney"), QStringLiteral("ZsMoney"), QStringLiteral("ZzMoney")}
                  + dayColumns(QStringLiteral("XFMoney"), from, to) + QStringList{QStringLiteral("XFMoneyTotal"), QStringLiteral("YuE")};
+    amountsFrom(rs, 3);
     const QList<Money> noDays(n, Money());
     QSqlQuery q = db.run(QStringLiteral("SELECT m.CardCode, m.MemberName, t.CardTypeName FROM HY_Member m"
                                         " LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode WHERE 1 = 1%1 ORDER BY m.CardCode")

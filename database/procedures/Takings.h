@@ -33,7 +33,9 @@
 //   70 抹零金额 Σ LtGiveMoney          80 应收金额 Σ (TotalMoney − TotalMoneyTotalDiscountMoney − LtGiveMoney)
 //   90 收押金   deposits taken (SY_OrderDeposita.CheckoutMoney by vouDate)
 //   100 已结押金 deposits settled (by CheckOutDateTime)  110 未结押金 deposits taken and not yet settled
-//   120 储物柜租金 Σ SY_ChuWu.HireTotal    130 私教购买 Σ SY_PrivateTeach.MoneyTotal
+//   120 储物柜租金 the rents charged to the cards (DayFigures.h, LockerHire), each by its own
+//       journal row's vouDate, BanCiCode and CreateUser: a renewal on the renewal's day
+//   130 私教购买 Σ SY_PrivateTeach.MoneyTotal
 //   140 钱包充值金额 Σ (AddMoney − ZsMoney) of "CZ" journal rows (paid, bonus left out)
 //   150 会费充值金额 Σ AddShipFree of "CZ" rows
 //   160 退卡金额 Σ HY_CardWeiHu.TkMoney of refunds ("06")   170 损益金额 Σ SyMoney of refunds
@@ -67,7 +69,8 @@ QList<Money> incomeFigures(const Database &db, const Scope &scope);
 //   zkMoney Σ ItemPrice × number × (1 − Discount); PriceMoney Σ (ItemPrice − price) × number;
 //   MoneyTotal Σ MoneyTotal; JCKMoneyTotal Σ ItemPrice × JiCiNumber;
 //   SDKMoneyTotal Σ ItemPrice × ShiDuanNumber; XsMoneyTotal Σ ItemPrice × (JiCiNumber + ShiDuanNumber);
-//   SsMoneyTotal Σ MoneyTotal − ItemPrice × (JiCiNumber + ShiDuanNumber).
+//   SsMoneyTotal Σ MoneyTotal of the lines not given (what was paid in money: MoneyTotal
+//   already leaves the deducted units out; a given line is paid nothing).
 // The statement groups by item type, item and unit (i item, t item type, u unit, o bill,
 // m the bill's member card, ct its card type) and orders by item type code, then item code; where is
 // the statement's WHERE text (program-written; values bound by the caller). from is the FROM
@@ -128,12 +131,17 @@ ResultSet pro_YYJCFX(const Database &db, const QDate &day);
 // DF_ItemName, DF_ItemMoney) = the settled lines' Σ ItemPrice × number by item type (lines
 // by their checkout time, the checkout's own moment), the service fee, the gifts, item
 // discounts, bill discounts and rounding of the checkouts and the deposits they settled
-// (negative), the cent rounding "FW" (Σ RealMoney, the amount due to the cent with the
-// deduction money, less the exact figures before it), the paid top-ups and fees, the
-// deposits taken, the locker hire (Σ SY_ChuWu.HireTotal by vouDate) and the coaching
-// purchases (Σ SY_PrivateTeach.MoneyTotal by vouDate). Row i pairs debit i with credit i.
+// (negative), the cent rounding "FW" (what rounding to cents leaves: per checkout at most half
+// a cent of its item money against its lines and half a cent of its amount due, DayFigures.h),
+// "JZCY" 结账差额 when not 0 (the rest of Σ RealMoney, the amount due to the cent with the
+// deduction money, less the exact figures before it: checkouts whose figures disagree with
+// their lines), the paid top-ups and fees, the deposits taken, the locker rents (each charge
+// on its day) and the coaching purchases (Σ SY_PrivateTeach.MoneyTotal by vouDate), and
+// "TK" 退卡金额 when not 0 (−Σ TkMoney of the refunds by vouDate; also a debit line after the
+// payment methods: the money paid back). Row i pairs debit i with credit i.
 // On the data the club's writers produce (a checkout's payments and the deposits it settles
-// make its amount due) both sides agree to the cent for every day and every range.
+// make its amount due) both sides agree to the cent for every day and every range, and no
+// checkout leaves a 结账差额.
 ResultSet Pro_CWSSPH(const Database &db, const QDate &from, const QDate &to);
 
 // 充值收入汇总: one row per top-up day of the "CZ" rows under the condition (vouDate,

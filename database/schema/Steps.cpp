@@ -54,6 +54,7 @@ void applyNameLookupViews(const StepContext &ctx);
 void applyCardListIndexes(const StepContext &ctx);
 void applyBoardOrderIndexes(const StepContext &ctx);
 void applyCardJournalSequence(const StepContext &ctx);
+void applyTakingsRecount(const StepContext &ctx);
 void applyPersonnelAuditFields(const StepContext &ctx);
 void applyListWindowTemplates(const StepContext &ctx);
 
@@ -110,6 +111,7 @@ const QList<Step> &steps()
         {116, "members: the cards of a kind and state, and of a type, indexed in card-number order", applyCardListIndexes},
         {118, "front desk: the wristbands and lockers indexed in board order", applyBoardOrderIndexes},
         {122, "members: each card's journal rows numbered in the order they were written", applyCardJournalSequence},
+        {124, "reports: the stored takings summed again from their rows (rents by day, money paid per line)", applyTakingsRecount},
         {126, "personnel: the staff fields a position change's audit moved, for its un-audit", applyPersonnelAuditFields},
         {130, "list windows: the list template of every list window's menu that had none", applyListWindowTemplates},
     };

@@ -127,4 +127,12 @@ void applyTakingsDayFigures(const StepContext &ctx)
         createTriggers(ctx, w);
 }
 
+// The stored sums are a cache of the rows: after their sources changed, every period is summed
+// again from its rows the next time a report reads it.
+void applyTakingsRecount(const StepContext &ctx)
+{
+    ctx.ddl(QStringLiteral("DELETE FROM SY_TakingsFigure"));
+    ctx.ddl(QStringLiteral("DELETE FROM SY_TakingsPeriod"));
+}
+
 } // namespace db::schema

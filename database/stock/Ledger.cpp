@@ -3,6 +3,7 @@
 #include "database/Transaction.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace db::stock {
 
@@ -32,6 +33,20 @@ Money valueAtCost(const StockLevel &row, const Movement &m)
     if (m.direction == Direction::In)
         return taken.times(row.price > Money() ? row.price : m.costPrice);
     return -taken.times(m.costPrice);
+}
+
+// The quantity (positive) and value (positive) of the row's latest issue that is not taken
+// back, if any. One that took no value (from a row without cost) gives no cost to come back at.
+std::optional<std::pair<Money, Money>> latestIssue(const Database &db, const StockKey &k)
+{
+    QSqlQuery q = db.run(QStringLiteral("SELECT m.qtyDelta, m.moneyDelta FROM Sp_stockMove m WHERE m.ItemCode = ? AND m.storeCode = ?"
+                                        " AND m.StoreSpaceCode = ? AND m.direction = 'O' AND m.qtyDelta < 0 AND m.reverseOf IS NULL"
+                                        " AND NOT EXISTS (SELECT 1 FROM Sp_stockMove r WHERE r.reverseOf = m.MoveID)"
+                                        " ORDER BY m.MoveID DESC LIMIT 1"),
+                         keyParams(k));
+    if (!q.next())
+        return std::nullopt;
+    return std::pair{-value::money(q.value(0)), -value::money(q.value(1))};
 }
 
 } // namespace
@@ -95,6 +110,14 @@ QList<Money> Ledger::post(const Source &source, const QList<Movement> &movements
         case Movement::Valuation::AtCost:
             change = valueAtCost(row, m);
             break;
+        case Movement::Valuation::AsIssued:
+            if (const auto issue = latestIssue(m_db, m.key); issue && !issue->second.isZero()) {
+                const auto [quantity, value] = *issue;
+                change = m.quantity == quantity ? value : m.quantity.timesRatio(value, quantity);
+            } else {
+                change = valueAtCost(row, m);
+            }
+            break;
         case Movement::Valuation::SameAsRow:
             if (m.valueOf < 0 || m.valueOf >= applied.size())
                 throw ProcedureError(QStringLiteral("a movement takes its value from movement %1, which is not before it").arg(m.valueOf));
@@ -153,7 +176,7 @@ int Ledger::reverse(const Source &source) const
     return int(movements.size());
 }
 
-int Ledger::closeMonth(const QString &yymm, const QDateTime &start, const QDateTime &end) const
+int Ledger::closeMonth(const QString &yymm, const QDate &first, const QDate &next) const
 {
     Transaction tx(m_db);
     m_db.run(QStringLiteral("DELETE FROM Sp_MonthStock WHERE yymm = ?"), {yymm});
@@ -170,22 +193,26 @@ int Ledger::closeMonth(const QString &yymm, const QDateTime &start, const QDateT
         " lq / 10000.0, lm / 10000.0, %1, iq / 10000.0, im / 10000.0, %2, oq / 10000.0, om / 10000.0, %3,"
         " %5 / 10000.0, %6 / 10000.0, %4"
         " FROM (SELECT storeCode, StoreSpaceCode, ItemCode,"
-        "   SUM(CASE WHEN moveTime < ? THEN q ELSE 0 END) AS lq,"
-        "   SUM(CASE WHEN moveTime < ? THEN v ELSE 0 END) AS lm,"
-        "   SUM(CASE WHEN moveTime >= ? AND direction = 'I' THEN q ELSE 0 END) AS iq,"
-        "   SUM(CASE WHEN moveTime >= ? AND direction = 'I' THEN v ELSE 0 END) AS im,"
-        "   SUM(CASE WHEN moveTime >= ? AND direction = 'O' THEN -q ELSE 0 END) AS oq,"
-        "   SUM(CASE WHEN moveTime >= ? AND direction = 'O' THEN -v ELSE 0 END) AS om,"
-        "   SUM(CASE WHEN moveTime >= ? THEN 1 ELSE 0 END) AS moves"
-        "   FROM (SELECT storeCode, StoreSpaceCode, ItemCode, moveTime, direction,"
-        "     CAST(ROUND(qtyDelta * 10000) AS BIGINT) AS q, CAST(ROUND(moneyDelta * 10000) AS BIGINT) AS v"
-        "     FROM Sp_stockMove WHERE moveTime < ?) u"
+        "   SUM(CASE WHEN day < ? THEN q ELSE 0 END) AS lq,"
+        "   SUM(CASE WHEN day < ? THEN v ELSE 0 END) AS lm,"
+        "   SUM(CASE WHEN day >= ? AND direction = 'I' THEN q ELSE 0 END) AS iq,"
+        "   SUM(CASE WHEN day >= ? AND direction = 'I' THEN v ELSE 0 END) AS im,"
+        "   SUM(CASE WHEN day >= ? AND direction = 'O' THEN -q ELSE 0 END) AS oq,"
+        "   SUM(CASE WHEN day >= ? AND direction = 'O' THEN -v ELSE 0 END) AS om,"
+        "   SUM(CASE WHEN day >= ? THEN 1 ELSE 0 END) AS moves"
+        "   FROM (SELECT m.storeCode, m.StoreSpaceCode, m.ItemCode, m.direction,"
+        "     CAST(ROUND(m.qtyDelta * 10000) AS BIGINT) AS q, CAST(ROUND(m.moneyDelta * 10000) AS BIGINT) AS v,"
+        "     COALESCE(%7, CASE WHEN m.srcKind = 'TK' THEN %8 END, %9) AS day"
+        "     FROM Sp_stockMove m LEFT JOIN Sp_mio d ON d.vouCode = m.srcCode) u"
+        "   WHERE day < ?"
         "   GROUP BY storeCode, StoreSpaceCode, ItemCode) t"
         " WHERE lq <> 0 OR lm <> 0 OR moves > 0")
         .arg(price(QStringLiteral("lq"), QStringLiteral("lm")), price(QStringLiteral("iq"), QStringLiteral("im")),
              price(QStringLiteral("oq"), QStringLiteral("om")), price(closingQuantity, closingValue), closingQuantity,
-             closingValue);
-    const int written = m_db.execute(sql, {yymm, start, start, start, start, start, start, start, end});
+             closingValue)
+        .arg(m_db.dialect().dateOf(QStringLiteral("d.vouDate")), m_db.dialect().dateOf(QStringLiteral("m.srcCode")),
+             m_db.dialect().dateOf(QStringLiteral("m.moveTime")));
+    const int written = m_db.execute(sql, {yymm, first, first, first, first, first, first, first, next});
     tx.commit();
     return written;
 }

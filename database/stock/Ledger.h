@@ -50,6 +50,10 @@ struct Movement {
         Given,     // value is the change of the stock value (a receipt's amount, a counted difference)
         AtCost,    // the quantity at the row's unit cost, or at costPrice when the row holds none
         SameAsRow, // the value the movement valueOf took out moves in here (a transfer's receiving end)
+        AsIssued,  // goods coming back: at the value per unit with which the row's latest issue
+                   // left (its whole value when they are its whole quantity), so that an issue
+                   // and its return leave the row as it was; AtCost when the row has no issue
+                   // that took a value
     };
     StockKey key;
     Direction direction = Direction::In;
@@ -84,9 +88,11 @@ public:
     // reversing rows; returns how many rows it reversed.
     int reverse(const Source &source) const;
 
-    // Replaces the month-end rows of the month (yymm "yyyy-MM", from start up to before end)
-    // with figures computed from the journal; returns how many rows it wrote.
-    int closeMonth(const QString &yymm, const QDateTime &start, const QDateTime &end) const;
+    // Replaces the month-end rows of the month (yymm "yyyy-MM", the days from first up to
+    // before next) with figures computed from the journal; returns how many rows it wrote. A
+    // movement counts on the date of its document (a stock document's vouDate, a stock-take's
+    // day), whenever it was posted: a document dated last month and audited now is last month's.
+    int closeMonth(const QString &yymm, const QDate &first, const QDate &next) const;
 
 private:
     Database m_db;

@@ -33,11 +33,13 @@ std::optional<KindRule> ruleOf(const QString &kind)
 {
     using V = Movement::Valuation;
     // Only a purchase brings new value: its amount is what the goods cost. Goods coming back
-    // (a return to stock, a sale returned) and goods found (a stock-take gain) enter at the
-    // cost the stock already has, whatever price their lines carry.
+    // (a return to stock, a sale returned) enter at the cost with which they left, goods found
+    // (a stock-take gain) at the cost the stock already has, whatever price their lines carry.
     if (kind == u"E1")
         return KindRule{Flow::In, V::Given};
-    if (kind == u"E2" || kind == u"PY" || kind == u"E3")
+    if (kind == u"E2" || kind == u"E3")
+        return KindRule{Flow::In, V::AsIssued};
+    if (kind == u"PY")
         return KindRule{Flow::In, V::AtCost};
     if (kind == u"F1" || kind == u"F2" || kind == u"PK" || kind == u"F3")
         return KindRule{Flow::Out, V::AtCost};

@@ -207,7 +207,7 @@ ResultSet pro_MonthStock(const Database &db, const QString &yyMM, const QString 
     const QDate today = db.serverNow().date();
     if (first > QDate(today.year(), today.month(), 1))
         return ResultSet{{QStringLiteral("Msg")}, {{QStringLiteral("不能月结未来的月份!")}}};
-    stock::Ledger(db).closeMonth(month, QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0)));
+    stock::Ledger(db).closeMonth(month, first, first.addMonths(1));
     const QString done = QStringLiteral("[") + month + QStringLiteral("]月结成功!");
     return ResultSet{{QStringLiteral("Msg")}, {{done}}};
 }

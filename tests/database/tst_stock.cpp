@@ -238,6 +238,79 @@ private Q_SLOTS:
         QCOMPARE(db::value::money(q.value(1)), stock(db()).value(key).value);
     }
 
+    // Goods that leave and come back on an uneven unit cost (3 for 10.00: 3.3333) leave the
+    // row's value and unit cost as they were, to the last ten-thousandth.
+    void outAndBackOnAnUnevenCost_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("between"); // the row after the issue
+        QTest::newRow("one requisitioned and returned") << "F2" << "E2" << "1" << "A1/S2/=2|6.6667|3.3334";
+        QTest::newRow("one sold and its sale returned") << "F3" << "E3" << "1" << "A1/S2/=2|6.6667|3.3334";
+        QTest::newRow("two requisitioned and returned") << "F2" << "E2" << "2" << "A1/S2/=1|3.3333|3.3333";
+    }
+    void outAndBackOnAnUnevenCost()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, back);
+        QFETCH(QString, quantity);
+        QFETCH(QString, between);
+        const StockKey key{QStringLiteral("A1"), QStringLiteral("S2"), QString()};
+        const auto post = [&](const char *number, const QString &kind, const QString &count, const QString &amount) {
+            document(db(), QString::fromLatin1(number), kind, key.store, key.space, {{key.item, count, amount}});
+            QCOMPARE(miovou(db(), QString::fromLatin1(number), "1"), QStringLiteral("审核成功!"));
+        };
+        post("R1", QStringLiteral("E1"), QStringLiteral("3"), QStringLiteral("10"));
+        const QString received = describe(key, stock(db()).value(key));
+        QCOMPARE(received, QStringLiteral("A1/S2/=3.0000|10.0000|3.3333"));
+        post("O1", out, quantity, QString());
+        QCOMPARE(describe(key, stock(db()).value(key)), describe(parseRow(between).first, parseRow(between).second));
+        post("B1", back, quantity, QStringLiteral("99")); // the line's price is not the cost
+        QCOMPARE(describe(key, stock(db()).value(key)), received);
+        verifyJournalMatchesStock();
+    }
+
+    // The month-end counts a document on its date: one dated last month and audited now is
+    // received last month and brought into this month, whenever it was posted.
+    void monthEndByDocumentDate()
+    {
+        openingStock();
+        const QDate today = db().serverNow().date();
+        const QDate thisMonth(today.year(), today.month(), 1);
+        const QDate lastMonth = thisMonth.addMonths(-1);
+        document(db(), QStringLiteral("LATE"), QStringLiteral("E1"), QStringLiteral("S1"), QString(),
+                 {{QStringLiteral("A2"), QStringLiteral("6"), QStringLiteral("18")}});
+        db().run(QStringLiteral("UPDATE Sp_mio SET vouDate = ? WHERE vouCode = 'LATE'"), {lastMonth.addDays(27)});
+        QCOMPARE(miovou(db(), QStringLiteral("LATE"), "1"), QStringLiteral("审核成功!"));
+        // Its issue this month, dated today.
+        document(db(), QStringLiteral("NOW"), QStringLiteral("F2"), QStringLiteral("S1"), QString(), {{QStringLiteral("A2"), QStringLiteral("2"), QString()}});
+        db().run(QStringLiteral("UPDATE Sp_mio SET vouDate = ? WHERE vouCode = 'NOW'"), {today});
+        QCOMPARE(miovou(db(), QStringLiteral("NOW"), "1"), QStringLiteral("审核成功!"));
+        // The opening documents are dated long before: brought forward into both months.
+        const auto monthEnd = [&](const QDate &month) {
+            return db::proc::call(db(), QStringLiteral("pro_MonthStock"),
+                                  {month.toString(QStringLiteral("yyMM")), QStringLiteral("admin"), QStringLiteral("1")})
+                .first()
+                .toString();
+        };
+        const auto figures = [&](const QDate &month) {
+            const QString yymm = month.toString(QStringLiteral("yyyy-MM"));
+            QSqlQuery q = db().run(QStringLiteral("SELECT lNumber, lMoney, iNumber, iMoney, oNumber, oMoney, sNumber, sMoney FROM Sp_MonthStock"
+                                                  " WHERE yymm = ? AND ItemCode = 'A2' AND storeCode = 'S1' AND StoreSpaceCode = ''"),
+                                   {yymm});
+            QStringList out;
+            if (q.next())
+                for (int i = 0; i < 8; ++i)
+                    out << db::value::money(q.value(i)).toString(2);
+            return out.join(u' ');
+        };
+        QCOMPARE(monthEnd(lastMonth), QStringLiteral("[%1]月结成功!").arg(lastMonth.toString(QStringLiteral("yyyy-MM"))));
+        QCOMPARE(monthEnd(thisMonth), QStringLiteral("[%1]月结成功!").arg(thisMonth.toString(QStringLiteral("yyyy-MM"))));
+        QCOMPARE(figures(lastMonth), QStringLiteral("4.00 10.00 6.00 18.00 0.00 0.00 10.00 28.00"));
+        QCOMPARE(figures(thisMonth), QStringLiteral("10.00 28.00 0.00 0.00 2.00 5.60 8.00 22.40"));
+    }
+
     // Audit then un-audit of any one document of a mixed sequence leaves every row as before
     // its audit, apart from what the documents posted in between moved, also when the items'
     // cost changed meanwhile.

@@ -62,10 +62,12 @@ class tst_stocktake : public QObject {
         return db::stock::bookStockTake(db(), day, store, space, QStringLiteral("u1"));
     }
 
-    // Dates the journal rows of a source into a month.
+    // Dates a document and the journal rows of its postings into a month (the month-end counts
+    // a movement on its document's date).
     void dateMoves(const QString &source, const char *when)
     {
         db().run(QStringLiteral("UPDATE Sp_stockMove SET moveTime = ? WHERE srcCode = ?"), {QString::fromLatin1(when), source});
+        db().run(QStringLiteral("UPDATE Sp_mio SET vouDate = ? WHERE vouCode = ?"), {QString::fromLatin1(when).left(10), source});
     }
     QString monthEnd(const QString &yyMM)
     {

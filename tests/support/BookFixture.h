@@ -86,15 +86,19 @@ public:
         return opened.lastBill();
     }
 
-    // One unit of the bill's line of the item deducted by a count card, as the card's entry
-    // dialog marks it before the checkout.
-    void deductOneByCountCard(const QString &bill, const char *item)
+    // The bill's line of the item.
+    QString lineOf(const QString &bill, const char *item) const
     {
-        db::orderlines::writeDeducted(db(),
-                                      db::value::text(db().scalar(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = ?"),
-                                                                  {bill, QLatin1String(item)})),
-                                      db::orderlines::DeductedBy::CountCard, db::Money::fromWhole(1));
+        return db::value::text(db().scalar(QStringLiteral("SELECT kvouCode FROM SY_OrderDetail WHERE vouCode = ? AND ItemCode = ?"),
+                                           {bill, QLatin1String(item)}));
     }
+    // Units of the bill's line of the item deducted by a count card, as the card's entry
+    // dialog marks them before the checkout.
+    void deductByCountCard(const QString &bill, const char *item, const char *units)
+    {
+        db::orderlines::writeDeducted(db(), lineOf(bill, item), db::orderlines::DeductedBy::CountCard, m(units));
+    }
+    void deductOneByCountCard(const QString &bill, const char *item) { deductByCountCard(bill, item, "1"); }
 
     // The checkout of a bill as the dialog computes and saves it, prepared at a moment.
     void settle(const QString &bill, const QDateTime &preparedAt, const db::checkoutamounts::Inputs &inputs, const QString &method,

@@ -54,8 +54,9 @@ void TRpt_DayColumnsBase::layoutColumns(const QDate &from, const QDate &to)
         m_captions << c.caption;
         kinds << std::pair{c.width, c.money};
     }
-    // The day fields change from run to run: their kind comes from the procedure's values (no
-    // declaration that a shorter run would miss); the footer sums follow the fields that came.
+    // The day fields change from run to run: their kind comes from the procedure's result, its
+    // values or, on a range without any, its column types (no declaration that a shorter run
+    // would miss); the footer sums follow the fields that came.
     core.main.columns.clear();
     core.main.footers.clear();
     QStringList summed;

@@ -421,7 +421,7 @@ void ReportPageCore::open(ListSpec &list, const QString &sql, const db::Params &
         const auto procedure = list.procedure;
         list.data->setRowSource([procedure] {
             db::proc::ResultSet rs = procedure();
-            return common::DataSet::Rows{rs.columns, rs.rows};
+            return common::DataSet::Rows{rs.columns, rs.rows, rs.types};
         });
     } else {
         list.data->setQuery(common::PubDM->AdoConn, sql, params);

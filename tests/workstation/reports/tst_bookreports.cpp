@@ -161,8 +161,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("total");
         QTest::newRow("yesterday") << 0 << 0 << "7061.11";
-        QTest::newRow("today") << 1 << 1 << "277.5";
-        QTest::newRow("both days") << 0 << 1 << "7338.61";
+        // Today the lesson card's refund pays 2500 back: it leaves both sides.
+        QTest::newRow("today") << 1 << 1 << "-2222.5";
+        QTest::newRow("both days") << 0 << 1 << "4838.61";
     }
     void trialBalanceToTheCent()
     {
@@ -198,6 +199,10 @@ private Q_SLOTS:
         QCOMPARE(figure(today, QStringLiteral("DF_ItemCode"), QStringLiteral("SJ"), QStringLiteral("DF_ItemMoney")), m("200"));
         QCOMPARE(figure(today, QStringLiteral("ItemCode"), QStringLiteral("JiCiCard"), QStringLiteral("ItemMoney")), m("30"));
         QCOMPARE(figure(today, QStringLiteral("ItemCode"), QStringLiteral("CzCard"), QStringLiteral("ItemMoney")), m("200"));
+        // The refund: the money paid back, on both sides.
+        QCOMPARE(figure(today, QStringLiteral("ItemCode"), QStringLiteral("TK"), QStringLiteral("ItemMoney")), m("-2500"));
+        QCOMPARE(figure(today, QStringLiteral("DF_ItemCode"), QStringLiteral("TK"), QStringLiteral("DF_ItemMoney")), m("-2500"));
+        QCOMPARE(rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("TK")), -1);
     }
 
     // 卡类型充值消费 counts the fees of the count, year and lesson cards as paid, as

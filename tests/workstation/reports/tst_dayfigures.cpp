@@ -168,8 +168,9 @@ private Q_SLOTS:
             debit += moneyAt(rs, r, QStringLiteral("ItemMoney"));
             credit += moneyAt(rs, r, QStringLiteral("DF_ItemMoney"));
         }
-        // 1000 + 600 + 3000 top-ups; 53.13 + 17.98 + 37.50 + 30 (the deduction) paid.
-        QCOMPARE(debit, m("4738.61"));
+        // 1000 + 600 + 3000 top-ups; 53.13 + 17.98 + 37.50 + 30 (the deduction) paid; 2500
+        // paid back at the refund.
+        QCOMPARE(debit, m("2238.61"));
         QCOMPARE(credit, debit);
         const ResultSet days = db::proc::pro_YYShouRuHz(db(), monthStart, today);
         QCOMPARE(days.rows.size(), 2);
@@ -208,6 +209,22 @@ private Q_SLOTS:
         QCOMPARE(after, fromRows(monthStart, today));
         QCOMPARE(reports(day1, day1), fromRows(day1, day1));
         checkInvariants();
+    }
+
+    // A report whose read snapshot the connection refuses to begin (it is inside a transaction
+    // of its own, on PostgreSQL an aborted one) leaves no snapshot counted behind it: once the
+    // connection is back, the next report stores its closed days again.
+    void aRefusedBeginLeavesNoSnapshotOpen()
+    {
+        db().run(QStringLiteral("BEGIN"));
+        if (db().engine() == db::Engine::PostgreSQL)
+            QVERIFY_THROWS_EXCEPTION(db::DbError, db().run(QStringLiteral("SELECT 1 / 0")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::proc::Pro_CWSSPH(db(), monthStart, today));
+        db().run(QStringLiteral("ROLLBACK"));
+        QCOMPARE(stored("D") + stored("M"), 0);
+        const QStringList first = reports(monthStart, today);
+        QVERIFY(stored("M") > 0);
+        QCOMPARE(fromRows(monthStart, today), first);
     }
 
     // Only a change to a past day is counted: today's rows leave the counts alone, so no desk's

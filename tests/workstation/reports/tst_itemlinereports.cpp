@@ -151,7 +151,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("figures"); // number ItemMoney GiveMoney zkMoney PriceMoney MoneyTotal JiCi JCK ShiDuan SDK Xs Ss
         QTest::newRow("list price, changed price, discount, open bill") << "A" << false << "9 90 0 2 2 86 0 0 0 0 0 86";
         QTest::newRow("checkout day ticked leaves the open bill out") << "A" << true << "8 80 0 2 2 76 0 0 0 0 0 76";
-        QTest::newRow("gift, count card, period card") << "B" << false << "4 70 10 0 0 20 1 20 1 20 40 -20";
+        // 实收 is what was paid in money: Le's one unit not deducted (20); Lf wholly deducted and
+        // the gift Ld were paid nothing.
+        QTest::newRow("gift, count card, period card") << "B" << false << "4 70 10 0 0 20 1 20 1 20 40 20";
     }
     void itemSales()
     {
@@ -173,7 +175,8 @@ private Q_SLOTS:
                               "ShiDuannumber", "SDKMoneyTotal", "XsMoneyTotal", "SsMoneyTotal"})
             out << r.money(QLatin1String(f)).toString(0);
         QCOMPARE(out.join(u' '), figures);
-        QCOMPARE(r.money(QStringLiteral("SsMoneyTotal")), r.money(QStringLiteral("MoneyTotal")) - r.money(QStringLiteral("XsMoneyTotal")));
+        // MoneyTotal already leaves the deducted units out (and the gifts here carry none).
+        QCOMPARE(r.money(QStringLiteral("SsMoneyTotal")), r.money(QStringLiteral("MoneyTotal")));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemTypeName")), QStringLiteral("行数：2"));
     }
 
@@ -338,6 +341,30 @@ private Q_SLOTS:
                 QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney%1").arg(from.daysTo(D1) + 1)), QStringLiteral("13.00"));
         }
         QCOMPARE(w->MainData->field(QStringLiteral("ItemName")).label(), QStringLiteral("项目"));
+    }
+
+    // A range without a sale still sums every day column (of amounts, as the procedure types
+    // them) in the footer, like a range with sales; the business comparison has no footer.
+    void dayColumnsOfAnEmptyRange()
+    {
+        auto w = open<TRpt_XMXSDBfrm>();
+        setDate(*w, "edtRptBegDate", QDate(2025, 6, 1));
+        setDate(*w, "edtRptEndDate", QDate(2025, 6, 3));
+        w->actOKExecute();
+        QCOMPARE(w->MainData->rowCount(), 0);
+        for (const char *f : {"ItemMoney1", "ItemMoney2", "ItemMoney3"}) {
+            QVERIFY2(w->MainData->field(QLatin1String(f)).kind() == common::FieldKind::Money, f);
+            QVERIFY2(w->MainData->totalOf(QLatin1String(f)) == Money(), f);
+        }
+        auto *footer = w->DataGrid->findChild<QWidget *>(QStringLiteral("footer"));
+        QVERIFY(footer);
+        QVERIFY(footer->height() > 0);
+        // The same range again with a sale on its second day: the footer has its sum.
+        setDate(*w, "edtRptBegDate", D1.addDays(-1));
+        setDate(*w, "edtRptEndDate", D1.addDays(1));
+        w->actOKExecute();
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney2")), QStringLiteral("13"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QString());
     }
 
     void dayColumnsRunAfterRun()

@@ -147,7 +147,9 @@ class tst_takingsreports : public QObject {
                  {D1, at(D1, "10:00"), D1});
         db().run(QStringLiteral("INSERT INTO SY_OrderDepositaDetail (vouCode, CheckoutTypeCode, CheckoutMoney) VALUES"
                                 " ('Y1', 'Cash', 20), ('Y2', 'BankCard', 30)"));
-        db().run(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, HireTotal, BanCiCode, CreateUser) VALUES ('H1', ?, 15, '1', 'u1')"), {D1});
+        db().run(QStringLiteral("INSERT INTO SY_ChuWu (vouCode, vouDate, CardCode, HireMoney, HireTotal, BanCiCode, CreateUser)"
+                                " VALUES ('H1', ?, 'M9', 15, 15, '1', 'u1')"),
+                 {D1});
         db().run(QStringLiteral("INSERT INTO SY_PrivateTeach (vouCode, vouDate, CardCode, MoneyTotal, BanCiCode, CreateUser)"
                                 " VALUES ('P1', ?, 'M1', 200, '10', 'u2')"),
                  {D1});
@@ -165,6 +167,9 @@ class tst_takingsreports : public QObject {
             {"X1", D2, "XF", "M1", "K1", "1", "-25", "0", "0", "1", "u1", nullptr},
             {"X2", D2, "XF", "M4", "K1", "1", "-10", "0", "0", "1", "u1", nullptr},
             {"R1", D2, "TK", "M3", "K3", "1", "-35", "0", "0", "1", "u1", "W1"},
+            // The card charge of the locker hire H1, as the rental writes it (a card not
+            // registered here, so that the card reports are left as they are).
+            {"X3", D1, "XF", "M9", "K1", "1", "-15", "0", "0", "1", "u1", "H1"},
         };
         for (const Row &r : rows)
             db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, CardTypeCode, MemberType, AddMoney, ZsMoney,"
@@ -357,8 +362,9 @@ private Q_SLOTS:
             debit += moneyAt(rs, r, QStringLiteral("ItemMoney"));
             credit += moneyAt(rs, r, QStringLiteral("DF_ItemMoney"));
         }
-        // The locker hire (15) and the coaching purchase (200) are charged to the card.
-        QCOMPARE(debit, m("614.5"));
+        // The locker hire (15) and the coaching purchase (200) are charged to the card; the 30
+        // paid back at the refund leaves both sides.
+        QCOMPARE(debit, m("584.5"));
         QCOMPARE(credit, debit);
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("Cash")), QStringLiteral("ItemMoney")), m("169.5"));
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("CzCard")), QStringLiteral("ItemMoney")), m("235"));
@@ -367,6 +373,8 @@ private Q_SLOTS:
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("FW")), QStringLiteral("DF_ItemMoney")), Money());
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("T1")), QStringLiteral("DF_ItemMoney")), m("120"));
         QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("YJCD")), QStringLiteral("DF_ItemMoney")), m("-20"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("TK")), QStringLiteral("ItemMoney")), m("-30"));
+        QCOMPARE(moneyAt(rs, rowWith(rs, QStringLiteral("DF_ItemCode"), QStringLiteral("TK")), QStringLiteral("DF_ItemMoney")), m("-30"));
         const int wx = rowWith(rs, QStringLiteral("ItemCode"), QStringLiteral("WX"));
         QVERIFY(wx >= 0);
         QCOMPARE(rs.rows.at(wx).at(columnOf(rs, QStringLiteral("ItemName"))).toString(), QString());
@@ -375,8 +383,8 @@ private Q_SLOTS:
         setDate(*w, "edtRptBegDate", D1);
         setDate(*w, "edtRptEndDate", D2);
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("614.50"));
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("614.50"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney")), QStringLiteral("584.50"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("DF_ItemMoney")), QStringLiteral("584.50"));
         QCOMPARE(w->DataGrid->columnColour(QStringLiteral("DF_ItemMoney")).first, QColor(Qt::red));
         QVERIFY(!w->MainData->field(QStringLiteral("ID")).isVisible());
         QVERIFY(!w->DataGrid->horizontalHeader()->sectionsMovable());
