@@ -521,9 +521,10 @@ QString DataGrid::computeSummary(const SummaryItem &item) const
                                     << "does not give as a number";
         return {};
     }
-    // A sum of amounts keeps its cents, as the column's cells do ("####.##" shows 175.80).
+    // A sum of amounts keeps its cents, as the column's cells do ("####.##" shows 175.80); a
+    // sum of nothing stays blank, as the mask has it.
     QString mask = item.mask;
-    if (ds->field(item.field).isMoney())
+    if (ds->field(item.field).isMoney() && !sum->isZero())
         if (const qsizetype point = mask.indexOf(u'.'); point >= 0)
             for (qsizetype i = point + 1; i < mask.size() && i <= point + 2; ++i)
                 if (mask[i] == u'#')
@@ -794,7 +795,9 @@ void DataGrid::keyboardSearch(const QString &search)
 void DataGrid::showEvent(QShowEvent *event)
 {
     QTableView::showEvent(event);
-    fitColumnsOnce();
+    // Shown again, the grid keeps the widths the user gave it; only new contents widen them.
+    if (!m_fitted)
+        fitColumnsOnce();
 }
 
 // The first time the grid shows an open data set, each column takes the width of its

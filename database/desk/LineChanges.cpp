@@ -41,6 +41,16 @@ void freeLinePartner(const db::Database &db, const Line &line)
     db::staff::freePartner(db, line.peiLPnl, line.billCode);
 }
 
+// A venue opened on the bill itself, or named by another of its lines, stays with the bill when
+// one of its lines is cancelled: it is freed when the bill ends.
+bool billStillNamesVenue(const db::Database &db, const Line &line)
+{
+    return db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND ChangDiCode = ?"), {line.billCode, line.venueCode})
+        || db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND ChangDiCode = ? AND kvouCode <> ? "
+                                     "AND COALESCE(isCancel, 'n') = 'n'"),
+                      {line.billCode, line.venueCode, line.lineCode});
+}
+
 } // namespace
 
 std::optional<Line> readLine(const db::Database &db, const QString &lineCode)
@@ -102,7 +112,7 @@ void cancelLine(const db::Database &db, const Line &line, const QString &user, c
     db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isCancel = 'y', CancelUser = ?, CancelDateTime = ?, CancelReasonCode = ? "
                               "WHERE kvouCode = ?"),
                {user, at, reason.isEmpty() ? QVariant() : QVariant(reason), line.lineCode});
-    if (!line.venueCode.isEmpty())
+    if (!line.venueCode.isEmpty() && !billStillNamesVenue(db, line))
         db::bills::release(db, db::bills::Resource::Venue, line.venueCode, line.billCode);
     freeLinePartner(db, line);
     t.commit();

@@ -284,7 +284,8 @@ private Q_SLOTS:
                  QStringLiteral("1"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
                                       "WHERE m.MN_ID >= '200100' AND m.MN_ID < '200300' AND r.isDefault = 'y'")),
-                 15); // every page of the hub; not the empty entry nor the modal warnings
+                 17); // every page of the hub and the two designed captions' list windows; not the
+                      // empty entry nor the modal warnings
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sys_Report r JOIN Sys_Menu m ON m.MN_ID = r.MN_ID "
                                       "WHERE m.MN_Name = '会员字典'")),
                  1);

@@ -363,7 +363,7 @@ private Q_SLOTS:
         setDate(*w, "edtRptBegDate", D1.addDays(-1));
         setDate(*w, "edtRptEndDate", D1.addDays(1));
         w->actOKExecute();
-        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney2")), QStringLiteral("13"));
+        QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney2")), QStringLiteral("13.00"));
         QCOMPARE(w->DataGrid->footerText(QStringLiteral("ItemMoney1")), QString());
     }
 
