@@ -252,6 +252,15 @@ void sharedHolders(const Database &db, const char *table, const char *column, co
 
 // Who holds a resource: a held one names its holder, which names it back and is still open;
 // a free one names nobody and no open holder names it; no two open holders share one.
+// A free resource names no bill: its rows whose vouCode still holds one.
+void freeNamesNoBill(const Database &db, const char *table, const char *code, const char *status, const QString &format, Failures &out)
+{
+    eachRow(db,
+            QStringLiteral("SELECT r.%1, r.vouCode FROM %2 r WHERE %3 AND COALESCE(r.vouCode, '') <> ''")
+                .arg(QLatin1String(code), QLatin1String(table), isFree("r", status)),
+            format, out);
+}
+
 void checkResources(const Database &db, Failures &out)
 {
     // Wristbands: held by the one bill on the board that wears it.
@@ -278,9 +287,7 @@ void checkResources(const Database &db, Failures &out)
                            "AND %3 AND %4)")
                 .arg(isFree("g", "Status"), openHire("h"), notCancelled("o"), inside("o")),
             QStringLiteral("储物柜[%1]: 状态 %2 记单号[%3], 无未结束的租用或在场开单占用"), out);
-    eachRow(db, QStringLiteral("SELECT g.ChuWuGuiCode, g.vouCode FROM Bas_ChuWuGui g WHERE %1 AND COALESCE(g.vouCode, '') <> ''")
-                    .arg(isFree("g", "Status")),
-            QStringLiteral("储物柜[%1]: 空闲, 仍记单号[%2]"), out);
+    freeNamesNoBill(db, "Bas_ChuWuGui", "ChuWuGuiCode", "Status", QStringLiteral("储物柜[%1]: 空闲, 仍记单号[%2]"), out);
     eachRow(db,
             QStringLiteral("SELECT g.ChuWuGuiCode, h.vouCode FROM Bas_ChuWuGui g JOIN SY_ChuWu h ON h.ChuWuGuiCode = g.ChuWuGuiCode "
                            "WHERE %1 AND %2")
@@ -304,9 +311,7 @@ void checkResources(const Database &db, Failures &out)
                            "AND COALESCE(d.isCancel, 'n') = 'n')))")
                 .arg(onBoard("o")),
             QStringLiteral("场地[%1]: 使用中记单号[%2], 该单不是未结开单或未记此场地"), out);
-    eachRow(db, QStringLiteral("SELECT v.ChangDiCode, v.vouCode FROM Bas_ChangDi v WHERE %1 AND COALESCE(v.vouCode, '') <> ''")
-                    .arg(isFree("v", "Status")),
-            QStringLiteral("场地[%1]: 空闲, 仍记单号[%2]"), out);
+    freeNamesNoBill(db, "Bas_ChangDi", "ChangDiCode", "Status", QStringLiteral("场地[%1]: 空闲, 仍记单号[%2]"), out);
     eachRow(db,
             QStringLiteral("SELECT v.ChangDiCode, o.vouCode FROM Bas_ChangDi v JOIN SY_OpenOrder o ON o.ChangDiCode = v.ChangDiCode "
                            "WHERE %1 AND %2")
@@ -322,9 +327,7 @@ void checkResources(const Database &db, Failures &out)
                            "AND d.PeiLPnl = p.pnl AND %1 AND %2)")
                 .arg(onBoard("o"), unpaidLine("d")),
             QStringLiteral("陪练[%1]: 陪练中记单号[%2], 该单无未结的此陪练明细"), out);
-    eachRow(db, QStringLiteral("SELECT p.pnl, p.vouCode FROM HR_Personnel p WHERE %1 AND COALESCE(p.vouCode, '') <> ''")
-                    .arg(isFree("p", "plStatus")),
-            QStringLiteral("陪练[%1]: 空闲, 仍记单号[%2]"), out);
+    freeNamesNoBill(db, "HR_Personnel", "pnl", "plStatus", QStringLiteral("陪练[%1]: 空闲, 仍记单号[%2]"), out);
     eachRow(db,
             QStringLiteral("SELECT p.pnl, d.kvouCode, o.vouCode FROM HR_Personnel p JOIN SY_OrderDetail d ON d.PeiLPnl = p.pnl "
                            "JOIN SY_OpenOrder o ON o.vouCode = d.vouCode WHERE %1 AND %2 AND %3")
