@@ -15,6 +15,8 @@ using report::PreparedItem;
 using report::PreparedPage;
 using ItemType = report::ReportObject::Type;
 using report::FitSlack;
+using report::isFreeText;
+using report::ShortText;
 using report::TextMeasure;
 using report::TextPad;
 
@@ -23,17 +25,10 @@ constexpr double CellPadX = 0.4;      // a little more than the painter's pad, s
 constexpr double CellPadY = 0.6;
 constexpr double MinColumn = 6;       // mm
 constexpr double MaxTextColumn = 70;  // mm: a column sized by its texts wraps longer ones
-// A text column keeps at least the width of this much of its texts (names, short codes).
-constexpr auto ShortText = u"四个汉字";
 
 TextMeasure measure(bool bold, double fontSize)
 {
     return TextMeasure({QString(), fontSize, bold, false});
-}
-
-bool isFreeText(FieldKind kind)
-{
-    return kind == FieldKind::Text || kind == FieldKind::Memo;
 }
 
 // One row as laid out: the lines of each cell.

@@ -6,7 +6,6 @@
 #include "ReportPreview.h"
 #include "TextFit.h"
 #include "common/DataSet.h"
-#include "common/FieldValue.h"
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/Money.h"
@@ -29,8 +28,7 @@ Report::Designer &designerSlot()
 // A value is printed whole, never broken across lines, unless it is free text.
 bool isWhole(const QVariant &value)
 {
-    const FieldKind kind = fieldvalue::kindOf(value.metaType());
-    return value.isValid() && kind != FieldKind::Text && kind != FieldKind::Memo;
+    return value.isValid() && !isFreeText(fieldvalue::kindOf(value.metaType()));
 }
 
 // Keeps a laid-out text whole in its cell: drawn smaller where it does not fit, and where
@@ -301,6 +299,9 @@ private:
             o.font.size = columns.fitted.fontSize;
             if (band.type == Band::Type::MasterData) {
                 o.text = valueOf(label);
+                if (const int f = current->source->fieldIndex(current->aliases.at(columns.fields.at(i)).first);
+                    f >= 0 && isNumber(current->source->field(f).kind()))
+                    o.align = Qt::AlignRight | Qt::AlignVCenter;
             } else {
                 o.text = literal(label);
                 o.font.bold = true;
@@ -323,43 +324,71 @@ private:
         const double pad = 2 * TextPad + FitSlack;
         auto measureAt = [&](double size, const QList<int> &fields) {
             const TextMeasure plain({QString(), size, false, false}), bold({QString(), size, true, false});
-            QList<double> least;
-            for (int f : fields)
+            QList<double> least, freeText; // the widest free text, up to a short name
+            for (int f : fields) {
                 least << bold.unbroken(ds.aliases.at(f).second, false);
+                freeText << 0;
+            }
+            const double shortText = plain.width(QString::fromUtf16(ShortText));
             for (int row = 0; row < ds.source->rowCount(); ++row) {
                 const Record record = ds.source->row(row);
                 for (int i = 0; i < fields.size(); ++i) {
                     const QVariant v = record.value(ds.aliases.at(fields.at(i)).first);
-                    least[i] = std::max(least.at(i), plain.unbroken(formatValue(v), isWhole(v)));
+                    const QString text = formatValue(v);
+                    least[i] = std::max(least.at(i), plain.unbroken(text, isWhole(v)));
+                    if (!isWhole(v))
+                        freeText[i] = std::max(freeText.at(i), std::min(shortText, plain.width(text)));
                 }
             }
             ColumnWidths w;
-            for (double l : std::as_const(least)) {
-                w.least << l + pad;
-                w.wanted << std::max(contentWidth() / double(fields.size()), l + pad);
+            for (int i = 0; i < fields.size(); ++i) {
+                const double l = std::max(least.at(i), freeText.at(i)) + pad;
+                w.least << l;
+                w.wanted << std::max(contentWidth() / double(fields.size()), l);
             }
             return w;
         };
+        constexpr double AutoFontSize = 8;
         QList<int> all;
         for (int f = 0; f < ds.aliases.size(); ++f)
             all << f;
-        // The lines: as many fields on each as fit across in the smallest font.
-        QList<QList<int>> lines(1);
-        const ColumnWidths smallest = measureAt(MinFontSize, all);
-        double used = 0;
-        for (int f : std::as_const(all)) {
-            if (!lines.last().isEmpty() && used + smallest.least.at(f) > contentWidth()) {
-                lines.append(QList<int>());
-                used = 0;
-            }
-            lines.last() << f;
-            used += smallest.least.at(f);
-        }
-        constexpr double AutoFontSize = 8;
+        const ColumnWidths first = measureAt(AutoFontSize, all);
         QList<AutoLine> fitted;
-        for (const QList<int> &fields : std::as_const(lines))
-            fitted.append({fields, fitColumns(AutoFontSize, contentWidth(), measureAt(AutoFontSize, fields),
-                                              [&](double size) { return measureAt(size, fields); })});
+        auto fit = [&](const QList<int> &fields, const ColumnWidths &measured, double size) {
+            fitted.append({fields, fitColumns(size, contentWidth(), measured,
+                                              [&](double smaller) { return measureAt(smaller, fields); })});
+        };
+        const ColumnWidths smallest = ColumnWidths::sum(first.least) > contentWidth() ? measureAt(MinFontSize, all) : first;
+        if (ColumnWidths::sum(smallest.least) <= contentWidth()) {
+            fit(all, first, AutoFontSize);
+            return *autoColumnCache.insert(&ds, fitted);
+        }
+        // As few lines as the smallest font allows, as even as they fit, in one font.
+        auto split = [&](int perLine) {
+            QList<QList<int>> lines(1);
+            double used = 0;
+            for (int f : std::as_const(all)) {
+                const bool full = lines.last().size() == perLine || used + smallest.least.at(f) > contentWidth();
+                if (!lines.last().isEmpty() && full) {
+                    lines.append(QList<int>());
+                    used = 0;
+                }
+                lines.last() << f;
+                used += smallest.least.at(f);
+            }
+            return lines;
+        };
+        const int fewest = int(split(int(all.size())).size());
+        QList<QList<int>> lines = split(int((all.size() + fewest - 1) / fewest));
+        if (lines.size() > fewest)
+            lines = split(int(all.size()));
+        double size = AutoFontSize;
+        for (const QList<int> &line : std::as_const(lines)) {
+            fit(line, measureAt(AutoFontSize, line), AutoFontSize);
+            size = std::min(size, fitted.takeLast().fitted.fontSize);
+        }
+        for (const QList<int> &line : std::as_const(lines))
+            fit(line, measureAt(size, line), size);
         return *autoColumnCache.insert(&ds, fitted);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportTemplate.h"
+#include "common/FieldValue.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,8 +18,15 @@ inline constexpr double MeasureDpi = 300;  // the resolution texts are measured 
 inline constexpr double TextPad = 0.5;     // mm the painter leaves either side of a text
 inline constexpr double MinFontSize = 5;   // points: the smallest a text is scaled to
 inline constexpr double FitSlack = 0.3;    // mm: a text measured to fit is painted whole, rounding aside
+// A column of free text keeps at least the width of this much of its texts, so that a name
+// wraps no narrower.
+inline constexpr auto ShortText = u"四个汉字";
 
 QFont qfont(const FontSpec &spec);
+
+// Free text may wrap between its words; a value of any other kind (a number, a date) prints
+// whole on one line.
+inline bool isFreeText(FieldKind kind) { return kind == FieldKind::Text || kind == FieldKind::Memo; }
 
 // Text widths in millimetres, measured as the painter will draw them.
 class TextMeasure {

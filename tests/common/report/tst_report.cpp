@@ -74,6 +74,19 @@ MemoryTable widestRow()
                          money("0"), QDateTime(QDate(2026, 1, 2), QTime(8, 0))}});
 }
 
+// Headings and values of automatic columns, growing with their wrapped texts, as the list
+// templates print them.
+QList<Band> autoColumnBands()
+{
+    Band headings = band(Band::Type::GroupHeader, 7, {});
+    Band values = band(Band::Type::MasterData, 6, {});
+    for (Band *b : {&headings, &values}) {
+        b->autoFields = Band::AutoFields::Columns;
+        b->stretch = true;
+    }
+    return {headings, values};
+}
+
 // A text item is painted whole when its text (a figure unbroken) fits between the painter's
 // pads at the item's own font.
 bool fitsWhole(const PreparedItem &item, bool wholeText)
@@ -540,13 +553,7 @@ private Q_SLOTS:
             exposed.aliases.append(fields);
         Report r;
         r.addDataSet(exposed);
-        Band headings = band(Band::Type::GroupHeader, 7, {});
-        headings.autoFields = Band::AutoFields::Columns;
-        headings.stretch = true;
-        Band values = band(Band::Type::MasterData, 6, {});
-        values.autoFields = Band::AutoFields::Columns;
-        values.stretch = true;
-        r.document().bands = {headings, values};
+        r.document().bands = autoColumnBands();
         QVERIFY2(r.prepare(), qPrintable(r.errorText()));
         const QList<PreparedItem> &items = r.prepared().pages.first().items;
         QCOMPARE(items.size(), 3 * fields.size() * copies);
@@ -575,14 +582,9 @@ private Q_SLOTS:
         MemoryTable table = widestRow();
         Report r;
         r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("会员资料")));
-        Band headings = band(Band::Type::GroupHeader, 7, {});
-        headings.autoFields = Band::AutoFields::Columns;
-        Band values = band(Band::Type::MasterData, 6, {});
-        values.autoFields = Band::AutoFields::Columns;
-        values.stretch = headings.stretch = true;
         ReportObject total = textObject(QStringLiteral("[SUM(会员资料.金额)]"), 170, 0, 20, 6);
         total.align = Qt::AlignRight | Qt::AlignVCenter;
-        r.document().bands = {headings, values, band(Band::Type::Summary, 6, {total})};
+        r.document().bands = autoColumnBands() << band(Band::Type::Summary, 6, {total});
         QVERIFY(r.prepare());
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("members.pdf"));
