@@ -415,8 +415,14 @@ private:
     bool buildLine(const Band &band, const QList<ReportObject> &objects, QList<PreparedItem> &items, double &height)
     {
         height = band.height;
+        // The automatic "label: value" rows stand one below the other: a row that grew pushes
+        // the rows after it down.
+        const bool stacked = band.autoFields == Band::AutoFields::Rows;
+        double pushed = 0;
         for (const ReportObject &o : objects) {
             PreparedItem item = PreparedItem::of(o);
+            if (stacked)
+                item.rect.translate(0, pushed);
             if (o.type == ReportObject::Type::Text) {
                 if (!expandText(o.text, *this, item.text, &failedExpression, &item.value))
                     return false;
@@ -424,8 +430,10 @@ private:
                 if (band.stretch && o.wordWrap) {
                     const double needed =
                         TextMeasure(item.font).wrappedHeight(item.text, item.rect.width() - 2 * TextPad) + 0.6;
-                    if (needed > item.rect.height())
+                    if (needed > item.rect.height()) {
+                        pushed += needed - item.rect.height();
                         item.rect.setHeight(needed);
+                    }
                 }
             }
             if (band.stretch || band.autoFields == Band::AutoFields::Rows)

@@ -633,6 +633,27 @@ print(json.dumps([[[type(c.value).__name__, str(c.value), c.number_format] for c
         QCOMPARE(cell(1, 2), QStringLiteral("float 3.5 0.00"));
     }
 
+    // "label: value" rows stand one below the other: a long value that wraps pushes the rows
+    // after it down, on a narrow roll as on the page.
+    void automaticRowsPushTheRowsBelow()
+    {
+        MemoryTable table = widestRow();
+        Report r;
+        r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("开单信息")));
+        r.document().page.paper = PageSettings::Paper::Roll;
+        r.document().page.rollWidth = 58;
+        Band rows = band(Band::Type::MasterData, 1, {});
+        rows.autoFields = Band::AutoFields::Rows;
+        rows.stretch = true;
+        r.document().bands = {rows};
+        QVERIFY(r.prepare());
+        const QList<PreparedItem> &items = r.prepared().pages.first().items;
+        QCOMPARE(items.size(), 2 * 7);
+        QVERIFY(items.at(2).rect.height() > 4.5 + 1); // the long name took two lines
+        for (int i = 1; i < items.size(); ++i)
+            QVERIFY2(items.at(i).rect.top() >= items.at(i - 1).rect.bottom() - 1e-6, qPrintable(items.at(i).text));
+    }
+
     void printGoesThroughTheSeam()
     {
         MemoryTable table = sales();
