@@ -10,9 +10,7 @@
 #include "common/ServerClock.h"
 #include "database/Money.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace common::report {
