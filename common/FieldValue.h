@@ -25,6 +25,11 @@ enum class FieldKind {
     Blob,     // bytes (pictures, report templates): no text form
 };
 
+// Whole numbers and money are numbers: right-aligned, and numbers in a spreadsheet. Every
+// other kind stays as it reads, so a code, card or phone number of a Text field keeps its
+// leading zeros.
+inline bool isNumber(FieldKind kind) { return kind == FieldKind::Integer || kind == FieldKind::Money; }
+
 // The one place that turns database values into what the screen shows and back.
 // Held values are normalised by kind, so that a row reads the same whatever engine filled it:
 // Text/Memo QString (never a null QString for a non-NULL value), Integer qlonglong,

@@ -437,11 +437,14 @@ bool writeXlsx(const ExportTable &t, const QString &path, QString *error)
             const QVariant v = t.rows.at(r).value(c);
             if (fieldvalue::isNull(v))
                 continue;
-            switch (t.columns.at(c).kind) {
-            case FieldKind::Integer: worksheet_write_number(sheet, row, col, double(v.toLongLong()), integer); break;
-            case FieldKind::Money:
-                worksheet_write_number(sheet, row, col, v.value<db::Money>().toDouble(), t.columns.at(c).money ? money : decimal);
-                break;
+            const FieldKind kind = t.columns.at(c).kind;
+            if (isNumber(kind)) {
+                const bool whole = kind == FieldKind::Integer;
+                worksheet_write_number(sheet, row, col, whole ? double(v.toLongLong()) : v.value<db::Money>().toDouble(),
+                                       whole ? integer : t.columns.at(c).money ? money : decimal);
+                continue;
+            }
+            switch (kind) {
             case FieldKind::Boolean: worksheet_write_boolean(sheet, row, col, v.toBool(), nullptr); break;
             case FieldKind::Date: {
                 const QDate d = v.toDate();

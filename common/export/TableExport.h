@@ -80,8 +80,6 @@ inline constexpr auto TableName = u"EXPORT_TABLE";
 QString displayText(const QVariant &value, FieldKind kind, bool money = true);
 // A cell of the table as text (displayText of its value).
 QString cellText(const ExportTable &table, int row, int column);
-// Numbers (whole numbers and money) stand right-aligned.
-inline bool isNumber(FieldKind kind) { return kind == FieldKind::Integer || kind == FieldKind::Money; }
 
 // The file name extension of a format, with its dot ("" for the clipboard).
 QString extension(Format format);

@@ -1,17 +1,11 @@
 #include "TablePages.h"
 
 #include "common/report/Output.h"
+#include "common/report/TextFit.h"
 
-#include <QFontMetricsF>
-#include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QTextLayout>
-
-#include <cmath>
-#include <numeric>
 
 namespace common::exporting {
 
@@ -20,92 +14,22 @@ namespace {
 using report::PreparedItem;
 using report::PreparedPage;
 using ItemType = report::ReportObject::Type;
+using report::FitSlack;
+using report::isFreeText;
+using report::ShortText;
+using report::TextMeasure;
+using report::TextPad;
 
 constexpr double ScreenDpi = 96;      // the grid's column widths are screen pixels
-constexpr double TextPad = 0.5;       // what the report painter leaves either side of a text
-constexpr double CellPadX = 0.4;      // and a little more, so a measured line never touches a line
+constexpr double CellPadX = 0.4;      // a little more than the painter's pad, so a measured line never touches a line
 constexpr double CellPadY = 0.6;
 constexpr double MinColumn = 6;       // mm
 constexpr double MaxTextColumn = 70;  // mm: a column sized by its texts wraps longer ones
-constexpr double MeasureDpi = 300;    // the resolution texts are measured and printed at
-constexpr double MinFontSize = 5;     // points: the smallest a wide table's font is scaled to
-constexpr double FitSlack = 0.3;      // mm: a text measured to fit is painted whole, rounding aside
-// A text column keeps at least the width of this much of its texts (names, short codes).
-constexpr auto ShortText = u"四个汉字";
 
-// Text widths in millimetres, measured as the painter will draw them.
-class TextMeasure {
-public:
-    TextMeasure(bool bold, double fontSize) : m_font(report::qfont({QString(), fontSize, bold, false})), m_fm(m_font, &device())
-    {
-    }
-    double lineHeight() const { return std::max(m_fm.height(), m_fm.lineSpacing()) / PxPerMm; }
-    double width(const QString &text) const { return m_fm.horizontalAdvance(text) / PxPerMm; }
-    // The width a cell's text needs so that no line breaks inside a number, a code or a date:
-    // the whole text of a number, a date or a time; otherwise its widest word (a run of
-    // letters, digits and signs; a Chinese character is a word of its own).
-    double unbroken(const QString &text, FieldKind kind) const
-    {
-        if (kind != FieldKind::Text && kind != FieldKind::Memo)
-            return width(text);
-        static const QRegularExpression word(QStringLiteral("[^\\s\\p{Han}]+|\\p{Han}"));
-        double widest = 0;
-        for (auto it = word.globalMatch(text); it.hasNext();)
-            widest = std::max(widest, width(it.next().captured()));
-        return widest;
-    }
-
-    // The lines a text takes in a width: wrapped at word boundaries (anywhere in a word
-    // longer than the width), or cut to one line ending in "…".
-    QStringList lines(const QString &text, double widthMm, bool wrap) const
-    {
-        const double px = widthMm * PxPerMm;
-        const bool multiLine = text.contains(u'\n');
-        if (!multiLine && m_fm.horizontalAdvance(text) <= px)
-            return {text};
-        if (!wrap) {
-            QString one = text;
-            one.replace(u'\n', u' ');
-            return {m_fm.elidedText(one, Qt::ElideRight, px)};
-        }
-        QStringList out;
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        for (const QString &paragraph : text.split(u'\n')) {
-            if (m_fm.horizontalAdvance(paragraph) <= px) {
-                out << paragraph;
-                continue;
-            }
-            QTextLayout layout(paragraph, m_font, &device());
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(px);
-                QString piece = paragraph.mid(line.textStart(), line.textLength());
-                while (!piece.isEmpty() && piece.back().isSpace())
-                    piece.chop(1);
-                out << piece;
-            }
-            layout.endLayout();
-        }
-        return out;
-    }
-
-private:
-    static constexpr double PxPerMm = MeasureDpi / 25.4;
-    static QImage &device()
-    {
-        static QImage image = [] {
-            QImage img(8, 8, QImage::Format_RGB32);
-            img.setDotsPerMeterX(int(MeasureDpi / 0.0254));
-            img.setDotsPerMeterY(int(MeasureDpi / 0.0254));
-            return img;
-        }();
-        return image;
-    }
-    QFont m_font;
-    QFontMetricsF m_fm;
-};
+TextMeasure measure(bool bold, double fontSize)
+{
+    return TextMeasure({QString(), fontSize, bold, false});
+}
 
 // One row as laid out: the lines of each cell.
 struct Row {
@@ -123,7 +47,7 @@ struct Row {
 class Paginator {
 public:
     explicit Paginator(const ExportTable &t)
-        : m_table(t), m_plain(false, page::FontSize), m_bold(true, page::FontSize)
+        : m_table(t), m_plain(measure(false, page::FontSize)), m_bold(measure(true, page::FontSize))
     {
     }
 
@@ -163,29 +87,24 @@ private:
     double bodyWidth() const { return m_paper.width() - 2 * page::Margin; }
     double bodyBottom() const { return m_paper.height() - page::Margin; }
 
-    struct Widths {
-        QList<double> wanted, least;
-        double sum(const QList<double> &w) const { return std::accumulate(w.begin(), w.end(), 0.0); }
-    };
-
     // Each column's wanted width: the grid's where it gave one (never narrower than the
     // heading, which the grid shows whole), else as wide as its widest text; and the least
     // width that breaks none of its numbers, codes and dates nor a short text (a long text
     // may still wrap).
-    Widths measureColumns() const
+    report::ColumnWidths measureColumns() const
     {
         const double pad = 2 * (TextPad + CellPadX);
-        Widths out;
+        report::ColumnWidths out;
         for (int c = 0; c < m_table.columns.size(); ++c) {
             const ExportTable::Column &col = m_table.columns.at(c);
-            double least = std::max(m_bold.unbroken(col.label, FieldKind::Text), m_bold.unbroken(col.footer, col.kind));
+            double least = std::max(m_bold.unbroken(col.label, false), m_bold.unbroken(col.footer, !isFreeText(col.kind)));
             double widest = std::max(m_bold.width(col.label), m_bold.width(col.footer));
             for (int r = 0; r < m_table.rows.size(); ++r) {
                 const QString cell = cellText(m_table, r, c);
-                least = std::max(least, m_plain.unbroken(cell, col.kind));
+                least = std::max(least, m_plain.unbroken(cell, !isFreeText(col.kind)));
                 widest = std::max(widest, m_plain.width(cell));
             }
-            if (col.kind == FieldKind::Text || col.kind == FieldKind::Memo)
+            if (isFreeText(col.kind))
                 least = std::max(least, std::min(widest, m_plain.width(QString::fromUtf16(ShortText))));
             least = std::max(least + pad + FitSlack, MinColumn);
             double w = col.width > 0 ? std::max(col.width * 25.4 / ScreenDpi, m_bold.width(col.label) + pad)
@@ -197,38 +116,24 @@ private:
     }
 
     // The paper and the columns: A4 upright when the least widths fit across it, else on its
-    // side. Columns wider together than the page are narrowed (long texts wrap), never below
-    // their least widths; when even those do not fit, the font is made smaller (down to
-    // MinFontSize) until they do.
+    // side; then the columns fitted across it (report::fitColumns: a smaller font where their
+    // least widths do not fit, long texts wrapping where they are wider together).
     void columnWidths()
     {
-        Widths w = measureColumns();
-        const bool landscape = w.sum(w.least) > page::Width - 2 * page::Margin;
+        const report::ColumnWidths w = measureColumns();
+        const bool landscape = report::ColumnWidths::sum(w.least) > page::Width - 2 * page::Margin;
         m_paper = landscape ? QSizeF(page::Height, page::Width) : QSizeF(page::Width, page::Height);
-        while (w.sum(w.least) > bodyWidth() && m_fontSize > MinFontSize) {
-            m_fontSize = std::max(MinFontSize, std::floor(m_fontSize * bodyWidth() / w.sum(w.least) * 10) / 10);
-            m_plain = TextMeasure(false, m_fontSize);
-            m_bold = TextMeasure(true, m_fontSize);
-            w = measureColumns();
-        }
-        const double wanted = w.sum(w.wanted), least = w.sum(w.least);
-        m_widths = w.wanted;
-        if (wanted > bodyWidth()) {
-            // In proportion where that leaves every column its least width (and past the
-            // smallest font, as it must); else from the room above the least widths.
-            const double scale = bodyWidth() / wanted;
-            bool breaks = false;
-            for (int c = 0; c < m_widths.size(); ++c)
-                breaks = breaks || w.wanted.at(c) * scale < w.least.at(c);
-            const bool fromRoom = breaks && least < bodyWidth();
-            for (int c = 0; c < m_widths.size(); ++c)
-                m_widths[c] = fromRoom ? w.least.at(c) + (w.wanted.at(c) - w.least.at(c)) * (bodyWidth() - least) / (wanted - least)
-                                       : w.wanted.at(c) * scale;
-        }
+        const report::FittedColumns fitted = report::fitColumns(m_fontSize, bodyWidth(), w, [this](double size) {
+            m_fontSize = size;
+            m_plain = measure(false, size);
+            m_bold = measure(true, size);
+            return measureColumns();
+        });
+        m_widths = fitted.widths;
         double x = page::Margin;
-        for (double w : std::as_const(m_widths)) {
+        for (double width : std::as_const(m_widths)) {
             m_lefts << x;
-            x += w;
+            x += width;
         }
     }
 

@@ -273,17 +273,22 @@ QString fieldReference(const QString &dataSet, const QString &label)
     return dataSet + QStringLiteral(".\"") + QString(label).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-bool expandText(const QString &text, const ExpressionContext &context, QString &result, QString *error)
+bool expandText(const QString &text, const ExpressionContext &context, QString &result, QString *error, QVariant *value)
 {
     result.clear();
+    int expressions = 0;
+    bool literal = false; // text outside the brackets
+    QVariant last;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         if (ch != u'[') {
             result += ch;
+            literal = true;
             continue;
         }
         if (i + 1 < text.size() && text.at(i + 1) == u'[') {
             result += u'[';
+            literal = true;
             ++i;
             continue;
         }
@@ -306,19 +311,23 @@ bool expandText(const QString &text, const ExpressionContext &context, QString &
         const qsizetype bar = formatBar(inner);
         const QString expr = bar < 0 ? inner : inner.left(bar);
         const QString format = bar < 0 ? QString() : inner.mid(bar + 1).trimmed();
-        std::optional<QVariant> value;
+        std::optional<QVariant> evaluated;
         if (end >= 0) {
             Parser p(expr, context);
-            value = p.parseAll();
+            evaluated = p.parseAll();
         }
-        if (!value) {
+        if (!evaluated) {
             if (error)
                 *error = QStringLiteral("[") + inner + QStringLiteral("]");
             return false;
         }
-        result += formatValue(*value, format);
+        result += formatValue(*evaluated, format);
+        last = *evaluated;
+        ++expressions;
         i = end;
     }
+    if (value)
+        *value = expressions == 1 && !literal ? last : QVariant();
     return true;
 }
 

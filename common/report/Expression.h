@@ -37,7 +37,10 @@ public:
 
 // Replaces every bracketed expression of a text by its value's display text. False (with
 // the faulty expression in error) when one cannot be evaluated. "[[" stands for a "[".
-bool expandText(const QString &text, const ExpressionContext &context, QString &result, QString *error);
+// A text that is one expression and nothing else also gives that value in *value (else an
+// invalid value): what it is, a number or a code, beyond how it reads.
+bool expandText(const QString &text, const ExpressionContext &context, QString &result, QString *error,
+                QVariant *value = nullptr);
 
 // True when a name can stand in an expression as it is (no quotes, dots, brackets,
 // parentheses, commas, bars or spaces).

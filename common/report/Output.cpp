@@ -1,6 +1,8 @@
 #include "Output.h"
 
+#include "common/FieldValue.h"
 #include "common/Seams.h"
+#include "database/Money.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -10,7 +12,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <set>
 #include <xlsxwriter.h>
 
@@ -101,7 +102,7 @@ void paintPage(QPainter &painter, const PreparedPage &page, double pxPerMm)
             int flags = int(item.align);
             if (item.wordWrap)
                 flags |= Qt::TextWordWrap;
-            const double pad = 0.5 * pxPerMm;
+            const double pad = TextPad * pxPerMm;
             painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
             if (item.frame)
                 painter.drawRect(r);
@@ -151,13 +152,13 @@ bool exportExcel(const PreparedReport &report, const QString &path)
 {
     // Rows: the distinct tops of the texts, page after page; columns: distinct left edges,
     // rounded to whole millimetres.
-    struct Cell { int page; int top; int left; QString text; };
+    struct Cell { int page; int top; int left; const PreparedItem *item; };
     QList<Cell> cells;
     std::set<int> lefts;
     for (int p = 0; p < report.pages.size(); ++p)
         for (const PreparedItem &item : report.pages[p].items)
             if (item.type == ReportObject::Type::Text && !item.text.isEmpty()) {
-                cells.append({p, int(std::lround(item.rect.top())), int(std::lround(item.rect.left())), item.text});
+                cells.append({p, int(std::lround(item.rect.top())), int(std::lround(item.rect.left())), &item});
                 lefts.insert(cells.last().left);
             }
     QMap<std::pair<int, int>, int> rowOf;
@@ -172,14 +173,22 @@ bool exportExcel(const PreparedReport &report, const QString &path)
     if (!workbook)
         return false;
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d*)(\\.\\d+)?$"));
+    lxw_format *cents = workbook_add_format(workbook);
+    format_set_num_format(cents, "0.00");
     for (const Cell &c : cells) {
         const lxw_row_t r = lxw_row_t(rowOf.value({c.page, c.top}));
         const lxw_col_t col = lxw_col_t(columns.indexOf(c.left));
-        if (number.match(c.text).hasMatch())
-            worksheet_write_number(sheet, r, col, c.text.toDouble(), nullptr);
-        else
-            worksheet_write_string(sheet, r, col, c.text.toUtf8().constData(), nullptr);
+        // A number only where the text is a number's value: a code, card or phone number
+        // read from a text field stays the text it is.
+        const QVariant &value = c.item->value;
+        const FieldKind kind = fieldvalue::kindOf(value.metaType());
+        if (value.isValid() && isNumber(kind)) {
+            const bool whole = kind == FieldKind::Integer;
+            worksheet_write_number(sheet, r, col, whole ? double(value.toLongLong()) : db::Money::fromVariantOrZero(value).toDouble(),
+                                   whole ? nullptr : cents);
+        } else {
+            worksheet_write_string(sheet, r, col, c.item->text.toUtf8().constData(), nullptr);
+        }
     }
     return workbook_close(workbook) == LXW_NO_ERROR;
 }

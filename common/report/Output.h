@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Report.h"
+#include "TextFit.h"
 
-#include <QFont>
 #include <functional>
 
 class QPainter;
@@ -10,8 +10,6 @@ class QPainter;
 // Where prepared reports go: painted with QPainter onto a printer, a PDF file, a preview
 // page or an image, and exported to Excel.
 namespace common::report {
-
-QFont qfont(const FontSpec &spec);
 
 // Paints one page with pxPerMm device pixels per millimetre, its top left corner at the
 // painter's origin.
@@ -22,7 +20,9 @@ void paintPage(QPainter &painter, const PreparedPage &page, double pxPerMm);
 bool writePdf(const PreparedReport &report, const QString &path);
 
 // Writes the texts of the prepared report into an Excel sheet: one row per line of text,
-// one column per distinct left edge. False when the file cannot be written.
+// one column per distinct left edge; a text that is a number's value alone is a number, any
+// other (codes, card and phone numbers among them) the text it reads. False when the file
+// cannot be written.
 bool exportExcel(const PreparedReport &report, const QString &path);
 
 // The print seam. The default prints on the default printer (asking for the printer first

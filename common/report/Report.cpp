@@ -4,14 +4,13 @@
 #include "Output.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
+#include "TextFit.h"
 #include "common/DataSet.h"
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/Money.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace common::report {
@@ -24,26 +23,37 @@ Report::Designer &designerSlot()
     return designer;
 }
 
-// Text is measured on an image of fixed resolution, in millimetres.
-constexpr double kMeasureDpi = 300;
-
-const QImage &measureDevice()
+// A value is printed whole, never broken across lines, unless it is free text.
+bool isWhole(const QVariant &value)
 {
-    static const QImage image = [] {
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(kMeasureDpi / 0.0254));
-        img.setDotsPerMeterY(int(kMeasureDpi / 0.0254));
-        return img;
-    }();
-    return image;
+    return value.isValid() && !isFreeText(fieldvalue::kindOf(value.metaType()));
 }
 
-double textHeightMm(const QString &text, const FontSpec &spec, double widthMm)
+// Keeps a laid-out text whole in its cell: drawn smaller where it does not fit, and where
+// even the smallest size does not, its cell widened (towards the side it is not aligned to)
+// as far as the band's width allows.
+void keepWhole(PreparedItem &item, double bandWidth)
 {
-    const double pxPerMm = kMeasureDpi / 25.4;
-    QFontMetricsF fm(qfont(spec), &measureDevice());
-    const QRectF r = fm.boundingRect(QRectF(0, 0, widthMm * pxPerMm, 1e6), Qt::TextWordWrap, text);
-    return r.height() / pxPerMm + 0.6;
+    if (item.text.isEmpty())
+        return;
+    const bool whole = !item.wordWrap || isWhole(item.value);
+    const double room = item.rect.width() - 2 * TextPad - FitSlack;
+    item.font.size = fittingFontSize(item.text, item.font, room, whole);
+    if (item.font.size > MinFontSize)
+        return; // it fits at that size
+    const double needed = TextMeasure(item.font).unbroken(item.text, whole) + 2 * TextPad + FitSlack;
+    if (needed <= item.rect.width())
+        return;
+    const double width = std::min(needed, std::max(bandWidth, item.rect.width()));
+    double left = item.rect.left();
+    if (item.align & Qt::AlignRight)
+        left = item.rect.right() - width;
+    else if (item.align & Qt::AlignHCenter)
+        left = item.rect.center().x() - width / 2;
+    if (item.rect.left() >= 0 && item.rect.right() <= bandWidth)
+        left = std::clamp(left, 0.0, std::max(0.0, bandWidth - width));
+    item.rect.setLeft(left);
+    item.rect.setWidth(width);
 }
 
 // The layout of one preparation: walks the bands, evaluates their texts and places them on
@@ -166,6 +176,13 @@ private:
     bool roll = false;
     const Band *pageHeader = nullptr;
     const Band *pageFooter = nullptr;
+    // One line of automatic columns: the fields on it, by their place among the aliases, and
+    // their widths and font.
+    struct AutoLine {
+        QList<int> fields;
+        FittedColumns fitted;
+    };
+    mutable QHash<const ReportDataSet *, QList<AutoLine>> autoColumnCache;
 
     PreparedReport prepared;
     PreparedPage page;
@@ -235,10 +252,20 @@ private:
         return true;
     }
 
-    // The band's objects, the automatic field texts included.
-    QList<ReportObject> objectsOf(const Band &band) const
+    // The lines of automatic columns a band prints (one unless the columns of its data set do
+    // not fit across the page even in the smallest font).
+    int lineCountOf(const Band &band) const
     {
-        QList<ReportObject> objects = band.objects;
+        if (band.autoFields != Band::AutoFields::Columns || !current || current->aliases.isEmpty())
+            return 1;
+        return int(autoColumns(*current).size());
+    }
+
+    // The band's objects on one of its lines, the automatic field texts included (the band's
+    // own objects stand on its first line).
+    QList<ReportObject> objectsOf(const Band &band, int line) const
+    {
+        QList<ReportObject> objects = line == 0 ? band.objects : QList<ReportObject>();
         if (band.autoFields == Band::AutoFields::None || !current || current->aliases.isEmpty())
             return objects;
         auto valueOf = [this](const QString &label) -> QString {
@@ -258,16 +285,21 @@ private:
             }
             return objects;
         }
-        const double w = contentWidth() / current->aliases.size();
+        const AutoLine &columns = autoColumns(*current).at(line);
         double x = 0;
-        for (const auto &[name, label] : current->aliases) {
+        for (int i = 0; i < columns.fields.size(); ++i) {
+            const QString &label = current->aliases.at(columns.fields.at(i)).second;
+            const double w = columns.fitted.widths.at(i);
             ReportObject o;
             o.rect = QRectF(x, 0, w, band.height);
             o.frame = true;
             o.wordWrap = true;
-            o.font.size = 8;
+            o.font.size = columns.fitted.fontSize;
             if (band.type == Band::Type::MasterData) {
                 o.text = valueOf(label);
+                if (const int f = current->source->fieldIndex(current->aliases.at(columns.fields.at(i)).first);
+                    f >= 0 && isNumber(current->source->field(f).kind()))
+                    o.align = Qt::AlignRight | Qt::AlignVCenter;
             } else {
                 o.text = literal(label);
                 o.font.bold = true;
@@ -279,20 +311,127 @@ private:
         return objects;
     }
 
-    // Evaluates a band's objects into items at the band's origin, and the band's height.
+    // A data set's automatic columns share the band's width where every text fits its share;
+    // else they are sized by their texts as printed lists are (fitColumns). Where even the
+    // smallest font does not fit them across, they go on as many lines as they need.
+    const QList<AutoLine> &autoColumns(const ReportDataSet &ds) const
+    {
+        const auto found = autoColumnCache.constFind(&ds);
+        if (found != autoColumnCache.cend())
+            return *found;
+        const double pad = 2 * TextPad + FitSlack;
+        auto measureAt = [&](double size, const QList<int> &fields) {
+            const TextMeasure plain({QString(), size, false, false}), bold({QString(), size, true, false});
+            QList<double> least, freeText; // the widest free text, up to a short name
+            for (int f : fields) {
+                least << bold.unbroken(ds.aliases.at(f).second, false);
+                freeText << 0;
+            }
+            const double shortText = plain.width(QString::fromUtf16(ShortText));
+            for (int row = 0; row < ds.source->rowCount(); ++row) {
+                const Record record = ds.source->row(row);
+                for (int i = 0; i < fields.size(); ++i) {
+                    const QVariant v = record.value(ds.aliases.at(fields.at(i)).first);
+                    const QString text = formatValue(v);
+                    least[i] = std::max(least.at(i), plain.unbroken(text, isWhole(v)));
+                    if (!isWhole(v))
+                        freeText[i] = std::max(freeText.at(i), std::min(shortText, plain.width(text)));
+                }
+            }
+            ColumnWidths w;
+            for (int i = 0; i < fields.size(); ++i) {
+                const double l = std::max(least.at(i), freeText.at(i)) + pad;
+                w.least << l;
+                w.wanted << std::max(contentWidth() / double(fields.size()), l);
+            }
+            return w;
+        };
+        constexpr double AutoFontSize = 8;
+        QList<int> all;
+        for (int f = 0; f < ds.aliases.size(); ++f)
+            all << f;
+        const ColumnWidths first = measureAt(AutoFontSize, all);
+        QList<AutoLine> fitted;
+        auto fit = [&](const QList<int> &fields, const ColumnWidths &measured, double size) {
+            fitted.append({fields, fitColumns(size, contentWidth(), measured,
+                                              [&](double smaller) { return measureAt(smaller, fields); })});
+        };
+        const ColumnWidths smallest = ColumnWidths::sum(first.least) > contentWidth() ? measureAt(MinFontSize, all) : first;
+        if (ColumnWidths::sum(smallest.least) <= contentWidth()) {
+            fit(all, first, AutoFontSize);
+            return *autoColumnCache.insert(&ds, fitted);
+        }
+        // As few lines as the smallest font allows, as even as they fit, in one font.
+        auto split = [&](int perLine) {
+            QList<QList<int>> lines(1);
+            double used = 0;
+            for (int f : std::as_const(all)) {
+                const bool full = lines.last().size() == perLine || used + smallest.least.at(f) > contentWidth();
+                if (!lines.last().isEmpty() && full) {
+                    lines.append(QList<int>());
+                    used = 0;
+                }
+                lines.last() << f;
+                used += smallest.least.at(f);
+            }
+            return lines;
+        };
+        const int fewest = int(split(int(all.size())).size());
+        QList<QList<int>> lines = split(int((all.size() + fewest - 1) / fewest));
+        if (lines.size() > fewest)
+            lines = split(int(all.size()));
+        double size = AutoFontSize;
+        for (const QList<int> &line : std::as_const(lines)) {
+            fit(line, measureAt(AutoFontSize, line), AutoFontSize);
+            size = std::min(size, fitted.takeLast().fitted.fontSize);
+        }
+        for (const QList<int> &line : std::as_const(lines))
+            fit(line, measureAt(size, line), size);
+        return *autoColumnCache.insert(&ds, fitted);
+    }
+
+    // Evaluates a band's objects into items at the band's origin, and the band's height; the
+    // lines of automatic columns one below the other.
     bool build(const Band &band, QList<PreparedItem> &items, double &height)
     {
         items.clear();
+        height = 0;
+        for (int line = 0; line < lineCountOf(band); ++line) {
+            QList<PreparedItem> lineItems;
+            double lineHeight = 0;
+            if (!buildLine(band, objectsOf(band, line), lineItems, lineHeight))
+                return false;
+            for (PreparedItem &item : lineItems) {
+                item.rect.translate(0, height);
+                items.append(item);
+            }
+            height += lineHeight;
+        }
+        return true;
+    }
+
+    bool buildLine(const Band &band, const QList<ReportObject> &objects, QList<PreparedItem> &items, double &height)
+    {
         height = band.height;
-        for (const ReportObject &o : objectsOf(band)) {
+        // The automatic "label: value" rows stand one below the other: a row that grew pushes
+        // the rows after it down.
+        const bool stacked = band.autoFields == Band::AutoFields::Rows;
+        double pushed = 0;
+        for (const ReportObject &o : objects) {
             PreparedItem item = PreparedItem::of(o);
+            if (stacked)
+                item.rect.translate(0, pushed);
             if (o.type == ReportObject::Type::Text) {
-                if (!expandText(o.text, *this, item.text, &failedExpression))
+                if (!expandText(o.text, *this, item.text, &failedExpression, &item.value))
                     return false;
+                keepWhole(item, contentWidth());
                 if (band.stretch && o.wordWrap) {
-                    const double needed = textHeightMm(item.text, o.font, o.rect.width());
-                    if (needed > item.rect.height())
+                    const double needed =
+                        TextMeasure(item.font).wrappedHeight(item.text, item.rect.width() - 2 * TextPad) + 0.6;
+                    if (needed > item.rect.height()) {
+                        pushed += needed - item.rect.height();
                         item.rect.setHeight(needed);
+                    }
                 }
             }
             if (band.stretch || band.autoFields == Band::AutoFields::Rows)
@@ -453,17 +592,6 @@ private:
 };
 
 } // namespace
-
-QFont qfont(const FontSpec &spec)
-{
-    QFont f;
-    if (!spec.family.isEmpty())
-        f.setFamily(spec.family);
-    f.setPointSizeF(spec.size > 0 ? spec.size : 9);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    return f;
-}
 
 QString UserFunction::name() const
 {

@@ -52,6 +52,9 @@ struct PreparedItem {
     bool frame = false;
     double lineWidth = 0.2;
     QByteArray picture;
+    // A text that is one value alone (a field, a sum, the page number): that value, so that
+    // an export keeps a number a number and a code a text; else invalid.
+    QVariant value;
 
     // The item of an object as it stands in its band, its text not yet evaluated.
     static PreparedItem of(const ReportObject &object);

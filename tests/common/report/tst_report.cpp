@@ -3,12 +3,16 @@
 #include "common/report/Output.h"
 #include "common/report/Report.h"
 #include "common/report/ReportPreview.h"
+#include "common/report/TextFit.h"
 #include "database/Money.h"
 #include "tests/common/report/MemoryTable.h"
 #include "tests/support/ExternalTools.h"
 #include "tests/support/TestMain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +54,44 @@ MemoryTable sales()
                  {{QStringLiteral("饮料"), QStringLiteral("矿泉水"), money("3.5"), QDate(2024, 3, 9)},
                   {QStringLiteral("饮料"), QStringLiteral("可乐"), money("5"), QDate(2024, 3, 9)},
                   {QStringLiteral("服务"), QStringLiteral("游泳"), money("1200.25"), QDate(2024, 3, 10)}});
+}
+
+// The widest row a club prints: a 12-digit amount, a 10-digit card number, an 11-digit
+// phone number, a long item name, a count and a time.
+MemoryTable widestRow()
+{
+    return MemoryTable({{QStringLiteral("CardCode"), FieldKind::Text, QStringLiteral("会员卡号")},
+                        {QStringLiteral("Mobile"), FieldKind::Text, QStringLiteral("手机")},
+                        {QStringLiteral("ItemName"), FieldKind::Text, QStringLiteral("项目名称")},
+                        {QStringLiteral("Number"), FieldKind::Integer, QStringLiteral("次数")},
+                        {QStringLiteral("ItemMoney"), FieldKind::Money, QStringLiteral("金额")},
+                        {QStringLiteral("CardYuE"), FieldKind::Money, QStringLiteral("余额")},
+                        {QStringLiteral("CreateDateTime"), FieldKind::DateTime, QStringLiteral("登记时间")}},
+                       {{QStringLiteral("0012345678"), QStringLiteral("13800138000"),
+                         QStringLiteral("私人教练一对一体能训练课程（高级）"), 987654, money("9876543210.98"),
+                         money("-9876543210.98"), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))},
+                        {QStringLiteral("0000000001"), QStringLiteral("02088886666"), QStringLiteral("水"), 1, money("3.5"),
+                         money("0"), QDateTime(QDate(2026, 1, 2), QTime(8, 0))}});
+}
+
+// Headings and values of automatic columns, growing with their wrapped texts, as the list
+// templates print them.
+QList<Band> autoColumnBands()
+{
+    Band headings = band(Band::Type::GroupHeader, 7, {});
+    Band values = band(Band::Type::MasterData, 6, {});
+    for (Band *b : {&headings, &values}) {
+        b->autoFields = Band::AutoFields::Columns;
+        b->stretch = true;
+    }
+    return {headings, values};
+}
+
+// A text item is painted whole when its text (a figure unbroken) fits between the painter's
+// pads at the item's own font.
+bool fitsWhole(const PreparedItem &item, bool wholeText)
+{
+    return TextMeasure(item.font).unbroken(item.text, wholeText) <= item.rect.width() - 2 * TextPad + 1e-6;
 }
 
 QString pdfInfo(const QString &pdf)
@@ -424,6 +466,192 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(2), QByteArray("PK")); // a zipped workbook
         QVERIFY(!exportExcel(r.prepared(), dir.filePath(QStringLiteral("no/such/folder/list.xlsx"))));
+    }
+
+    // ---- figures stay whole ----
+
+    // A value wider than its cell is drawn smaller, down to the smallest size; free text wraps
+    // at its own size; only what does not fit even at the smallest size widens its cell, on
+    // the side away from its alignment.
+    void aFigureIsNeverCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("change"); // "none", "smaller", "wider"
+        const int left = int(Qt::AlignLeft | Qt::AlignVCenter), right = int(Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("12-digit amount") << "[金额]" << 20.0 << false << right << "9876543210.98" << "smaller";
+        QTest::newRow("negative amount, wrapped cell") << "[余额]" << 20.0 << true << right << "-9876543210.98" << "smaller";
+        QTest::newRow("card number, wrapped cell") << "[会员卡号]" << 15.0 << true << left << "0012345678" << "smaller";
+        QTest::newRow("phone number") << "[手机]" << 15.0 << false << left << "13800138000" << "smaller";
+        QTest::newRow("date and time, wrapped cell") << "[登记时间]" << 22.0 << true << left << "2026-12-31 23:59:59" << "smaller";
+        QTest::newRow("amount with a label") << "合计:[金额|#,##0.00]" << 30.0 << false << left << "合计:9,876,543,210.98" << "smaller";
+        QTest::newRow("long name wraps as it is") << "[项目名称]" << 20.0 << true << left << "私人教练一对一体能训练课程（高级）" << "none";
+        QTest::newRow("a figure that fits") << "[次数]" << 20.0 << false << right << "987654" << "none";
+        QTest::newRow("too wide at any size") << "[金额]" << 6.0 << false << right << "9876543210.98" << "wider";
+    }
+    void aFigureIsNeverCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(bool, wrap);
+        QFETCH(int, align);
+        QFETCH(QString, expected);
+        QFETCH(QString, change);
+        MemoryTable table = widestRow();
+        Report r;
+        r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("会员资料")));
+        ReportObject cell = textObject(text, 100, 0, width, 5);
+        cell.wordWrap = wrap;
+        cell.align = Qt::Alignment(align);
+        Band master = band(Band::Type::MasterData, 5, {cell});
+        master.stretch = wrap;
+        r.document().bands = {master};
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        const PreparedItem &item = r.prepared().pages.first().items.first();
+        QCOMPARE(item.text, expected);
+        QVERIFY(item.font.size >= MinFontSize);
+        const bool wholeText = !wrap || !text.contains(QStringLiteral("名称"));
+        QVERIFY2(fitsWhole(item, wholeText), qPrintable(QString::number(item.font.size)));
+        if (change == u"none") {
+            QCOMPARE(item.font.size, 9.0);
+            QCOMPARE(item.rect.width(), width);
+        } else if (change == u"smaller") {
+            QVERIFY(item.font.size < 9);
+            QCOMPARE(item.rect.width(), width);
+        } else {
+            QCOMPARE(item.font.size, MinFontSize);
+            QVERIFY(item.rect.width() > width);
+            QCOMPARE(item.rect.right(), 10 + 100 + width); // right-aligned: it grows to the left
+        }
+    }
+
+    // Automatic columns: where the figures do not fit the equal shares, each column takes the
+    // width its texts need and the rest share what is left; where they do not fit across even
+    // then, the font is made smaller; where not even the smallest font fits them, the fields
+    // go on as many lines as they need. Every figure is whole, and no two cells overlap.
+    void automaticColumnsKeepFiguresWhole_data()
+    {
+        QTest::addColumn<int>("copies"); // how many times the widest row's fields stand side by side
+        QTest::addColumn<bool>("smaller");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("seven fields") << 1 << false << 1;
+        QTest::newRow("fourteen fields") << 2 << true << 1;
+        QTest::newRow("twenty-eight fields") << 4 << true << 2;
+    }
+    void automaticColumnsKeepFiguresWhole()
+    {
+        QFETCH(int, copies);
+        QFETCH(bool, smaller);
+        QFETCH(int, lines);
+        MemoryTable table = widestRow();
+        ReportDataSet exposed = table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("会员资料"));
+        const auto fields = exposed.aliases;
+        for (int i = 1; i < copies; ++i)
+            exposed.aliases.append(fields);
+        Report r;
+        r.addDataSet(exposed);
+        r.document().bands = autoColumnBands();
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        const QList<PreparedItem> &items = r.prepared().pages.first().items;
+        QCOMPARE(items.size(), 3 * fields.size() * copies);
+        QSet<double> tops;
+        for (int i = 0; i < items.size(); ++i) {
+            const PreparedItem &item = items.at(i);
+            const bool heading = i < fields.size() * copies;
+            QVERIFY2(fitsWhole(item, !heading && item.text != QStringLiteral("私人教练一对一体能训练课程（高级）")),
+                     qPrintable(item.text));
+            QVERIFY(item.font.size >= MinFontSize);
+            QCOMPARE(item.font.size < 8, smaller);
+            QVERIFY(item.rect.left() >= 10 - 1e-6 && item.rect.right() <= 200 + 1e-6);
+            for (int j = 0; j < i; ++j) {
+                const QRectF both = item.rect.intersected(items.at(j).rect);
+                QVERIFY2(both.width() < 1e-6 || both.height() < 1e-6, qPrintable(item.text + u'|' + items.at(j).text));
+            }
+            if (!heading)
+                tops.insert(item.rect.top());
+        }
+        QCOMPARE(tops.size(), 2 * lines);
+    }
+
+    // The printed PDF holds every figure whole, as the laid-out cells promise.
+    void printedFiguresReadWhole()
+    {
+        MemoryTable table = widestRow();
+        Report r;
+        r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("会员资料")));
+        ReportObject total = textObject(QStringLiteral("[SUM(会员资料.金额)]"), 170, 0, 20, 6);
+        total.align = Qt::AlignRight | Qt::AlignVCenter;
+        r.document().bands = autoColumnBands() << band(Band::Type::Summary, 6, {total});
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("members.pdf"));
+        QVERIFY(writePdf(r.prepared(), pdf));
+        const QString text = pdfText(pdf);
+        for (const char *figure : {"0012345678", "13800138000", "987654", "9876543210.98", "-9876543210.98",
+                                   "2026-12-31 23:59:59", "9876543214.48"})
+            QVERIFY2(text.contains(QLatin1String(figure)), qPrintable(QLatin1String(figure) + u'\n' + text));
+    }
+
+    // The preview's spreadsheet keeps codes and phone numbers as the texts they are (leading
+    // zeros and all) and figures as numbers.
+    void excelKeepsCodesAsText()
+    {
+        MemoryTable table = widestRow();
+        Report r;
+        r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("会员资料")));
+        r.document().bands = {band(Band::Type::MasterData, 5,
+                                   {textObject(QStringLiteral("[会员卡号]"), 0, 0, 25), textObject(QStringLiteral("[手机]"), 30, 0, 25),
+                                    textObject(QStringLiteral("[金额]"), 60, 0, 30), textObject(QStringLiteral("[次数]"), 95, 0, 20),
+                                    textObject(QStringLiteral("No.[会员卡号]"), 120, 0, 30), textObject(QStringLiteral("0012"), 155, 0, 20)})};
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("members.xlsx"));
+        QVERIFY(exportExcel(r.prepared(), xlsx));
+        const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[[type(c.value).__name__, str(c.value), c.number_format] for c in row] for row in sheet.iter_rows()], ensure_ascii=False))
+)");
+        const QJsonArray rows = QJsonDocument::fromJson(
+            testsupport::toolOutput(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, xlsx}).toUtf8()).array();
+        QCOMPARE(rows.size(), 2);
+        auto cell = [&](int row, int column) -> QString {
+            const QJsonArray c = rows.at(row).toArray().at(column).toArray();
+            return c.at(0).toString() + u' ' + c.at(1).toString() + u' ' + c.at(2).toString();
+        };
+        QCOMPARE(cell(0, 0), QStringLiteral("str 0012345678 General"));
+        QCOMPARE(cell(0, 1), QStringLiteral("str 13800138000 General"));
+        QCOMPARE(cell(0, 2), QStringLiteral("float 9876543210.98 0.00"));
+        QCOMPARE(cell(0, 3), QStringLiteral("int 987654 General"));
+        QCOMPARE(cell(0, 4), QStringLiteral("str No.0012345678 General"));
+        QCOMPARE(cell(0, 5), QStringLiteral("str 0012 General"));
+        QCOMPARE(cell(1, 0), QStringLiteral("str 0000000001 General"));
+        QCOMPARE(cell(1, 1), QStringLiteral("str 02088886666 General"));
+        QCOMPARE(cell(1, 2), QStringLiteral("float 3.5 0.00"));
+    }
+
+    // "label: value" rows stand one below the other: a long value that wraps pushes the rows
+    // after it down, on a narrow roll as on the page.
+    void automaticRowsPushTheRowsBelow()
+    {
+        MemoryTable table = widestRow();
+        Report r;
+        r.addDataSet(table.exposed(QStringLiteral("frxDataSet0"), QStringLiteral("开单信息")));
+        r.document().page.paper = PageSettings::Paper::Roll;
+        r.document().page.rollWidth = 58;
+        Band rows = band(Band::Type::MasterData, 1, {});
+        rows.autoFields = Band::AutoFields::Rows;
+        rows.stretch = true;
+        r.document().bands = {rows};
+        QVERIFY(r.prepare());
+        const QList<PreparedItem> &items = r.prepared().pages.first().items;
+        QCOMPARE(items.size(), 2 * 7);
+        QVERIFY(items.at(2).rect.height() > 4.5 + 1); // the long name took two lines
+        for (int i = 1; i < items.size(); ++i)
+            QVERIFY2(items.at(i).rect.top() >= items.at(i - 1).rect.bottom() - 1e-6, qPrintable(items.at(i).text));
     }
 
     void printGoesThroughTheSeam()
