@@ -67,6 +67,19 @@ class tst_coachingwindows : public QObject {
 
     Money money(const QString &sql, const db::Params &params = {}) { return db::value::money(s->db().scalar(sql, params)); }
 
+    // Hours with the coach P1 at 100 bought today by a card, through the purchase save.
+    QString buyHours(const QString &card, int hours)
+    {
+        coaching::PurchaseEntry e;
+        e.cardCode = card;
+        e.vouDate = QDate::currentDate();
+        e.pnl = QStringLiteral("P1");
+        e.price = Money::fromWhole(100);
+        e.number = Money::fromWhole(hours);
+        e.userId = QStringLiteral("admin");
+        return coaching::savePurchase(s->db(), e).vouCode;
+    }
+
     // What the window's grid shows in its one visible "会员类型" column, sorted.
     static QStringList kindColumn(QWidget &window)
     {
@@ -171,14 +184,7 @@ private Q_SLOTS:
 
     void consumptionWithSlip()
     {
-        coaching::PurchaseEntry e;
-        e.cardCode = QStringLiteral("K1");
-        e.vouDate = QDate::currentDate();
-        e.pnl = QStringLiteral("P1");
-        e.price = Money::fromWhole(100);
-        e.number = Money::fromWhole(5);
-        e.userId = QStringLiteral("admin");
-        const QString number = coaching::savePurchase(s->db(), e).vouCode;
+        const QString number = buyHours(QStringLiteral("K1"), 5);
 
         BoxRecorder boxes;
         ConsumeDialog dialog;
@@ -233,14 +239,7 @@ private Q_SLOTS:
             s->db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, "
                                        "CardYuE, CardEndDate) VALUES (?, ?, ?, 'T1', '1', '王五', 1000, '2099-12-31')"),
                         {card, card, QString::number(kind)});
-            coaching::PurchaseEntry e;
-            e.cardCode = card;
-            e.vouDate = QDate::currentDate();
-            e.pnl = QStringLiteral("P1");
-            e.price = Money::fromWhole(100);
-            e.number = Money::fromWhole(5);
-            e.userId = QStringLiteral("admin");
-            const QString bought = coaching::savePurchase(s->db(), e).vouCode;
+            const QString bought = buyHours(card, 5);
             coaching::consume(s->db(), {bought, card, Money::fromWhole(1), QStringLiteral("DESK"), QString(), QStringLiteral("admin")});
             if (firstPurchase.isEmpty())
                 firstPurchase = bought;
@@ -334,14 +333,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, bought);
         if (bought) {
-            coaching::PurchaseEntry e;
-            e.cardCode = QStringLiteral("K1");
-            e.vouDate = QDate::currentDate();
-            e.pnl = QStringLiteral("P1");
-            e.price = Money::fromWhole(100);
-            e.number = Money::fromWhole(2);
-            e.userId = QStringLiteral("admin");
-            const QString number = coaching::savePurchase(s->db(), e).vouCode;
+            const QString number = buyHours(QStringLiteral("K1"), 2);
             coaching::consume(s->db(), {number, QStringLiteral("K1"), Money::fromWhole(2), QStringLiteral("DESK"), QString(),
                                         QStringLiteral("admin")});
         }
