@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 
 namespace common {
 
@@ -47,17 +50,50 @@ QString askWithDialog(const FileRequest &r)
     return dialog.selectedFiles().constFirst();
 }
 
+// The text as the box shows it: each paragraph broken into lines of at most `width` pixels,
+// between words where it can and inside a word (a long code or path) where it cannot.
+// QMessageBox itself breaks only between words and clips what it cannot break.
+QString boxLines(const QString &text, const QFont &font, qreal width)
+{
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines.join(u'\n');
+}
+
 bool showRealBox(const BoxRequest &r)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(r.title);
-    box.setText(r.text);
     switch (r.icon) {
     case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
     case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
     case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
+    box.setTextFormat(Qt::PlainText);
+    // A box wider than half the screen (or 500 pixels) has its text wrapped again by
+    // QMessageBox, between words only: the lines are made to fit beside the icon within that.
+    box.setText(QStringLiteral("x"));
+    const auto *label = box.findChild<const QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const int beside = label ? box.layout()->totalMinimumSize().width() - label->minimumSizeHint().width() : 100;
+    const int screenWidth = box.screen() ? box.screen()->availableGeometry().width() : 800;
+    const int width = std::max(std::min(screenWidth / 2, 500) - beside - 1, 100);
+    box.setText(boxLines(r.text, label ? label->font() : box.font(), width));
     if (r.buttons != BoxButtons::Ok) {
         const bool yesNo = r.buttons == BoxButtons::YesNo;
         QPushButton *yes = box.addButton(yesNo ? QStringLiteral("是(&Y)") : QStringLiteral("确定"), QMessageBox::YesRole);

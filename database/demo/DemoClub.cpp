@@ -247,7 +247,10 @@ void fillDemoClub(const Database &db)
         c.chipCode = QStringLiteral("8000%1").arg(i + 1, 4, 16, QLatin1Char('0')).toUpper();
         c.memberType = QString::number(i % 4 + 1);
         c.cardTypeCode = cardTypeOf(c.memberType);
-        c.issued = today.addDays(-100 + i * 2);
+        // The last stored-value and lesson cards are issued today, so that the lists of the
+        // day's cards (the card-type analysis opens on today's registrations) have figures.
+        const bool issuedToday = i >= 28 && (c.memberType == u"1" || c.memberType == u"4");
+        c.issued = issuedToday ? today : today.addDays(-100 + i * 2);
         c.person = person(random);
         c.salePnl = QStringLiteral("HR000001");
         c.trainerPnl = i % 3 == 0 ? QStringLiteral("HR000002") : QString();

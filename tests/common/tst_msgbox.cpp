@@ -3,6 +3,9 @@
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -61,6 +64,56 @@ private Q_SLOTS:
                     b->click();
         });
         QVERIFY(AskConfirm(QStringLiteral("确定要退出本系统吗？")));
+    }
+
+    // The real box shows the whole of its text: a short text on one line as it is, a long one
+    // wrapped (between words, or inside a word too long for a line), the laid-out label as
+    // large as what it shows, and the box on the screen.
+    void theRealBoxShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines"); // 0: more than one
+        QTest::newRow("an item missing from the store") << QStringLiteral("本机仓库[]不存在此项目[G00001],请查证") << 1;
+        QTest::newRow("one letter") << QStringLiteral("w") << 1;
+        QTest::newRow("a long sentence")
+            << QStringLiteral("会员卡号[10000001]已过有效期[2024-01-01],暂不能使用!").repeated(4) << 0;
+        QTest::newRow("a word longer than a line") << QStringLiteral("无法连接: ") + QString(200, u'x') << 0;
+        QTest::newRow("a path") << QStringLiteral("导出失败: /home/desk/reports/2026/12/17/very/long/folder/收银交班报表.xls") << 0;
+        QTest::newRow("its own lines") << QStringLiteral("第一行\n第二行\n\n第四行") << 4;
+    }
+    void theRealBoxShowsItsWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QString shownText;
+        QRectF room, extent;
+        QRect frame;
+        whenBoxShows([&](QMessageBox *box) {
+            if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+                shownText = label->text();
+                room = label->contentsRect();
+                extent = QFontMetricsF(label->font()).boundingRect(room, Qt::AlignLeft | Qt::AlignTop, shownText);
+            }
+            frame = box->frameGeometry();
+            box->close();
+        });
+        ShowErrorBox(text);
+
+        QVERIFY2(extent.width() <= room.width() && extent.height() <= room.height(),
+                 qPrintable(QStringLiteral("text of %1x%2 in a label of %3x%4")
+                                .arg(extent.width())
+                                .arg(extent.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        // Broken into lines, nothing left out.
+        static const QRegularExpression space(QStringLiteral("\\s"));
+        QCOMPARE(QString(shownText).remove(space), QString(text).remove(space));
+        const int shownLines = int(shownText.count(u'\n')) + 1;
+        if (lines > 0)
+            QCOMPARE(shownLines, lines);
+        else
+            QVERIFY2(shownLines > 1, qPrintable(shownText));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
     }
 };
 

@@ -92,6 +92,21 @@ private Q_SLOTS:
         QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM SY_CourseOrder WHERE Status = '0'")) >= 16);
     }
 
+    // Two cards, of two types, were issued and topped up today: the lists of the day's cards
+    // (the card-type analysis opens on today's registrations) have figures.
+    void cardsIssuedToday()
+    {
+        const db::Database &db = demo->db();
+        const QDate today = db.serverNow().date();
+        const QDateTime midnight(today, QTime(0, 0));
+        const auto number = [&](const QString &sql, const db::Params &params) { return db::value::integer(db.scalar(sql, params)); };
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT CardTypeCode) FROM HY_Member WHERE CreateDateTime >= ?"), {midnight}), 2);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio c JOIN HY_Member m ON m.CardCode = c.CardCode "
+                                       "WHERE c.bill_no = 'CZ' AND c.vouDate = ? AND m.CreateDateTime >= ?"),
+                        {today, midnight}),
+                 2);
+    }
+
     // A week of settled bills, today's included: each settled once through the checkout,
     // its payments making its amount, the card charges and the count deduction journaled
     // against their checkout, the stock lines posted once, the visits ended.

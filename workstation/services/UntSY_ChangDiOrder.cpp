@@ -1,5 +1,6 @@
 #include "UntSY_ChangDiOrder.h"
 
+#include "DeskCardLookup.h"
 #include "SlotGrid.h"
 #include "UntSY_CDKDDlg.h"
 #include "UntSY_ChangDiOrderDlg.h"
@@ -36,9 +37,6 @@ namespace workstation {
 namespace value = db::value;
 
 namespace {
-
-const QString kMemberTypeName = QStringLiteral(
-    "CASE a.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' WHEN '4' THEN '课时卡' ELSE '' END");
 
 QString balloonTime(const QDateTime &t)
 {
@@ -164,7 +162,7 @@ void TBookingBoard::actOKExecute()
 
 QString TBookingBoard::memberTypeName()
 {
-    return kMemberTypeName;
+    return services::memberKindName(QStringLiteral("a.MemberType"));
 }
 
 QString TBookingBoard::balloonLine(const QString &caption, const QString &value) const
@@ -392,7 +390,7 @@ QString TSY_ChangDiOrder::listSelect() const
     return QStringLiteral("SELECT a.vouCode, a.vouDate, c.ChangDiName, a.OrderClient, a.Phone, a.BegDateTime, "
                           "CASE a.Status WHEN '0' THEN '预订' WHEN '1' THEN '完成' WHEN '2' THEN '取消' WHEN '3' THEN '锁定' ELSE '' END "
                           "AS StatusName, a.EndDateTime, a.CardCode, m.MemberName, ")
-           + kMemberTypeName
+           + memberTypeName()
            + QStringLiteral(" AS MemberTypeName, t.CardTypeName, b.BanCiName, a.CreateUser, a.CreateDateTime, a.QxUser, a.QxDate, "
                             "a.Memo, a.ChangDiCode, a.Status FROM SY_ChangDiOrder a "
                             "LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "

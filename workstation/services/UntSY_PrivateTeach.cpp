@@ -52,8 +52,9 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
     return w;
 }
 
-const QStringList kCardColumns{QStringLiteral("a.MemberName"), QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"),
-                               QStringLiteral("a.CardYuE"), QStringLiteral("a.isOverdraft"), QStringLiteral("a.Overdraft")};
+const QStringList kCardColumns{QStringLiteral("a.MemberName"),
+                               services::memberKindName(QStringLiteral("a.MemberType")) + QStringLiteral(" AS MemberTypeName"),
+                               QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"), QStringLiteral("a.CardYuE"), QStringLiteral("a.isOverdraft"), QStringLiteral("a.Overdraft")};
 
 } // namespace
 
@@ -195,15 +196,17 @@ void TSY_PrivateTeachfrm::RunQuery()
     const suppliers::QueryConditions c = query.conditions(common::PubDM->AdoConn);
     MainData->setQuery(
         common::PubDM->AdoConn,
-        QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, a.MemberType, t.CardTypeName, a.pnl, p.Pname, "
-                       "a.Price, a.Number, a.MoneyTotal, a.GiveNumber, a.NumberTotal, a.UseNumber, "
-                       "COALESCE(a.NumberTotal, 0) - COALESCE(a.UseNumber, 0) AS wUseNumber, a.Memo, a.CardTypeCode, "
-                       "m.CardYuE, a.MC_NM, a.BanCiCode, a.shUser, s.SU_NM AS sh_Nm, a.shdate, a.CreateDateTime, "
-                       "a.CreateUser, u.SU_NM "
-                       "FROM SY_PrivateTeach a LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "
-                       "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
-                       "LEFT JOIN Sys_user u ON u.SU_ID = a.CreateUser LEFT JOIN Sys_user s ON s.SU_ID = a.shUser "
-                       "LEFT JOIN HR_Personnel p ON p.pnl = a.pnl")
+        QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, a.MemberType, ")
+            + services::memberKindName(QStringLiteral("a.MemberType"))
+            + QStringLiteral(" AS MemberTypeName, t.CardTypeName, a.pnl, p.Pname, "
+                             "a.Price, a.Number, a.MoneyTotal, a.GiveNumber, a.NumberTotal, a.UseNumber, "
+                             "COALESCE(a.NumberTotal, 0) - COALESCE(a.UseNumber, 0) AS wUseNumber, a.Memo, a.CardTypeCode, "
+                             "m.CardYuE, a.MC_NM, a.BanCiCode, a.shUser, s.SU_NM AS sh_Nm, a.shdate, a.CreateDateTime, "
+                             "a.CreateUser, u.SU_NM "
+                             "FROM SY_PrivateTeach a LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "
+                             "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
+                             "LEFT JOIN Sys_user u ON u.SU_ID = a.CreateUser LEFT JOIN Sys_user s ON s.SU_ID = a.shUser "
+                             "LEFT JOIN HR_Personnel p ON p.pnl = a.pnl")
             + c.whereClause() + QStringLiteral(" ORDER BY a.vouCode DESC"),
         c.params);
     MainData->setUpdateTable(QStringLiteral("SY_PrivateTeach"), {QStringLiteral("vouCode")});
@@ -211,18 +214,19 @@ void TSY_PrivateTeachfrm::RunQuery()
     MainData->setReadOnly(true);
     MainData->setLabels({
         {"vouCode", "私教单号"}, {"vouDate", "购买日期"}, {"CardCode", "会员卡号"}, {"MemberName", "会员姓名"},
-        {"MemberType", "会员类型"}, {"CardTypeCode", "会员卡类型编码"}, {"CardTypeName", "卡类型"}, {"pnl", "私教工号"},
+        {"MemberType", "会员类型"}, {"MemberTypeName", "会员类型"}, {"CardTypeCode", "会员卡类型编码"}, {"CardTypeName", "卡类型"}, {"pnl", "私教工号"},
         {"Pname", "私教姓名"}, {"Price", "价格/时"}, {"Number", "购买小时"}, {"MoneyTotal", "金额"}, {"GiveNumber", "赠送小时"},
         {"NumberTotal", "总小时数"}, {"UseNumber", "已用时数"}, {"wUseNumber", "剩余时数"}, {"BanCiCode", "班次编码"},
         {"shUser", "审核用户"}, {"sh_Nm", "审核用户名称"}, {"shdate", "审核时间"}, {"Memo", "备注"},
         {"CreateDateTime", "登记时间"}, {"CreateUser", "登记用户"}, {"SU_NM", "登记用户名称"}, {"CardYuE", "卡余额"},
     });
-    for (const char *name : {"pnl", "CardTypeCode", "CardYuE", "MC_NM", "BanCiCode", "shUser", "sh_Nm", "shdate",
+    // The kind is shown by its name; the code stays in the row for the save and the templates.
+    for (const char *name : {"MemberType", "pnl", "CardTypeCode", "CardYuE", "MC_NM", "BanCiCode", "shUser", "sh_Nm", "shdate",
                              "CreateDateTime", "CreateUser", "SU_NM"})
         MainData->field(QString::fromLatin1(name)).setVisible(false);
     for (const char *name : {"Number", "GiveNumber", "NumberTotal", "UseNumber", "wUseNumber"})
         MainData->field(QString::fromLatin1(name)).setMoney(false);
-    for (const char *name : {"vouCode", "Pname", "MoneyTotal", "UseNumber", "wUseNumber", "CardTypeName", "MemberName",
+    for (const char *name : {"vouCode", "Pname", "MoneyTotal", "UseNumber", "wUseNumber", "MemberTypeName", "CardTypeName", "MemberName",
                              "CardYuE", "CreateDateTime", "CreateUser"})
         MainData->field(QString::fromLatin1(name)).setReadOnly(true);
     AfterQuery(windowTitle());
@@ -294,14 +298,14 @@ void TSY_PrivateTeachfrm::LookupPurchaseCard(const QString &code)
     if (result.outcome == members::CardLookupResult::Outcome::NoCode)
         return;
     if (!result.accepted()) {
-        for (const char *name : {"MemberName", "CardTypeName", "CardYuE"})
+        for (const char *name : {"MemberName", "MemberTypeName", "CardTypeName", "CardYuE"})
             MainData->setValue(QString::fromLatin1(name), QVariant());
         coaching::refuse(result.message, edtCardCode);
         return;
     }
     const common::Record card = qryCard.current();
     MainData->setValue(QStringLiteral("CardCode"), result.cardCode);
-    for (const char *name : {"MemberName", "MemberType", "CardTypeCode", "CardTypeName", "CardYuE"})
+    for (const char *name : {"MemberName", "MemberType", "MemberTypeName", "CardTypeCode", "CardTypeName", "CardYuE"})
         MainData->setValue(QString::fromLatin1(name), card.value(QString::fromLatin1(name)));
     edtCardCode->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "UntSY_PrivateTeachXF.h"
 
 #include "CoachingBoxes.h"
+#include "DeskCardLookup.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
@@ -19,27 +20,30 @@ namespace coaching = services::coaching;
 
 QString services::coaching::consumptionSelect(const QString &where)
 {
-    return QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, a.MemberType, t.CardTypeName, a.pnl, p.Pname, "
-                          "a.Number, a.CreateDateTime, a.CreateUser, a.Memo, a.sjvouCode, a.CardTypeCode, a.BanCiCode, "
-                          "a.shUser, s.SU_NM AS sh_Nm, a.shdate, u.SU_NM "
-                          "FROM SY_PrivateTeachXF a LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "
-                          "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
-                          "LEFT JOIN Sys_user u ON u.SU_ID = a.CreateUser LEFT JOIN Sys_user s ON s.SU_ID = a.shUser "
-                          "LEFT JOIN HR_Personnel p ON p.pnl = a.pnl")
-        + where;
+    return QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, a.MemberType, ")
+           + memberKindName(QStringLiteral("a.MemberType"))
+           + QStringLiteral(" AS MemberTypeName, t.CardTypeName, a.pnl, p.Pname, "
+                            "a.Number, a.CreateDateTime, a.CreateUser, a.Memo, a.sjvouCode, a.CardTypeCode, a.BanCiCode, "
+                            "a.shUser, s.SU_NM AS sh_Nm, a.shdate, u.SU_NM "
+                            "FROM SY_PrivateTeachXF a LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "
+                            "LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
+                            "LEFT JOIN Sys_user u ON u.SU_ID = a.CreateUser LEFT JOIN Sys_user s ON s.SU_ID = a.shUser "
+                            "LEFT JOIN HR_Personnel p ON p.pnl = a.pnl")
+           + where;
 }
 
 void services::coaching::showConsumptionColumns(common::DataSet &ds, bool withRegistration)
 {
     ds.setLabels({
-        {"vouCode", "单号"}, {"vouDate", "日期"}, {"MemberType", "会员类型"}, {"CardTypeCode", "会员卡类型编码"},
-        {"pnl", "私教工号"}, {"Pname", "私教姓名"}, {"Number", "消费小时"}, {"BanCiCode", "班次编码"},
+        {"vouCode", "单号"}, {"vouDate", "日期"}, {"MemberType", "会员类型"}, {"MemberTypeName", "会员类型"},
+        {"CardTypeCode", "会员卡类型编码"}, {"pnl", "私教工号"}, {"Pname", "私教姓名"}, {"Number", "消费小时"}, {"BanCiCode", "班次编码"},
         {"CardCode", "会员卡号"}, {"MemberName", "会员姓名"}, {"CardTypeName", "卡类型"}, {"shUser", "审核用户"},
         {"sh_Nm", "审核用户名称"}, {"shdate", "审核时间"}, {"Memo", "备注"}, {"CreateDateTime", "登记时间"},
         {"CreateUser", "登记用户"}, {"SU_NM", "登记用户名称"}, {"sjvouCode", "购买单号"},
     });
-    QStringList hidden{QStringLiteral("pnl"), QStringLiteral("sjvouCode"), QStringLiteral("CardTypeCode"),
-                       QStringLiteral("BanCiCode"), QStringLiteral("shUser"), QStringLiteral("sh_Nm"),
+    // The kind is shown by its name; its code stays in the rows the templates read.
+    QStringList hidden{QStringLiteral("MemberType"), QStringLiteral("pnl"), QStringLiteral("sjvouCode"),
+                       QStringLiteral("CardTypeCode"), QStringLiteral("BanCiCode"), QStringLiteral("shUser"), QStringLiteral("sh_Nm"),
                        QStringLiteral("shdate"), QStringLiteral("SU_NM")};
     if (!withRegistration)
         hidden << QStringLiteral("CreateDateTime") << QStringLiteral("CreateUser");

@@ -376,27 +376,36 @@ void TGraphNode::PaintTexts(QPainter &canvas)
     };
     auto rect = [](int l, int t, int r, int b) { return QRectF(l, t, r - l, b - t); };
     drawText(ShownText(), rect(textRect.left, textRect.top, textRect.right, textRect.bottom), Font().bold(), FontColor());
-    const QRectF codeArea = rect(L - W / 3 + 9, T + 2, reference.right, reference.bottom);
-    drawText(LeftTopText(), codeArea, true, leftTopTextColor);
+    // The corner texts keep the places their rectangles give them, moved inside the tile where a
+    // place would run over its edge (beside a short caption the code's rectangle centres the
+    // code partly left of the tile).
+    const QRectF tileArea = rect(L + 2, T, L + W - 2, T + H);
+    auto drawCorner = [&](const QString &s, const QRectF &area, bool bold, const QColor &c) {
+        if (s.isEmpty())
+            return QRectF();
+        canvasFont.setBold(bold);
+        canvas.setFont(canvasFont);
+        canvas.setPen(c);
+        const QString shown = forDrawing(s);
+        const QRectF drawn = tiles::keptInside(QFontMetricsF(canvasFont).boundingRect(area, flags, shown), tileArea);
+        canvas.drawText(drawn, (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft, shown);
+        return drawn;
+    };
+    const QRectF codeDrawn = drawCorner(LeftTopText(), rect(L - W / 3 + 9, T + 2, reference.right, reference.bottom), true,
+                                        leftTopTextColor);
     // The name gives way to the code on the top line, never running over it.
-    QRectF codeDrawn;
-    if (!LeftTopText().isEmpty()) {
-        QFont bold = canvasFont;
-        bold.setBold(true);
-        codeDrawn = QFontMetricsF(bold).boundingRect(codeArea, flags, forDrawing(LeftTopText()));
-    }
     QFont plain = canvasFont;
     plain.setBold(false);
     const tiles::CornerText name = tiles::nameBesideCode(codeDrawn, rect(reference.left, T + 2, reference.right, reference.bottom), flags,
-                                                         forDrawing(RightTopText()), plain);
+                                                         forDrawing(RightTopText()), plain, tileArea);
     if (!name.text.isEmpty()) {
         canvas.setFont(name.font);
         canvas.setPen(rightTopTextColor);
         canvas.drawText(name.rect, name.flags, name.text);
     }
     const QColor blue = colorFromBgr(bgr::Blue);
-    drawText(LeftBottomText(), rect(L - W / 3 - 2, T + H - 15, reference.right, reference.bottom), false, blue);
-    drawText(RightBottomText(), rect(L + W + W / 3 - 16, T + H - 15, reference.right, reference.bottom), false, blue);
+    drawCorner(LeftBottomText(), rect(L - W / 3 - 2, T + H - 15, reference.right, reference.bottom), false, blue);
+    drawCorner(RightBottomText(), rect(L + W + W / 3 - 16, T + H - 15, reference.right, reference.bottom), false, blue);
 }
 
 QVector<QPoint> TGraphNode::HandlePoints() const

@@ -667,6 +667,20 @@ private Q_SLOTS:
         }
     }
 
+    // Opening runs the analysis with the panel's defaults (the cards registered today, by
+    // their balance): the groups, the pie and the first group's list are filled.
+    void cardTypesFilledOnOpening()
+    {
+        members();
+        BoxRecorder boxes;
+        auto w = open<TRpt_CardTypeFLFXfrm>();
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(counts(w->qryTJFX, false),
+                 (QStringList{"K1|金卡|1|100.00|100.00|25.00", "K2|旧卡|1|0.00|0.00|0.00", "K9||1|300.00|300.00|75.00"}));
+        QCOMPARE(w->stat->series->count(), 3);
+        QCOMPARE(column(w->MainData, "CardCode"), QStringList{"M1"});
+    }
+
     // The list under a group belongs to the last run: dates changed without a run do not
     // reach it when the cursor moves.
     void cardTypeListKeepsTheLastRun()

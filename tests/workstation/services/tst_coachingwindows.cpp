@@ -4,11 +4,14 @@
 #include "workstation/billing/TextSlip.h"
 #include "workstation/members/PointsCardBox.h"
 #include "workstation/services/UntSY_PrivateTeach.h"
+#include "workstation/services/UntSY_PrivateTeachXF.h"
+#include "workstation/services/UntSY_SJXFDetailDlg.h"
 #include "workstation/services/UntSY_SJJG.h"
 #include "workstation/services/UntSY_SJXFDlg.h"
 #include "workstation/services/UntSY_ZRSJDlg.h"
 
 #include "common/DataGrid.h"
+#include "common/DataSetModel.h"
 #include "common/FieldValue.h"
 #include "database/services/PrivateCoaching.h"
 
@@ -63,6 +66,39 @@ class tst_coachingwindows : public QObject {
     std::unique_ptr<SignedIn> s;
 
     Money money(const QString &sql, const db::Params &params = {}) { return db::value::money(s->db().scalar(sql, params)); }
+
+    // Hours with the coach P1 at 100 bought today by a card, through the purchase save.
+    QString buyHours(const QString &card, int hours)
+    {
+        coaching::PurchaseEntry e;
+        e.cardCode = card;
+        e.vouDate = QDate::currentDate();
+        e.pnl = QStringLiteral("P1");
+        e.price = Money::fromWhole(100);
+        e.number = Money::fromWhole(hours);
+        e.userId = QStringLiteral("admin");
+        return coaching::savePurchase(s->db(), e).vouCode;
+    }
+
+    // What the window's grid shows in its one visible "会员类型" column, sorted.
+    static QStringList kindColumn(QWidget &window)
+    {
+        auto *grid = window.findChild<common::DataGrid *>();
+        const auto *model = grid ? qobject_cast<const common::DataSetModel *>(grid->model()) : nullptr;
+        if (!model)
+            return {QStringLiteral("no grid")};
+        QList<int> columns;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!grid->isColumnHidden(c) && model->headerData(c, Qt::Horizontal).toString() == u"会员类型")
+                columns << c;
+        if (columns.size() != 1)
+            return {QStringLiteral("%1 kind columns").arg(columns.size())};
+        QStringList shown;
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown << model->index(r, columns.first()).data().toString();
+        shown.sort();
+        return shown;
+    }
 
 private Q_SLOTS:
     void initTestCase() { ZUR_INIT_ENGINE(); }
@@ -148,14 +184,7 @@ private Q_SLOTS:
 
     void consumptionWithSlip()
     {
-        coaching::PurchaseEntry e;
-        e.cardCode = QStringLiteral("K1");
-        e.vouDate = QDate::currentDate();
-        e.pnl = QStringLiteral("P1");
-        e.price = Money::fromWhole(100);
-        e.number = Money::fromWhole(5);
-        e.userId = QStringLiteral("admin");
-        const QString number = coaching::savePurchase(s->db(), e).vouCode;
+        const QString number = buyHours(QStringLiteral("K1"), 5);
 
         BoxRecorder boxes;
         ConsumeDialog dialog;
@@ -195,6 +224,50 @@ private Q_SLOTS:
                                           QStringLiteral("原剩余时数:5"), QStringLiteral("本次消费时数:2"),
                                           QStringLiteral("现剩余时数:3"), QStringLiteral("教练姓名:李教练"),
                                           QStringLiteral("操作用户:admin"), QStringLiteral("客人签名:")}));
+    }
+
+    // The purchase list, the consumption list and a purchase's consumptions show the card's
+    // kind by its name under "会员类型", for each of the four kinds; a new purchase shows the
+    // name of its card's kind and keeps the kind's code.
+    void theListsNameTheCardKind()
+    {
+        QStringList kinds{QStringLiteral("储值卡"), QStringLiteral("计次卡"), QStringLiteral("时段卡"), QStringLiteral("课时卡")};
+        kinds.sort();
+        QString firstPurchase;
+        for (int kind = 1; kind <= 4; ++kind) {
+            const QString card = QStringLiteral("C%1").arg(kind);
+            s->db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, MemberName, "
+                                       "CardYuE, CardEndDate) VALUES (?, ?, ?, 'T1', '1', '王五', 1000, '2099-12-31')"),
+                        {card, card, QString::number(kind)});
+            const QString bought = buyHours(card, 5);
+            coaching::consume(s->db(), {bought, card, Money::fromWhole(1), QStringLiteral("DESK"), QString(), QStringLiteral("admin")});
+            if (firstPurchase.isEmpty())
+                firstPurchase = bought;
+        }
+        BoxRecorder boxes;
+        PurchasePage purchases;
+        purchases.ensureCreated();
+        purchases.show();
+        QCOMPARE(kindColumn(purchases), kinds);
+
+        purchases.actInset->trigger();
+        purchases.MainData->setValue(QStringLiteral("CardCode"), QStringLiteral("CHIP1"));
+        purchases.LookupPurchaseCard(QStringLiteral("CHIP1"));
+        QCOMPARE(purchases.MainData->current().text(QStringLiteral("MemberTypeName")), QStringLiteral("储值卡"));
+        QCOMPARE(purchases.MainData->current().text(QStringLiteral("MemberType")), QStringLiteral("1"));
+        purchases.actCancel->trigger();
+
+        TSY_PrivateTeachXFfrm consumptions;
+        consumptions.ensureCreated();
+        consumptions.show();
+        QCOMPARE(kindColumn(consumptions), kinds);
+
+        TSY_SJXFDetailDlg detail;
+        detail.VouCode = firstPurchase;
+        detail.ensureCreated();
+        detail.show();
+        QCOMPARE(kindColumn(detail), QStringList{QStringLiteral("储值卡")});
+        QCOMPARE(boxes.count(), 0);
     }
 
     // A card without an end date counts as expired in the three coaching dialogs, as in the
@@ -260,14 +333,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, bought);
         if (bought) {
-            coaching::PurchaseEntry e;
-            e.cardCode = QStringLiteral("K1");
-            e.vouDate = QDate::currentDate();
-            e.pnl = QStringLiteral("P1");
-            e.price = Money::fromWhole(100);
-            e.number = Money::fromWhole(2);
-            e.userId = QStringLiteral("admin");
-            const QString number = coaching::savePurchase(s->db(), e).vouCode;
+            const QString number = buyHours(QStringLiteral("K1"), 2);
             coaching::consume(s->db(), {number, QStringLiteral("K1"), Money::fromWhole(2), QStringLiteral("DESK"), QString(),
                                         QStringLiteral("admin")});
         }

@@ -102,7 +102,7 @@ private Q_SLOTS:
         const QRectF top(0, 2, 120, 20);
         const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip;
         const QRectF codeDrawn = code.isEmpty() ? QRectF() : QFontMetricsF(bold).boundingRect(QRectF(9, 2, 111, 20), Qt::AlignLeft | Qt::AlignTop, code);
-        const tiles::CornerText placed = tiles::nameBesideCode(codeDrawn, top, flags, name, font);
+        const tiles::CornerText placed = tiles::nameBesideCode(codeDrawn, top, flags, name, font, top);
         const QRectF nameDrawn = QFontMetricsF(placed.font).boundingRect(placed.rect, placed.flags, placed.text);
         QVERIFY(!nameDrawn.intersects(codeDrawn));
         QVERIFY(nameDrawn.right() <= top.right() + 0.5);
