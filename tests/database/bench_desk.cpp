@@ -396,31 +396,35 @@ class bench_desk : public QObject {
         return db::checkout::save(conn, r);
     }
     // The stock rows of the items at store "01" read under lock, written and journaled: one
-    // statement each for all of them.
+    // statement each for all of them, the rows found by their whole keys as the ledger finds them.
     void stockRowsFloor(const QStringList &items, const QString &direction, const QString &kind, const QString &source)
     {
         const db::Database &c = db();
-        db::RowList keys(c, {{QStringLiteral("ItemCode")}});
-        for (const QString &item : items)
-            keys.add({item});
-        c.run(QStringLiteral("SELECT ItemCode, kcNumber, kcMoney FROM Sp_stock WHERE storeCode = '01' AND StoreSpaceCode = ''"
-                             " AND ItemCode IN (SELECT k.ItemCode FROM %1 k) ORDER BY ItemCode").arg(keys.table())
+        using Type = db::RowColumn::Type;
+        const QList<db::RowColumn> key{{QStringLiteral("ItemCode")}, {QStringLiteral("storeCode")}, {QStringLiteral("StoreSpaceCode")}};
+        db::RowList keys(c, key);
+        db::RowList levels(c, key + QList<db::RowColumn>{{QStringLiteral("kcNumber"), Type::Number},
+                                                         {QStringLiteral("kcMoney"), Type::Number},
+                                                         {QStringLiteral("kcPrice"), Type::Number}});
+        for (const QString &item : items) {
+            keys.add({item, QStringLiteral("01"), QStringLiteral("")});
+            levels.add({item, QStringLiteral("01"), QStringLiteral(""), QVariant::fromValue(Money::fromWhole(100)),
+                        QVariant::fromValue(Money::fromWhole(200)), QVariant::fromValue(Money::fromWhole(2))});
+        }
+        c.run(QStringLiteral("SELECT ItemCode, kcNumber, kcMoney FROM Sp_stock WHERE (ItemCode, storeCode, StoreSpaceCode) IN"
+                             " (SELECT k.ItemCode, k.storeCode, k.StoreSpaceCode FROM %1 k) ORDER BY ItemCode, storeCode, StoreSpaceCode")
+                  .arg(keys.table())
                   + c.dialect().forUpdate(),
               {keys.param()})
             .next();
-        using Type = db::RowColumn::Type;
-        db::RowList levels(c, {{QStringLiteral("ItemCode")}, {QStringLiteral("kcNumber"), Type::Number},
-                               {QStringLiteral("kcMoney"), Type::Number}, {QStringLiteral("kcPrice"), Type::Number}});
-        for (const QString &item : items)
-            levels.add({item, QVariant::fromValue(Money::fromWhole(100)), QVariant::fromValue(Money::fromWhole(200)),
-                        QVariant::fromValue(Money::fromWhole(2))});
         c.run(QStringLiteral("UPDATE Sp_stock SET kcNumber = v.kcNumber, kcMoney = v.kcMoney, kcPrice = v.kcPrice FROM %1 v"
-                             " WHERE Sp_stock.ItemCode = v.ItemCode AND Sp_stock.storeCode = '01' AND Sp_stock.StoreSpaceCode = ''")
+                             " WHERE Sp_stock.ItemCode = v.ItemCode AND Sp_stock.storeCode = v.storeCode"
+                             " AND Sp_stock.StoreSpaceCode = v.StoreSpaceCode")
                   .arg(levels.table()),
               {levels.param()});
         c.run(QStringLiteral("INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta,"
-                             " srcKind, srcCode, SU_ID) SELECT %1, k.ItemCode, '01', '', CAST(? AS VARCHAR), 5, 10, CAST(? AS VARCHAR),"
-                             " CAST(? AS VARCHAR), 'admin' FROM %2 k ORDER BY k.ord")
+                             " srcKind, srcCode, SU_ID) SELECT %1, k.ItemCode, k.storeCode, k.StoreSpaceCode, CAST(? AS VARCHAR), 5, 10,"
+                             " CAST(? AS VARCHAR), CAST(? AS VARCHAR), 'admin' FROM %2 k ORDER BY k.ord")
                   .arg(c.dialect().now(), keys.table()),
               {direction, kind, source, keys.param()});
     }
