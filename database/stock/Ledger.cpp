@@ -4,7 +4,6 @@
 #include "database/Transaction.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace db::stock {
 
