@@ -4,6 +4,7 @@
 #include "CardAccount.h"
 #include "InList.h"
 #include "MemberRules.h"
+#include "RowList.h"
 #include "Transaction.h"
 #include "stock/Stock.h"
 
@@ -578,12 +579,22 @@ ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const
         if (lines.isEmpty())
             return;
         const QString document = stock::postSalesDocument(db, kind, store, space, lines, userId.trimmed(), source);
-        // One statement for every line of the document, prepared once.
-        Statement mark =
-            db.prepare(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode = ? AND COALESCE(StockvouCode, '') = ''"));
-        for (const QString &key : keys) {
-            if (mark.run({document, key}).numRowsAffected() != 1)
-                throw stock::StockRefusal(QStringLiteral("下单明细[") + key.trimmed() + QStringLiteral("]已出库!"));
+        // Every line of the document marked at once; a line another desk posted meanwhile is
+        // left as it is, and the first such line is named.
+        RowList marked(db, {{QStringLiteral("kvouCode")}});
+        for (const QString &key : keys)
+            marked.add({key});
+        const int changed = db.execute(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode IN (SELECT v.kvouCode FROM %1 v)"
+                                                      " AND COALESCE(StockvouCode, '') = ''")
+                                           .arg(marked.table()),
+                                       {document, marked.param()});
+        if (changed != keys.size()) {
+            QSqlQuery q = db.run(QStringLiteral("SELECT v.kvouCode FROM %1 v LEFT JOIN SY_OrderDetail d ON d.kvouCode = v.kvouCode"
+                                                " AND d.StockvouCode = ? WHERE d.kvouCode IS NULL ORDER BY v.ord")
+                                     .arg(marked.table()),
+                                 {marked.param(), document});
+            throw stock::StockRefusal(QStringLiteral("下单明细[") + (q.next() ? value::trimmed(q.value(0)) : QString())
+                                      + QStringLiteral("]已出库!"));
         }
     };
     try {

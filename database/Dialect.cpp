@@ -1,4 +1,7 @@
 #include "Dialect.h"
+#include "RowList.h"
+
+#include <QStringList>
 
 namespace db {
 
@@ -74,6 +77,32 @@ QString Dialect::moneySum(const QString &expr) const
 QString Dialect::forUpdate() const
 {
     return m_engine == Engine::SQLite ? QString() : QStringLiteral(" FOR UPDATE");
+}
+
+// The rows of one bound JSON text (RowList.h).
+QString jsonRows(const Dialect &dialect, const QList<RowColumn> &columns)
+{
+    const Engine engine = dialect.engine();
+    QStringList fields;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const RowColumn &c = columns[i];
+        if (engine == Engine::SQLite) {
+            // Bound as texts, the values take the affinity of the columns they go into, as a
+            // value bound on its own does.
+            fields << QStringLiteral("json_extract(r.value, '$[%1]') AS %2").arg(i).arg(c.name);
+            continue;
+        }
+        const QString text = QStringLiteral("r.e ->> %1").arg(i);
+        switch (c.type) {
+        case RowColumn::Type::Text: fields << QStringLiteral("%1 AS %2").arg(text, c.name); break;
+        case RowColumn::Type::Number: fields << QStringLiteral("CAST(%1 AS NUMERIC) AS %2").arg(text, c.name); break;
+        case RowColumn::Type::Integer: fields << QStringLiteral("CAST(%1 AS BIGINT) AS %2").arg(text, c.name); break;
+        }
+    }
+    if (engine == Engine::SQLite)
+        return QStringLiteral("(SELECT %1, r.key + 1 AS ord FROM json_each(?) r)").arg(fields.join(QStringLiteral(", ")));
+    return QStringLiteral("(SELECT %1, r.ord FROM json_array_elements(CAST(? AS json)) WITH ORDINALITY AS r(e, ord))")
+        .arg(fields.join(QStringLiteral(", ")));
 }
 
 QString Dialect::beginTransaction() const

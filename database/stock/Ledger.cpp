@@ -1,9 +1,9 @@
 #include "Ledger.h"
 
+#include "database/RowList.h"
 #include "database/Transaction.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace db::stock {
 
@@ -35,70 +35,123 @@ Money valueAtCost(const StockLevel &row, const Movement &m)
     return -taken.times(m.costPrice);
 }
 
-// The quantity (positive) and value (positive) of the row's latest issue that is not taken
-// back, if any. One that took no value (from a row without cost) gives no cost to come back at.
-std::optional<std::pair<Money, Money>> latestIssue(const Database &db, const StockKey &k)
+// The rows of keys as one bound list: ItemCode, storeCode, StoreSpaceCode.
+RowList keyRows(const Database &db, const QList<StockKey> &keys)
 {
-    QSqlQuery q = db.run(QStringLiteral("SELECT m.qtyDelta, m.moneyDelta FROM Sp_stockMove m WHERE m.ItemCode = ? AND m.storeCode = ?"
-                                        " AND m.StoreSpaceCode = ? AND m.direction = 'O' AND m.qtyDelta < 0 AND m.reverseOf IS NULL"
-                                        " AND NOT EXISTS (SELECT 1 FROM Sp_stockMove r WHERE r.reverseOf = m.MoveID)"
-                                        " ORDER BY m.MoveID DESC LIMIT 1"),
-                         keyParams(k));
-    if (!q.next())
-        return std::nullopt;
-    return std::pair{-value::money(q.value(0)), -value::money(q.value(1))};
+    RowList rows(db, {{QStringLiteral("ItemCode")}, {QStringLiteral("storeCode")}, {QStringLiteral("StoreSpaceCode")}});
+    for (const StockKey &k : keys)
+        rows.add(keyParams(k));
+    return rows;
+}
+
+QList<StockKey> distinctKeys(const QList<Movement> &movements)
+{
+    QList<StockKey> keys;
+    for (const Movement &m : movements)
+        keys << m.key;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+const QString kSameKey = QStringLiteral("%1.ItemCode = %2.ItemCode AND %1.storeCode = %2.storeCode AND %1.StoreSpaceCode = %2.StoreSpaceCode");
+
+StockKey keyOf(const QSqlQuery &q)
+{
+    return {value::text(q.value(0)), value::text(q.value(1)), value::text(q.value(2))};
+}
+
+StockLevel levelOf(const QSqlQuery &q)
+{
+    return {value::money(q.value(3)), value::money(q.value(4)), value::money(q.value(5))};
+}
+
+// For each of the keys with one, the quantity (positive) and value (positive) of the row's
+// latest issue that is not taken back. One that took no value (from a row without cost) gives
+// no cost to come back at.
+QMap<StockKey, std::pair<Money, Money>> latestIssues(const Database &db, const QList<StockKey> &keys)
+{
+    const RowList rows = keyRows(db, keys);
+    QSqlQuery q = db.run(QStringLiteral("SELECT m.ItemCode, m.storeCode, m.StoreSpaceCode, m.qtyDelta, m.moneyDelta FROM Sp_stockMove m"
+                                        " WHERE m.MoveID IN (SELECT (SELECT x.MoveID FROM Sp_stockMove x WHERE ")
+                             + kSameKey.arg(QStringLiteral("x"), QStringLiteral("k"))
+                             + QStringLiteral(" AND x.direction = 'O' AND x.qtyDelta < 0 AND x.reverseOf IS NULL"
+                                              " AND NOT EXISTS (SELECT 1 FROM Sp_stockMove r WHERE r.reverseOf = x.MoveID)"
+                                              " ORDER BY x.MoveID DESC LIMIT 1) FROM %1 k)")
+                                   .arg(rows.table()),
+                         {rows.param()});
+    QMap<StockKey, std::pair<Money, Money>> issues;
+    while (q.next())
+        issues.insert(keyOf(q), {-value::money(q.value(3)), -value::money(q.value(4))});
+    return issues;
 }
 
 } // namespace
 
+// Each statement below covers every row of the call. The rows are locked in the order of
+// their keys as the database sorts them, by lock() and post() alike.
 QMap<StockKey, StockLevel> Ledger::lock(QList<StockKey> keys) const
 {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    Statement select = m_db.prepare(
-        QStringLiteral("SELECT kcNumber, kcMoney, kcPrice FROM Sp_stock WHERE ItemCode = ? AND storeCode = ? AND StoreSpaceCode = ?")
-        + m_db.dialect().forUpdate());
     QMap<StockKey, StockLevel> rows;
-    for (const StockKey &k : std::as_const(keys)) {
-        QSqlQuery &q = select.run(keyParams(k));
-        if (q.next())
-            rows.insert(k, {value::money(q.value(0)), value::money(q.value(1)), value::money(q.value(2))});
-    }
+    if (keys.isEmpty())
+        return rows;
+    const RowList list = keyRows(m_db, keys);
+    QSqlQuery q = m_db.run(QStringLiteral("SELECT s.ItemCode, s.storeCode, s.StoreSpaceCode, s.kcNumber, s.kcMoney, s.kcPrice FROM Sp_stock s"
+                                          " WHERE (s.ItemCode, s.storeCode, s.StoreSpaceCode) IN"
+                                          " (SELECT k.ItemCode, k.storeCode, k.StoreSpaceCode FROM %1 k)"
+                                          " ORDER BY s.ItemCode, s.storeCode, s.StoreSpaceCode")
+                               .arg(list.table())
+                               + m_db.dialect().forUpdate(),
+                           {list.param()});
+    while (q.next())
+        rows.insert(keyOf(q), levelOf(q));
     return rows;
 }
 
 QList<Money> Ledger::post(const Source &source, const QList<Movement> &movements) const
 {
     Transaction tx(m_db);
-    QList<StockKey> keys;
-    for (const Movement &m : movements)
-        keys << m.key;
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-
-    // Lock every row in the fixed order; a missing row is created first (a desk creating the
-    // same row at once makes this insert wait and do nothing) and then locked like the others.
-    Statement select = m_db.prepare(
-        QStringLiteral("SELECT kcNumber, kcMoney, kcPrice FROM Sp_stock WHERE ItemCode = ? AND storeCode = ? AND StoreSpaceCode = ?")
-        + m_db.dialect().forUpdate());
-    std::optional<Statement> create;
-    QMap<StockKey, StockLevel> rows;
-    for (const StockKey &k : std::as_const(keys)) {
-        const Params key = keyParams(k);
-        QSqlQuery *q = &select.run(key);
-        if (!q->next()) {
-            if (!create)
-                create = m_db.prepare(QStringLiteral("INSERT INTO Sp_stock (ItemCode, storeCode, StoreSpaceCode, kcNumber, kcMoney, kcPrice)"
-                                                     " VALUES (?, ?, ?, 0, 0, 0) ON CONFLICT DO NOTHING"));
-            create->run(key);
-            q = &select.run(key);
-            if (!q->next())
-                throw ProcedureError(QStringLiteral("stock row %1/%2/%3 could not be created").arg(k.item, k.store, k.space));
-        }
-        rows.insert(k, {value::money(q->value(0)), value::money(q->value(1)), value::money(q->value(2))});
+    const QList<StockKey> keys = distinctKeys(movements);
+    QList<Money> applied;
+    if (keys.isEmpty()) {
+        tx.commit();
+        return applied;
     }
 
-    QList<Money> applied;
+    // Every row locked in the fixed order, a missing one created where it comes (a desk
+    // creating the same row at once makes this wait and find it): the update that does
+    // nothing takes the row's lock as FOR UPDATE would.
+    QMap<StockKey, StockLevel> rows;
+    {
+        const RowList list = keyRows(m_db, keys);
+        QSqlQuery q = m_db.run(QStringLiteral("INSERT INTO Sp_stock (ItemCode, storeCode, StoreSpaceCode, kcNumber, kcMoney, kcPrice)"
+                                              " SELECT k.ItemCode, k.storeCode, k.StoreSpaceCode, 0, 0, 0 FROM %1 k WHERE 1 = 1"
+                                              " ORDER BY k.ItemCode, k.storeCode, k.StoreSpaceCode"
+                                              " ON CONFLICT (ItemCode, storeCode, StoreSpaceCode) DO UPDATE SET kcNumber = Sp_stock.kcNumber"
+                                              " RETURNING ItemCode, storeCode, StoreSpaceCode, kcNumber, kcMoney, kcPrice")
+                                   .arg(list.table()),
+                               {list.param()});
+        while (q.next())
+            rows.insert(keyOf(q), levelOf(q));
+    }
+    for (const StockKey &k : keys) {
+        if (!rows.contains(k))
+            throw ProcedureError(QStringLiteral("stock row %1/%2/%3 could not be created").arg(k.item, k.store, k.space));
+    }
+
+    // What goods coming back are valued at is read before anything of this posting is journaled.
+    QMap<StockKey, std::pair<Money, Money>> issues;
+    {
+        QList<StockKey> returning;
+        for (const Movement &m : movements)
+            if (m.valuation == Movement::Valuation::AsIssued)
+                returning << m.key;
+        if (!returning.isEmpty())
+            issues = latestIssues(m_db, returning);
+    }
+
     applied.reserve(movements.size());
     for (const Movement &m : movements) {
         StockLevel &row = rows[m.key];
@@ -111,7 +164,7 @@ QList<Money> Ledger::post(const Source &source, const QList<Movement> &movements
             change = valueAtCost(row, m);
             break;
         case Movement::Valuation::AsIssued:
-            if (const auto issue = latestIssue(m_db, m.key); issue && !issue->second.isZero()) {
+            if (const auto issue = issues.constFind(m.key); issue != issues.cend() && !issue->second.isZero()) {
                 const auto [quantity, value] = *issue;
                 change = m.quantity == quantity ? value : m.quantity.timesRatio(value, quantity);
             } else {
@@ -131,22 +184,34 @@ QList<Money> Ledger::post(const Source &source, const QList<Movement> &movements
         applied << change;
     }
 
-    Statement update = m_db.prepare(QStringLiteral(
-        "UPDATE Sp_stock SET kcNumber = ?, kcMoney = ?, kcPrice = ? WHERE ItemCode = ? AND storeCode = ? AND StoreSpaceCode = ?"));
+    using Type = RowColumn::Type;
+    RowList levels(m_db, {{QStringLiteral("ItemCode")}, {QStringLiteral("storeCode")}, {QStringLiteral("StoreSpaceCode")},
+                          {QStringLiteral("kcNumber"), Type::Number}, {QStringLiteral("kcMoney"), Type::Number},
+                          {QStringLiteral("kcPrice"), Type::Number}});
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        update.run(Params{bindable(it->quantity), bindable(it->value), bindable(it->price)} + keyParams(it.key()));
+        levels.add(keyParams(it.key()) + Params{bindable(it->quantity), bindable(it->value), bindable(it->price)});
+    m_db.run(QStringLiteral("UPDATE Sp_stock SET kcNumber = v.kcNumber, kcMoney = v.kcMoney, kcPrice = v.kcPrice FROM %1 v WHERE %2")
+                 .arg(levels.table(), kSameKey.arg(QStringLiteral("Sp_stock"), QStringLiteral("v"))),
+             {levels.param()});
 
-    Statement journal = m_db.prepare(
-        QStringLiteral("INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta,"
-                       " srcKind, srcCode, SU_ID, isReverse, reverseOf) VALUES (")
-        + m_db.dialect().now() + QStringLiteral(", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // The journal rows in the order of the movements, which their MoveIDs keep.
+    RowList journal(m_db, {{QStringLiteral("ItemCode")}, {QStringLiteral("storeCode")}, {QStringLiteral("StoreSpaceCode")},
+                           {QStringLiteral("direction")}, {QStringLiteral("qtyDelta"), Type::Number},
+                           {QStringLiteral("moneyDelta"), Type::Number}, {QStringLiteral("isReverse")},
+                           {QStringLiteral("reverseOf"), Type::Integer}});
     for (qsizetype i = 0; i < movements.size(); ++i) {
         const Movement &m = movements[i];
-        journal.run(keyParams(m.key) + Params{directionCode(m.direction), bindable(m.quantity), bindable(applied[i]),
-                     codeText(source.kind), codeText(source.code), codeText(source.userId),
-                     m.reverses ? QStringLiteral("y") : QStringLiteral("n"),
-                     m.reverses ? QVariant(m.reverses) : QVariant(QMetaType::fromType<qlonglong>())});
+        journal.add(keyParams(m.key) + Params{directionCode(m.direction), bindable(m.quantity), bindable(applied[i]),
+                                              m.reverses ? QStringLiteral("y") : QStringLiteral("n"),
+                                              m.reverses ? QVariant(m.reverses) : QVariant(QMetaType::fromType<qlonglong>())});
     }
+    m_db.run(QStringLiteral("INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta,"
+                            " srcKind, srcCode, SU_ID, isReverse, reverseOf)"
+                            " SELECT %1, v.ItemCode, v.storeCode, v.StoreSpaceCode, v.direction, v.qtyDelta, v.moneyDelta,"
+                            " CAST(? AS VARCHAR), CAST(? AS VARCHAR), CAST(? AS VARCHAR), v.isReverse, v.reverseOf"
+                            " FROM %2 v ORDER BY v.ord")
+                 .arg(m_db.dialect().now(), journal.table()),
+             {codeText(source.kind), codeText(source.code), codeText(source.userId), journal.param()});
     tx.commit();
     return applied;
 }

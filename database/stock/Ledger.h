@@ -9,11 +9,12 @@
 
 // The stock ledger: the one writer of the stock levels (Sp_stock), of their movement journal
 // (Sp_stockMove) and of the month-end rows (Sp_MonthStock). Every change of a stock level
-// goes through post(): the rows are locked in one fixed order (item, store, space: FOR UPDATE
-// on PostgreSQL, the write transaction on SQLite), created when missing, the new quantity,
-// value and unit cost are computed with Money from the row as read under the lock and
-// written whole, and one journal row records what was applied. Everything runs inside the
-// caller's transaction (or its own when none is open).
+// goes through post(): the rows are locked in one fixed order (item, store, space as the
+// database sorts them: a row lock on PostgreSQL, the write transaction on SQLite), created
+// when missing, the new quantity, value and unit cost are computed with Money from the row as
+// read under the lock and written whole, and one journal row records what was applied. Each
+// of these steps is one statement for all the rows of the posting. Everything runs inside
+// the caller's transaction (or its own when none is open).
 namespace db::stock {
 
 // A code as a stock row keeps it: trimmed, and "" (never NULL) when there is none.
@@ -28,7 +29,7 @@ struct StockKey {
     {
         return a.item == b.item && a.store == b.store && a.space == b.space;
     }
-    // The one order in which rows are locked.
+    // The order of a posting's keys (the rows themselves are locked in the order the database sorts them).
     friend bool operator<(const StockKey &a, const StockKey &b)
     {
         return std::tie(a.item, a.store, a.space) < std::tie(b.item, b.store, b.space);

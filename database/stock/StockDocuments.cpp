@@ -3,6 +3,7 @@
 #include "Stock.h"
 
 #include "Ledger.h"
+#include "database/RowList.h"
 #include "database/Transaction.h"
 
 namespace db::stock {
@@ -292,11 +293,16 @@ QString postSalesDocument(const Database &db, const QString &rawKind, const QStr
                           " shUser, srcVouCode) VALUES (?, ?, ") + d.today() + QStringLiteral(", ?, ?, ?, ") + d.now()
                + QStringLiteral(", '', ?)"),
            {number, kind, codeText(storeCode), codeText(spaceCode), userId, sourceBill.trimmed()});
-    Statement insertLine = db.prepare(
-        QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) VALUES (?, ?, ?, ?, ?)"));
+    using Type = RowColumn::Type;
+    RowList rows(db, {{QStringLiteral("ItemCode")}, {QStringLiteral("price"), Type::Number}, {QStringLiteral("number"), Type::Number},
+                      {QStringLiteral("payMoney"), Type::Number}});
     for (const SalesLine &l : std::as_const(merged))
-        insertLine.run({number, l.itemCode, QVariant::fromValue(l.price), QVariant::fromValue(l.quantity),
-                        QVariant::fromValue(l.amount)});
+        rows.add({l.itemCode, QVariant::fromValue(l.price), QVariant::fromValue(l.quantity), QVariant::fromValue(l.amount)});
+    if (!rows.isEmpty())
+        db.run(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney)"
+                              " SELECT CAST(? AS VARCHAR), v.ItemCode, v.price, v.number, v.payMoney FROM %1 v ORDER BY v.ord")
+                   .arg(rows.table()),
+               {number, rows.param()});
     const QString refusal = post(db, number, userId);
     if (!refusal.isEmpty())
         throw StockRefusal(refusal);

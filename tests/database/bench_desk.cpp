@@ -18,6 +18,7 @@
 #include "database/Checkout.h"
 #include "database/CheckoutAmounts.h"
 #include "database/OrderLines.h"
+#include "database/RowList.h"
 #include "database/SideConnection.h"
 #include "database/Transaction.h"
 #include "database/demo/DemoClub.h"
@@ -394,9 +395,42 @@ class bench_desk : public QObject {
             r.deduction = db::checkout::Deduction{countCardCode, 1, a.figures().deduction};
         return db::checkout::save(conn, r);
     }
+    // The stock rows of the items at store "01" read under lock, written and journaled: one
+    // statement each for all of them, the rows found by their whole keys as the ledger finds them.
+    void stockRowsFloor(const QStringList &items, const QString &direction, const QString &kind, const QString &source)
+    {
+        const db::Database &c = db();
+        using Type = db::RowColumn::Type;
+        const QList<db::RowColumn> key{{QStringLiteral("ItemCode")}, {QStringLiteral("storeCode")}, {QStringLiteral("StoreSpaceCode")}};
+        db::RowList keys(c, key);
+        db::RowList levels(c, key + QList<db::RowColumn>{{QStringLiteral("kcNumber"), Type::Number},
+                                                         {QStringLiteral("kcMoney"), Type::Number},
+                                                         {QStringLiteral("kcPrice"), Type::Number}});
+        for (const QString &item : items) {
+            keys.add({item, QStringLiteral("01"), QStringLiteral("")});
+            levels.add({item, QStringLiteral("01"), QStringLiteral(""), QVariant::fromValue(Money::fromWhole(100)),
+                        QVariant::fromValue(Money::fromWhole(200)), QVariant::fromValue(Money::fromWhole(2))});
+        }
+        c.run(QStringLiteral("SELECT ItemCode, kcNumber, kcMoney FROM Sp_stock WHERE (ItemCode, storeCode, StoreSpaceCode) IN"
+                             " (SELECT k.ItemCode, k.storeCode, k.StoreSpaceCode FROM %1 k) ORDER BY ItemCode, storeCode, StoreSpaceCode")
+                  .arg(keys.table())
+                  + c.dialect().forUpdate(),
+              {keys.param()})
+            .next();
+        c.run(QStringLiteral("UPDATE Sp_stock SET kcNumber = v.kcNumber, kcMoney = v.kcMoney, kcPrice = v.kcPrice FROM %1 v"
+                             " WHERE Sp_stock.ItemCode = v.ItemCode AND Sp_stock.storeCode = v.storeCode"
+                             " AND Sp_stock.StoreSpaceCode = v.StoreSpaceCode")
+                  .arg(levels.table()),
+              {levels.param()});
+        c.run(QStringLiteral("INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta,"
+                             " srcKind, srcCode, SU_ID) SELECT %1, k.ItemCode, k.storeCode, k.StoreSpaceCode, CAST(? AS VARCHAR), 5, 10,"
+                             " CAST(? AS VARCHAR), CAST(? AS VARCHAR), 'admin' FROM %2 k ORDER BY k.ord")
+                  .arg(c.dialect().now(), keys.table()),
+              {direction, kind, source, keys.param()});
+    }
     // The statements a checkout of the bill cannot avoid: its lines read, the number and the
-    // header, the sales document of the stock lines with each stock row read under lock,
-    // written and journaled and each line marked, the stored-value card and the count card
+    // header, the sales document of the stock lines with their stock rows read under lock,
+    // written and journaled and the lines marked (each one statement for all lines), the stored-value card and the count card
     // read under lock, journaled and written with their payment rows, then the stamps of the
     // lines, deposits and bill and the wristband, venues and partners given back.
     void settleFloor(const QString &bill, const QString &band, const QString &card, const QString &countCardCode)
@@ -426,22 +460,19 @@ class bench_desk : public QObject {
         c.run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, CreateUser, shUser)"
                              " VALUES ('XSBENCH', 'F3', ?, '01', '', 'admin', '')"),
               {QDate::currentDate()});
-        db::Statement detail = c.prepare(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) VALUES ('XSBENCH', ?, 5, 1, 5)"));
-        db::Statement read = c.prepare(QStringLiteral("SELECT kcNumber, kcMoney FROM Sp_stock WHERE ItemCode = ? AND storeCode = '01'"
-                                                      " AND StoreSpaceCode = ''") + c.dialect().forUpdate());
-        db::Statement write = c.prepare(QStringLiteral("UPDATE Sp_stock SET kcNumber = ?, kcMoney = ?, kcPrice = ? WHERE ItemCode = ?"
-                                                       " AND storeCode = '01' AND StoreSpaceCode = ''"));
-        db::Statement journal = c.prepare(QStringLiteral(
-            "INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta, srcKind, srcCode,"
-            " SU_ID) VALUES (?, ?, '01', '', 'O', -1, -2, 'F3', 'XSBENCH', 'admin')"));
-        db::Statement mark = c.prepare(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = 'XSBENCH' WHERE kvouCode = ?"));
-        for (int i = 0; i < items.size(); ++i) {
-            detail.run({items[i]});
-            read.run({items[i]}).next();
-            write.run({QVariant::fromValue(Money::fromWhole(100)), QVariant::fromValue(Money::fromWhole(200)), QVariant::fromValue(Money::fromWhole(2)), items[i]});
-            journal.run({QDateTime::currentDateTime(), items[i]});
-            mark.run({lines[i]});
-        }
+        db::RowList itemRows(c, {{QStringLiteral("ItemCode")}});
+        for (const QString &item : std::as_const(items))
+            itemRows.add({item});
+        c.run(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney) SELECT 'XSBENCH', v.ItemCode, 5, 1, 5"
+                             " FROM %1 v").arg(itemRows.table()),
+              {itemRows.param()});
+        stockRowsFloor(items, QStringLiteral("O"), QStringLiteral("F3"), QStringLiteral("XSBENCH"));
+        db::RowList lineRows(c, {{QStringLiteral("kvouCode")}});
+        for (const QString &line : std::as_const(lines))
+            lineRows.add({line});
+        c.run(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = 'XSBENCH' WHERE kvouCode IN (SELECT v.kvouCode FROM %1 v)")
+                  .arg(lineRows.table()),
+              {lineRows.param()});
         c.run(QStringLiteral("UPDATE Sp_mio SET shUser = 'admin', shdate = ? WHERE vouCode = 'XSBENCH'"), {QDateTime::currentDateTime()});
         for (const QString &paying : {card, countCardCode}) {
             if (paying.isEmpty())
@@ -604,20 +635,11 @@ private Q_SLOTS:
         measure(QStringLiteral("audit of a 200-line stock receipt"), floor, [&] {
             db::Transaction tx(db());
             if (floor) {
-                db::Statement read = db().prepare(QStringLiteral("SELECT kcNumber, kcMoney FROM Sp_stock WHERE ItemCode = ? AND storeCode = '01'"
-                                                                 " AND StoreSpaceCode = ''") + db().dialect().forUpdate());
-                db::Statement write = db().prepare(QStringLiteral("UPDATE Sp_stock SET kcNumber = ?, kcMoney = ?, kcPrice = ? WHERE ItemCode = ?"
-                                                                  " AND storeCode = '01' AND StoreSpaceCode = ''"));
-                db::Statement journal = db().prepare(QStringLiteral(
-                    "INSERT INTO Sp_stockMove (moveTime, ItemCode, storeCode, StoreSpaceCode, direction, qtyDelta, moneyDelta, srcKind, srcCode,"
-                    " SU_ID) VALUES (?, ?, '01', '', 'I', 5, 10, 'E1', 'BENCHIN', 'admin')"));
                 db().run(QStringLiteral("SELECT ItemCode, number, payMoney FROM Sp_mioDetail WHERE vouCode = 'BENCHIN'"));
-                for (int i = 1; i <= 200; ++i) {
-                    const QString item = QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0'));
-                    read.run({item}).next();
-                    write.run({QVariant::fromValue(Money::fromWhole(100)), QVariant::fromValue(Money::fromWhole(200)), QVariant::fromValue(Money::fromWhole(2)), item});
-                    journal.run({QDateTime::currentDateTime(), item});
-                }
+                QStringList items;
+                for (int i = 1; i <= 200; ++i)
+                    items << QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0'));
+                stockRowsFloor(items, QStringLiteral("I"), QStringLiteral("E1"), QStringLiteral("BENCHIN"));
                 db().run(QStringLiteral("UPDATE Sp_mio SET shUser = 'admin', shdate = ? WHERE vouCode = 'BENCHIN'"), {QDateTime::currentDateTime()});
             } else {
                 const QString answer = db::proc::pro_miovou(db(), QStringLiteral("BENCHIN"), QStringLiteral("admin"), QStringLiteral("1")).first().toString();

@@ -1,4 +1,5 @@
 #include "database/Schema.h"
+#include "database/RowList.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -188,6 +189,53 @@ private Q_SLOTS:
         // Money compares numerically on both engines.
         QVERIFY(t->db().hasRows(QStringLiteral("SELECT 1 FROM t_values WHERE m > ?"), {QVariant::fromValue(*Money::parse("9.99"))}));
         QVERIFY(!t->db().hasRows(QStringLiteral("SELECT 1 FROM t_values WHERE m > ?"), {QVariant::fromValue(*Money::parse("100"))}));
+    }
+
+    // Rows bound together as one parameter are stored exactly as each would be bound on its
+    // own: texts that need quoting or look like numbers stay texts, an empty text stays empty
+    // and a null one null, money keeps its cents, and "ord" gives each row's place.
+    void rowListsStoreWhatOneBoundRowWould()
+    {
+        const db::Database &d = t->db();
+        d.run(QStringLiteral("CREATE TABLE t_rows (id INTEGER PRIMARY KEY, s VARCHAR(20), m NUMERIC(19,4), n BIGINT)"));
+        const QList<db::Params> rows{
+            {QStringLiteral("张三'; DROP TABLE x;--"), QVariant::fromValue(*Money::parse("12.50")), 7},
+            {QStringLiteral("a\\b\"c\\"), QVariant::fromValue(*Money::parse("-99979.99")), qlonglong(1) << 40},
+            {QStringLiteral("007"), QVariant::fromValue(*Money::parse("0.1")), QVariant(QMetaType::fromType<qlonglong>())},
+            {QStringLiteral("1E3"), QVariant::fromValue(Money::fromWhole(3)), -1},
+            {QString(QStringLiteral("")), QVariant::fromValue(Money()), 0},
+            {QString(), QVariant(), QVariant()},
+        };
+        using Type = db::RowColumn::Type;
+        db::RowList list(d, {{QStringLiteral("s")}, {QStringLiteral("m"), Type::Number}, {QStringLiteral("n"), Type::Integer}});
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            d.run(QStringLiteral("INSERT INTO t_rows (id, s, m, n) VALUES (?, ?, ?, ?)"), db::Params{int(i) + 1} + rows[i]);
+            list.add(rows[i]);
+        }
+        // Written in reverse, so that the ids come from the rows' places, not their order of arrival.
+        d.run(QStringLiteral("INSERT INTO t_rows (id, s, m, n) SELECT 100 + v.ord, v.s, v.m, v.n FROM %1 v ORDER BY v.ord DESC").arg(list.table()),
+              {list.param()});
+        const auto read = [&](int from) {
+            QStringList out;
+            QSqlQuery q = d.run(QStringLiteral("SELECT s, m, n FROM t_rows WHERE id > ? AND id < ? ORDER BY id"), {from, from + 100});
+            while (q.next())
+                out << QStringLiteral("%1|%2|%3|%4|%5")
+                           .arg(q.value(0).isNull() ? u"null"_qs : q.value(0).toString(),
+                                q.value(1).isNull() ? u"null"_qs : db::value::money(q.value(1)).toString(4),
+                                q.value(2).isNull() ? u"null"_qs : q.value(2).toString(), QString::fromLatin1(q.value(0).typeName()),
+                                QString::fromLatin1(q.value(2).typeName()));
+            return out;
+        };
+        const QStringList single = read(0);
+        QCOMPARE(single.size(), rows.size());
+        QCOMPARE(read(100), single);
+        QCOMPARE(single[1].section(u'|', 0, 0), QStringLiteral("a\\b\"c\\"));
+        QCOMPARE(single[4].section(u'|', 0, 0), QString());
+        QCOMPARE(single[5].section(u'|', 0, 0), QStringLiteral("null"));
+
+        // No rows select nothing.
+        const db::RowList none(d, {{QStringLiteral("s")}});
+        QCOMPARE(db::value::integer(d.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 v").arg(none.table()), {none.param()})), 0);
     }
 
     // 2,000 charges of 0.01, each computed with Money from the balance read under lock and

@@ -534,6 +534,84 @@ private Q_SLOTS:
         verifyJournalMatchesStock();
     }
 
+    // A document's rows go to the database together: codes that need quoting or look like
+    // numbers ("007" beside "7") move their own rows, and the journal keeps the order of the
+    // movements (each transfer line out of its store, then into the other).
+    void codesThatNeedQuotingMoveTheirOwnRows()
+    {
+        const QStringList codes{QStringLiteral("007"), QStringLiteral("7"), QStringLiteral("O'K"), QStringLiteral("A\\1"),
+                                QStringLiteral("水1")};
+        for (const QString &code : codes)
+            db().run(QStringLiteral("INSERT INTO Sp_ItemDetail (ItemTypeCode, ItemCode, ItemName, price, CbPrice, isJRKC, isStop, OrderID)"
+                                    " VALUES ('01', ?, ?, 10, 1, 'y', 'n', 10)"),
+                     {code, code});
+        QList<Line> received, moved;
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            received << Line{codes[i], QString::number(i + 1), QString::number(10 * (i + 1))};
+            moved << Line{codes[i], QStringLiteral("1"), QString()};
+        }
+        document(db(), QStringLiteral("R1"), QStringLiteral("E1"), QStringLiteral("S1"), QStringLiteral("P1"), received);
+        QCOMPARE(miovou(db(), QStringLiteral("R1"), "1"), QStringLiteral("审核成功!"));
+        document(db(), QStringLiteral("T1"), QStringLiteral("TO"), QStringLiteral("S2"), QString(), moved, QStringLiteral("S1"),
+                 QStringLiteral("P1"));
+        QCOMPARE(miovou(db(), QStringLiteral("T1"), "1"), QStringLiteral("审核成功!"));
+
+        const auto rows = stock(db());
+        QCOMPARE(rows.size(), 2 * codes.size());
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            const StockLevel left = rows.value(StockKey{codes[i], QStringLiteral("S1"), QStringLiteral("P1")});
+            QCOMPARE(left.quantity, Money::fromWhole(i));
+            QCOMPARE(left.value, Money::fromWhole(10 * i));
+            QCOMPARE(rows.value(StockKey{codes[i], QStringLiteral("S2"), QString()}).value, Money::fromWhole(10));
+        }
+        QStringList order, expected;
+        QSqlQuery q = db().run(QStringLiteral("SELECT ItemCode, storeCode, direction FROM Sp_stockMove WHERE srcCode = 'T1' ORDER BY MoveID"));
+        while (q.next())
+            order << db::value::text(q.value(0)) + u'/' + db::value::text(q.value(1)) + u'/' + db::value::text(q.value(2));
+        // (the lines in the order the database sorts their codes)
+        QSqlQuery lines = db().run(QStringLiteral("SELECT ItemCode FROM Sp_mioDetail WHERE vouCode = 'T1' ORDER BY ItemCode"));
+        while (lines.next())
+            expected << db::value::text(lines.value(0)) + QStringLiteral("/S1/O") << db::value::text(lines.value(0)) + QStringLiteral("/S2/I");
+        QCOMPARE(expected.size(), 2 * codes.size());
+        QCOMPARE(order, expected);
+        verifyJournalMatchesStock();
+    }
+
+    // Two desks receive the same goods into places without stock rows yet, at once, round
+    // after round: each row is created once, by whichever desk comes first, and the other
+    // waits and adds to it.
+    void twoDesksCreateTheSameRowsAtOnce()
+    {
+        const int rounds = 20;
+        for (int i = 0; i < rounds; ++i) {
+            const QString space = QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0'));
+            db().run(QStringLiteral("INSERT INTO Sp_storeSpace (storeCode, StoreSpaceCode, StoreSpaceName, isStop) VALUES ('S1', ?, ?, 'n')"),
+                     {space, space});
+            for (int d = 0; d < 2; ++d)
+                document(db(), QStringLiteral("R%1-%2").arg(d).arg(i), QStringLiteral("E1"), QStringLiteral("S1"), space,
+                         {{QStringLiteral("A2"), QString::number(d + 1), QStringLiteral("5")},
+                          {QStringLiteral("A1"), QString::number(d + 1), QStringLiteral("3")}});
+        }
+        QMutex lock;
+        QStringList answers;
+        const QStringList errors = t->runDesks(2, [&](const db::Database &desk, int d) {
+            for (int i = 0; i < rounds; ++i) {
+                const QString a = miovou(desk, QStringLiteral("R%1-%2").arg(d).arg(i), "1");
+                QMutexLocker g(&lock);
+                answers << a;
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(answers.count(QStringLiteral("审核成功!")), 2 * rounds);
+        const auto rows = stock(db());
+        QCOMPARE(rows.size(), 2 * rounds);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            QCOMPARE(it->quantity, Money::fromWhole(3));
+            QCOMPARE(it->value, Money::fromWhole(it.key().item == u"A1" ? 6 : 10));
+        }
+        verifyJournalMatchesStock();
+    }
+
     void salesDocumentNeedsTheCallersTransaction()
     {
         openingStock();

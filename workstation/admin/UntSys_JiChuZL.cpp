@@ -358,7 +358,11 @@ void TSys_JiChuZLPage::setUpList(common::DataSet *ds, common::DataGrid *grid, co
     grid->setObjectName(QStringLiteral("cxgrd") + list.name);
     grid->setInPlaceEditing(true);
     (new common::FieldBinder(ds, this))->bind(grid);
-    m_views.insert(ds, ListView{&list, grid});
+    // Made in place: copying a view whose codes are still empty trips GCC's -Wmaybe-uninitialized
+    // in an optimised build.
+    ListView &view = m_views[ds];
+    view.list = &list;
+    view.grid = grid;
 
     ds->setOnNewRow([this, grid, &list](common::DataSet &row) {
         masterdata::startNewRow(row);
