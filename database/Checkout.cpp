@@ -319,6 +319,7 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     // its visit ended at the leave, and the reverse gives it nothing back.
     const QString group = r.mergevouCode.trimmed();
     QSet<QString> leftBefore;
+    bills::lockInOrder(db, r.bills);
     for (const QString &bill : r.bills) {
         const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
         if (!row || row->group != group)
@@ -417,6 +418,11 @@ QString groupOwesMessage()
     return QStringLiteral("此单所在并单有消费未结账,请先结账!");
 }
 
+QString owesMessage(const QString &bill)
+{
+    return QStringLiteral("单号[") + bill + QStringLiteral("]还未结账,请先结账");
+}
+
 VisitEnd endVisit(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, bool markLeave,
                   const QString &machine)
 {
@@ -434,6 +440,12 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
     if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill})) {
         tx.commit();
         return VisitEnd::Deposits;
+    }
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
+                                  "AND COALESCE(isCheckOut, 'n') = 'n'"),
+                   {bill})) {
+        tx.commit();
+        return VisitEnd::Owes;
     }
     // An unsettled bill of a group whose other bills still owe stays in: marked settled on its
     // own, it would leave the group's checkout refusing it.

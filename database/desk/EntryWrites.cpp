@@ -176,10 +176,12 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
     } else if (card.binding && !card.bindItemCode.isEmpty()) {
         db::orderlines::TOrderLineBuilder(entryLineContext(db, plan, bill)).AddLine(card.bindItemCode, Money::fromWhole(1));
     }
-    // The booked class is attended now; a booking another desk took meanwhile refuses.
+    // The booked class is attended now: the card's booking of today's class the entry names. A
+    // booking another desk took or cancelled meanwhile refuses.
     if (!plan.bookingVouCode.isEmpty()
-        && db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '1' WHERE vouCode = ? AND Status = '0'"),
-                      {plan.bookingVouCode})
+        && db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '1' WHERE vouCode = ? AND Status = '0' AND CardCode = ? "
+                                     "AND vouDate = ? AND HourCode = ? AND CourseCode = ?"),
+                      {plan.bookingVouCode, x, plan.today, plan.hourCode, plan.courseCode})
                != 1)
         throw EntryRefused{QStringLiteral("无预约课程!")};
     tx.commit();
@@ -243,11 +245,16 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     wristbandboard::endCancelledRentals(db, cancel.vouCode, cancel.actingUser, cancel.now);
     db::bills::releaseWristband(db, band, cancel.vouCode);
     db::bills::releaseVenuesAndPartners(db, cancel.vouCode);
-    // A lesson entry gives its class back: the booking it attended is booked again.
+    // A lesson entry gives its class back: the booking it attended is booked again, unless
+    // another entry of the card still stands for that class (one from the day's timetable after
+    // the booked one, say), which keeps the place attended.
     if (!hour.isEmpty())
         db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE CardCode = ? AND HourCode = ? AND CourseCode = ? "
-                                  "AND vouDate = ? AND Status = '1'"),
-                   {cardCode, hour, course, day});
+                                  "AND vouDate = ? AND Status = '1' AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o "
+                                  "WHERE o.CardCode = SY_CourseOrder.CardCode AND o.HourCode = SY_CourseOrder.HourCode "
+                                  "AND o.CourseCode = SY_CourseOrder.CourseCode AND o.vouDate = SY_CourseOrder.vouDate "
+                                  "AND o.vouCode <> ? AND COALESCE(o.isCancel, 'n') = 'n')"),
+                   {cardCode, hour, course, day, cancel.vouCode});
     tx.commit();
 }
 
