@@ -381,7 +381,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
 
     // The continued wristbands: a new open bill each, on the old bill's card. A wristband goes
     // on only from a bill whose guest is still here and only while it is free: one a leave
-    // handed on to a new guest stays his.
+    // handed on to a new guest stays his. Its note stays: a reverse while the new bill is open
+    // is refused, one after it was settled gives the reopened bill its wristband back.
     for (const QString &old : r.continuedBills) {
         QSqlQuery b = db.run(QStringLiteral("SELECT ShouPaiCode, CardCode, MemberType, CardTypeCode FROM SY_OpenOrder WHERE vouCode = ?"),
                              {old});
@@ -391,7 +392,6 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
         if (leftBefore.contains(old.trimmed())
             || (!wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, wristband, QStringLiteral("XP"))))
             throw Refusal(continuationTakenMessage(wristband), Refusal::Box::Warning);
-        db.run(QStringLiteral("DELETE FROM SY_CheckRelease WHERE vouCode = ? AND Kind = 'SP' AND Code = ?"), {number, wristband});
         const QString bill = proc::Pro_Sys_GetBillNo(db, QStringLiteral("KD"));
         db.run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, CardCode, MemberType, CardTypeCode, isRCFree, "
                               "RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, ShouPaiCode, ChuWuGuiCode, ChangDiCode, NumOfPeople, "

@@ -61,6 +61,18 @@ void waitBriefly(const db::Database &db)
         db.run(QStringLiteral("PRAGMA busy_timeout = 300"));
 }
 
+// A rental "CW9" of locker for bill, paid by card C1, as a board's rental dialog saves it.
+db::desk::Rental billRental(const QString &bill, const QString &locker)
+{
+    db::desk::Rental rental;
+    rental.vouCode = QStringLiteral("CW9");
+    rental.billCode = bill;
+    rental.lockerCode = locker;
+    rental.cardCode = QStringLiteral("C1");
+    rental.hireType = QStringLiteral("LZ");
+    return rental;
+}
+
 // A class of today's timetable (the n-th by class hour).
 struct LessonClass {
     QString hour, course;
@@ -211,13 +223,7 @@ private Q_SLOTS:
                 db::desk::saveDeposit(c.db(), QStringLiteral("KD1"), {{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(50)}},
                                       QString(), desk);
             } else if (writer == u"rental") {
-                db::desk::Rental rental;
-                rental.vouCode = QStringLiteral("CW9");
-                rental.billCode = QStringLiteral("KD1");
-                rental.lockerCode = QStringLiteral("G1");
-                rental.cardCode = QStringLiteral("C1");
-                rental.hireType = QStringLiteral("LZ");
-                db::desk::saveRental(c.db(), rental, desk);
+                db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), desk);
             } else if (writer == u"wristband") {
                 db::desk::changeWristband(c.db(), QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("W3"));
             } else {
@@ -281,14 +287,9 @@ private Q_SLOTS:
     {
         Club c;
         c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
-        db::desk::Rental rental;
-        rental.vouCode = QStringLiteral("CW9");
-        rental.billCode = QStringLiteral("KD1");
-        rental.lockerCode = QStringLiteral("G2");
-        rental.cardCode = QStringLiteral("C1");
-        rental.hireType = QStringLiteral("LZ");
         try {
-            db::desk::saveRental(c.database->connect(QStringLiteral("DeskB")), rental, {kAdmin, QStringLiteral("DeskB"), QString()});
+            db::desk::saveRental(c.database->connect(QStringLiteral("DeskB")), billRental(QStringLiteral("KD1"), QStringLiteral("G2")),
+                                 {kAdmin, QStringLiteral("DeskB"), QString()});
             QFAIL("a second locker was rented on the bill");
         } catch (const db::desk::DeskRefusal &r) {
             QCOMPARE(r.message, QStringLiteral("已租用储物柜:[G1]!"));
@@ -498,6 +499,28 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("SELECT isLC || isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("yy"));
         QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
         QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 1);
+    }
+
+    // A checkout continues the guest's wristband on a new bill; that bill is settled (its
+    // wristband freed), then the first checkout is reversed: the reopened bill wears its
+    // wristband again. While the new bill is open, the reverse is refused.
+    void reverseAfterTheContinuedBillWasSettled()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        co::Request continued = c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20"));
+        continued.continuedBills = {QStringLiteral("KD1")};
+        const QString number = co::save(c.db(), continued);
+        const QString next = c.text(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE ShouPaiCode = 'W1' AND vouCode <> 'KD1'"));
+        QVERIFY(db::bills::isOpen(c.db(), next));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("手牌[W1]已被使用,不能反结账!"));
+
+        co::save(c.db(), c.request({next}, Money(), {}));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
     }
 
     // A group settled with a bill let out before: the reverse reopens the group's bills, the
