@@ -191,8 +191,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
 void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log)
 {
     db::Transaction tx(db);
-    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ShouPaiCode, RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, vouDate "
-                                        "FROM SY_OpenOrder WHERE vouCode = ? "
+    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ShouPaiCode, RCFree, RCKouCi, RCKouShi FROM SY_OpenOrder WHERE vouCode = ? "
                                         "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
                              + db.dialect().forUpdate(),
                          {cancel.vouCode});
@@ -201,8 +200,6 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     const QString cardCode = db::value::trimmed(q.value(0)), band = db::value::trimmed(q.value(1));
     const Money fee = db::value::money(q.value(2));
     const Money counts = db::value::money(q.value(3)), minutes = db::value::money(q.value(4));
-    const QString hour = db::value::trimmed(q.value(5)), course = db::value::trimmed(q.value(6));
-    const QVariant day = q.value(7);
     // As at the board: neither an unpaid line nor a deposit no checkout has offset.
     if (const QString refusal = wristbandboard::cancelRefusal(db, cancel.vouCode); !refusal.isEmpty())
         throw EntryRefused{refusal};
@@ -245,17 +242,20 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     wristbandboard::endCancelledRentals(db, cancel.vouCode, cancel.actingUser, cancel.now);
     db::bills::releaseWristband(db, band, cancel.vouCode);
     db::bills::releaseVenuesAndPartners(db, cancel.vouCode);
-    // A lesson entry gives its class back: the booking it attended is booked again, unless
-    // another entry of the card still stands for that class (one from the day's timetable after
-    // the booked one, say), which keeps the place attended.
-    if (!hour.isEmpty())
-        db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE CardCode = ? AND HourCode = ? AND CourseCode = ? "
-                                  "AND vouDate = ? AND Status = '1' AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o "
-                                  "WHERE o.CardCode = SY_CourseOrder.CardCode AND o.HourCode = SY_CourseOrder.HourCode "
-                                  "AND o.CourseCode = SY_CourseOrder.CourseCode AND o.vouDate = SY_CourseOrder.vouDate "
-                                  "AND o.vouCode <> ? AND COALESCE(o.isCancel, 'n') = 'n')"),
-                   {cardCode, hour, course, day, cancel.vouCode});
+    giveBackClass(db, cancel.vouCode);
     tx.commit();
+}
+
+void giveBackClass(const db::Database &db, const QString &billCode)
+{
+    db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE Status = '1' AND EXISTS (SELECT 1 FROM SY_OpenOrder e "
+                              "WHERE e.vouCode = ? AND COALESCE(e.HourCode, '') <> '' AND e.CardCode = SY_CourseOrder.CardCode "
+                              "AND e.HourCode = SY_CourseOrder.HourCode AND e.CourseCode = SY_CourseOrder.CourseCode "
+                              "AND e.vouDate = SY_CourseOrder.vouDate) AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o "
+                              "WHERE o.CardCode = SY_CourseOrder.CardCode AND o.HourCode = SY_CourseOrder.HourCode "
+                              "AND o.CourseCode = SY_CourseOrder.CourseCode AND o.vouDate = SY_CourseOrder.vouDate "
+                              "AND o.vouCode <> ? AND COALESCE(o.isCancel, 'n') = 'n')"),
+               {billCode, billCode});
 }
 
 } // namespace db::checkin

@@ -381,22 +381,40 @@ private Q_SLOTS:
         QCOMPARE(db::value::integer(club.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder"))), 0);
     }
 
-    // A member attends his booked class, leaves, and comes back to the same class from the day's
-    // timetable; that second entry is cancelled. The place stays attended by the first entry.
-    void cancelledEntryLeavesAnotherEntrysPlace()
+    // A cancelled lesson entry, by the entry's cancel or the board's, gives its booked place
+    // back; but when the member attended the booked class, left, and came back to the same class
+    // from the day's timetable, the cancel of that second entry leaves the first one's place.
+    void cancelledLessonEntryGivesItsPlaceBack_data()
     {
+        QTest::addColumn<bool>("atTheBoard");
+        QTest::addColumn<bool>("cameBack");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("entry cancel") << false << false << "0";
+        QTest::newRow("board cancel") << true << false << "0";
+        QTest::newRow("entry cancel of the second entry") << false << true << "1";
+        QTest::newRow("board cancel of the second entry") << true << true << "1";
+    }
+    void cancelledLessonEntryGivesItsPlaceBack()
+    {
+        QFETCH(bool, atTheBoard);
+        QFETCH(bool, cameBack);
+        QFETCH(QString, status);
         SmallClub club;
         const db::Database &d = club.db();
         const QString card = SmallClub::cardCode(3);
         const LessonClass k = lessonClass(d, 0);
         db::checkin::EntryPlan booked = lessonEntry(d, card, k);
         booked.bookingVouCode = book(d, card, k);
-        const QString first = db::checkin::writeEntry(d, booked);
-        QCOMPARE(co::endVisit(d, first, kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
-        const QString second = db::checkin::writeEntry(d, lessonEntry(d, card, k));
-        db::checkin::cancelEntry(d, {second, kAdmin, QString(), QString(), d.serverNow()}, {});
-        QCOMPARE(d.scalar(QStringLiteral("SELECT Status FROM SY_CourseOrder WHERE vouCode = ?"), {booked.bookingVouCode}).toString(),
-                 QStringLiteral("1"));
+        QString cancelled = db::checkin::writeEntry(d, booked);
+        if (cameBack) {
+            QCOMPARE(co::endVisit(d, cancelled, kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+            cancelled = db::checkin::writeEntry(d, lessonEntry(d, card, k));
+        }
+        if (atTheBoard)
+            QCOMPARE(db::wristbandboard::cancelBill(d, {cancelled, QString(), QString(), kAdmin, d.serverNow()}, {}), QString());
+        else
+            db::checkin::cancelEntry(d, {cancelled, kAdmin, QString(), QString(), d.serverNow()}, {});
+        QCOMPARE(d.scalar(QStringLiteral("SELECT Status FROM SY_CourseOrder WHERE vouCode = ?"), {booked.bookingVouCode}).toString(), status);
         QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
     }
 
