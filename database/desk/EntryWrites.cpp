@@ -246,15 +246,21 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     tx.commit();
 }
 
+QString entryOfClass(const QString &entry, const QString &booking)
+{
+    return QStringLiteral("%1.HourCode = %2.HourCode AND %1.CourseCode = %2.CourseCode AND %1.vouDate = %2.vouDate "
+                          "AND (%1.CardCode = %2.CardCode OR EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.lvouCode = %1.vouCode "
+                          "AND j.CardCode = %2.CardCode))")
+        .arg(entry, booking);
+}
+
 void giveBackClass(const db::Database &db, const QString &billCode)
 {
+    const QString booking = QStringLiteral("SY_CourseOrder");
     db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE Status = '1' AND EXISTS (SELECT 1 FROM SY_OpenOrder e "
-                              "WHERE e.vouCode = ? AND COALESCE(e.HourCode, '') <> '' AND e.CardCode = SY_CourseOrder.CardCode "
-                              "AND e.HourCode = SY_CourseOrder.HourCode AND e.CourseCode = SY_CourseOrder.CourseCode "
-                              "AND e.vouDate = SY_CourseOrder.vouDate) AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o "
-                              "WHERE o.CardCode = SY_CourseOrder.CardCode AND o.HourCode = SY_CourseOrder.HourCode "
-                              "AND o.CourseCode = SY_CourseOrder.CourseCode AND o.vouDate = SY_CourseOrder.vouDate "
-                              "AND o.vouCode <> ? AND COALESCE(o.isCancel, 'n') = 'n')"),
+                              "WHERE e.vouCode = ? AND %1) AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o WHERE o.vouCode <> ? "
+                              "AND COALESCE(o.isCancel, 'n') = 'n' AND %2)")
+                   .arg(entryOfClass(QStringLiteral("e"), booking), entryOfClass(QStringLiteral("o"), booking)),
                {billCode, billCode});
 }
 

@@ -388,16 +388,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("atTheBoard");
         QTest::addColumn<bool>("cameBack");
+        QTest::addColumn<bool>("merged");  // into another member's group first, which clears its card
         QTest::addColumn<QString>("status");
-        QTest::newRow("entry cancel") << false << false << "0";
-        QTest::newRow("board cancel") << true << false << "0";
-        QTest::newRow("entry cancel of the second entry") << false << true << "1";
-        QTest::newRow("board cancel of the second entry") << true << true << "1";
+        QTest::newRow("entry cancel") << false << false << false << "0";
+        QTest::newRow("board cancel") << true << false << false << "0";
+        QTest::newRow("board cancel after a merge") << true << false << true << "0";
+        QTest::newRow("entry cancel of the second entry") << false << true << false << "1";
+        QTest::newRow("board cancel of the second entry") << true << true << false << "1";
     }
     void cancelledLessonEntryGivesItsPlaceBack()
     {
         QFETCH(bool, atTheBoard);
         QFETCH(bool, cameBack);
+        QFETCH(bool, merged);
         QFETCH(QString, status);
         SmallClub club;
         const db::Database &d = club.db();
@@ -409,6 +412,16 @@ private Q_SLOTS:
         if (cameBack) {
             QCOMPARE(co::endVisit(d, cancelled, kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
             cancelled = db::checkin::writeEntry(d, lessonEntry(d, card, k));
+        }
+        if (merged) {
+            db::checkin::EntryPlan other = lessonEntry(d, SmallClub::cardCode(0), k);
+            other.minutes = 0;
+            other.hourCode = other.courseCode = QString();
+            db::desk::mergeBills(d, db::checkin::writeEntry(d, other), QString(), {{cancelled, QString(), QStringLiteral("无")}},
+                                 SmallClub::machine(0));
+            QCOMPARE(d.scalar(QStringLiteral("SELECT COALESCE(CardCode, '') FROM SY_OpenOrder WHERE vouCode = ?"), {cancelled}).toString(),
+                     QString());
+            QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
         }
         if (atTheBoard)
             QCOMPARE(db::wristbandboard::cancelBill(d, {cancelled, QString(), QString(), kAdmin, d.serverNow()}, {}), QString());
