@@ -1,5 +1,6 @@
 #include "Bills.h"
 
+#include "InList.h"
 #include "Transaction.h"
 #include "procedures/Procedures.h"
 
@@ -97,6 +98,16 @@ std::optional<LockedBill> lockRow(const Database &db, const QString &billCode)
     return b;
 }
 
+void lockInOrder(const Database &db, const QStringList &billCodes)
+{
+    const InList bills = inList(billCodes);
+    db.run(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (%1) OR (COALESCE(MergevouCode, '') <> '' AND MergevouCode IN "
+                          "(SELECT MergevouCode FROM SY_OpenOrder WHERE vouCode IN (%1))) ORDER BY vouCode")
+               .arg(bills.marks)
+               + db.dialect().forUpdate(),
+           bills.params + bills.params);
+}
+
 LockedBill requireOpen(const Database &db, const QString &billCode, const QString &message)
 {
     const std::optional<LockedBill> bill = lockRow(db, billCode);
@@ -159,8 +170,17 @@ bool occupyIfFree(const Database &db, Resource resource, const QString &code, co
                   bool alsoBooked)
 {
     const ResourceTable t = tableOf(resource);
-    const QString free = QStringLiteral(" WHERE %1 = ? AND COALESCE(Status, 'KX') IN ('KX'%2)")
-                             .arg(t.codeColumn, alsoBooked ? QStringLiteral(", 'YD'") : QString());
+    if (alsoBooked) {
+        // A booked venue is held by the bill on the board it names: taken only when it names
+        // none, or the bill taking it.
+        return db.execute(QStringLiteral("UPDATE Bas_ChangDi SET Status = ?, vouCode = ? WHERE ChangDiCode = ? AND (COALESCE(Status, 'KX') = 'KX' "
+                                         "OR (Status = 'YD' AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o WHERE o.vouCode = Bas_ChangDi.vouCode "
+                                         "AND o.vouCode <> ? AND %1)))")
+                              .arg(boardBill(QStringLiteral("o"))),
+                          {status, billCode, code, billCode})
+               == 1;
+    }
+    const QString free = QStringLiteral(" WHERE %1 = ? AND COALESCE(Status, 'KX') = 'KX'").arg(t.codeColumn);
     if (t.holdsBill)
         return db.execute(QStringLiteral("UPDATE %1 SET Status = ?, vouCode = ?").arg(t.table) + free, {status, billCode, code}) == 1;
     return db.execute(QStringLiteral("UPDATE %1 SET Status = ?").arg(t.table) + free, {status, code}) == 1;

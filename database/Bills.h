@@ -84,6 +84,9 @@ public:
 private:
     QString m_message;
 };
+// The bills and every bill of their groups under their row locks, taken in bill-number order:
+// two desks changing the same bills (opposite merges) wait for each other and never deadlock.
+void lockInOrder(const Database &db, const QStringList &billCodes);
 // The bill under its row lock; raises NotOpen (message, closedMessage() when empty) unless it
 // exists and is open.
 LockedBill requireOpen(const Database &db, const QString &billCode, const QString &message = QString());
@@ -102,7 +105,8 @@ void rebuildSubShouPaiCode(const Database &db, const QString &mergeCode);
 // ---- resources ----
 enum class Resource { Wristband, Locker, Venue };
 // Sets the resource's Status (and, for lockers and venues, the holding bill in vouCode) when
-// it is free ("KX" or NULL; a venue picked by its booking also from "YD" with alsoBooked);
+// it is free ("KX" or NULL; with alsoBooked, a venue also from "YD" unless it names another
+// bill on the board, which holds it);
 // false when another desk holds it, it is out of service or the code is unknown. Rows
 // affected decide, never a read before the write.
 bool occupyIfFree(const Database &db, Resource resource, const QString &code, const QString &status,

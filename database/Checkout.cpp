@@ -320,6 +320,7 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     // its visit ended at the leave, and the reverse gives it nothing back.
     const QString group = r.mergevouCode.trimmed();
     QSet<QString> leftBefore;
+    bills::lockInOrder(db, r.bills);
     for (const QString &bill : r.bills) {
         const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
         if (!row || row->group != group)
@@ -381,7 +382,8 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
 
     // The continued wristbands: a new open bill each, on the old bill's card. A wristband goes
     // on only from a bill whose guest is still here and only while it is free: one a leave
-    // handed on to a new guest stays his.
+    // handed on to a new guest stays his. Its note stays: a reverse while the new bill is open
+    // is refused, one after it was settled gives the reopened bill its wristband back.
     for (const QString &old : r.continuedBills) {
         QSqlQuery b = db.run(QStringLiteral("SELECT ShouPaiCode, CardCode, MemberType, CardTypeCode FROM SY_OpenOrder WHERE vouCode = ?"),
                              {old});
@@ -391,7 +393,6 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
         if (leftBefore.contains(old.trimmed())
             || (!wristband.isEmpty() && !bills::occupyIfFree(db, bills::Resource::Wristband, wristband, QStringLiteral("XP"))))
             throw Refusal(continuationTakenMessage(wristband), Refusal::Box::Warning);
-        db.run(QStringLiteral("DELETE FROM SY_CheckRelease WHERE vouCode = ? AND Kind = 'SP' AND Code = ?"), {number, wristband});
         const QString bill = proc::Pro_Sys_GetBillNo(db, QStringLiteral("KD"));
         db.run(QStringLiteral("INSERT INTO SY_OpenOrder (vouCode, vouDate, vouType, Status, CardCode, MemberType, CardTypeCode, isRCFree, "
                               "RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, ShouPaiCode, ChuWuGuiCode, ChangDiCode, NumOfPeople, "
@@ -418,6 +419,11 @@ QString groupOwesMessage()
     return QStringLiteral("此单所在并单有消费未结账,请先结账!");
 }
 
+QString owesMessage(const QString &bill)
+{
+    return QStringLiteral("单号[") + bill + QStringLiteral("]还未结账,请先结账");
+}
+
 VisitEnd endVisit(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, bool markLeave,
                   const QString &machine)
 {
@@ -435,6 +441,12 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
     if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDeposita WHERE opvouCode = ? AND COALESCE(isCheckout, 'n') <> 'y'"), {bill})) {
         tx.commit();
         return VisitEnd::Deposits;
+    }
+    if (db.hasRows(QStringLiteral("SELECT 1 FROM SY_OrderDetail WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n' "
+                                  "AND COALESCE(isCheckOut, 'n') = 'n'"),
+                   {bill})) {
+        tx.commit();
+        return VisitEnd::Owes;
     }
     // An unsettled bill of a group whose other bills still owe stays in: marked settled on its
     // own, it would leave the group's checkout refusing it.

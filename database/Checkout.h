@@ -181,19 +181,24 @@ enum class VisitEnd {
     NotInside,    // the bill is cancelled, left already or not an open visit: nothing written
     Deposits,     // the bill holds deposits no checkout has offset: nothing written
     GroupOwes,    // another bill of its group owes (lines or deposits): nothing written
+    Owes,         // the bill has an unpaid line (saved after the leave's list was read): nothing written
     Locked,       // another workstation holds the bill open (its lock): nothing written
 };
 // "此单有押金未结算,请先结账!"
 QString depositsOpenMessage();
 // "此单所在并单有消费未结账,请先结账!": the group is settled together, at the checkout.
 QString groupOwesMessage();
+// "单号[bill]还未结账,请先结账": the bill has a line no checkout has paid.
+QString owesMessage(const QString &bill);
 
 // Ends the visit of one bill in one transaction (joining the caller's): isLC "y" and LCDateTime
 // now (isLeave "y" too when markLeave), a checkout stamp (user, now) when the bill was not
 // settled, the bill's rentals ended (shUser, shDate) and its locker freed when locker is Free
-// (held by the bill or by none), its wristband and its venues freed. A bill whose deposits no
-// checkout offset is not left (its deposit was never refunded), nor an unsettled bill of a
-// group while another bill of the group owes: the group is settled as one, at the checkout.
+// (held by the bill or by none), its wristband and its venues freed. A leave page lists only
+// bills that owe nothing, so a bill with an unpaid line now (one another desk saved since the
+// list was read) is not left (Owes). A bill whose deposits no checkout offset is not left (its
+// deposit was never refunded), nor an unsettled bill of a group while another bill of the
+// group owes: the group is settled as one, at the checkout.
 // With machine (a leave page of the desk), a bill another workstation holds locked is not left
 // (Locked): that desk is ordering on it or settling it.
 VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false,

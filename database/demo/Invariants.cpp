@@ -1,5 +1,6 @@
 #include "Invariants.h"
 
+#include "database/desk/EntryWrites.h"
 #include "database/procedures/DayFigures.h"
 
 #include <QHash>
@@ -338,9 +339,8 @@ void checkResources(const Database &db, Failures &out)
     // a card holds one place of a class (the unique index keeps that; the check reads it).
     eachRow(db,
             QStringLiteral("SELECT c.vouCode, c.CardCode FROM SY_CourseOrder c WHERE c.Status = '1' AND NOT EXISTS "
-                           "(SELECT 1 FROM SY_OpenOrder o WHERE o.CardCode = c.CardCode AND o.HourCode = c.HourCode "
-                           "AND o.CourseCode = c.CourseCode AND o.vouDate = c.vouDate AND %1)")
-                .arg(notCancelled("o")),
+                           "(SELECT 1 FROM SY_OpenOrder o WHERE %1 AND %2)")
+                .arg(notCancelled("o"), db::checkin::entryOfClass(QStringLiteral("o"), QStringLiteral("c"))),
             QStringLiteral("课程预约[%1]: 已入场, 卡[%2]无未取消的入场开单"), out);
     eachRow(db,
             QStringLiteral("SELECT a.CardCode, a.vouCode, b.vouCode FROM SY_CourseOrder a JOIN SY_CourseOrder b "

@@ -19,7 +19,8 @@
 //   - who holds a resource: a wristband, locker, venue or sparring partner in use names (or is
 //     named by) exactly one open holder, a bill, a hire or a line that names it back; a free one
 //     names nobody and no open holder names it; no two open bills wear one wristband; a class
-//     booking attended has its entry, and a card holds one place of a class;
+//     booking attended has its entry (of that class and day, the card's on the bill or in its
+//     entry charge), and a card holds one place of a class;
 //   - a settled, cancelled or let-out bill keeps no unpaid line and no open deposit;
 //   - the stored takings of closed days and months that count as up to date equal the sums of
 //     their rows.

@@ -198,9 +198,14 @@ bool rentCovered(const db::Database &db, const QString &cardCode, Money rent)
 void saveRental(const db::Database &db, const Rental &rental, const Writer &writer)
 {
     Transaction tx(db);
-    // A rental for a bill: the bill under its row lock first, still open.
-    if (!rental.billCode.isEmpty())
-        openOrRefuse(db, rental.billCode, db::bills::closedMessage());
+    // A rental for a bill: the bill under its row lock first, still open. A bill holds one
+    // locker: a new rental on a bill that took one since the board was drawn would leave that
+    // locker held by a bill that no longer names it.
+    if (!rental.billCode.isEmpty()) {
+        const db::bills::LockedBill bill = openOrRefuse(db, rental.billCode, db::bills::closedMessage());
+        if (!rental.renewal && !bill.locker.isEmpty())
+            throw DeskRefusal{lockerHeldMessage(bill.locker)};
+    }
     const auto card = db::cards::lockCard(db, rental.cardCode);
     if (!card)
         throw DeskRefusal{QStringLiteral("无效的会员卡号,请重新输入!")};
@@ -263,6 +268,11 @@ void saveRental(const db::Database &db, const Rental &rental, const Writer &writ
     tx.commit();
 }
 
+QString lockerHeldMessage(const QString &locker)
+{
+    return QStringLiteral("已租用储物柜:[") + locker + QStringLiteral("]!");
+}
+
 QStringList rentalSlipLines(const QString &number, const QString &lockerName, const QString &begDate, const QString &endDate,
                             const QString &cardCode, const QString &memberName, const QString &rent, const QString &user,
                             const QDateTime &created)
@@ -306,6 +316,10 @@ QString mergeBills(const db::Database &db, const QString &billCode, const QStrin
                    const QString &machine, const std::function<void(const QString &)> &log)
 {
     Transaction tx(db);
+    QStringList bills{billCode};
+    for (const GroupBill &bill : chosen)
+        bills << bill.vouCode;
+    db::bills::lockInOrder(db, bills);
     // The checkout's own bill under its row lock: still open, still in the group it was read in.
     if (openOrRefuse(db, billCode, db::bills::closedMessage()).group != group.trimmed())
         throw DeskRefusal{db::bills::closedMessage()};
@@ -394,6 +408,10 @@ SplitResult splitBills(const db::Database &db, const QString &group, const QList
                        const QString &originBill, const QString &machine)
 {
     Transaction tx(db);
+    QStringList locked{originBill};
+    for (const GroupBill &b : out)
+        locked << b.vouCode;
+    db::bills::lockInOrder(db, locked);
     const QStringList before = db::bills::groupBills(db, group);
     // Every bill split out under its row lock: still open and still in this group.
     for (const GroupBill &b : out)

@@ -84,9 +84,11 @@ struct Rental {
 };
 // Saves a rental or its renewal: the row, the card's charge (journal row "XF") when the rent is
 // not 0, the locker's state, and the card onto the bill (its group's main bill) when it has none. Refused when
-// the card's balance does not cover the rent, the card is gone, or a new rental's locker is no
-// longer free.
+// the card's balance does not cover the rent, the card is gone, a new rental's locker is no
+// longer free, or a new rental's bill holds a locker already (lockerHeldMessage()).
 void saveRental(const db::Database &db, const Rental &rental, const Writer &writer);
+// "已租用储物柜:[locker]!": the bill holds that locker already.
+QString lockerHeldMessage(const QString &locker);
 // The text of a rental slip, line by line after the club name.
 QStringList rentalSlipLines(const QString &number, const QString &lockerName, const QString &begDate,
                             const QString &endDate, const QString &cardCode, const QString &memberName,

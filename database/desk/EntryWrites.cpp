@@ -176,10 +176,12 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
     } else if (card.binding && !card.bindItemCode.isEmpty()) {
         db::orderlines::TOrderLineBuilder(entryLineContext(db, plan, bill)).AddLine(card.bindItemCode, Money::fromWhole(1));
     }
-    // The booked class is attended now; a booking another desk took meanwhile refuses.
+    // The booked class is attended now: the card's booking of today's class the entry names. A
+    // booking another desk took or cancelled meanwhile refuses.
     if (!plan.bookingVouCode.isEmpty()
-        && db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '1' WHERE vouCode = ? AND Status = '0'"),
-                      {plan.bookingVouCode})
+        && db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '1' WHERE vouCode = ? AND Status = '0' AND CardCode = ? "
+                                     "AND vouDate = ? AND HourCode = ? AND CourseCode = ?"),
+                      {plan.bookingVouCode, x, plan.today, plan.hourCode, plan.courseCode})
                != 1)
         throw EntryRefused{QStringLiteral("无预约课程!")};
     tx.commit();
@@ -189,8 +191,7 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
 void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log)
 {
     db::Transaction tx(db);
-    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ShouPaiCode, RCFree, RCKouCi, RCKouShi, HourCode, CourseCode, vouDate "
-                                        "FROM SY_OpenOrder WHERE vouCode = ? "
+    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ShouPaiCode, RCFree, RCKouCi, RCKouShi FROM SY_OpenOrder WHERE vouCode = ? "
                                         "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
                              + db.dialect().forUpdate(),
                          {cancel.vouCode});
@@ -199,8 +200,6 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     const QString cardCode = db::value::trimmed(q.value(0)), band = db::value::trimmed(q.value(1));
     const Money fee = db::value::money(q.value(2));
     const Money counts = db::value::money(q.value(3)), minutes = db::value::money(q.value(4));
-    const QString hour = db::value::trimmed(q.value(5)), course = db::value::trimmed(q.value(6));
-    const QVariant day = q.value(7);
     // As at the board: neither an unpaid line nor a deposit no checkout has offset.
     if (const QString refusal = wristbandboard::cancelRefusal(db, cancel.vouCode); !refusal.isEmpty())
         throw EntryRefused{refusal};
@@ -243,12 +242,26 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
     wristbandboard::endCancelledRentals(db, cancel.vouCode, cancel.actingUser, cancel.now);
     db::bills::releaseWristband(db, band, cancel.vouCode);
     db::bills::releaseVenuesAndPartners(db, cancel.vouCode);
-    // A lesson entry gives its class back: the booking it attended is booked again.
-    if (!hour.isEmpty())
-        db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE CardCode = ? AND HourCode = ? AND CourseCode = ? "
-                                  "AND vouDate = ? AND Status = '1'"),
-                   {cardCode, hour, course, day});
+    giveBackClass(db, cancel.vouCode);
     tx.commit();
+}
+
+QString entryOfClass(const QString &entry, const QString &booking)
+{
+    return QStringLiteral("%1.HourCode = %2.HourCode AND %1.CourseCode = %2.CourseCode AND %1.vouDate = %2.vouDate "
+                          "AND (%1.CardCode = %2.CardCode OR EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.lvouCode = %1.vouCode "
+                          "AND j.CardCode = %2.CardCode))")
+        .arg(entry, booking);
+}
+
+void giveBackClass(const db::Database &db, const QString &billCode)
+{
+    const QString booking = QStringLiteral("SY_CourseOrder");
+    db.execute(QStringLiteral("UPDATE SY_CourseOrder SET Status = '0' WHERE Status = '1' AND EXISTS (SELECT 1 FROM SY_OpenOrder e "
+                              "WHERE e.vouCode = ? AND %1) AND NOT EXISTS (SELECT 1 FROM SY_OpenOrder o WHERE o.vouCode <> ? "
+                              "AND COALESCE(o.isCancel, 'n') = 'n' AND %2)")
+                   .arg(entryOfClass(QStringLiteral("e"), booking), entryOfClass(QStringLiteral("o"), booking)),
+               {billCode, billCode});
 }
 
 } // namespace db::checkin

@@ -71,5 +71,14 @@ struct EntryCancel {
 // wristband freed, its running short rental ended with its locker freed. Refused as the
 // board's cancel is (an unpaid line, a deposit no checkout offset), or when it is no longer open.
 void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log);
+// The SQL condition that the entry bill under alias entry was for the class of the booking
+// under alias booking: of that class and day, and the card's: on the bill, or, when a merge
+// moved the card to its group's main bill or cleared it, in the bill's entry charge (the card
+// journal row the entry wrote, lvouCode the bill).
+QString entryOfClass(const QString &entry, const QString &booking);
+// A cancelled lesson entry (by its cancel or the board's) gives its class back: the card's
+// attended booking of the class the entry names is booked again, unless another entry of the
+// card still stands for that class (one from the day's timetable after the booked one, say).
+void giveBackClass(const db::Database &db, const QString &billCode);
 
 } // namespace db::checkin

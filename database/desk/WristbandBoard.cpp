@@ -1,6 +1,7 @@
 #include "database/desk/WristbandBoard.h"
 
 #include "database/Bills.h"
+#include "database/desk/EntryWrites.h"
 #include "database/Transaction.h"
 
 #include <QSqlQuery>
@@ -66,6 +67,7 @@ QString cancelBill(const db::Database &db, const Cancel &cancel, const std::func
     endCancelledRentals(db, cancel.vouCode, cancel.user, cancel.now);
     db::bills::releaseWristband(db, cancel.bandCode, cancel.vouCode);
     db::bills::releaseVenuesAndPartners(db, cancel.vouCode);
+    db::checkin::giveBackClass(db, cancel.vouCode);
     tx.commit();
     return QString();
 }

@@ -39,7 +39,8 @@ struct Cancel {
 };
 // In one transaction: the log row (through log, inside the transaction), the bill's cancel
 // columns, its running short rental ended with its locker freed, the wristband freed (unless
-// another bill on the board holds it) and the venues and sparring partners the bill holds freed.
+// another bill on the board holds it), the venues and sparring partners the bill holds freed and
+// a lesson entry's class given back (checkin::giveBackClass).
 // The tests of cancelRefusal are made again inside; a refusal comes back as its message
 // (nothing written), "" when the bill was cancelled. A database error is raised.
 QString cancelBill(const db::Database &db, const Cancel &cancel, const std::function<void(const QString &memo)> &log);

@@ -287,18 +287,13 @@ OpeningResult openVenue(const db::Database &db, const Desk &desk, const VenueOpe
     };
     const QString bill = db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("KD"));
     // The venue is taken first: of two desks opening it at once, the second waits on the row
-    // and then finds it in use.
-    if (db.execute(QStringLiteral("UPDATE Bas_ChangDi SET Status = 'ZY', vouCode = ? WHERE ChangDiCode = ? "
-                                  "AND COALESCE(Status, 'KX') NOT IN ('ZY', 'TY') AND COALESCE(isStop, 'n') <> 'y'"),
-                   {bill, opening.venue})
-        != 1) {
-        // Told apart only to word the refusal: out of service, or held by another bill.
-        const bool stopped = db.hasRows(QStringLiteral("SELECT 1 FROM Bas_ChangDi WHERE ChangDiCode = ? "
-                                                       "AND (COALESCE(Status, 'KX') = 'TY' OR COALESCE(isStop, 'n') = 'y')"),
-                                        {opening.venue});
+    // and then finds it in use. A booked venue is taken only while no other bill holds it.
+    const bool stopped = db.hasRows(QStringLiteral("SELECT 1 FROM Bas_ChangDi WHERE ChangDiCode = ? "
+                                                   "AND (COALESCE(Status, 'KX') = 'TY' OR COALESCE(isStop, 'n') = 'y')"),
+                                    {opening.venue});
+    if (stopped || !db::bills::occupyIfFree(db, db::bills::Resource::Venue, opening.venue, QStringLiteral("ZY"), bill, true))
         return refuse(QStringLiteral("场地[") + opening.venue
                       + (stopped ? QStringLiteral("]已停用,请查证!") : QStringLiteral("]已在使用,请查证!")));
-    }
     if (!opening.bookingCode.isEmpty()
         && db.execute(QStringLiteral("UPDATE SY_ChangDiOrder SET Status = '1' WHERE vouCode = ? AND ChangDiCode = ? AND ") + kActive,
                       {opening.bookingCode, opening.venue})

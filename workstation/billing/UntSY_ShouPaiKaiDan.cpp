@@ -14,6 +14,7 @@
 #include "common/Pub_MsgBox.h"
 #include "common/ServerClock.h"
 #include "database/Bills.h"
+#include "database/desk/DeskChanges.h"
 #include "database/Transaction.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/FormRegistry.h"
@@ -544,7 +545,7 @@ void TSY_ShouPaiKaiDan::actCGZYExecute()
         if (!bill.next())
             return;
         if (const QString locker = db::value::trimmed(bill.value(0)); !locker.isEmpty()) {
-            ShowInfoBox(QStringLiteral("已租用储物柜:[") + locker + QStringLiteral("]!"));
+            ShowInfoBox(db::desk::lockerHeldMessage(locker));
             return;
         }
         if (!SelectFromSQL(QStringLiteral("select ChuWuGuiCode,ChuWuGuiName From Bas_ChuWuGui where COALESCE(isStop,'n')='n' "

@@ -65,9 +65,11 @@ void TSY_KRLC::LeaveByCard()
     const int row = findRow(x, "CardCode", "ChipCode");
     if (row < 0) {
         setHint(notInside);
-    } else if (swipeLeave(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(), lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}),
-                          false, QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"))
-               == VisitEnd::NotInside) {
+    } else if (const auto end = swipeLeave(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(),
+                                           lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}), false,
+                                           QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
+               end == VisitEnd::NotInside || end == VisitEnd::Owes) {
+        // Gone meanwhile, or a line saved on the bill since the list was read.
         setHint(notInside);
     }
     Delay(1000);

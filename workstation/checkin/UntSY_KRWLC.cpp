@@ -121,6 +121,7 @@ void TSY_KRWLC::actFanShenExecute()
     try {
         const VisitEnd end = endVisit(bill, sendOutLocker(), false);
         setHint(end == VisitEnd::Ended      ? QStringLiteral("客人离场成功")
+                : end == VisitEnd::Owes      ? db::checkout::owesMessage(bill)
                 : end == VisitEnd::Deposits  ? db::checkout::depositsOpenMessage()
                 : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
                 : end == VisitEnd::Locked    ? db::bills::lockedMessage()
@@ -160,7 +161,7 @@ void TSY_KRWLC::actShenHeExecute()
                                   : end == VisitEnd::GroupOwes ? db::checkout::groupOwesMessage()
                                   : end == VisitEnd::Locked    ? db::bills::lockedMessage()
                                                                : QStringLiteral("离场失败");
-            setHint(QStringLiteral("单号[") + bill + QStringLiteral("]") + outcome);
+            setHint(end == VisitEnd::Owes ? db::checkout::owesMessage(bill) : QStringLiteral("单号[") + bill + QStringLiteral("]") + outcome);
         }
     }
     CanRefresh = QStringLiteral("y");

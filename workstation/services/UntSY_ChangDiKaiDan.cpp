@@ -10,6 +10,7 @@
 #include "common/Seams.h"
 #include "common/ServerClock.h"
 #include "database/Bills.h"
+#include "database/desk/DeskChanges.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/billing/UntSY_ChuWuDlg.h"
 #include "workstation/billing/UntSY_GHSPDlg.h"
@@ -708,7 +709,7 @@ void TSY_ChangDiKaiDan::btnCWGZYClick()
             if (!selectedBillLocker(locker))
                 return;
             if (!locker.isEmpty()) {
-                ShowInfoBox(QStringLiteral("已租用储物柜:[") + locker + QStringLiteral("]!"));
+                ShowInfoBox(db::desk::lockerHeldMessage(locker));
                 return;
             }
             if (!SelectFromSQL(QStringLiteral("SELECT ChuWuGuiCode, ChuWuGuiName FROM Bas_ChuWuGui WHERE COALESCE(isStop, 'n') = 'n' "

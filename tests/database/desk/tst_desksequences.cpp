@@ -12,7 +12,9 @@
 #include "database/desk/WristbandBoard.h"
 #include "database/desk/WristbandOpening.h"
 #include "database/OrderLines.h"
+#include "database/Courses.h"
 #include "database/services/VenueDesk.h"
+#include "tests/database/invariants/SmallClub.h"
 #include "tests/support/TestMain.h"
 
 #include <QtTest>
@@ -57,6 +59,60 @@ void waitBriefly(const db::Database &db)
         db.run(QStringLiteral("SET lock_timeout = '300ms'"));
     else
         db.run(QStringLiteral("PRAGMA busy_timeout = 300"));
+}
+
+// A rental "CW9" of locker for bill, paid by card C1, as a board's rental dialog saves it.
+db::desk::Rental billRental(const QString &bill, const QString &locker)
+{
+    db::desk::Rental rental;
+    rental.vouCode = QStringLiteral("CW9");
+    rental.billCode = bill;
+    rental.lockerCode = locker;
+    rental.cardCode = QStringLiteral("C1");
+    rental.hireType = QStringLiteral("LZ");
+    return rental;
+}
+
+// A class of today's timetable (the n-th by class hour).
+struct LessonClass {
+    QString hour, course;
+};
+LessonClass lessonClass(const db::Database &db, int n)
+{
+    QSqlQuery q = db.run(QStringLiteral("SELECT HourCode, CourseCode FROM SY_CourseScheduling WHERE CreateDate = ? ORDER BY HourCode"),
+                         {db.serverNow().date()});
+    for (int i = 0; q.next(); ++i)
+        if (i == n)
+            return {db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1))};
+    return {};
+}
+
+// The card's booking of today's class: the one it holds, else a new one.
+QString book(const db::Database &db, const QString &card, const LessonClass &k)
+{
+    const QDate today = db.serverNow().date();
+    const QString held = db::courses::activeBooking(db, today, k.hour, k.course, card);
+    if (!held.isEmpty())
+        return held;
+    return db::courses::book(db, {today, k.hour, k.course, card, QStringLiteral("4"), db::demo::rows::cardTypeOf(QStringLiteral("4")),
+                                  QString(), {SmallClub::machine(0), QString(), kAdmin}})
+        .vouCode;
+}
+
+// A lesson card's entry for a class of today's timetable, without a booking.
+db::checkin::EntryPlan lessonEntry(const db::Database &db, const QString &card, const LessonClass &k)
+{
+    db::checkin::EntryPlan plan;
+    plan.cardCode = card;
+    plan.minutes = 60;
+    plan.hourCode = k.hour;
+    plan.courseCode = k.course;
+    plan.machine = SmallClub::machine(0);
+    plan.user = kAdmin;
+    plan.storeCode = db::demo::rows::frontStore();
+    plan.today = db.serverNow().date();
+    plan.now = db.serverNow();
+    return plan;
 }
 
 } // namespace
@@ -167,13 +223,7 @@ private Q_SLOTS:
                 db::desk::saveDeposit(c.db(), QStringLiteral("KD1"), {{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(50)}},
                                       QString(), desk);
             } else if (writer == u"rental") {
-                db::desk::Rental rental;
-                rental.vouCode = QStringLiteral("CW9");
-                rental.billCode = QStringLiteral("KD1");
-                rental.lockerCode = QStringLiteral("G1");
-                rental.cardCode = QStringLiteral("C1");
-                rental.hireType = QStringLiteral("LZ");
-                db::desk::saveRental(c.db(), rental, desk);
+                db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), desk);
             } else if (writer == u"wristband") {
                 db::desk::changeWristband(c.db(), QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("W3"));
             } else {
@@ -202,6 +252,183 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
         QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free, false, QStringLiteral("DeskB")),
                  co::VisitEnd::Ended);
+    }
+
+    // A leave reads its list (the guest owes nothing), another desk's ordering dialog saves a
+    // line on the bill, then the leave saves: the guest stays in with his wristband and locker,
+    // and the line waits for its checkout. Every leave page ends visits the same way.
+    void leaveAfterALineWasSaved_data()
+    {
+        QTest::addColumn<int>("locker");
+        QTest::addColumn<bool>("markLeave");
+        QTest::newRow("leave by card, locker kept") << int(co::LockerOnLeave::Keep) << false;
+        QTest::newRow("send-out and clear-all") << int(co::LockerOnLeave::Free) << false;
+        QTest::newRow("swipe-out of the clear-all page") << int(co::LockerOnLeave::Free) << true;
+    }
+    void leaveAfterALineWasSaved()
+    {
+        QFETCH(int, locker);
+        QFETCH(bool, markLeave);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
+        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
+        QVERIFY(builder(other, QStringLiteral("KD1"), QStringLiteral("DeskB")).AddLine(QStringLiteral("P1"), Money::fromWhole(1)));
+
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave(locker), markLeave), co::VisitEnd::Owes);
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("LZ|KD1"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE opvouCode = 'KD1' AND COALESCE(shUser, '') = ''")), 1);
+    }
+
+    // A bill holds one locker. A bill opened with G1 gets no rental of G2 from a desk whose board
+    // was drawn before; its locker change and its leave then free every locker it took.
+    void aBillHoldsOneLocker()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
+        try {
+            db::desk::saveRental(c.database->connect(QStringLiteral("DeskB")), billRental(QStringLiteral("KD1"), QStringLiteral("G2")),
+                                 {kAdmin, QStringLiteral("DeskB"), QString()});
+            QFAIL("a second locker was rented on the bill");
+        } catch (const db::desk::DeskRefusal &r) {
+            QCOMPARE(r.message, QStringLiteral("已租用储物柜:[G1]!"));
+        }
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("KX"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE vouCode = 'CW9'")), 0);
+
+        db::desk::changeLocker(c.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2"));
+        QCOMPARE(co::endVisit(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        QCOMPARE(c.text(QStringLiteral("SELECT MIN(Status || '|' || COALESCE(vouCode, '')) || MAX(Status || '|' || COALESCE(vouCode, '')) "
+                                       "FROM Bas_ChuWuGui")),
+                 QStringLiteral("KX|KX|"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE COALESCE(shUser, '') = ''")), 0);
+    }
+
+    // A booked venue ("YD") is held by the bill on the board it names: neither a venue opening
+    // nor an ordering line takes it from that bill; one naming no such bill is taken.
+    void bookedVenueStaysWithItsBill_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("bookedFor");  // the bill V2 names, and its state
+        QTest::addColumn<bool>("taken");
+        for (const char *writer : {"opening", "ordering line"}) {
+            const QString w = QString::fromLatin1(writer);
+            QTest::addRow("%s: booked for an open bill", writer) << w << QStringLiteral("open") << false;
+            QTest::addRow("%s: booked for a settled bill", writer) << w << QStringLiteral("settled") << true;
+            QTest::addRow("%s: booked under no bill", writer) << w << QString() << true;
+        }
+    }
+    void bookedVenueStaysWithItsBill()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, bookedFor);
+        QFETCH(bool, taken);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"));
+        if (bookedFor == u"settled")
+            c.exec(QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y' WHERE vouCode = 'KD1'"));
+        c.exec(QStringLiteral("UPDATE Bas_ChangDi SET vouCode = ? WHERE ChangDiCode = 'V2'"),
+               {bookedFor.isEmpty() ? QString() : QStringLiteral("KD1")});
+        const db::Database other = c.database->connect(QStringLiteral("DeskB"));
+        QString holder;
+        if (writer == u"opening") {
+            db::venues::VenueOpening o;
+            o.venue = QStringLiteral("V2");
+            o.begin = QDateTime(QDate(2026, 1, 5), QTime(18, 0));
+            o.end = o.begin.addSecs(3600);
+            const db::venues::OpeningResult r = db::venues::openVenue(other, {QStringLiteral("DeskB"), QString(), kAdmin}, o, o.begin);
+            QCOMPARE(r.opened(), taken);
+            if (!taken)
+                QCOMPARE(r.message, QStringLiteral("场地[V2]已在使用,请查证!"));
+            holder = r.bill;
+        } else {
+            QCOMPARE(db::orderlines::takeVenue(other, QStringLiteral("V2"), QStringLiteral("KD2"), QString()), taken);
+            holder = QStringLiteral("KD2");
+        }
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChangDi WHERE ChangDiCode = 'V2'")),
+                 taken ? QStringLiteral("ZY|") + holder : QStringLiteral("YD|KD1"));
+        QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder WHERE vouType = 'CD'")), taken && writer == u"opening" ? 1 : 0);
+    }
+
+    // A lesson entry attends only the card's booking of the class it names, today's.
+    void lessonEntryTakesOnlyItsOwnBooking_data()
+    {
+        QTest::addColumn<QString>("card");   // the card that enters
+        QTest::addColumn<QString>("hour");   // the class hour the entry names ("" the booking's)
+        QTest::newRow("another card's booking") << SmallClub::cardCode(7) << QString();
+        QTest::newRow("another class than the booking's") << SmallClub::cardCode(3) << QStringLiteral("other");
+    }
+    void lessonEntryTakesOnlyItsOwnBooking()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, hour);
+        SmallClub club;
+        const LessonClass k = lessonClass(club.db(), 0);
+        db::checkin::EntryPlan plan = lessonEntry(club.db(), card, k);
+        plan.bookingVouCode = book(club.db(), SmallClub::cardCode(3), k);
+        if (!hour.isEmpty())
+            plan.hourCode = lessonClass(club.db(), 1).hour;
+        try {
+            db::checkin::writeEntry(club.db(), plan);
+            QFAIL("the entry attended a booking that is not its own");
+        } catch (const db::checkin::EntryRefused &r) {
+            QCOMPARE(r.message, QStringLiteral("无预约课程!"));
+        }
+        QCOMPARE(club.db().scalar(QStringLiteral("SELECT Status FROM SY_CourseOrder WHERE vouCode = ?"), {plan.bookingVouCode}).toString(),
+                 QStringLiteral("0"));
+        QCOMPARE(db::value::integer(club.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OpenOrder"))), 0);
+    }
+
+    // A cancelled lesson entry, by the entry's cancel or the board's, gives its booked place
+    // back; but when the member attended the booked class, left, and came back to the same class
+    // from the day's timetable, the cancel of that second entry leaves the first one's place.
+    void cancelledLessonEntryGivesItsPlaceBack_data()
+    {
+        QTest::addColumn<bool>("atTheBoard");
+        QTest::addColumn<bool>("cameBack");
+        QTest::addColumn<bool>("merged");  // into another member's group first, which clears its card
+        QTest::addColumn<QString>("status");
+        QTest::newRow("entry cancel") << false << false << false << "0";
+        QTest::newRow("board cancel") << true << false << false << "0";
+        QTest::newRow("board cancel after a merge") << true << false << true << "0";
+        QTest::newRow("entry cancel of the second entry") << false << true << false << "1";
+        QTest::newRow("board cancel of the second entry") << true << true << false << "1";
+    }
+    void cancelledLessonEntryGivesItsPlaceBack()
+    {
+        QFETCH(bool, atTheBoard);
+        QFETCH(bool, cameBack);
+        QFETCH(bool, merged);
+        QFETCH(QString, status);
+        SmallClub club;
+        const db::Database &d = club.db();
+        const QString card = SmallClub::cardCode(3);
+        const LessonClass k = lessonClass(d, 0);
+        db::checkin::EntryPlan booked = lessonEntry(d, card, k);
+        booked.bookingVouCode = book(d, card, k);
+        QString cancelled = db::checkin::writeEntry(d, booked);
+        if (cameBack) {
+            QCOMPARE(co::endVisit(d, cancelled, kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+            cancelled = db::checkin::writeEntry(d, lessonEntry(d, card, k));
+        }
+        if (merged) {
+            db::checkin::EntryPlan other = lessonEntry(d, SmallClub::cardCode(0), k);
+            other.minutes = 0;
+            other.hourCode = other.courseCode = QString();
+            db::desk::mergeBills(d, db::checkin::writeEntry(d, other), QString(), {{cancelled, QString(), QStringLiteral("无")}},
+                                 SmallClub::machine(0));
+            QCOMPARE(d.scalar(QStringLiteral("SELECT COALESCE(CardCode, '') FROM SY_OpenOrder WHERE vouCode = ?"), {cancelled}).toString(),
+                     QString());
+            QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
+        }
+        if (atTheBoard)
+            QCOMPARE(db::wristbandboard::cancelBill(d, {cancelled, QString(), QString(), kAdmin, d.serverNow()}, {}), QString());
+        else
+            db::checkin::cancelEntry(d, {cancelled, kAdmin, QString(), QString(), d.serverNow()}, {});
+        QCOMPARE(d.scalar(QStringLiteral("SELECT Status FROM SY_CourseOrder WHERE vouCode = ?"), {booked.bookingVouCode}).toString(), status);
+        QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
     }
 
     // The ordering dialog's edits of a line refuse once another desk has settled its bill.
@@ -303,6 +530,28 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("SELECT isLC || isCheckOut FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("yy"));
         QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
         QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_CheckOrder")), 1);
+    }
+
+    // A checkout continues the guest's wristband on a new bill; that bill is settled (its
+    // wristband freed), then the first checkout is reversed: the reopened bill wears its
+    // wristband again. While the new bill is open, the reverse is refused.
+    void reverseAfterTheContinuedBillWasSettled()
+    {
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        co::Request continued = c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20"));
+        continued.continuedBills = {QStringLiteral("KD1")};
+        const QString number = co::save(c.db(), continued);
+        const QString next = c.text(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE ShouPaiCode = 'W1' AND vouCode <> 'KD1'"));
+        QVERIFY(db::bills::isOpen(c.db(), next));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("手牌[W1]已被使用,不能反结账!"));
+
+        co::save(c.db(), c.request({next}, Money(), {}));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("KX"));
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
     }
 
     // A group settled with a bill let out before: the reverse reopens the group's bills, the

@@ -190,7 +190,28 @@ QString DeskRun::checkIn(Desk &desk)
     const db::Database &c = desk.connection;
     const QString card = anyCard(QStringLiteral("1234"));
     const QString band = chance(80) ? freeWristband(desk) : QString();
-    return card + u' ' + db::checkin::writeEntry(c, entryPlan(c, desk.machine, card, kindOf(c, card), band));
+    const QString kind = kindOf(c, card);
+    db::checkin::EntryPlan plan = entryPlan(c, desk.machine, card, kind, band);
+    if (kind == u"4" && chance(60)) {
+        // A lesson: one of the card's bookings of today (another desk may have taken or
+        // cancelled it since), or a class of today's timetable without one.
+        QSqlQuery q = chance(60) ? c.run(QStringLiteral("SELECT HourCode, CourseCode, vouCode FROM SY_CourseOrder WHERE CardCode = ? "
+                                                        "AND vouDate = ? ORDER BY vouCode"),
+                                         {card, plan.today})
+                                 : c.run(QStringLiteral("SELECT HourCode, CourseCode, '' FROM SY_CourseScheduling WHERE CreateDate = ? "
+                                                        "ORDER BY HourCode"),
+                                         {plan.today});
+        QList<QStringList> lessons;
+        while (q.next())
+            lessons << QStringList{db::value::trimmed(q.value(0)), db::value::trimmed(q.value(1)), db::value::trimmed(q.value(2))};
+        if (!lessons.isEmpty()) {
+            const QStringList &lesson = lessons[pick(0, int(lessons.size()) - 1)];
+            plan.hourCode = lesson[0];
+            plan.courseCode = lesson[1];
+            plan.bookingVouCode = lesson[2];
+        }
+    }
+    return card + u' ' + plan.bookingVouCode + u' ' + db::checkin::writeEntry(c, plan);
 }
 
 QString DeskRun::quickCheckout(Desk &desk)
@@ -515,11 +536,13 @@ QString DeskRun::checkoutSave(Desk &desk)
 
 namespace {
 
-// The guests the leave page lets out as the clerk reads the list: those inside who owe nothing
-// then (settled, or without an unpaid line); a line added since is the race under test.
-const QString kOwesNothing = QStringLiteral("COALESCE(o.isCancel, 'n') = 'n' AND COALESCE(o.isLC, 'n') = 'n' AND NOT EXISTS "
-                                            "(SELECT 1 FROM SY_OrderDetail d WHERE d.vouCode = o.vouCode AND "
-                                            "COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n')");
+// The guests the leave pages list: those inside who owe nothing (settled, or without an unpaid
+// line; one never checked out is sent out after the page's question and is then marked settled
+// by the leave). A line saved after the list was read is the race under test: now and then the
+// list is one read before lines were saved on some of its bills, and the leave must refuse them.
+const QString kInside = QStringLiteral("COALESCE(o.isCancel, 'n') = 'n' AND COALESCE(o.isLC, 'n') = 'n'");
+const QString kOwesNothing = kInside + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SY_OrderDetail d WHERE d.vouCode = o.vouCode AND "
+                                                      "COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n')");
 
 } // namespace
 
@@ -527,7 +550,7 @@ QString DeskRun::leaveRead(Desk &desk)
 {
     const QString bill = any(desk, QStringLiteral("SELECT o.vouCode FROM SY_OpenOrder o WHERE %1 AND COALESCE(o.CardCode, '') <> '' "
                                                   "ORDER BY o.vouCode")
-                                       .arg(kOwesNothing));
+                                       .arg(chance(80) ? kOwesNothing : kInside));
     if (bill.isEmpty())
         return QStringLiteral("nobody inside");
     desk.dialog = Desk::Dialog::Leave;
@@ -537,7 +560,8 @@ QString DeskRun::leaveRead(Desk &desk)
 
 QString DeskRun::clearAllRead(Desk &desk)
 {
-    desk.leaving = column(desk, QStringLiteral("SELECT o.vouCode FROM SY_OpenOrder o WHERE %1 ORDER BY o.vouCode").arg(kOwesNothing));
+    desk.leaving = column(desk, QStringLiteral("SELECT o.vouCode FROM SY_OpenOrder o WHERE %1 ORDER BY o.vouCode")
+                                    .arg(chance(80) ? kOwesNothing : kInside));
     desk.dialog = Desk::Dialog::ClearAll;
     return desk.leaving.join(u',');
 }

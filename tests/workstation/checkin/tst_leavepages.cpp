@@ -178,6 +178,32 @@ private Q_SLOTS:
         QCOMPARE(f->text(QStringLiteral("SELECT COALESCE(isLC, 'n') FROM SY_OpenOrder WHERE vouCode = 'KD2'")), QStringLiteral("n"));
     }
 
+    // The page's list shows the guest owing nothing; another desk saves a line on his bill
+    // before the clerk sends him out: he stays in, and the hint says why.
+    void lineSavedAfterTheListWasRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("send-out") << "sendout";
+        QTest::newRow("clear-all") << "clearall";
+    }
+    void lineSavedAfterTheListWasRead()
+    {
+        QFETCH(QString, path);
+        guest(false, true);
+        BoxRecorder boxes;
+        boxes.answer(true);
+        auto page = open<TSY_KRWLC>();
+        QCOMPARE(page->MainData->rowCount(), 1);
+        f->line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        if (path == u"sendout")
+            page->actFanShenExecute();
+        else
+            page->actShenHeExecute();
+        QCOMPARE(page->lblHint->text(), QStringLiteral("单号[KD1]还未结账,请先结账"));
+        QCOMPARE(state(), QStringLiteral("n|n|ZY|LZ||ZY"));
+        QCOMPARE(page->MainData->rowCount(), 0);
+    }
+
     // Clear-all: the right first; one bill that cannot leave leaves the others cleared.
     void clearAll()
     {
