@@ -9,9 +9,10 @@ packages=(
   libsodium-dev libxlsxwriter-dev libpcsclite-dev libpq-dev libx11-dev qt6-translations-l10n
   postgresql socat poppler-utils fonts-wqy-microhei unzip python3-openpyxl
   # the real devices of the suite: PC/SC with a virtual reader (whose card is written with the
-  # virtual smart card package, which needs the crypto library), a print server, an office suite
+  # virtual smart card package, which needs the crypto library), a print server (cups brings its
+  # socket backend, the queue's device), an office suite
   iproute2 pcscd vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
-  cups-daemon cups-client libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
+  cups cups-daemon cups-client libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
 )
 missing=()
 for p in "${packages[@]}"; do
