@@ -474,6 +474,47 @@ private Q_SLOTS:
         QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
     }
 
+    // A cancelled lesson entry gives its minutes back once, to the card it charged, also when a
+    // merge into another member's group has cleared that card from the bill first.
+    void cancelledLessonEntryRefundsItsCard_data()
+    {
+        QTest::addColumn<bool>("merged");
+        QTest::newRow("standing alone") << false;
+        QTest::newRow("merged into another member's group") << true;
+    }
+    void cancelledLessonEntryRefundsItsCard()
+    {
+        QFETCH(bool, merged);
+        SmallClub club;
+        const db::Database &d = club.db();
+        const QString card = SmallClub::cardCode(3), other = SmallClub::cardCode(0);
+        const auto minutesOf = [&](const QString &code) {
+            return db::value::money(d.scalar(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = ?"), {code}));
+        };
+        const Money before = minutesOf(card), otherBefore = minutesOf(other);
+        const QString entry = db::checkin::writeEntry(d, lessonEntry(d, card, lessonClass(d, 0)));
+        QCOMPARE(minutesOf(card), before - Money::fromWhole(60));
+        if (merged) {
+            db::checkin::EntryPlan host = lessonEntry(d, other, {});
+            host.minutes = 0;
+            db::desk::mergeBills(d, db::checkin::writeEntry(d, host), QString(), {{entry, QString(), QStringLiteral("无")}},
+                                 SmallClub::machine(0));
+            QCOMPARE(d.scalar(QStringLiteral("SELECT COALESCE(CardCode, '') FROM SY_OpenOrder WHERE vouCode = ?"), {entry}).toString(),
+                     QString());
+        }
+        db::checkin::cancelEntry(d, {entry, kAdmin, QString(), QString(), d.serverNow()}, {});
+        QCOMPARE(minutesOf(card), before);
+        QCOMPARE(minutesOf(other), otherBefore);
+        QCOMPARE(db::value::integer(d.scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE lvouCode = ? AND CardCode = ? "
+                                                            "AND Memo = '刷卡入场取消返还课时'"),
+                                             {entry, card})),
+                 1);
+        QCOMPARE(db::value::integer(d.scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE lvouCode = ? AND CardCode <> ?"),
+                                             {entry, card})),
+                 0);
+        QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
+    }
+
     // The ordering dialog's edits of a line refuse once another desk has settled its bill.
     void lineEditOnSettledBill_data()
     {
