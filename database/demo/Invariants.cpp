@@ -304,14 +304,21 @@ void checkResources(const Database &db, Failures &out)
                   QStringLiteral("储物柜[%1]: 未结开单[%2]与[%3]同记一柜"), out);
 
     // Venues: held ("ZY") by the bill on the board in vouCode that names the venue, on itself
-    // or on one of its lines.
+    // or on one of its lines. A booked one ("YD") is held the same way by the bill on the board
+    // it names, if any (no other bill takes it then); one naming none is free to take.
+    const QString namesVenue = QStringLiteral("(COALESCE(o.ChangDiCode, '') = v.ChangDiCode OR EXISTS (SELECT 1 FROM SY_OrderDetail d "
+                                              "WHERE d.vouCode = o.vouCode AND d.ChangDiCode = v.ChangDiCode "
+                                              "AND COALESCE(d.isCancel, 'n') = 'n'))");
     eachRow(db,
             QStringLiteral("SELECT v.ChangDiCode, COALESCE(v.vouCode, '') FROM Bas_ChangDi v WHERE v.Status = 'ZY' AND NOT EXISTS "
-                           "(SELECT 1 FROM SY_OpenOrder o WHERE o.vouCode = v.vouCode AND %1 AND (o.ChangDiCode = v.ChangDiCode "
-                           "OR EXISTS (SELECT 1 FROM SY_OrderDetail d WHERE d.vouCode = o.vouCode AND d.ChangDiCode = v.ChangDiCode "
-                           "AND COALESCE(d.isCancel, 'n') = 'n')))")
-                .arg(onBoard("o")),
+                           "(SELECT 1 FROM SY_OpenOrder o WHERE o.vouCode = v.vouCode AND %1 AND %2)")
+                .arg(onBoard("o"), namesVenue),
             QStringLiteral("场地[%1]: 使用中记单号[%2], 该单不是未结开单或未记此场地"), out);
+    eachRow(db,
+            QStringLiteral("SELECT v.ChangDiCode, o.vouCode FROM Bas_ChangDi v JOIN SY_OpenOrder o ON o.vouCode = v.vouCode "
+                           "WHERE v.Status = 'YD' AND %1 AND NOT %2")
+                .arg(onBoard("o"), namesVenue),
+            QStringLiteral("场地[%1]: 预订记未结开单[%2], 该单未记此场地"), out);
     freeNamesNoBill(db, "Bas_ChangDi", "ChangDiCode", "Status", QStringLiteral("场地[%1]: 空闲, 仍记单号[%2]"), out);
     eachRow(db,
             QStringLiteral("SELECT v.ChangDiCode, o.vouCode FROM Bas_ChangDi v JOIN SY_OpenOrder o ON o.ChangDiCode = v.ChangDiCode "

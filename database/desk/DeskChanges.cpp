@@ -217,17 +217,27 @@ void saveRental(const db::Database &db, const Rental &rental, const Writer &writ
     if (rental.renewal) {
         // Only an open hire is renewed: one another desk has stopped since (its locker perhaps
         // hired again) stays as it is.
-        QSqlQuery row = db.run(QStringLiteral("SELECT HireTotal FROM SY_ChuWu WHERE vouCode = ? AND COALESCE(shUser, '') = ''")
+        const QString changed = QStringLiteral("储物柜[") + rental.lockerCode + QStringLiteral("]状态已改变,请刷新后重试!");
+        QSqlQuery row = db.run(QStringLiteral("SELECT HireTotal, COALESCE(opvouCode, '') FROM SY_ChuWu "
+                                              "WHERE vouCode = ? AND ChuWuGuiCode = ? AND COALESCE(shUser, '') = ''")
                                    + db.dialect().forUpdate(),
-                               {rental.vouCode});
+                               {rental.vouCode, rental.lockerCode});
         if (!row.next())
-            throw DeskRefusal{QStringLiteral("储物柜[") + rental.lockerCode + QStringLiteral("]状态已改变,请刷新后重试!")};
+            throw DeskRefusal{changed};
         const Money total = value::money(row.value(0)) + rental.rent;
+        // The locker keeps naming the hire's own bill, whoever renews it (the locker board
+        // knows no bill), and changes only while it is still held by that hire: a bill that
+        // changed lockers left this one free, perhaps to another guest.
+        const QString holder = value::trimmed(row.value(1));
+        row.finish();
+        if (db.execute(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = ? WHERE ChuWuGuiCode = ? AND COALESCE(vouCode, '') = ? "
+                                      "AND Status IN ('CZ', 'LZ', 'ZY')"),
+                       {rental.hireType, rental.lockerCode, holder})
+            != 1)
+            throw DeskRefusal{changed};
         db.execute(QStringLiteral("UPDATE SY_ChuWu SET EndDate = ?, HireType = ?, HireMoney = ?, HireTotal = ?, Memo = ? "
                                   "WHERE vouCode = ?"),
                    {rental.endDate, rental.hireType, QVariant::fromValue(rental.rent), QVariant::fromValue(total), rental.memo, rental.vouCode});
-        db.execute(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = ?, vouCode = ? WHERE ChuWuGuiCode = ?"),
-                   {rental.hireType, rental.billCode, rental.lockerCode});
     } else {
         // The locker is taken by one conditional update: a desk that took it meanwhile wins.
         if (!db::bills::occupyIfFree(db, db::bills::Resource::Locker, rental.lockerCode, rental.hireType, rental.billCode))

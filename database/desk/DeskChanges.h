@@ -85,7 +85,9 @@ struct Rental {
 // Saves a rental or its renewal: the row, the card's charge (journal row "XF") when the rent is
 // not 0, the locker's state, and the card onto the bill (its group's main bill) when it has none. Refused when
 // the card's balance does not cover the rent, the card is gone, a new rental's locker is no
-// longer free, or a new rental's bill holds a locker already (lockerHeldMessage()).
+// longer free, a new rental's bill holds a locker already (lockerHeldMessage()), or a renewed
+// hire is no longer open or its locker no longer held by it. A renewal leaves the locker naming
+// the hire's own bill (none for a board hire), whoever renews it.
 void saveRental(const db::Database &db, const Rental &rental, const Writer &writer);
 // "已租用储物柜:[locker]!": the bill holds that locker already.
 QString lockerHeldMessage(const QString &locker);

@@ -51,6 +51,13 @@ LockedCard lockEntryCard(const db::Database &db, const QString &cardCode)
 }
 
 // A number as the refusals write it: a plain decimal without trailing zeros (10, 12.5).
+// The card journal rows under alias j that an entry bill's charge wrote (lvouCode the bill,
+// an SQL expression): a merge moves or clears the bill's card, never the card of these rows.
+QString entryCharge(const QString &bill)
+{
+    return QStringLiteral("HY_Cardio j WHERE j.lvouCode = %1").arg(bill);
+}
+
 QString plain(Money m)
 {
     return m.toPlain();
@@ -197,9 +204,16 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
                          {cancel.vouCode});
     if (!q.next())
         throw EntryRefused{QStringLiteral("操作失败!")};
-    const QString cardCode = db::value::trimmed(q.value(0)), band = db::value::trimmed(q.value(1));
+    const QString band = db::value::trimmed(q.value(1));
     const Money fee = db::value::money(q.value(2));
     const Money counts = db::value::money(q.value(3)), minutes = db::value::money(q.value(4));
+    // The refund goes to the card the entry charged, which a merge may have taken off the bill.
+    QString cardCode = db::value::trimmed(q.value(0));
+    q.finish();
+    if (const QString charged = db::value::trimmed(db.scalar(QStringLiteral("SELECT MIN(j.CardCode) FROM ") + entryCharge(QStringLiteral("?")),
+                                                             {cancel.vouCode}));
+        !charged.isEmpty())
+        cardCode = charged;
     // As at the board: neither an unpaid line nor a deposit no checkout has offset.
     if (const QString refusal = wristbandboard::cancelRefusal(db, cancel.vouCode); !refusal.isEmpty())
         throw EntryRefused{refusal};
@@ -249,9 +263,8 @@ void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::f
 QString entryOfClass(const QString &entry, const QString &booking)
 {
     return QStringLiteral("%1.HourCode = %2.HourCode AND %1.CourseCode = %2.CourseCode AND %1.vouDate = %2.vouDate "
-                          "AND (%1.CardCode = %2.CardCode OR EXISTS (SELECT 1 FROM HY_Cardio j WHERE j.lvouCode = %1.vouCode "
-                          "AND j.CardCode = %2.CardCode))")
-        .arg(entry, booking);
+                          "AND (%1.CardCode = %2.CardCode OR EXISTS (SELECT 1 FROM %3 AND j.CardCode = %2.CardCode))")
+        .arg(entry, booking, entryCharge(entry + QStringLiteral(".vouCode")));
 }
 
 void giveBackClass(const db::Database &db, const QString &billCode)

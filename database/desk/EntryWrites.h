@@ -67,7 +67,8 @@ struct EntryCancel {
     QDateTime now;
 };
 // Cancels an open entry: the log row (through log, inside the transaction), the refund of
-// its charge by the card's kind with its journal row, the bill's cancel columns and its
+// its charge by the card's kind with its journal row, to the card the charge's journal row
+// names (a merge may have moved or cleared the bill's card), the bill's cancel columns and its
 // wristband freed, its running short rental ended with its locker freed. Refused as the
 // board's cancel is (an unpaid line, a deposit no checkout offset), or when it is no longer open.
 void cancelEntry(const db::Database &db, const EntryCancel &cancel, const std::function<void(const QString &memo)> &log);

@@ -305,6 +305,49 @@ private Q_SLOTS:
         QCOMPARE(c.count(QStringLiteral("SELECT COUNT(*) FROM SY_ChuWu WHERE COALESCE(shUser, '') = ''")), 0);
     }
 
+    // The locker board renews a hire without knowing its bill: the locker keeps naming the bill
+    // the hire belongs to. A hire whose bill has changed lockers since no longer holds its old
+    // locker, so its renewal is refused and leaves that locker (free, or hired again) alone.
+    void lockerBoardRenewalKeepsTheHolder_data()
+    {
+        QTest::addColumn<bool>("changed");    // the bill changed G1 for G2 first
+        QTest::addColumn<bool>("hiredAgain"); // and the board then hired G1 out
+        QTest::addColumn<QString>("locker");  // G1 afterwards, Status|vouCode
+        QTest::newRow("hire of an open bill") << false << false << QStringLiteral("CZ|KD1");
+        QTest::newRow("its bill changed lockers") << true << false << QStringLiteral("KX|");
+        QTest::newRow("its bill changed lockers, then hired out") << true << true << QStringLiteral("LZ|");
+    }
+    void lockerBoardRenewalKeepsTheHolder()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, hiredAgain);
+        QFETCH(QString, locker);
+        Club c;
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"), QString(), false, QStringLiteral("G1"));
+        if (changed)
+            db::desk::changeLocker(c.db(), QStringLiteral("KD1"), QStringLiteral("G1"), QStringLiteral("G2"));
+        if (hiredAgain)
+            db::desk::saveRental(c.db(), billRental(QString(), QStringLiteral("G1")), {kAdmin, c.machine, QString()});
+
+        db::desk::Rental renewal = billRental(QString(), QStringLiteral("G1"));
+        renewal.renewal = true;
+        renewal.vouCode = QStringLiteral("CWKD1");
+        renewal.hireType = QStringLiteral("CZ");
+        renewal.endDate = QDate(2026, 2, 5);
+        const db::Database board = c.database->connect(QStringLiteral("DeskB"));
+        try {
+            db::desk::saveRental(board, renewal, {kAdmin, QStringLiteral("DeskB"), QString()});
+            QVERIFY2(!changed, "a hire was renewed on a locker it no longer holds");
+        } catch (const db::desk::DeskRefusal &r) {
+            QVERIFY2(changed, qPrintable(r.message));
+            QCOMPARE(r.message, QStringLiteral("储物柜[G1]状态已改变,请刷新后重试!"));
+        }
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), locker);
+        QCOMPARE(c.text(QStringLiteral("SELECT HireType FROM SY_ChuWu WHERE vouCode = 'CWKD1'")), changed ? QStringLiteral("LZ") : QStringLiteral("CZ"));
+        if (changed)
+            QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G2'")), QStringLiteral("ZY|KD1"));
+    }
+
     // A booked venue ("YD") is held by the bill on the board it names: neither a venue opening
     // nor an ordering line takes it from that bill; one naming no such bill is taken.
     void bookedVenueStaysWithItsBill_data()
@@ -428,6 +471,47 @@ private Q_SLOTS:
         else
             db::checkin::cancelEntry(d, {cancelled, kAdmin, QString(), QString(), d.serverNow()}, {});
         QCOMPARE(d.scalar(QStringLiteral("SELECT Status FROM SY_CourseOrder WHERE vouCode = ?"), {booked.bookingVouCode}).toString(), status);
+        QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
+    }
+
+    // A cancelled lesson entry gives its minutes back once, to the card it charged, also when a
+    // merge into another member's group has cleared that card from the bill first.
+    void cancelledLessonEntryRefundsItsCard_data()
+    {
+        QTest::addColumn<bool>("merged");
+        QTest::newRow("standing alone") << false;
+        QTest::newRow("merged into another member's group") << true;
+    }
+    void cancelledLessonEntryRefundsItsCard()
+    {
+        QFETCH(bool, merged);
+        SmallClub club;
+        const db::Database &d = club.db();
+        const QString card = SmallClub::cardCode(3), other = SmallClub::cardCode(0);
+        const auto minutesOf = [&](const QString &code) {
+            return db::value::money(d.scalar(QStringLiteral("SELECT CardTime FROM HY_Member WHERE CardCode = ?"), {code}));
+        };
+        const Money before = minutesOf(card), otherBefore = minutesOf(other);
+        const QString entry = db::checkin::writeEntry(d, lessonEntry(d, card, lessonClass(d, 0)));
+        QCOMPARE(minutesOf(card), before - Money::fromWhole(60));
+        if (merged) {
+            db::checkin::EntryPlan host = lessonEntry(d, other, {});
+            host.minutes = 0;
+            db::desk::mergeBills(d, db::checkin::writeEntry(d, host), QString(), {{entry, QString(), QStringLiteral("无")}},
+                                 SmallClub::machine(0));
+            QCOMPARE(d.scalar(QStringLiteral("SELECT COALESCE(CardCode, '') FROM SY_OpenOrder WHERE vouCode = ?"), {entry}).toString(),
+                     QString());
+        }
+        db::checkin::cancelEntry(d, {entry, kAdmin, QString(), QString(), d.serverNow()}, {});
+        QCOMPARE(minutesOf(card), before);
+        QCOMPARE(minutesOf(other), otherBefore);
+        QCOMPARE(db::value::integer(d.scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE lvouCode = ? AND CardCode = ? "
+                                                            "AND Memo = '刷卡入场取消返还课时'"),
+                                             {entry, card})),
+                 1);
+        QCOMPARE(db::value::integer(d.scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE lvouCode = ? AND CardCode <> ?"),
+                                             {entry, card})),
+                 0);
         QVERIFY2(club.failures().isEmpty(), qPrintable(club.failures()));
     }
 

@@ -296,6 +296,9 @@ private Q_SLOTS:
         QTest::newRow("venue held for a bill not on it")
             << QStringLiteral("UPDATE Bas_ChangDi SET Status = 'ZY', vouCode = '%2' WHERE ChangDiCode = '%1'").arg(v1, QStringLiteral("{second}"))
             << QStringLiteral("场地[%1]: 使用中记单号[%2]").arg(v1, QStringLiteral("{second}"));
+        QTest::newRow("venue booked for a bill not on it")
+            << QStringLiteral("UPDATE Bas_ChangDi SET Status = 'YD', vouCode = '%2' WHERE ChangDiCode = '%1'").arg(v1, QStringLiteral("{second}"))
+            << QStringLiteral("场地[%1]: 预订记未结开单[%2]").arg(v1, QStringLiteral("{second}"));
         QTest::newRow("venue free under its bill")
             << QStringLiteral("UPDATE SY_OpenOrder SET ChangDiCode = '%1' WHERE vouCode = '{second}'").arg(v1)
             << QStringLiteral("场地[%1]: 空闲, 未结开单[%2]").arg(v1, QStringLiteral("{second}"));
