@@ -256,6 +256,16 @@ ResultSet pro_TheCheckOut(const Database &db, const QString &rawNumber, const QS
                 throw ProcedureError(QStringLiteral("wristband %1 was taken during the reverse").arg(wristband));
         }
         takeBack(db, number, releases);
+        // A locker the checkout left to a running hire and that was freed (or taken) since is
+        // not the reopened bill's any more: the bill stops naming it, as a stop of the hire at
+        // the board does to a bill still open.
+        for (const Bill &x : std::as_const(bills)) {
+            if (visits.value(x.code) != u"L")
+                db.run(QStringLiteral("UPDATE SY_OpenOrder SET ChuWuGuiCode = '' WHERE vouCode = ? AND COALESCE(ChuWuGuiCode, '') <> '' "
+                                      "AND NOT EXISTS (SELECT 1 FROM Bas_ChuWuGui g WHERE g.ChuWuGuiCode = SY_OpenOrder.ChuWuGuiCode "
+                                      "AND g.vouCode = SY_OpenOrder.vouCode AND COALESCE(g.Status, 'KX') NOT IN ('KX', ''))"),
+                       {x.code});
+        }
         db.run(QStringLiteral("DELETE FROM SY_CheckDetail WHERE vouCode = ?"), {number});
     } catch (const ReverseRefusal &refusal) {
         // Found before the first write: nothing to undo, and a caller's work goes on.

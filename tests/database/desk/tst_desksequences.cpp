@@ -7,6 +7,7 @@
 #include "database/desk/DeskChanges.h"
 #include "database/desk/EntryWrites.h"
 #include "database/desk/LineChanges.h"
+#include "database/desk/LockerHire.h"
 #include "database/desk/OrderLineBuilder.h"
 #include "database/desk/QuickCheckout.h"
 #include "database/desk/WristbandBoard.h"
@@ -636,6 +637,27 @@ private Q_SLOTS:
         QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
         QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
         QCOMPARE(c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")), QStringLiteral("ZY"));
+    }
+
+    // A checkout leaves a bill's locker to its running hire; the board stops the hire, then the
+    // checkout is reversed: the reopened bill no longer names the locker that is free now (a
+    // later leave or checkout of it would otherwise free a locker another member hired).
+    void reverseAfterTheHireWasStopped()
+    {
+        Club c;
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), {kAdmin, c.machine, QString()});
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const QString number = co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("LZ|KD1"));
+        QCOMPARE(db::lockerboard::stopHire(c.db(), QStringLiteral("G1"), QStringLiteral("CW9"), kAdmin, c.db().serverNow()),
+                 db::lockerboard::StopResult::Stopped);
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(c.text(QStringLiteral("SELECT COALESCE(ChuWuGuiCode, '') FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QString());
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")),
+                 QStringLiteral("KX|"));
     }
 
     // A group settled with a bill let out before: the reverse reopens the group's bills, the
