@@ -23,4 +23,22 @@ inline db::Money moneyAt(const db::proc::ResultSet &rs, int row, const QString &
     return db::Money::fromVariantOrZero(rs.rows.at(row).at(columnOf(rs, column)));
 }
 
+// The first row whose column holds value (compared trimmed, as PostgreSQL pads fixed-width
+// codes), or -1.
+inline int rowWith(const db::proc::ResultSet &rs, const QString &column, const QString &value)
+{
+    const int c = columnOf(rs, column);
+    for (int r = 0; r < rs.rows.size(); ++r)
+        if (rs.rows.at(r).at(c).toString().trimmed() == value)
+            return r;
+    return -1;
+}
+
+// The figure of a row found by its code (0 when the row is missing).
+inline db::Money figure(const db::proc::ResultSet &rs, const QString &codeColumn, const QString &code, const QString &column)
+{
+    const int r = rowWith(rs, codeColumn, code);
+    return r < 0 ? db::Money() : moneyAt(rs, r, column);
+}
+
 } // namespace testsupport

@@ -30,21 +30,6 @@ namespace {
 
 Money m(const char *text) { return *Money::parse(QLatin1String(text)); }
 
-int rowWith(const ResultSet &rs, const QString &column, const QString &value)
-{
-    for (int r = 0; r < rs.rows.size(); ++r)
-        if (rs.rows.at(r).at(columnOf(rs, column)).toString().trimmed() == value)
-            return r;
-    return -1;
-}
-
-// The figure of a row found by its code (0 when the row is missing).
-Money figure(const ResultSet &rs, const QString &codeColumn, const QString &code, const QString &column)
-{
-    const int r = rowWith(rs, codeColumn, code);
-    return r < 0 ? Money() : moneyAt(rs, r, column);
-}
-
 Money credit(const ResultSet &trialBalance, const char *code)
 {
     return figure(trialBalance, QStringLiteral("DF_ItemCode"), QLatin1String(code), QStringLiteral("DF_ItemMoney"));

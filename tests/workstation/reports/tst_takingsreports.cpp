@@ -49,14 +49,6 @@ QString pairs(const ResultSet &rs, const QString &code, const QString &amount)
     return out.join(u';');
 }
 
-int rowWith(const ResultSet &rs, const QString &column, const QString &value)
-{
-    for (int r = 0; r < rs.rows.size(); ++r)
-        if (rs.rows.at(r).at(columnOf(rs, column)).toString() == value)
-            return r;
-    return -1;
-}
-
 } // namespace
 
 class tst_takingsreports : public QObject {
