@@ -1,6 +1,7 @@
 #include "LockerBoard.h"
 
 #include "database/Bills.h"
+#include "database/members/CardKinds.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -83,15 +84,9 @@ QString hireFrom()
                           "LEFT JOIN Sys_BanCi b ON b.BanCiCode = a.BanCiCode WHERE 1=1");
 }
 
-QString memberTypeName()
-{
-    return QStringLiteral("CASE a.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' "
-                          "WHEN '4' THEN '课时卡' ELSE '' END");
-}
-
 QString hireSelect()
 {
-    return QStringLiteral("SELECT a.*, ") + memberTypeName()
+    return QStringLiteral("SELECT a.*, ") + db::members::memberKindName(QStringLiteral("a.MemberType"))
            + QStringLiteral(" AS MemberTypeName, m.MemberName, m.CardYuE, t.CardTypeName, g.ChuWuGuiName") + hireFrom();
 }
 

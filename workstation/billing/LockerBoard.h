@@ -33,8 +33,6 @@ bool isFree(const db::Database &db, const QString &lockerCode);
 // The hires with their card m, card type t, locker g, locker type y and shift b, as
 // " FROM ... WHERE 1=1" over SY_ChuWu a.
 QString hireFrom();
-// The hire's card kind as "储值卡", "计次卡", "时段卡", "课时卡" (SQL over a.MemberType).
-QString memberTypeName();
 // The hire rows the rental dialog is given: every column of the hire with MemberTypeName,
 // MemberName, CardYuE, CardTypeName and ChuWuGuiName.
 QString hireSelect();

@@ -7,6 +7,7 @@
 #include "common/DatePicker.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 
 #include <QVBoxLayout>
@@ -85,7 +86,7 @@ void TSY_CWGHireLog::RunQuery()
     MainData->close();
     MainData->setQuery(
         db,
-        QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, ") + lockerboard::memberTypeName()
+        QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, ") + db::members::memberKindName(QStringLiteral("a.MemberType"))
             + QStringLiteral(" AS MemberTypeName, t.CardTypeName, g.ChuWuGuiName, y.ChuWuGuiTypeName, "
                              "CASE a.HireType WHEN 'CZ' THEN '长期' WHEN 'LZ' THEN '临时' ELSE a.HireType END AS HireType, "
                              "a.BegDate, a.EndDate, a.HireMoney, a.HireTotal, b.BanCiName, a.CreateUser, a.CreateDateTime, a.MC_NM, "

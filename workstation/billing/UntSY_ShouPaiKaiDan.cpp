@@ -16,6 +16,7 @@
 #include "database/Bills.h"
 #include "database/desk/DeskChanges.h"
 #include "database/Transaction.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/tileboard/GraphNode.h"
@@ -744,9 +745,9 @@ void TSY_ShouPaiKaiDan::ListQuery()
     db::Params params;
     const QString sql =
         QStringLiteral(
-            "select a.isLock, a.vouCode, a.MergevouCode, a.vouDate, a.CardCode, b.MemberName, "
-            "case when a.MemberType='1' then '储值卡' when a.MemberType='2' then '计次卡' when a.MemberType='3' then '时段卡' "
-            "when a.MemberType='4' then '课时卡' end as MemberTypeName, "
+            "select a.isLock, a.vouCode, a.MergevouCode, a.vouDate, a.CardCode, b.MemberName, ")
+        + db::members::memberKindName(QStringLiteral("a.MemberType"))
+        + QStringLiteral(" as MemberTypeName, "
             "c.CardTypeName, d.ShouPaiName, e.ChuWuGuiName, a.CreateDateTime, a.CreateUser, a.Memo, "
             "a.ShouPaiCode, a.ChuWuGuiCode, a.ChangDiCode, f.ChangDiName, a.MemberType, a.CardTypeCode "
             "from SY_OpenOrder a left join HY_Member b on b.CardCode=a.CardCode "

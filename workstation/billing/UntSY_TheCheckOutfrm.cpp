@@ -7,6 +7,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/members/CardKinds.h"
 #include "database/procedures/Procedures.h"
 #include "workstation/shell/Application.h"
 
@@ -42,8 +43,6 @@ common::DataGrid *grid(QWidget *parent, const char *name)
     return g;
 }
 
-const char *const kMemberTypeName =
-    "CASE o.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' WHEN '4' THEN '课时卡' ELSE '' END";
 
 } // namespace
 
@@ -158,7 +157,7 @@ void TSY_TheCheckOutfrm::RunQuery()
                        "LEFT JOIN HY_Member m ON m.CardCode = o.CardCode LEFT JOIN HY_CardType t ON t.CardTypeCode = o.CardTypeCode "
                        "LEFT JOIN Bas_ShouPai s ON s.ShouPaiCode = o.ShouPaiCode LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                        "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode LEFT JOIN Sys_user u ON u.SU_ID = h.CheckOutUser")
-                .arg(QString::fromUtf8(kMemberTypeName))
+                .arg(db::members::memberKindName(QStringLiteral("o.MemberType")))
             + where + QStringLiteral(" ORDER BY h.vouCode DESC"),
         params);
     for (const char *money : {"ItemMoney", "ItemMoneyisGive", "ItemDiscountMoney", "HWFTotal", "TotalMoney", "TotalMoneyTotalDiscountMoney",

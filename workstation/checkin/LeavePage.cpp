@@ -4,6 +4,7 @@
 
 #include "common/DataGrid.h"
 #include "common/Pub_MsgBox.h"
+#include "database/members/CardKinds.h"
 #include "devices/Fingerprint.h"
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
@@ -28,8 +29,6 @@ namespace workstation {
 
 namespace {
 
-const char *const kMemberTypeName =
-    "CASE o.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' WHEN '4' THEN '课时卡' ELSE '' END";
 
 } // namespace
 
@@ -144,7 +143,7 @@ void TSY_LeavePage::RunQuery(bool filtered)
                                       "LEFT JOIN Bas_ShouPai s ON s.ShouPaiCode = o.ShouPaiCode "
                                       "LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                                       "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode")
-                               .arg(QString::fromUtf8(kMemberTypeName))
+                               .arg(db::members::memberKindName(QStringLiteral("o.MemberType")))
                            + where,
                        c.params);
     MainData->open();

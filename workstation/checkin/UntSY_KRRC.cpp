@@ -14,6 +14,7 @@
 #include "database/desk/EntryChecks.h"
 #include "database/desk/EntryWrites.h"
 #include "database/desk/WristbandBoard.h"
+#include "database/members/CardKinds.h"
 #include "workstation/billing/DeskQueryPanel.h"
 #include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
@@ -39,9 +40,8 @@ namespace workstation {
 
 namespace {
 
-const QString kListSql = QStringLiteral(
-    "select a.vouCode, a.vouDate, a.CardCode, b.MemberName, "
-    "case a.MemberType when '1' then '储值卡' when '2' then '计次卡' when '3' then '时段卡' when '4' then '课时卡' end as MemberTypeName, "
+const QString kListSql = QStringLiteral("select a.vouCode, a.vouDate, a.CardCode, b.MemberName, ")
+    + db::members::memberKindName(QStringLiteral("a.MemberType")) + QStringLiteral(" as MemberTypeName, "
     "c.CardTypeName, a.RCFree, i.ItemName, a.RCKouCi, h.HourName, k.CourseName, a.RCKouShi, e.ChuWuGuiName, d.ShouPaiName, "
     "f.ChangDiName, a.CreateDateTime, a.CreateUser, a.Memo, a.MemberType, a.ShouPaiCode "
     "from SY_OpenOrder a left join HY_Member b on b.CardCode = a.CardCode "

@@ -12,6 +12,7 @@
 #include "database/InList.h"
 #include "database/desk/EntryChecks.h"
 #include "database/desk/QuickCheckout.h"
+#include "database/members/CardKinds.h"
 #include "workstation/billing/CheckoutDataSets.h"
 #include "workstation/billing/EntryFeedback.h"
 #include "workstation/shell/Application.h"
@@ -38,7 +39,6 @@ namespace {
 
 using db::Money;
 
-const char *const kKindName = "case %1 when '1' then '储值卡' when '2' then '计次卡' when '3' then '时段卡' when '4' then '课时卡' end";
 
 // A number that matches no checkout: the line and payment grids of "no checkout" are empty.
 const QString kNoCheckout = QStringLiteral("XXXXXXXXXXXXXXXXXX");
@@ -287,7 +287,7 @@ void TSY_KSJZ::addEntryRow(const QString &bill)
                        "LEFT JOIN Bas_ShouPai d ON d.ShouPaiCode = a.ShouPaiCode LEFT JOIN Bas_ChuWuGui e ON e.ChuWuGuiCode = a.ChuWuGuiCode "
                        "LEFT JOIN Bas_ChangDi f ON f.ChangDiCode = a.ChangDiCode LEFT JOIN Sp_ItemDetail i ON i.ItemCode = a.ItemCode "
                        "WHERE a.vouCode IN (%2) ORDER BY a.CreateDateTime, a.vouCode")
-            .arg(QString::fromUtf8(kKindName).arg(QStringLiteral("a.MemberType")), bills.marks),
+            .arg(db::members::memberKindName(QStringLiteral("a.MemberType")), bills.marks),
         bills.params);
     MainData->addField(QStringLiteral("RCFree"), common::FieldKind::Money);
     MainData->open();
@@ -315,7 +315,7 @@ void TSY_KSJZ::ShowEntryCheckouts()
                            "LEFT JOIN HY_CardType t ON t.CardTypeCode = o.CardTypeCode LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = o.ChuWuGuiCode "
                            "LEFT JOIN Bas_ChangDi c ON c.ChangDiCode = o.ChangDiCode LEFT JOIN Sys_user u ON u.SU_ID = h.CheckOutUser "
                            "WHERE h.opvouCode = ? AND COALESCE(h.isCheckOut, 'n') = 'y' ORDER BY h.vouCode DESC")
-                .arg(QString::fromUtf8(kKindName).arg(QStringLiteral("o.MemberType"))),
+                .arg(db::members::memberKindName(QStringLiteral("o.MemberType"))),
             {bill.isEmpty() ? kNoCheckout : bill});
         for (const char *money : {"ItemMoney", "ItemDiscountMoney", "TotalMoney", "DiscountTotal", "RealMoney", "SSMoney", "ZLMoney"})
             qryCheckOrder->addField(QLatin1String(money), common::FieldKind::Money);

@@ -1,15 +1,15 @@
 #include "PreIssuedCards.h"
 
 #include "common/DataSet.h"
+#include "database/members/CardKinds.h"
 
 namespace workstation::members {
 
 QString preIssuedCardsSql(const QStringList &where)
 {
-    return QStringLiteral(
-               "SELECT p.ChipCode, p.CardCode, "
-               "CASE p.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' "
-               "WHEN '4' THEN '课时卡' ELSE '' END AS MemberTypeName, "
+    return QStringLiteral("SELECT p.ChipCode, p.CardCode, ") + db::members::memberKindName(QStringLiteral("p.MemberType"))
+        + QStringLiteral(
+               " AS MemberTypeName, "
                "p.CardTypeCode, b.CardTypeName, "
                "CASE p.CardStatus WHEN '1' THEN '预发' WHEN '2' THEN '使用' ELSE '' END AS CardStatusName, "
                "cu.SU_NM AS CreateUserName, p.CreateDateTime, su.SU_NM AS shUserName, p.shDate, "

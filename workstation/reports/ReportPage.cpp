@@ -5,6 +5,7 @@
 #include "common/FieldBinder.h"
 #include "common/PubDM.h"
 #include "common/ServerClock.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 
 #include <QButtonGroup>
@@ -120,12 +121,6 @@ PickListQuery pickListQuery(PickList list, const QString &typeCode)
     }
     q.sql = QString::fromUtf8(def.sql).arg(restriction);
     return q;
-}
-
-QString memberTypeNameSql(const QString &column)
-{
-    return QStringLiteral("CASE %1 WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' WHEN '4' THEN '课时卡'"
-                          " ELSE '' END").arg(column);
 }
 
 // ---- the filter kit ----

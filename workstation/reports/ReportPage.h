@@ -65,9 +65,6 @@ struct PickListQuery {
 };
 PickListQuery pickListQuery(PickList list, const QString &typeCode = QString());
 
-// The name of a card kind column as SQL: "1" 储值卡, "2" 计次卡, "3" 时段卡, "4" 课时卡, otherwise empty.
-QString memberTypeNameSql(const QString &column);
-
 // What a filter compares (the kinds of the report panels):
 // Exact: column = trimmed text; Prefix: column LIKE text + "%"; Dates: a date range (its from
 // and to pickers, each bound while ticked); CardKind: grpMemType on the kind column; Choice: a

@@ -1,5 +1,7 @@
 #include "UntRpt_DiDianDetail.h"
 
+#include "database/members/CardKinds.h"
+
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -43,7 +45,7 @@ TRpt_DiDianDetailfrm::TRpt_DiDianDetailfrm(QWidget *owner) : TRpt_Basefrm(QStrin
                        " LEFT JOIN HY_CardType t ON t.CardTypeCode = o.CardTypeCode%2"
                        " WHERE COALESCE(o.isCancel, 'n') = 'n' AND COALESCE(o.CardCode, '') <> ''{A0}"
                        " ORDER BY o.CreateDateTime DESC, o.vouCode DESC")
-            .arg(memberTypeNameSql(QStringLiteral("o.MemberType")), resourceJoinsSql());
+            .arg(db::members::memberKindName(QStringLiteral("o.MemberType")), resourceJoinsSql());
     core.main.columns = {
         {"vouCode", "单号"}, {"vouDate", "日期", true, FieldKind::Date}, {"CardCode", "会员卡号"}, {"MemberName", "会员姓名"},
         {"MemberTypeName", "会员类型"}, {"CardTypeName", "会员卡类型"}, {"ShouPaiName", "手牌号"}, {"ChuWuGuiName", "储物柜"},

@@ -1,6 +1,7 @@
 #include "UntRpt_HYCheckDetail.h"
 
 #include "common/DataSet.h"
+#include "database/members/CardKinds.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ TRpt_HYCheckDetailfrm::TRpt_HYCheckDetailfrm(QWidget *owner) : TRpt_Basefrm(QStr
             " AND EXISTS (SELECT 1 FROM SY_CheckDetail d LEFT JOIN HY_Member dm ON dm.CardCode = d.CardCode"
             " WHERE d.vouCode = c.vouCode AND COALESCE(d.CardCode, '') <> ''{A1})"
             " ORDER BY c.vouCode DESC")
-            .arg(memberTypeNameSql(QStringLiteral("o.MemberType")), resourceJoinsSql());
+            .arg(db::members::memberKindName(QStringLiteral("o.MemberType")), resourceJoinsSql());
     const auto money = FieldKind::Money;
     core.main.columns = {
         {"vouDate", "日期", true, FieldKind::Date}, {"vouCode", "结账单号"}, {"opvouCode", "开牌单号"}, {"ShouPaiCode", "手牌号"},

@@ -21,13 +21,6 @@ DeskCardWording coachingCardWording()
     return {QStringLiteral("],暂不能使用!"), true, false};
 }
 
-QString memberKindName(const QString &column)
-{
-    return QStringLiteral("CASE %1 WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' WHEN '4' THEN '课时卡' "
-                          "ELSE '' END")
-        .arg(column);
-}
-
 members::CardLookupResult lookupDeskCard(common::DataSet &card, const db::Database &db, const QStringList &columns,
                                          const QString &code, const QDate &today, const QString &refusedCardCode,
                                          const QString &sameCardRefusal, const DeskCardWording &wording)

@@ -36,11 +36,6 @@ DeskCardWording venueCardWording();
 // end date expired.
 DeskCardWording coachingCardWording();
 
-// The name of the card kind a MemberType column holds, as an SQL expression over `column`
-// ("储值卡", "计次卡", "时段卡", "课时卡"; empty for any other code): the lists show it where
-// their Part names the kind.
-QString memberKindName(const QString &column);
-
 // Looks the code up into `card` with the dialog's columns (select-list items over
 // HY_Member a and HY_CardType b). With `sameCardRefusal` set, a card whose CardCode equals
 // `refusedCardCode` is refused with "会员卡号[" + code + sameCardRefusal after the state tests

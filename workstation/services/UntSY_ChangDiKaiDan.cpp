@@ -1,5 +1,6 @@
 #include "UntSY_ChangDiKaiDan.h"
 
+#include "database/members/CardKinds.h"
 #include "workstation/tileboard/TileBoard.h"
 #include "UntSY_CDKDDlg.h"
 #include "UntSY_ChangDiOrderDlg.h"
@@ -719,12 +720,12 @@ void TSY_ChangDiKaiDan::btnCWGZYClick()
             const QString chosen = SelectResult.value(0).toString();
             common::DataSet hires;
             hires.setQuery(common::PubDM->AdoConn,
-                           QStringLiteral("SELECT w.*, m.MemberName, m.CardYuE, t.CardTypeName, g.ChuWuGuiName, "
-                                          "CASE w.MemberType WHEN '1' THEN '储值卡' WHEN '2' THEN '计次卡' WHEN '3' THEN '时段卡' "
-                                          "WHEN '4' THEN '课时卡' ELSE '' END AS MemberTypeName FROM SY_ChuWu w "
-                                          "LEFT JOIN HY_Member m ON m.CardCode = w.CardCode "
-                                          "LEFT JOIN HY_CardType t ON t.CardTypeCode = w.CardTypeCode "
-                                          "LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = w.ChuWuGuiCode WHERE w.opvouCode = ?"),
+                           QStringLiteral("SELECT w.*, m.MemberName, m.CardYuE, t.CardTypeName, g.ChuWuGuiName, ")
+                               + db::members::memberKindName(QStringLiteral("w.MemberType"))
+                               + QStringLiteral(" AS MemberTypeName FROM SY_ChuWu w "
+                                                "LEFT JOIN HY_Member m ON m.CardCode = w.CardCode "
+                                                "LEFT JOIN HY_CardType t ON t.CardTypeCode = w.CardTypeCode "
+                                                "LEFT JOIN Bas_ChuWuGui g ON g.ChuWuGuiCode = w.ChuWuGuiCode WHERE w.opvouCode = ?"),
                            {SelVouCode});
             hires.open();
             // The hire's save writes the locker onto the bill, and the hirer's card only onto a

@@ -13,6 +13,7 @@
 #include "common/ServerClock.h"
 #include "common/UntPub_ShowProgress.h"
 #include "database/TextSearch.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 
 #include <QApplication>
@@ -158,11 +159,6 @@ void TBookingBoard::actOKExecute()
         MainData->open();
         listOpened();
     });
-}
-
-QString TBookingBoard::memberTypeName()
-{
-    return services::memberKindName(QStringLiteral("a.MemberType"));
 }
 
 QString TBookingBoard::balloonLine(const QString &caption, const QString &value) const
@@ -390,7 +386,7 @@ QString TSY_ChangDiOrder::listSelect() const
     return QStringLiteral("SELECT a.vouCode, a.vouDate, c.ChangDiName, a.OrderClient, a.Phone, a.BegDateTime, "
                           "CASE a.Status WHEN '0' THEN '预订' WHEN '1' THEN '完成' WHEN '2' THEN '取消' WHEN '3' THEN '锁定' ELSE '' END "
                           "AS StatusName, a.EndDateTime, a.CardCode, m.MemberName, ")
-           + memberTypeName()
+           + db::members::memberKindName(QStringLiteral("a.MemberType"))
            + QStringLiteral(" AS MemberTypeName, t.CardTypeName, b.BanCiName, a.CreateUser, a.CreateDateTime, a.QxUser, a.QxDate, "
                             "a.Memo, a.ChangDiCode, a.Status FROM SY_ChangDiOrder a "
                             "LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "

@@ -81,8 +81,6 @@ protected:
     // Draws the bar of one booking, with its balloon.
     void drawBooking(int row, const QString &resourceName, const QString &namePrefix, const DayBooking &b);
     QString balloonLine(const QString &caption, const QString &value) const;
-    // The member type's text of the booking `a`, as the list's MemberTypeName.
-    static QString memberTypeName();
 
     db::venues::BookingTable m_table;
     int m_fixed;           // fixed columns

@@ -12,6 +12,7 @@
 #include "common/PubDM.h"
 #include "common/Seams.h"
 #include "common/ServerClock.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 
 #include <QDateEdit>
@@ -53,7 +54,7 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 }
 
 const QStringList kCardColumns{QStringLiteral("a.MemberName"),
-                               services::memberKindName(QStringLiteral("a.MemberType")) + QStringLiteral(" AS MemberTypeName"),
+                               db::members::memberKindName(QStringLiteral("a.MemberType")) + QStringLiteral(" AS MemberTypeName"),
                                QStringLiteral("a.CardTypeCode"), QStringLiteral("b.CardTypeName"), QStringLiteral("a.CardYuE"), QStringLiteral("a.isOverdraft"), QStringLiteral("a.Overdraft")};
 
 } // namespace
@@ -197,7 +198,7 @@ void TSY_PrivateTeachfrm::RunQuery()
     MainData->setQuery(
         common::PubDM->AdoConn,
         QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, a.MemberType, ")
-            + services::memberKindName(QStringLiteral("a.MemberType"))
+            + db::members::memberKindName(QStringLiteral("a.MemberType"))
             + QStringLiteral(" AS MemberTypeName, t.CardTypeName, a.pnl, p.Pname, "
                              "a.Price, a.Number, a.MoneyTotal, a.GiveNumber, a.NumberTotal, a.UseNumber, "
                              "COALESCE(a.NumberTotal, 0) - COALESCE(a.UseNumber, 0) AS wUseNumber, a.Memo, a.CardTypeCode, "

@@ -5,6 +5,7 @@
 #include "common/DataGrid.h"
 #include "common/DataSet.h"
 #include "common/PubDM.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 
 #include <QDateEdit>
@@ -63,7 +64,7 @@ QString TSY_PrivateTeachOrder::listSelect() const
 {
     return QStringLiteral("SELECT a.vouCode, a.vouDate, p.pname AS Pname, a.OrderClient, a.Phone, a.BegDateTime, a.EndDateTime, "
                           "a.CardCode, m.MemberName, ")
-           + memberTypeName()
+           + db::members::memberKindName(QStringLiteral("a.MemberType"))
            + QStringLiteral(" AS MemberTypeName, t.CardTypeName, b.BanCiName, a.CreateUser, a.CreateDateTime, a.QxUser, "
                           "a.QxDate, a.Memo, a.pnl, a.Status, s.secName FROM SY_PrivateTeachOrder a "
                           "LEFT JOIN HY_Member m ON m.CardCode = a.CardCode "

@@ -6,6 +6,7 @@
 #include "common/FieldBinder.h"
 #include "common/Pub_MsgBox.h"
 #include "common/PubDM.h"
+#include "database/members/CardKinds.h"
 #include "workstation/shell/Application.h"
 
 #include <QFrame>
@@ -21,7 +22,7 @@ namespace coaching = services::coaching;
 QString services::coaching::consumptionSelect(const QString &where)
 {
     return QStringLiteral("SELECT a.vouCode, a.vouDate, a.CardCode, m.MemberName, a.MemberType, ")
-           + memberKindName(QStringLiteral("a.MemberType"))
+           + db::members::memberKindName(QStringLiteral("a.MemberType"))
            + QStringLiteral(" AS MemberTypeName, t.CardTypeName, a.pnl, p.Pname, "
                             "a.Number, a.CreateDateTime, a.CreateUser, a.Memo, a.sjvouCode, a.CardTypeCode, a.BanCiCode, "
                             "a.shUser, s.SU_NM AS sh_Nm, a.shdate, u.SU_NM "
