@@ -7,7 +7,8 @@
 # out, ZUR_DESK_CHECK_EVERY=n checks the invariants after every n-th step only.
 # ZUR_DESK_JOBS=n plays n runs at once (each its own club; a run mostly waits for the
 # database's locks, so several fit on one core). A failed run prints its replay line and broken
-# invariants; the last line is the figure: steps, desks, seconds, failures.
+# invariants; the last line is the figure: steps, desks, seconds, failures. A run may take longer
+# than Qt Test's five minutes per test function on a loaded machine: its limit here is a day.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -22,6 +23,7 @@ if [ ! -x "$program" ]; then
   exit 2
 fi
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 ZUR_TEST_ENGINE=${ZUR_TEST_ENGINE:-sqlite}
+export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-86400000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
