@@ -487,6 +487,28 @@ VisitEnd endVisit(const Database &db, const QString &billCode, const QString &us
     return VisitEnd::Ended;
 }
 
+VisitEnd markGone(const Database &db, const QString &billCode, const QString &userId, LockerOnLeave locker, const QString &machine)
+{
+    const QString bill = billCode.trimmed();
+    Transaction tx(db);
+    const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
+    if (row && !machine.isEmpty() && !row->lockMachine.isEmpty() && row->lockMachine != machine) {
+        tx.commit();
+        return VisitEnd::Locked;
+    }
+    const int marked =
+        row ? db.execute(QStringLiteral("UPDATE SY_OpenOrder SET isLeave = 'y', LCDateTime = %1 WHERE vouCode = ? "
+                                        "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isLC, 'n') = 'n' AND COALESCE(Status, '0') = '0' "
+                                        "AND isCheckOut = 'y'")
+                             .arg(db.dialect().now()),
+                         {bill})
+            : 0;
+    if (marked == 1 && locker == LockerOnLeave::Free)
+        releaseLocker(db, bill, row->locker, userId, true);
+    tx.commit();
+    return marked == 1 ? VisitEnd::Ended : VisitEnd::NotInside;
+}
+
 QString save(const Database &db, const Request &r)
 {
     Transaction tx(db);

@@ -204,6 +204,15 @@ QString owesMessage(const QString &bill);
 VisitEnd endVisit(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker, bool markLeave = false,
                   const QString &machine = QString());
 
+// Marks the guest of a settled bill gone, in one transaction (joining the caller's), while the
+// bill stays inside (isLC "n") with its wristband and venues until it is sent out or cleared:
+// isLeave "y" and LCDateTime now; with locker Free the bill's rentals ended (shUser, shDate,
+// opvouCode emptied) and its locker freed. A bill that is not settled now (reversed since the
+// list was read), cancelled or left is not touched (NotInside); with machine, neither is one
+// another workstation holds locked (Locked).
+VisitEnd markGone(const Database &db, const QString &bill, const QString &userId, LockerOnLeave locker,
+                  const QString &machine = QString());
+
 } // namespace db::checkout
 
 namespace db::proc {

@@ -217,12 +217,12 @@ db::checkout::VisitEnd TSY_LeavePage::endVisit(const QString &bill, db::checkout
     return db::checkout::endVisit(common::PubDM->AdoConn, bill, common::PubDM->LoginUserId(), locker, markLeave, MachineName);
 }
 
-std::optional<db::checkout::VisitEnd> TSY_LeavePage::swipeLeave(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave,
-                                                 const QString &success)
+std::optional<db::checkout::VisitEnd> TSY_LeavePage::swipeLeave(const QString &bill, const std::function<db::checkout::VisitEnd()> &leave,
+                                                                 const QString &success)
 {
     using db::checkout::VisitEnd;
     try {
-        const VisitEnd end = endVisit(bill, locker, markLeave);
+        const VisitEnd end = leave();
         if (end == VisitEnd::Ended) {
             setHint(success);
             entry::PlayEntrySound(QStringLiteral("Success"));

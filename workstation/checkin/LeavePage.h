@@ -3,6 +3,7 @@
 #include "database/Checkout.h"
 #include "workstation/shell/BaseWorkFrm.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,11 +76,11 @@ protected:
     QString localSetting(const char *column) const;
     // Ends one listed bill's visit.
     db::checkout::VisitEnd endVisit(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave);
-    // A swipe's leave: ended, the success hint and sound and the box emptied; deposits not
-    // offset or a group that owes, their hint and the failure sound; a database error is
-    // logged and stays silent.
-    std::optional<db::checkout::VisitEnd> swipeLeave(const QString &bill, db::checkout::LockerOnLeave locker, bool markLeave,
-                                      const QString &success);
+    // A swipe's leave of bill (leave writes it): ended, the success hint and sound and the box
+    // emptied; deposits not offset or a group that owes, their hint and the failure sound; a
+    // database error is logged and stays silent.
+    std::optional<db::checkout::VisitEnd> swipeLeave(const QString &bill, const std::function<db::checkout::VisitEnd()> &leave,
+                                                     const QString &success);
     // A swipe into an empty box: the hint and the failure sound, then the box as after any swipe.
     void refuseEmptySwipe(const QString &hint);
     // The locker rule of a workstation setting: free when it has one of the values.

@@ -65,12 +65,13 @@ void TSY_KRLC::LeaveByCard()
     const int row = findRow(x, "CardCode", "ChipCode");
     if (row < 0) {
         setHint(notInside);
-    } else if (const auto end = swipeLeave(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(),
-                                           lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}), false,
-                                           QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
-               end == VisitEnd::NotInside || end == VisitEnd::Owes) {
+    } else {
+        const QString bill = MainData->row(row).text(QStringLiteral("vouCode")).trimmed();
+        const auto end = swipeLeave(bill, [&] { return endVisit(bill, lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}), false); },
+                                    QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
         // Gone meanwhile, or a line saved on the bill since the list was read.
-        setHint(notInside);
+        if (end == VisitEnd::NotInside || end == VisitEnd::Owes)
+            setHint(notInside);
     }
     Delay(1000);
     CanRefresh = QStringLiteral("y");

@@ -68,9 +68,11 @@ void TSY_KRQC::LeaveByCard()
         return;
     }
     const int row = findRow(x, "CardCode", "ChipCode");
-    if (row >= 0)
-        swipeLeave(MainData->row(row).text(QStringLiteral("vouCode")).trimmed(), lockerRule("isJZCWGKX", {QStringLiteral("n"), QString()}),
-                   true, QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
+    if (row >= 0) {
+        const QString bill = MainData->row(row).text(QStringLiteral("vouCode")).trimmed();
+        swipeLeave(bill, [&] { return endVisit(bill, lockerRule("isJZCWGKX", {QStringLiteral("n"), QString()}), true); },
+                   QStringLiteral("会员卡号[") + x + QStringLiteral("]刷卡离场成功"));
+    }
     Delay(1000);
     CanRefresh = QStringLiteral("y");
     finishOperation();
@@ -183,8 +185,13 @@ void TSY_KRWLC::LeaveByBandOrVenue()
             refuseEmptySwipe(QStringLiteral("单号[") + bill.text(QStringLiteral("vouCode")).trimmed() + QStringLiteral("]还未结账,请先结账"));
             return;
         }
-        swipeLeave(bill.text(QStringLiteral("vouCode")).trimmed(), lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}), true,
-                   QStringLiteral("[") + x + QStringLiteral("]离场成功"));
+        // The guest has gone; the bill stays on the list, with its wristband and venue, until
+        // it is sent out or cleared.
+        const QString code = bill.text(QStringLiteral("vouCode")).trimmed();
+        swipeLeave(code, [&] {
+            return db::checkout::markGone(common::PubDM->AdoConn, code, common::PubDM->LoginUserId(),
+                                          lockerRule("isChuWuGuiSetKX", {QStringLiteral("2")}), MachineName);
+        }, QStringLiteral("[") + x + QStringLiteral("]离场成功"));
     }
     Delay(1000);
     CanRefresh = QStringLiteral("y");

@@ -660,6 +660,41 @@ private Q_SLOTS:
                  QStringLiteral("KX|"));
     }
 
+    // A settled guest leaves by his wristband (the locker and its hire freed, the bill kept in);
+    // another guest hires the locker; the checkout is reversed: the reopened bill gets its
+    // wristband back and names no locker; a wristband leave of it now writes nothing.
+    void goneThenReversed()
+    {
+        Club c;
+        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
+        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+        db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), {kAdmin, c.machine, QString()});
+        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+        const QString number = co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        const auto band = [&] { return c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")); };
+        const QString bandAfterCheckout = band();
+        QCOMPARE(co::markGone(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
+        const auto bill = [&] {
+            return c.text(QStringLiteral("SELECT COALESCE(isLC, 'n') || '|' || isLeave || '|' || COALESCE(ChuWuGuiCode, '') FROM SY_OpenOrder "
+                                         "WHERE vouCode = 'KD1'"));
+        };
+        QCOMPARE(bill(), QStringLiteral("n|y|G1"));
+        QCOMPARE(band(), bandAfterCheckout);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || COALESCE(vouCode, '') FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")),
+                 QStringLiteral("KX|"));
+        c.bill(QStringLiteral("KD2"), QStringLiteral("W2"));
+        db::desk::Rental other = billRental(QStringLiteral("KD2"), QStringLiteral("G1"));
+        other.vouCode = QStringLiteral("CW8");
+        db::desk::saveRental(c.db(), other, {kAdmin, c.machine, QString()});
+        QCOMPARE(reverse(c.db(), number, QStringLiteral("KD1")), QStringLiteral("反结账成功!"));
+        QVERIFY(db::bills::isOpen(c.db(), QStringLiteral("KD1")));
+        QCOMPARE(bill(), QStringLiteral("n|y|"));
+        QCOMPARE(band(), QStringLiteral("ZY"));
+        // Not settled now: the wristband leave leaves it alone.
+        QCOMPARE(co::markGone(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::NotInside);
+        QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("LZ|KD2"));
+    }
+
     // A group settled with a bill let out before: the reverse reopens the group's bills, the
     // let-out bill stays out (its wristband is not taken back), and the next checkout settles all.
     void reverseKeepsAGuestLetOutBefore()

@@ -572,8 +572,12 @@ QString DeskRun::leaveSave(Desk &desk)
     desk.dialog = Desk::Dialog::None;
     QStringList outcomes;
     const auto locker = chance(50) ? db::checkout::LockerOnLeave::Free : db::checkout::LockerOnLeave::Keep;
+    // Now and then the guest of a settled bill leaves by his wristband: gone, the bill stays in.
+    const bool gone = desk.leaving.size() == 1 && chance(30);
     for (const QString &bill : std::as_const(desk.leaving))
-        outcomes << bill + u':' + QString::number(int(db::checkout::endVisit(c, bill, user(), locker, chance(50))));
+        outcomes << bill + (gone ? QStringLiteral(":gone:") : QStringLiteral(":"))
+                        + QString::number(int(gone ? db::checkout::markGone(c, bill, user(), locker)
+                                                   : db::checkout::endVisit(c, bill, user(), locker, chance(50))));
     return outcomes.join(u' ');
 }
 

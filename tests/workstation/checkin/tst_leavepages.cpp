@@ -95,8 +95,9 @@ private Q_SLOTS:
         QTest::newRow("card, lockers at swipe") << "card" << "2" << "" << true << "y|y|KX|KX|admin|KX";
         QTest::newRow("card, lockers at checkout") << "card" << "1" << "" << true << "y|y|KX|LZ||KX";
         QTest::newRow("chip other case, locker of no bill") << "chip" << "2" << "" << false << "y|y|KX|KX|admin|KX";
-        QTest::newRow("band") << "band" << "2" << "" << true << "y|y|KX|KX|admin|KX";
-        QTest::newRow("venue, lockers kept") << "venue" << "1" << "" << true << "y|y|KX|LZ||KX";
+        // The guest has gone, the bill stays inside with its wristband and venue.
+        QTest::newRow("band") << "band" << "2" << "" << true << "n|y|ZY|KX|admin|ZY";
+        QTest::newRow("venue, lockers kept") << "venue" << "1" << "" << true << "n|y|ZY|LZ||ZY";
         QTest::newRow("send-out, isJZCWGKX empty") << "sendout" << "1" << "" << true << "y|y|KX|KX|admin|KX";
         QTest::newRow("send-out, isJZCWGKX n") << "sendout" << "1" << "n" << true << "y|y|KX|KX|admin|KX";
         QTest::newRow("send-out, isJZCWGKX y") << "sendout" << "2" << "y" << true << "y|y|KX|LZ||KX";
@@ -129,7 +130,11 @@ private Q_SLOTS:
             page->edtCardCode->setText(path == u"band" ? QStringLiteral("w1") : QStringLiteral("V1"));
             page->LeaveByBandOrVenue();
             QCOMPARE(page->lblHint->text(), path == u"band" ? QStringLiteral("[w1]离场成功") : QStringLiteral("[V1]离场成功"));
-            QCOMPARE(page->MainData->rowCount(), 0);
+            QCOMPARE(page->MainData->rowCount(), 1);
+            QCOMPARE(f->text(QStringLiteral("SELECT isLeave FROM SY_OpenOrder WHERE vouCode = 'KD1'")), QStringLiteral("y"));
+            // A freed locker's rental no longer names the bill.
+            QCOMPARE(f->text(QStringLiteral("SELECT COALESCE(opvouCode, '') FROM SY_ChuWu WHERE vouCode = 'CWKD1'")),
+                     path == u"band" ? QString() : QStringLiteral("KD1"));
         } else if (path == u"sendout" || path == u"clearall") {
             auto page = open<TSY_KRWLC>();
             QCOMPARE(page->MainData->rowCount(), 1);
@@ -275,6 +280,27 @@ private Q_SLOTS:
             listed << page->MainData->row(i).text(QStringLiteral("vouCode"));
         listed.sort();
         QCOMPARE(listed, bills);
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    // A guest gone by his wristband, whose freed locker another guest took, then sent out at
+    // closing: the send-out frees his wristband and venue and leaves the other guest's locker.
+    void goneThenSentOut()
+    {
+        f->exec(QStringLiteral("UPDATE Sys_LocalConfig SET isChuWuGuiSetKX = '2', isJZCWGKX = 'n'"));
+        guest(true, true);
+        BoxRecorder boxes;
+        auto page = open<TSY_KRWLC>();
+        page->edtCardCode->setText(QStringLiteral("W1"));
+        page->LeaveByBandOrVenue();
+        QCOMPARE(state(), QStringLiteral("n|y|ZY|KX|admin|ZY"));
+        f->exec(QStringLiteral("UPDATE Bas_ChuWuGui SET Status = 'LZ', vouCode = 'KD2' WHERE ChuWuGuiCode = 'G1'"));
+        page->ListRefresh();
+        QCOMPARE(page->MainData->rowCount(), 1);
+        page->actFanShenExecute();
+        QCOMPARE(page->lblHint->text(), QStringLiteral("客人离场成功"));
+        QCOMPARE(state(), QStringLiteral("y|y|KX|LZ|admin|KX"));
+        QCOMPARE(f->text(QStringLiteral("SELECT vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("KD2"));
         QCOMPARE(boxes.count(), 0);
     }
 
