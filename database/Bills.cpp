@@ -101,8 +101,11 @@ std::optional<LockedBill> lockRow(const Database &db, const QString &billCode)
 void lockInOrder(const Database &db, const QStringList &billCodes)
 {
     const InList bills = inList(billCodes);
-    db.run(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (%1) OR (COALESCE(MergevouCode, '') <> '' AND MergevouCode IN "
-                          "(SELECT MergevouCode FROM SY_OpenOrder WHERE vouCode IN (%1))) ORDER BY vouCode")
+    // The bills and the other bills of their groups, each part found by its index: an OR of
+    // the two would read the whole table under the lock.
+    db.run(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (%1) "
+                          "UNION SELECT g.vouCode FROM SY_OpenOrder b JOIN SY_OpenOrder g ON g.MergevouCode = b.MergevouCode "
+                          "WHERE b.vouCode IN (%1) AND COALESCE(b.MergevouCode, '') <> '') ORDER BY vouCode")
                .arg(bills.marks)
                + db.dialect().forUpdate(),
            bills.params + bills.params);
