@@ -74,6 +74,17 @@ db::desk::Rental billRental(const QString &bill, const QString &locker)
     return rental;
 }
 
+// Bill KD1 of card C1 on wristband W1 with its hire of locker G1, settled by a checkout that
+// keeps the visit and leaves the locker to the hire; the checkout's number.
+QString settledKeepingItsLocker(Club &c)
+{
+    c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
+    c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
+    db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), {kAdmin, c.machine, QString()});
+    c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
+    return co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+}
+
 // A class of today's timetable (the n-th by class hour).
 struct LessonClass {
     QString hour, course;
@@ -645,11 +656,7 @@ private Q_SLOTS:
     void reverseAfterTheHireWasStopped()
     {
         Club c;
-        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
-        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
-        db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), {kAdmin, c.machine, QString()});
-        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
-        const QString number = co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        const QString number = settledKeepingItsLocker(c);
         QCOMPARE(c.text(QStringLiteral("SELECT Status || '|' || vouCode FROM Bas_ChuWuGui WHERE ChuWuGuiCode = 'G1'")), QStringLiteral("LZ|KD1"));
         QCOMPARE(db::lockerboard::stopHire(c.db(), QStringLiteral("G1"), QStringLiteral("CW9"), kAdmin, c.db().serverNow()),
                  db::lockerboard::StopResult::Stopped);
@@ -666,11 +673,7 @@ private Q_SLOTS:
     void goneThenReversed()
     {
         Club c;
-        c.exec(QStringLiteral("UPDATE Sys_LocalConfig SET isCheckOutLC = '0', isChuWuGuiSetKX = '0'"));
-        c.bill(QStringLiteral("KD1"), QStringLiteral("W1"), QStringLiteral("C1"));
-        db::desk::saveRental(c.db(), billRental(QStringLiteral("KD1"), QStringLiteral("G1")), {kAdmin, c.machine, QString()});
-        c.line(QStringLiteral("XD01"), QStringLiteral("KD1"), QStringLiteral("P1"), "20");
-        const QString number = co::save(c.db(), c.request({QStringLiteral("KD1")}, Money::fromWhole(20), cash("20")));
+        const QString number = settledKeepingItsLocker(c);
         const auto band = [&] { return c.text(QStringLiteral("SELECT Status FROM Bas_ShouPai WHERE ShouPaiCode = 'W1'")); };
         const QString bandAfterCheckout = band();
         QCOMPARE(co::markGone(c.db(), QStringLiteral("KD1"), kAdmin, co::LockerOnLeave::Free), co::VisitEnd::Ended);
