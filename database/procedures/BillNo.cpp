@@ -10,7 +10,8 @@ QString Pro_Sys_GetBillNo(const Database &db, const QString &rawCode)
     const QString code = rawCode.trimmed();
     Transaction tx(db);
 
-    QSqlQuery rule = db.run(QStringLiteral("SELECT bill_l, bill_r FROM Sys_bill WHERE bill_no = ?"), {code});
+    // The rule and the server's clock in one statement: the clock dates the period.
+    QSqlQuery rule = db.run(QStringLiteral("SELECT bill_l, bill_r, %1 FROM Sys_bill WHERE bill_no = ?").arg(db.dialect().now()), {code});
     if (!rule.next())
         throw ProcedureError(QStringLiteral("no document-number rule for code '%1'").arg(code));
     const int digits = value::integer(rule.value(0), 0);
@@ -20,7 +21,8 @@ QString Pro_Sys_GetBillNo(const Database &db, const QString &rawCode)
 
     QString period = QStringLiteral(""); // not NULL: the running serial has the empty period
     if (kind == u"13" || kind == u"12") {
-        const QDate today = db.serverNow().date();
+        const std::optional<QDateTime> now = value::dateTime(rule.value(2));
+        const QDate today = now ? now->date() : QDate::currentDate();
         period = today.toString(kind == u"13" ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd"));
     } else if (kind != u"1") {
         throw ProcedureError(QStringLiteral("the rule of '%1' is not one of 1, 12, 13").arg(code));
