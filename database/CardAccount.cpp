@@ -108,46 +108,11 @@ void writeCard(const Database &db, const Movement &m, CardValues after)
     db.run(QStringLiteral("UPDATE HY_Member SET %1 WHERE CardCode = ?").arg(sets.join(QStringLiteral(", "))), params);
 }
 
-// The card's next place in its journal, taken under the card's lock: the order in which its
-// rows were written, whatever their clocks say.
-int nextJournalSequence(const Database &db, const QString &cardCode)
+// The movement written onto the card's values as the caller's transaction holds them.
+Posted postOnto(const Database &db, CardValues &held, const Movement &m, const QString &userId)
 {
-    return value::integer(db.scalar(QStringLiteral("SELECT COALESCE(MAX(CardSeq), 0) + 1 FROM HY_Cardio WHERE CardCode = ?"),
-                                    {cardCode}));
-}
-
-} // namespace
-
-std::optional<CardValues> lockCard(const Database &db, const QString &cardCode)
-{
-    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, SalePnl, CardYuE, "
-                                        "CardShipFree, CardTime, CardJiFen, CZMoneyTotal, XFMoneyTotal, CZTimeTotal, XFTimeTotal, "
-                                        "JiFenTotal, ShipFreeTotal, CardStartDate, CardEndDate FROM HY_Member WHERE CardCode = ?")
-                             + db.dialect().forUpdate(),
-                         {cardCode});
-    if (!q.next())
-        return std::nullopt;
-    CardValues v;
-    v.cardCode = value::text(q.value(0));
-    v.chipCode = value::text(q.value(1));
-    v.memberType = value::text(q.value(2));
-    v.cardTypeCode = value::text(q.value(3));
-    v.cardStatus = value::text(q.value(4));
-    v.salePnl = value::text(q.value(5));
-    Money *money[] = {&v.balance, &v.fee, &v.time, &v.points, &v.moneyToppedUp, &v.moneySpent,
-                      &v.timeToppedUp, &v.timeUsed, &v.pointsEarned, &v.feesTotal};
-    for (int i = 0; i < 10; ++i)
-        *money[i] = value::money(q.value(6 + i));
-    v.startDate = value::date(q.value(16));
-    v.endDate = value::date(q.value(17));
-    return v;
-}
-
-Posted post(const Database &db, const Movement &m, const QString &userId)
-{
-    Transaction tx(db);
     Posted out;
-    out.before = lockedOrRaise(db, m.cardCode);
+    out.before = held;
     out.after = applied(out.before, m);
     out.number = proc::Pro_Sys_GetBillNo(db, journalNumberCode(m.kind));
 
@@ -164,7 +129,11 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
         marks << expression;
     };
     add("vouCode", out.number);
-    add("CardSeq", nextJournalSequence(db, out.before.cardCode));
+    // The card's next place in its journal, taken under the card's lock by the insert itself:
+    // the order in which its rows were written, whatever their clocks say.
+    columns << QStringLiteral("CardSeq");
+    marks << QStringLiteral("(SELECT COALESCE(MAX(CardSeq), 0) + 1 FROM HY_Cardio WHERE CardCode = ?)");
+    params << out.before.cardCode;
     if (m.businessDate)
         add("vouDate", *m.businessDate);
     else
@@ -215,6 +184,55 @@ Posted post(const Database &db, const Movement &m, const QString &userId)
     db.run(QStringLiteral("INSERT INTO HY_Cardio (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), params);
 
     writeCard(db, m, out.after);
+    held = out.after;
+    return out;
+}
+
+} // namespace
+
+std::optional<CardValues> lockCard(const Database &db, const QString &cardCode)
+{
+    QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, SalePnl, CardYuE, "
+                                        "CardShipFree, CardTime, CardJiFen, CZMoneyTotal, XFMoneyTotal, CZTimeTotal, XFTimeTotal, "
+                                        "JiFenTotal, ShipFreeTotal, CardStartDate, CardEndDate, isOverdraft, Overdraft FROM HY_Member WHERE CardCode = ?")
+                             + db.dialect().forUpdate(),
+                         {cardCode});
+    if (!q.next())
+        return std::nullopt;
+    CardValues v;
+    v.cardCode = value::text(q.value(0));
+    v.chipCode = value::text(q.value(1));
+    v.memberType = value::text(q.value(2));
+    v.cardTypeCode = value::text(q.value(3));
+    v.cardStatus = value::text(q.value(4));
+    v.salePnl = value::text(q.value(5));
+    Money *money[] = {&v.balance, &v.fee, &v.time, &v.points, &v.moneyToppedUp, &v.moneySpent,
+                      &v.timeToppedUp, &v.timeUsed, &v.pointsEarned, &v.feesTotal};
+    for (int i = 0; i < 10; ++i)
+        *money[i] = value::money(q.value(6 + i));
+    v.startDate = value::date(q.value(16));
+    v.endDate = value::date(q.value(17));
+    v.isOverdraft = value::trimmed(q.value(18));
+    v.overdraft = value::money(q.value(19));
+    return v;
+}
+
+Posted post(const Database &db, const Movement &m, const QString &userId)
+{
+    Transaction tx(db);
+    CardValues held = lockedOrRaise(db, m.cardCode);
+    Posted out = postOnto(db, held, m, userId);
+    tx.commit();
+    return out;
+}
+
+Posted post(const Database &db, CardValues &held, const Movement &m, const QString &userId)
+{
+    Transaction tx(db);
+    // Only a transaction that locked the card before knows its values without reading them.
+    if (tx.isOutermost() || held.cardCode.isEmpty() || held.cardCode.compare(m.cardCode.trimmed(), Qt::CaseInsensitive) != 0)
+        throw ProcedureError(QStringLiteral("card %1 moved without its lock").arg(m.cardCode));
+    Posted out = postOnto(db, held, m, userId);
     tx.commit();
     return out;
 }

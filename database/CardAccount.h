@@ -23,6 +23,8 @@ struct CardValues {
     QString cardTypeCode;
     QString cardStatus;
     QString salePnl;
+    QString isOverdraft;  // "y": the balance may go below 0
+    Money overdraft;      // Overdraft: how far, 0 without a limit
     Money balance;        // CardYuE
     Money fee;            // CardShipFree
     Money time;           // CardTime: counts or minutes
@@ -94,6 +96,10 @@ struct Posted {
 // row, the card's new values. Raises db::ProcedureError for a card that does not exist, and
 // any database error, so that the caller's transaction rolls back.
 Posted post(const Database &db, const Movement &movement, const QString &userId);
+// The same onto a card the caller's transaction has locked: held is the card as lockCard read
+// it there, or as the last movement through these writers left it, and becomes the values
+// after. The row is not read again.
+Posted post(const Database &db, CardValues &held, const Movement &movement, const QString &userId);
 
 // Changes a card's values without a journal row, under the same lock and rule: for a caller
 // whose journal row WriteCardLedger wrote in the same transaction (the checkout, the entry).

@@ -25,27 +25,6 @@ void step(const Request &request, const char *name)
         request.afterStep(QLatin1String(name));
 }
 
-// The paying card under its lock, with the columns the balance rule reads.
-struct LockedCard {
-    cards::CardValues values;
-    QString isOverdraft;
-    Money overdraft;
-};
-
-LockedCard lockForCharge(const Database &db, const QString &cardCode)
-{
-    const std::optional<cards::CardValues> card = cards::lockCard(db, cardCode);
-    if (!card)
-        throw Refusal(QStringLiteral("无效的会员卡号[") + cardCode + QStringLiteral("]!"), Refusal::Box::Information);
-    LockedCard locked{*card, {}, {}};
-    QSqlQuery q = db.run(QStringLiteral("SELECT isOverdraft, Overdraft FROM HY_Member WHERE CardCode = ?"), {card->cardCode});
-    if (q.next()) {
-        locked.isOverdraft = value::trimmed(q.value(0));
-        locked.overdraft = value::money(q.value(1));
-    }
-    return locked;
-}
-
 void insertPayment(const Database &db, const QString &number, const QString &code, Money amount,
                    const cards::CardValues *card = nullptr, std::optional<int> counts = {})
 {
@@ -222,10 +201,12 @@ void alterBillStock(const Database &db, const Request &r)
 cards::CardValues chargeMemberCard(const Database &db, const QString &number, const Request &r, const QString &cardCode,
                                    Money amount, const QString &memo)
 {
-    const LockedCard card = lockForCharge(db, cardCode);
-    const Money balance = card.values.balance;
-    const bool overdraft = card.isOverdraft == u"y";
-    const bool enough = !overdraft ? !(balance < amount) : (card.overdraft.isZero() || !(balance + card.overdraft < amount));
+    std::optional<cards::CardValues> card = cards::lockCard(db, cardCode);
+    if (!card)
+        throw Refusal(QStringLiteral("无效的会员卡号[") + cardCode + QStringLiteral("]!"), Refusal::Box::Information);
+    const Money balance = card->balance;
+    const bool overdraft = card->isOverdraft == u"y";
+    const bool enough = !overdraft ? !(balance < amount) : (card->overdraft.isZero() || !(balance + card->overdraft < amount));
     if (!enough) {
         const QString typed = r.storedValue ? r.storedValue->typedCode : cardCode;
         throw Refusal(QStringLiteral("会员卡号[") + typed + QStringLiteral("]卡中余额[") + balance.toPlain() + QStringLiteral("]不足[")
@@ -239,10 +220,10 @@ cards::CardValues chargeMemberCard(const Database &db, const QString &number, co
 
     cards::Movement m;
     m.kind = QStringLiteral("XF");
-    m.cardCode = card.values.cardCode;
+    m.cardCode = card->cardCode;
     m.sourceNumber = number;
-    m.memberType = card.values.memberType;
-    m.cardTypeCode = card.values.cardTypeCode;
+    m.memberType = card->memberType;
+    m.cardTypeCode = card->cardTypeCode;
     m.money = Money() - amount;
     m.time = Money();
     m.points = points;
@@ -255,27 +236,25 @@ cards::CardValues chargeMemberCard(const Database &db, const QString &number, co
     if (points > Money())
         m.totals << std::pair{cards::Total::PointsEarned, points};
     m.stampLastUse = true;
-    return cards::post(db, m, r.userId).after;
+    return cards::post(db, *card, m, r.userId).after;
 }
 
-void deductCountCard(const Database &db, const QString &number, const Request &r, const Deduction &d)
+// card: the deduction's card as the checkout locked it.
+void deductCountCard(const Database &db, const QString &number, const Request &r, const Deduction &d, cards::CardValues &card)
 {
-    const std::optional<cards::CardValues> card = cards::lockCard(db, d.cardCode);
-    if (!card)
-        throw Refusal(QStringLiteral("无效的会员卡号,请重新输入!"), Refusal::Box::Information);
-    if (card->memberType != u"2")
+    if (card.memberType != u"2")
         return;
     const Money count = Money::fromWhole(d.count);
-    if (card->time < count)
-        throw Refusal(QStringLiteral("会员卡号[") + card->cardCode + QStringLiteral("]卡中余次[") + card->time.toPlain()
+    if (card.time < count)
+        throw Refusal(QStringLiteral("会员卡号[") + card.cardCode + QStringLiteral("]卡中余次[") + card.time.toPlain()
                           + QStringLiteral("]不足[") + QString::number(d.count) + QStringLiteral("], 请及时充值!"),
                       Refusal::Box::Information);
     cards::Movement m;
     m.kind = QStringLiteral("XF");
-    m.cardCode = card->cardCode;
+    m.cardCode = card.cardCode;
     m.sourceNumber = number;
-    m.memberType = card->memberType;
-    m.cardTypeCode = card->cardTypeCode;
+    m.memberType = card.memberType;
+    m.cardTypeCode = card.cardTypeCode;
     m.money = Money();
     m.time = Money() - count;
     m.points = Money();
@@ -286,7 +265,7 @@ void deductCountCard(const Database &db, const QString &number, const Request &r
         m.businessDate = r.vouDate;
     m.totals = {{cards::Total::TimeUsed, count}};
     m.stampLastUse = true;
-    cards::post(db, m, r.userId);
+    cards::post(db, card, m, r.userId);
 }
 
 void releaseLocker(const Database &db, const QString &bill, const QString &lockerCode, const QString &userId,
@@ -535,12 +514,12 @@ QString save(const Database &db, const Request &r)
     step(r, "payments");
 
     if (r.deduction && r.deduction->money > Money()) {
-        const std::optional<cards::CardValues> card = cards::lockCard(db, r.deduction->cardCode);
+        std::optional<cards::CardValues> card = cards::lockCard(db, r.deduction->cardCode);
         if (!card)
             throw Refusal(QStringLiteral("无效的会员卡号,请重新输入!"), Refusal::Box::Information);
         const QString code = card->memberType == u"3" ? QStringLiteral("ShiDuanCard") : QStringLiteral("JiCiCard");
         insertPayment(db, number, code, r.deduction->money, &*card, r.deduction->count);
-        deductCountCard(db, number, r, *r.deduction);
+        deductCountCard(db, number, r, *r.deduction, *card);
     }
     step(r, "deduction");
 

@@ -19,8 +19,6 @@ using db::Money;
 struct LockedCard {
     db::cards::CardValues values;
     QString memberName{};
-    bool overdraftAllowed = false;
-    Money overdraft{};
     bool typeExists = false;
     int validMonths = 0;
     bool binding = false;
@@ -34,18 +32,16 @@ LockedCard lockEntryCard(const db::Database &db, const QString &cardCode)
         throw EntryRefused{QStringLiteral("会员卡号[") + cardCode + QStringLiteral("]不存在!")};
     LockedCard c;
     c.values = *values;
-    QSqlQuery q = db.run(QStringLiteral("SELECT m.MemberName, m.isOverdraft, m.Overdraft, t.CardTypeCode, t.ValidMonths, t.isBinding, "
+    QSqlQuery q = db.run(QStringLiteral("SELECT m.MemberName, t.CardTypeCode, t.ValidMonths, t.isBinding, "
                                         "t.ItemCode FROM HY_Member m LEFT JOIN HY_CardType t ON t.CardTypeCode = m.CardTypeCode "
                                         "WHERE m.CardCode = ?"),
                          {cardCode});
     if (q.next()) {
         c.memberName = db::value::trimmed(q.value(0));
-        c.overdraftAllowed = db::value::trimmed(q.value(1)) == u"y";
-        c.overdraft = db::value::money(q.value(2));
-        c.typeExists = !db::value::trimmed(q.value(3)).isEmpty();
-        c.validMonths = db::value::integer(q.value(4));
-        c.binding = db::value::trimmed(q.value(5)) == u"y";
-        c.bindItemCode = db::value::trimmed(q.value(6));
+        c.typeExists = !db::value::trimmed(q.value(1)).isEmpty();
+        c.validMonths = db::value::integer(q.value(2));
+        c.binding = db::value::trimmed(q.value(3)) == u"y";
+        c.bindItemCode = db::value::trimmed(q.value(4));
     }
     return c;
 }
@@ -108,8 +104,8 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
     if (kind == u"1" && plan.fee > Money()) {
         EntryCard covered;
         covered.balance = v.balance;
-        covered.overdraftAllowed = card.overdraftAllowed;
-        covered.overdraft = card.overdraft;
+        covered.overdraftAllowed = v.isOverdraft == u"y";
+        covered.overdraft = v.overdraft;
         if (!balanceCovers(covered, plan.fee))
             throw EntryRefused{named + QStringLiteral("]卡中余额[") + plain(v.balance) + QStringLiteral("]不足入场费用[")
                                + plain(plan.fee) + QStringLiteral("], 请及时充值!")};
@@ -161,8 +157,10 @@ QString writeEntry(const db::Database &db, const EntryPlan &plan, const std::fun
                       : quick        ? QStringLiteral("快速结账扣减次数")
                                      : QStringLiteral("刷卡入场扣减次数");
     }
-    if (feeCharged || countsCharged || lessonCharged)
-        db::cards::post(db, charge, plan.user);
+    if (feeCharged || countsCharged || lessonCharged) {
+        db::cards::CardValues held = v;
+        db::cards::post(db, held, charge, plan.user);
+    }
 
     // The last visit, and the card's first entry starts its validity.
     db::cards::Movement visit;

@@ -139,6 +139,7 @@ Saved save(const db::Database &db, const Request &r)
     };
 
     Saved saved;
+    cards::CardValues held = *card;
     if (r.wallet) {
         const Money paid = sumOf(r.wallet->lines);
         Money bonus = r.wallet->bonus ? *r.wallet->bonus : db::members::topUpBonus(db, card->cardTypeCode, paid);
@@ -149,7 +150,7 @@ Saved save(const db::Database &db, const Request &r)
         m.bonus = bonus;
         m.commission = commission(paid);
         m.totals = {{cards::Total::MoneyToppedUp, paid + bonus}};
-        saved.walletNumber = cards::post(db, m, r.userId).number;
+        saved.walletNumber = cards::post(db, held, m, r.userId).number;
         writePayments(db, saved.walletNumber, r.wallet->lines);
     }
     if (r.count) {
@@ -160,7 +161,7 @@ Saved save(const db::Database &db, const Request &r)
         m.time = Money::fromWhole(r.count->counts);
         m.commission = commission(fee);
         m.totals = {{cards::Total::TimeToppedUp, Money::fromWhole(r.count->counts)}};
-        saved.countNumber = cards::post(db, m, r.userId).number;
+        saved.countNumber = cards::post(db, held, m, r.userId).number;
         writePayments(db, saved.countNumber, r.count->lines);
     }
     std::optional<QDate> endDate = card->endDate;
@@ -175,7 +176,7 @@ Saved save(const db::Database &db, const Request &r)
         m.feePaid = true;
         m.validity = cards::Movement::Validity{r.period->months, endDate};
         m.commission = commission(fee);
-        saved.periodNumber = cards::post(db, m, r.userId).number;
+        saved.periodNumber = cards::post(db, held, m, r.userId).number;
         writePayments(db, saved.periodNumber, r.period->lines);
     }
 

@@ -131,13 +131,10 @@ PurchaseSaved savePurchase(const db::Database &db, const PurchaseEntry &entry)
     const std::optional<db::cards::CardValues> card = db::cards::lockCard(db, entry.cardCode.trimmed());
     if (!card)
         throw Refused(info(QStringLiteral("无效的会员卡号,请重新输入!")));
-    QSqlQuery limit = db.run(QStringLiteral("SELECT isOverdraft, Overdraft FROM HY_Member WHERE CardCode = ?"),
-                             {card->cardCode});
-    limit.next();
     PurchaseSaved saved;
     saved.moneyTotal = purchaseAmount(entry.number, entry.price);
     saved.numberTotal = entry.number + entry.giveNumber;
-    if (!balanceAllows(card->balance, db::value::text(limit.value(0)), db::value::money(limit.value(1)), saved.moneyTotal))
+    if (!balanceAllows(card->balance, card->isOverdraft, card->overdraft, saved.moneyTotal))
         throw Refused(info(balanceRefusal(saved.moneyTotal)));
 
     saved.vouCode = entry.vouCode.isEmpty() ? db::proc::Pro_Sys_GetBillNo(db, QStringLiteral("SJ")) : entry.vouCode;

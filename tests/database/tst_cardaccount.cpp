@@ -166,6 +166,54 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM HY_Cardio")), 0);
     }
 
+    // A caller that locked the card moves it without reading it again: the rows chain from the
+    // values it holds, in sequence, and the card ends with the last row's after-values. Without
+    // its own transaction, or with another card's values, nothing is written.
+    void movementsOntoTheHeldCard()
+    {
+        cards::Movement top;
+        top.kind = QStringLiteral("CZ");
+        top.cardCode = QStringLiteral("C1");
+        top.money = m("50");
+        top.totals = {{cards::Total::MoneyToppedUp, m("50")}};
+        cards::Movement visit;
+        visit.kind = QStringLiteral("XF");
+        visit.cardCode = QStringLiteral("C1");
+        visit.time = m("-1");
+        visit.totals = {{cards::Total::TimeUsed, m("1")}};
+        cards::Posted first, second;
+        cards::CardValues held;
+        {
+            db::Transaction tx(db());
+            held = *cards::lockCard(db(), QStringLiteral("C1"));
+            first = cards::post(db(), held, top, QStringLiteral("0001"));
+            QCOMPARE(held.balance, Money::fromWhole(150));
+            second = cards::post(db(), held, visit, QStringLiteral("0001"));
+            tx.commit();
+        }
+        QCOMPARE(second.before.balance, Money::fromWhole(150));
+        QCOMPARE(money(journal(second.number), "lCardYuE"), Money::fromWhole(150));
+        QCOMPARE(money(journal(second.number), "CardTime"), Money::fromWhole(9));
+        QCOMPARE(journal(first.number).value(QStringLiteral("cardseq")).toInt(), 1);
+        QCOMPARE(journal(second.number).value(QStringLiteral("cardseq")).toInt(), 2);
+        const cards::CardValues stored = *cards::lockCard(db(), QStringLiteral("C1"));
+        QCOMPARE(stored.balance, held.balance);
+        QCOMPARE(stored.time, held.time);
+        QCOMPARE(stored.moneyToppedUp, held.moneyToppedUp);
+        QCOMPARE(stored.timeUsed, Money::fromWhole(1));
+
+        db().run(QStringLiteral("INSERT INTO HY_Member (CardCode, MemberType, CardYuE) VALUES ('C2', '1', 5)"));
+        QVERIFY_THROWS_EXCEPTION(db::ProcedureError, cards::post(db(), held, top, QStringLiteral("0001")));
+        {
+            db::Transaction tx(db());
+            cards::CardValues other = *cards::lockCard(db(), QStringLiteral("C2"));
+            QVERIFY_THROWS_EXCEPTION(db::ProcedureError, cards::post(db(), other, top, QStringLiteral("0001")));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM HY_Cardio")), 2);
+        QCOMPARE(db::value::money(db().scalar(QStringLiteral("SELECT CardYuE FROM HY_Member WHERE CardCode = 'C1'"))),
+                 Money::fromWhole(150));
+    }
+
     // The journal writer of the shell's base writes its row through the card account and
     // leaves the balances to its caller, who moves them with apply().
     void theLedgerRowAndItsCardUpdate()
