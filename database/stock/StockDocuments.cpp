@@ -121,14 +121,18 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
         return refusal;
     }
 
+    // The stamp, and the document's amount as the sum of the lines read above under its lock:
+    // lines written by other means than the windows count too.
+    Money amount;
+    for (const Line &l : std::as_const(lines))
+        amount += l.amount;
     const int stamped = db.execute(QStringLiteral("UPDATE Sp_mio SET shUser = ?, shdate = ") + db.dialect().now()
-                                       + QStringLiteral(" WHERE vouCode = ? AND COALESCE(shUser, '') = ''"),
-                                   {userId, vouCode});
+                                       + QStringLiteral(", PayMoney = ? WHERE vouCode = ? AND COALESCE(shUser, '') = ''"),
+                                   {userId, QVariant::fromValue(amount), vouCode});
     if (stamped != 1) {
         tx.commit();
         return QStringLiteral("单据[") + vouCode + QStringLiteral("]已审核!");
     }
-    keepDocumentAmount(db, vouCode); // lines written by other means than the windows count too
 
     QList<Movement> movements;
     for (const Line &l : std::as_const(lines)) {
