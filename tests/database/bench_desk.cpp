@@ -14,7 +14,6 @@
 #include "common/DataSet.h"
 #include "database/Bills.h"
 #include "database/CardAccount.h"
-#include "database/CardLedger.h"
 #include "database/Checkout.h"
 #include "database/CheckoutAmounts.h"
 #include "database/OrderLines.h"
@@ -283,29 +282,25 @@ class bench_desk : public QObject {
     {
         topup::Request r;
         r.cardCode = card;
-        r.today = conn.serverNow().date();
+        r.today = QDate::currentDate(); // the dialog's own clock
         r.shiftCode = QStringLiteral("01");
         r.userId = QStringLiteral("admin");
         r.wallet = topup::Request::Wallet{{{QStringLiteral("Cash"), QStringLiteral("现金"), Money::fromWhole(500)}}, std::nullopt};
         topup::save(conn, r);
     }
-    // The checkout's card deduction: its journal row, then the card's balance.
+    // The checkout's card deduction: its journal row and the card's balance, as the checkout
+    // writes them.
     void cardDeduction(const db::Database &conn, const QString &card)
     {
-        db::Transaction tx(conn);
-        db::CardLedgerEntry e;
-        e.cardCode = card;
-        e.memberType = QStringLiteral("1");
-        e.cardTypeCode = QStringLiteral("01");
-        e.kind = QStringLiteral("XF");
-        e.money = -Money::fromWhole(20);
-        db::writeCardLedger(conn, e, QStringLiteral("admin"));
         db::cards::Movement m;
+        m.kind = QStringLiteral("XF");
         m.cardCode = card;
-        m.money = e.money;
+        m.memberType = QStringLiteral("1");
+        m.cardTypeCode = QStringLiteral("01");
+        m.money = -Money::fromWhole(20);
         m.totals = {{db::cards::Total::MoneySpent, Money::fromWhole(20)}};
-        db::cards::apply(conn, m);
-        tx.commit();
+        m.stampLastUse = true;
+        db::cards::post(conn, m, QStringLiteral("admin"));
     }
     bool orderLine(const db::Database &conn, const QString &bill, const QString &item)
     {
