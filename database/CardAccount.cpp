@@ -194,7 +194,8 @@ std::optional<CardValues> lockCard(const Database &db, const QString &cardCode)
 {
     QSqlQuery q = db.run(QStringLiteral("SELECT CardCode, ChipCode, MemberType, CardTypeCode, CardStatus, SalePnl, CardYuE, "
                                         "CardShipFree, CardTime, CardJiFen, CZMoneyTotal, XFMoneyTotal, CZTimeTotal, XFTimeTotal, "
-                                        "JiFenTotal, ShipFreeTotal, CardStartDate, CardEndDate, isOverdraft, Overdraft FROM HY_Member WHERE CardCode = ?")
+                                        "JiFenTotal, ShipFreeTotal, CardStartDate, CardEndDate, isOverdraft, Overdraft "
+                                        "FROM HY_Member WHERE CardCode = ?")
                              + db.dialect().forUpdate(),
                          {cardCode});
     if (!q.next())
