@@ -39,11 +39,11 @@ public:
 protected:
     QVariant data(int i) override { return q().value(i); }
     bool isNull(int i) override { return q().isNull(i); }
-    bool fetch(int i) override { return follow(q().seek(i)); }
-    bool fetchNext() override { return follow(q().next()); }
-    bool fetchPrevious() override { return follow(q().previous()); }
-    bool fetchFirst() override { return follow(q().at() == QSql::BeforeFirstRow ? q().next() : q().first()); }
-    bool fetchLast() override { return follow(q().last()); }
+    bool fetch(int i) override { return followRow(q().seek(i)); }
+    bool fetchNext() override { return followRow(q().next()); }
+    bool fetchPrevious() override { return followRow(q().previous()); }
+    bool fetchFirst() override { return followRow(q().at() == QSql::BeforeFirstRow ? q().next() : q().first()); }
+    bool fetchLast() override { return followRow(q().last()); }
     int size() override { return q().size(); }
     int numRowsAffected() override { return q().numRowsAffected(); }
     QSqlRecord record() const override { return q().record(); }
@@ -97,6 +97,17 @@ private:
         QSqlResult::setSelect(q().isSelect());
         QSqlResult::setLastError(q().lastError());
         QSqlResult::setQuery(q().lastQuery());
+        return ok;
+    }
+    // A fetch moves the row, and one that fails may leave an error; the rest stays as the run
+    // left it. (Each row read would otherwise copy the query's text and error.)
+    bool followRow(bool ok)
+    {
+        QSqlResult::setAt(q().at());
+        if (!ok) {
+            QSqlResult::setActive(q().isActive());
+            QSqlResult::setLastError(q().lastError());
+        }
         return ok;
     }
     void ownQuery()
