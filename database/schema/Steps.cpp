@@ -57,6 +57,7 @@ void applyCardJournalSequence(const StepContext &ctx);
 void applyTakingsRecount(const StepContext &ctx);
 void applyPersonnelAuditFields(const StepContext &ctx);
 void applyListWindowTemplates(const StepContext &ctx);
+void applyCardJournalSources(const StepContext &ctx);
 
 const QList<Step> &steps()
 {
@@ -114,6 +115,7 @@ const QList<Step> &steps()
         {124, "reports: the stored takings summed again from their rows (rents by day, money paid per line)", applyTakingsRecount},
         {126, "personnel: the staff fields a position change's audit moved, for its un-audit", applyPersonnelAuditFields},
         {130, "list windows: the list template of every list window's menu that had none", applyListWindowTemplates},
+        {132, "members: the card journal rows by the document they belong to", applyCardJournalSources},
     };
     return list;
 }
