@@ -11,7 +11,8 @@ QString Pro_Sys_GetBillNo(const Database &db, const QString &rawCode)
     Transaction tx(db);
 
     // The rule and the server's clock in one statement: the clock dates the period.
-    QSqlQuery rule = db.run(QStringLiteral("SELECT bill_l, bill_r, %1 FROM Sys_bill WHERE bill_no = ?").arg(db.dialect().now()), {code});
+    QSqlQuery rule =
+        db.run(QStringLiteral("SELECT bill_l, bill_r, %1 FROM Sys_bill WHERE bill_no = ?").arg(db.dialect().now()), {code});
     if (!rule.next())
         throw ProcedureError(QStringLiteral("no document-number rule for code '%1'").arg(code));
     const int digits = value::integer(rule.value(0), 0);
