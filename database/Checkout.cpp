@@ -100,12 +100,15 @@ void stampCounted(const Database &db, const QString &number, const Request &r)
     const qint64 allDeposits =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE opvouCode IN (%1)").arg(bills.marks), bills.params)
             .toLongLong();
+    // (Without deposits counted there is nothing to count or stamp: no statement for them.)
     Params counted = deposits.params;
     counted << bills.params;
-    const qint64 countedDeposits = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE vouCode IN (%1) AND opvouCode IN (%2)")
-                                                 .arg(deposits.marks, bills.marks),
-                                             counted)
-                                       .toLongLong();
+    const qint64 countedDeposits =
+        r.deposits.isEmpty() ? 0
+                             : db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE vouCode IN (%1) AND opvouCode IN (%2)")
+                                             .arg(deposits.marks, bills.marks),
+                                         counted)
+                                   .toLongLong();
     Params stamp{r.userId, moment, r.shift, number};
     stamp << lines.params << bills.params;
     const int stamped = db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, "
@@ -116,6 +119,8 @@ void stampCounted(const Database &db, const QString &number, const Request &r)
     if (openLines != r.lines.size() || stamped != r.lines.size() || allDeposits != r.deposits.size()
         || countedDeposits != r.deposits.size())
         throw Refusal(changedMessage(), Refusal::Box::Warning);
+    if (r.deposits.isEmpty())
+        return;
     Params depositStamp{r.userId, moment, r.shift, number};
     depositStamp << deposits.params;
     db.run(QStringLiteral("UPDATE SY_OrderDeposita SET isCheckout = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
