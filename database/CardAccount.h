@@ -102,7 +102,8 @@ Posted post(const Database &db, const Movement &movement, const QString &userId)
 Posted post(const Database &db, CardValues &held, const Movement &movement, const QString &userId);
 
 // Changes a card's values without a journal row, under the same lock and rule: for a caller
-// whose journal row WriteCardLedger wrote in the same transaction (the checkout, the entry).
+// whose journal row writeCardLedger wrote in the same transaction (the points adjustment), or a
+// change that writes none (the entry's last visit, the start of validity, a leave's days).
 // Only money, fees, time and points of the movement count, with its totals and dates.
 CardValues apply(const Database &db, const Movement &changes);
 
