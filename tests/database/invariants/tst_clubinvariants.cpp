@@ -12,6 +12,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QtTest>
+#include <atomic>
 
 using db::Money;
 namespace cards = db::cards;
@@ -162,6 +163,13 @@ private Q_SLOTS:
         SmallClub club;
         const QString card = SmallClub::cardCode(0), other = SmallClub::cardCode(4);
         namespace ops = db::members::cardops;
+        const auto journalRows = [&] {
+            return db::value::integer(club.db().scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE CardCode = ?"), {card}));
+        };
+        const qint64 rowsBefore = journalRows();
+        // Each movement written adds one row to the card's journal; which are refused depends
+        // on the order the desks come in (after a refund the card is empty for a while).
+        std::atomic<int> written{0};
         const QStringList errors = club.database->runDesks(7, [&](const db::Database &d, int desk) {
             for (int round = 0; round < 12; ++round) {
                 const QDate today = d.serverNow().date();
@@ -181,8 +189,9 @@ private Q_SLOTS:
                     case 2: ops::transfer(d, {card, other, Money::fromWhole(2), today, rows::shift(), rows::user()}); break;
                     case 3: ops::transfer(d, {other, card, Money::fromWhole(5), today, rows::shift(), rows::user()}); break;
                     case 4:
-                        if (round % 4 == 3)
-                            ops::refund(d, {card, Money(), QStringLiteral("0"), QStringLiteral("1"), today, rows::shift(), rows::user()});
+                        if (round % 4 != 3)
+                            continue;
+                        ops::refund(d, {card, Money(), QStringLiteral("0"), QStringLiteral("1"), today, rows::shift(), rows::user()});
                         break;
                     case 5: {
                         db::members::Adjustment a;
@@ -206,6 +215,7 @@ private Q_SLOTS:
                         break;
                     }
                     }
+                    ++written;
                 } catch (const db::checkout::Refusal &) {
                     // a charge the balance does not cover after a refund: nothing written
                 } catch (const ops::Refused &) {
@@ -216,7 +226,9 @@ private Q_SLOTS:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const db::demo::InvariantReport r = db::demo::checkInvariants(club.db());
         QVERIFY2(r.ok(), qPrintable(r.failures.join(u'\n')));
-        QVERIFY(db::value::integer(club.db().scalar(QStringLiteral("SELECT COUNT(*) FROM HY_Cardio WHERE CardCode = ?"), {card})) > 40);
+        // the top-ups, transfers in, points and refunds are never refused
+        QVERIFY2(written >= 3 * 12 + 3, qPrintable(QString::number(written)));
+        QCOMPARE(journalRows(), rowsBefore + written);
         // and the journal's rows are numbered 1..n without a gap
         QCOMPARE(db::value::integer(club.db().scalar(QStringLiteral("SELECT MAX(CardSeq) - COUNT(*) FROM HY_Cardio WHERE CardCode = ?"), {card})),
                  0);
