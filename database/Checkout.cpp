@@ -129,48 +129,76 @@ void stampCounted(const Database &db, const QString &number, const Request &r)
            depositStamp);
 }
 
-// Notes what the close is about to free of a bill besides its wristband, with the state each
-// resource had, so that a reverse of the checkout takes back exactly these: the locker held
-// by the bill (or by none) and its running rentals when lockers are freed, the venues and
-// sparring partners the bill holds.
-void noteReleases(const Database &db, const QString &number, const QString &bill, const QString &locker, bool rentals)
-{
-    struct Note { QString kind, code, status; };
-    QList<Note> notes;
-    const auto collect = [&](const char *kind, const QString &sql, const Params &params) {
-        QSqlQuery q = db.run(sql, params);
-        while (q.next())
-            notes << Note{QLatin1String(kind), value::trimmed(q.value(0)), value::trimmed(q.value(1))};
-    };
-    if (rentals)
-        collect("CW", QStringLiteral("SELECT vouCode, '' FROM SY_ChuWu WHERE opvouCode = ? AND COALESCE(shUser, '') = ''"), {bill});
-    if (!locker.trimmed().isEmpty())
-        collect("CWG", QStringLiteral("SELECT ChuWuGuiCode, Status FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ? "
-                                      "AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY') AND (vouCode = ? OR vouCode IS NULL OR vouCode = '')"),
-                {locker.trimmed(), bill});
-    collect("CD", QStringLiteral("SELECT ChangDiCode, Status FROM Bas_ChangDi WHERE vouCode = ? AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY')"),
-            {bill});
-    collect("PL", QStringLiteral("SELECT pnl, plStatus FROM HR_Personnel WHERE vouCode = ? AND COALESCE(plStatus, 'KX') <> 'KX'"), {bill});
-    for (const Note &n : std::as_const(notes))
-        noteRelease(db, number, bill, n.kind, n.code, n.status);
-}
+// The notes of one bill's close (SY_CheckRelease), gathered and then written in one statement:
+// the values known here and the rows found by their selects. A note of the same kind and code
+// the checkout holds already is kept as it is.
+class ReleaseNotes {
+public:
+    ReleaseNotes(const QString &number, const QString &bill) : m_number(number), m_bill(bill) {}
+
+    void add(const QString &kind, const QString &code, const QString &status)
+    {
+        m_parts << QStringLiteral("SELECT CAST(? AS VARCHAR(3)) AS Kind, CAST(? AS VARCHAR(16)) AS Code, CAST(? AS VARCHAR(2)) AS Status");
+        m_params << kind << code << status;
+    }
+    // found: "code, status FROM ... WHERE ..."
+    void addFound(const QString &kind, const QString &found, const Params &params)
+    {
+        m_parts << QStringLiteral("SELECT CAST(? AS VARCHAR(3)), ") + found;
+        m_params << kind << params;
+    }
+    // The visit's note and, when the checkout freed it, the wristband's ("SP").
+    void addClose(VisitNote visit, const QString &freedWristband)
+    {
+        add(QStringLiteral("LC"), m_bill,
+            visit == VisitNote::Ended ? QStringLiteral("y") : visit == VisitNote::LeftBefore ? QStringLiteral("L") : QStringLiteral("n"));
+        if (!freedWristband.trimmed().isEmpty())
+            add(QStringLiteral("SP"), freedWristband.trimmed(), QStringLiteral("ZY"));
+    }
+    // What the close is about to free of the bill besides its wristband, with the state each
+    // resource has, so that a reverse of the checkout takes back exactly these: the locker held
+    // by the bill (or by none) and its running rentals when lockers are freed, the venues and
+    // sparring partners the bill holds.
+    void addHeld(const QString &locker, bool rentals)
+    {
+        if (rentals)
+            addFound(QStringLiteral("CW"), QStringLiteral("TRIM(vouCode), '' FROM SY_ChuWu WHERE opvouCode = ? AND COALESCE(shUser, '') = ''"),
+                     {m_bill});
+        if (!locker.trimmed().isEmpty())
+            addFound(QStringLiteral("CWG"),
+                     QStringLiteral("TRIM(ChuWuGuiCode), TRIM(Status) FROM Bas_ChuWuGui WHERE ChuWuGuiCode = ? "
+                                    "AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY') AND (vouCode = ? OR vouCode IS NULL OR vouCode = '')"),
+                     {locker.trimmed(), m_bill});
+        addFound(QStringLiteral("CD"),
+                 QStringLiteral("TRIM(ChangDiCode), TRIM(Status) FROM Bas_ChangDi WHERE vouCode = ? AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY')"),
+                 {m_bill});
+        addFound(QStringLiteral("PL"), QStringLiteral("TRIM(pnl), TRIM(plStatus) FROM HR_Personnel WHERE vouCode = ? AND COALESCE(plStatus, 'KX') <> 'KX'"),
+                 {m_bill});
+    }
+    void write(const Database &db) const
+    {
+        Params params{m_number, m_bill};
+        params << m_params << m_number;
+        db.run(QStringLiteral("INSERT INTO SY_CheckRelease (vouCode, opvouCode, Kind, Code, Status) SELECT ?, ?, n.Kind, n.Code, n.Status "
+                              "FROM (%1) n WHERE NOT EXISTS (SELECT 1 FROM SY_CheckRelease r WHERE r.vouCode = ? AND r.Kind = n.Kind "
+                              "AND r.Code = n.Code)")
+                   .arg(m_parts.join(QStringLiteral(" UNION ALL "))),
+               params);
+    }
+
+private:
+    QString m_number, m_bill;
+    QStringList m_parts;
+    Params m_params;
+};
 
 } // namespace
 
-void noteRelease(const Database &db, const QString &number, const QString &bill, const QString &kind, const QString &code,
-                 const QString &status)
-{
-    if (!db.hasRows(QStringLiteral("SELECT 1 FROM SY_CheckRelease WHERE vouCode = ? AND Kind = ? AND Code = ?"), {number, kind, code}))
-        db.run(QStringLiteral("INSERT INTO SY_CheckRelease (vouCode, opvouCode, Kind, Code, Status) VALUES (?, ?, ?, ?, ?)"),
-               {number, bill, kind, code, status});
-}
-
 void noteClose(const Database &db, const QString &number, const QString &bill, VisitNote visit, const QString &freedWristband)
 {
-    noteRelease(db, number, bill, QStringLiteral("LC"), bill,
-                visit == VisitNote::Ended ? QStringLiteral("y") : visit == VisitNote::LeftBefore ? QStringLiteral("L") : QStringLiteral("n"));
-    if (!freedWristband.trimmed().isEmpty())
-        noteRelease(db, number, bill, QStringLiteral("SP"), freedWristband.trimmed(), QStringLiteral("ZY"));
+    ReleaseNotes notes(number, bill);
+    notes.addClose(visit, freedWristband);
+    notes.write(db);
 }
 
 QString alreadySettledMessage()
@@ -304,6 +332,7 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     // its visit ended at the leave, and the reverse gives it nothing back.
     const QString group = r.mergevouCode.trimmed();
     QSet<QString> leftBefore;
+    QList<bills::LockedBill> locked;
     bills::lockInOrder(db, r.bills);
     for (const QString &bill : r.bills) {
         const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
@@ -311,6 +340,7 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
             throw Refusal(changedMessage(), Refusal::Box::Warning);
         if (row->left)
             leftBefore << row->code;
+        locked << *row;
     }
     if (!group.isEmpty()) {
         for (const QString &bill : bills::groupBills(db, group))
@@ -337,31 +367,26 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     if (stamped != r.bills.size() || r.bills.isEmpty())
         throw Refusal(alreadySettledMessage(), Refusal::Box::Warning);
 
-    const InList loaded = inList(r.bills);
-    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, ShouPaiCode, ChuWuGuiCode, CardCode, isLC FROM SY_OpenOrder WHERE vouCode IN (%1)")
-                             .arg(loaded.marks),
-                         loaded.params);
-    struct Held { QString bill, wristband, locker; bool member, endsVisit; };
-    QList<Held> held;
-    while (q.next())
-        held << Held{value::trimmed(q.value(0)), value::trimmed(q.value(1)), value::trimmed(q.value(2)),
-                     !value::trimmed(q.value(3)).isEmpty(), value::trimmed(q.value(4)) == u"y"};
-    for (const Held &h : std::as_const(held)) {
+    for (const bills::LockedBill &h : std::as_const(locked)) {
         // Each resource is freed only while this bill holds it: one handed on since stays with
         // its new holder. What this checkout ends and frees is noted for its reverse: the visit
         // ("LC") and the resources it frees; a bill let out before gets nothing back from the
-        // reverse, so its resources are not noted.
-        const bool wasLeft = leftBefore.contains(h.bill);
-        const bool freed = bills::releaseWristband(db, h.wristband, h.bill);
-        noteClose(db, number, h.bill, wasLeft ? VisitNote::LeftBefore : h.endsVisit ? VisitNote::Ended : VisitNote::GoesOn,
-                  freed && !wasLeft ? h.wristband : QString());
+        // reverse, so its resources are not noted. The visit ends as the stamp above ended it.
+        const bool wasLeft = h.left;
+        const bool member = !h.card.isEmpty();
+        const bool visitEnds = !member || endsVisit;
+        const bool freed = bills::releaseWristband(db, h.wristband, h.code);
         // A card-less bill has ended its visit here: nothing later would free its locker.
-        const bool freesLocker = freesLockers || !h.member;
+        const bool freesLocker = freesLockers || !member;
+        ReleaseNotes notes(number, h.code);
+        notes.addClose(wasLeft ? VisitNote::LeftBefore : visitEnds ? VisitNote::Ended : VisitNote::GoesOn,
+                       freed && !wasLeft ? h.wristband : QString());
         if (!wasLeft)
-            noteReleases(db, number, h.bill, freesLocker ? h.locker : QString(), freesLocker);
+            notes.addHeld(freesLocker ? h.locker : QString(), freesLocker);
+        notes.write(db);
         if (freesLocker)
-            releaseLocker(db, h.bill, h.locker, r.userId, true);
-        bills::releaseVenuesAndPartners(db, h.bill);
+            releaseLocker(db, h.code, h.locker, r.userId, true);
+        bills::releaseVenuesAndPartners(db, h.code);
     }
 
     // The continued wristbands: a new open bill each, on the old bill's card. A wristband goes

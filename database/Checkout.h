@@ -153,11 +153,9 @@ enum class VisitNote {
     GoesOn,      // the guest stays, the member swipes out later ("LC" "n")
     LeftBefore,  // a leave had ended it before ("LC" "L"): the reverse gives this bill nothing back
 };
-// One note: a resource the checkout freed (Kind "CWG", "CW", "CD", "PL", "SP") with its state
-// before, or the visit ("LC", Code the bill).
-void noteRelease(const Database &db, const QString &number, const QString &bill, const QString &kind, const QString &code,
-                 const QString &status);
-// The visit's note and, when the checkout freed it, the wristband's ("SP").
+// The visit's note ("LC", Code the bill) and, when the checkout freed it, the wristband's ("SP").
+// (The close notes the other resources it frees, "CWG", "CW", "CD", "PL", with their state
+// before, in the same statement.)
 void noteClose(const Database &db, const QString &number, const QString &bill, VisitNote visit,
                const QString &freedWristband = QString());
 
