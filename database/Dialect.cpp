@@ -61,6 +61,13 @@ QString Dialect::monthDay(const QString &d) const
                                       : QStringLiteral("to_char(%1, 'MM-DD')").arg(d);
 }
 
+QString Dialect::dateDigits(const QString &dt, bool withDay) const
+{
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("strftime('%1', %2)").arg(withDay ? QStringLiteral("%Y%m%d") : QStringLiteral("%Y%m"), dt);
+    return QStringLiteral("to_char(%1, '%2')").arg(dt, withDay ? QStringLiteral("YYYYMMDD") : QStringLiteral("YYYYMM"));
+}
+
 QString Dialect::yearOf(const QString &d) const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(d)

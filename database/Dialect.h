@@ -34,6 +34,9 @@ public:
     QString monthOf(const QString &dateTimeExpr) const;
     // An expression giving the month and day of a date as the text "MM-dd" (years ignored).
     QString monthDay(const QString &dateExpr) const;
+    // An expression giving the year and month of a date-time as the text "yyyyMM", with the
+    // day "yyyyMMdd".
+    QString dateDigits(const QString &dateTimeExpr, bool withDay) const;
     // An expression giving the year of a date as an integer (null for a null date).
     QString yearOf(const QString &dateExpr) const;
     // The exact sum of a money or number expression over the rows of a group (0 when there

@@ -105,6 +105,28 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::ProcedureError, db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("PO")));
     }
 
+    // A rule the procedure cannot follow is refused before anything is drawn: once it is
+    // mended, the code's numbers start at 1.
+    void aRuleItCannotFollowDrawsNothing_data()
+    {
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("no serial digits") << 0 << "1";
+        QTest::newRow("seven serial digits") << 7 << "1";
+        QTest::newRow("an unknown period") << 4 << "5";
+        QTest::newRow("no period rule") << 4 << "";
+    }
+    void aRuleItCannotFollowDrawsNothing()
+    {
+        QFETCH(int, digits);
+        QFETCH(QString, rule);
+        setRule(QStringLiteral("PO"), digits, rule);
+        QVERIFY_THROWS_EXCEPTION(db::ProcedureError, db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("PO")));
+        QCOMPARE(db::value::integer(t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM Sys_billSerial WHERE bill_no = 'PO'"))), 0);
+        setRule(QStringLiteral("PO"), 2, QStringLiteral("1"));
+        QCOMPARE(db::proc::Pro_Sys_GetBillNo(t->db(), QStringLiteral("PO")), QStringLiteral("PO01"));
+    }
+
     // Several numbers drawn in one transaction all differ. Where the draw commits apart from
     // the caller (PostgreSQL), the numbers of a transaction that rolls back stay used; where
     // it joins the caller (SQLite), they are given out again: nothing was stored under them.
