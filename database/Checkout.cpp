@@ -92,23 +92,24 @@ void stampCounted(const Database &db, const QString &number, const Request &r)
     const InList bills = inList(r.bills);
     const InList lines = inList(r.lines);
     const InList deposits = inList(r.deposits);
-    const qint64 openLines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDetail WHERE vouCode IN (%1) "
-                                                      "AND COALESCE(isCancel, 'n') = 'n' AND COALESCE(isCheckOut, 'n') = 'n'")
-                                           .arg(bills.marks),
-                                       bills.params)
-                                  .toLongLong();
-    const qint64 allDeposits =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE opvouCode IN (%1)").arg(bills.marks), bills.params)
-            .toLongLong();
-    // (Without deposits counted there is nothing to count or stamp: no statement for them.)
-    Params counted = deposits.params;
-    counted << bills.params;
-    const qint64 countedDeposits =
-        r.deposits.isEmpty() ? 0
-                             : db.scalar(QStringLiteral("SELECT COUNT(*) FROM SY_OrderDeposita WHERE vouCode IN (%1) AND opvouCode IN (%2)")
-                                             .arg(deposits.marks, bills.marks),
-                                         counted)
-                                   .toLongLong();
+    // The bills' open lines and deposits, and the deposits counted among them, in one read.
+    // (Without deposits counted there is nothing to count or stamp of them.)
+    QString counts = QStringLiteral("SELECT (SELECT COUNT(*) FROM SY_OrderDetail WHERE vouCode IN (%1) AND COALESCE(isCancel, 'n') = 'n' "
+                                    "AND COALESCE(isCheckOut, 'n') = 'n'), (SELECT COUNT(*) FROM SY_OrderDeposita WHERE opvouCode IN (%1))")
+                         .arg(bills.marks);
+    Params countParams = bills.params;
+    countParams << bills.params;
+    if (!r.deposits.isEmpty()) {
+        counts += QStringLiteral(", (SELECT COUNT(*) FROM SY_OrderDeposita WHERE vouCode IN (%1) AND opvouCode IN (%2))")
+                      .arg(deposits.marks, bills.marks);
+        countParams << deposits.params << bills.params;
+    }
+    qint64 openLines = 0, allDeposits = 0, countedDeposits = 0;
+    if (QSqlQuery found = db.run(counts, countParams); found.next()) {
+        openLines = found.value(0).toLongLong();
+        allDeposits = found.value(1).toLongLong();
+        countedDeposits = r.deposits.isEmpty() ? 0 : found.value(2).toLongLong();
+    }
     Params stamp{r.userId, moment, r.shift, number};
     stamp << lines.params << bills.params;
     const int stamped = db.execute(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, "
