@@ -73,16 +73,16 @@ bool isOpen(const Database &db, const QString &billCode)
     return db.hasRows(QStringLiteral("SELECT 1 FROM SY_OpenOrder WHERE vouCode = ? AND ") + openBill(), {billCode});
 }
 
-std::optional<LockedBill> lockRow(const Database &db, const QString &billCode)
+namespace {
+
+// A bill's row as LockedBill holds it: these columns, read by lockedBill().
+const QString kLockedBillColumns =
+    QStringLiteral("vouCode, COALESCE(MergevouCode, ''), COALESCE(ShouPaiCode, ''), COALESCE(ChuWuGuiCode, ''), "
+                   "COALESCE(CardCode, ''), COALESCE(isCancel, 'n'), COALESCE(isCheckOut, 'n'), COALESCE(isLC, 'n'), "
+                   "COALESCE(Status, '0'), CASE WHEN isLock = 'y' THEN COALESCE(LockMC_NM, '') ELSE '' END");
+
+LockedBill lockedBill(const QSqlQuery &q)
 {
-    QSqlQuery q = db.run(QStringLiteral("SELECT vouCode, COALESCE(MergevouCode, ''), COALESCE(ShouPaiCode, ''), COALESCE(ChuWuGuiCode, ''), "
-                                        "COALESCE(CardCode, ''), COALESCE(isCancel, 'n'), COALESCE(isCheckOut, 'n'), COALESCE(isLC, 'n'), "
-                                        "COALESCE(Status, '0'), CASE WHEN isLock = 'y' THEN COALESCE(LockMC_NM, '') ELSE '' END "
-                                        "FROM SY_OpenOrder WHERE vouCode = ?")
-                             + db.dialect().forUpdate(),
-                         {billCode.trimmed()});
-    if (!q.next())
-        return std::nullopt;
     LockedBill b;
     b.code = value::trimmed(q.value(0));
     b.group = value::trimmed(q.value(1));
@@ -98,17 +98,35 @@ std::optional<LockedBill> lockRow(const Database &db, const QString &billCode)
     return b;
 }
 
-void lockInOrder(const Database &db, const QStringList &billCodes)
+} // namespace
+
+std::optional<LockedBill> lockRow(const Database &db, const QString &billCode)
 {
-    const InList bills = inList(billCodes);
+    QSqlQuery q = db.run(QStringLiteral("SELECT %1 FROM SY_OpenOrder WHERE vouCode = ?").arg(kLockedBillColumns) + db.dialect().forUpdate(),
+                         {billCode.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return lockedBill(q);
+}
+
+QList<LockedBill> lockInOrder(const Database &db, const QStringList &billCodes)
+{
+    QStringList codes;
+    for (const QString &code : billCodes)
+        codes << code.trimmed();
+    const InList bills = inList(codes);
     // The bills and the other bills of their groups, each part found by its index: an OR of
     // the two would read the whole table under the lock.
-    db.run(QStringLiteral("SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (%1) "
-                          "UNION SELECT g.vouCode FROM SY_OpenOrder b JOIN SY_OpenOrder g ON g.MergevouCode = b.MergevouCode "
-                          "WHERE b.vouCode IN (%1) AND COALESCE(b.MergevouCode, '') <> '') ORDER BY vouCode")
-               .arg(bills.marks)
-               + db.dialect().forUpdate(),
-           bills.params + bills.params);
+    QSqlQuery q = db.run(QStringLiteral("SELECT %2 FROM SY_OpenOrder WHERE vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE vouCode IN (%1) "
+                                        "UNION SELECT g.vouCode FROM SY_OpenOrder b JOIN SY_OpenOrder g ON g.MergevouCode = b.MergevouCode "
+                                        "WHERE b.vouCode IN (%1) AND COALESCE(b.MergevouCode, '') <> '') ORDER BY vouCode")
+                             .arg(bills.marks, kLockedBillColumns)
+                             + db.dialect().forUpdate(),
+                         bills.params + bills.params);
+    QList<LockedBill> locked;
+    while (q.next())
+        locked << lockedBill(q);
+    return locked;
 }
 
 LockedBill requireOpen(const Database &db, const QString &billCode, const QString &message)

@@ -86,7 +86,8 @@ private:
 };
 // The bills and every bill of their groups under their row locks, taken in bill-number order:
 // two desks changing the same bills (opposite merges) wait for each other and never deadlock.
-void lockInOrder(const Database &db, const QStringList &billCodes);
+// Answers the rows as locked (as lockRow reads them), in bill-number order.
+QList<LockedBill> lockInOrder(const Database &db, const QStringList &billCodes);
 // The bill under its row lock; raises NotOpen (message, closedMessage() when empty) unless it
 // exists and is open.
 LockedBill requireOpen(const Database &db, const QString &billCode, const QString &message = QString());

@@ -8,6 +8,7 @@
 #include "Transaction.h"
 #include "stock/Stock.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace db::checkout {
@@ -333,11 +334,13 @@ void closeBillsAndReleaseResources(const Database &db, const QString &number, co
     // its visit ended at the leave, and the reverse gives it nothing back.
     const QString group = r.mergevouCode.trimmed();
     QSet<QString> leftBefore;
+    QHash<QString, bills::LockedBill> lockedRows;
+    for (const bills::LockedBill &row : bills::lockInOrder(db, r.bills))
+        lockedRows.insert(row.code, row);
     QList<bills::LockedBill> locked;
-    bills::lockInOrder(db, r.bills);
     for (const QString &bill : r.bills) {
-        const std::optional<bills::LockedBill> row = bills::lockRow(db, bill);
-        if (!row || row->group != group)
+        const auto row = lockedRows.constFind(bill.trimmed());
+        if (row == lockedRows.constEnd() || row->group != group)
             throw Refusal(changedMessage(), Refusal::Box::Warning);
         if (row->left)
             leftBefore << row->code;
