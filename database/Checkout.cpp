@@ -140,13 +140,13 @@ public:
 
     void add(const QString &kind, const QString &code, const QString &status)
     {
-        m_parts << QStringLiteral("SELECT CAST(? AS VARCHAR(3)) AS Kind, CAST(? AS VARCHAR(16)) AS Code, CAST(? AS VARCHAR(2)) AS Status");
+        m_parts << QStringLiteral("SELECT CAST(? AS VARCHAR) AS Kind, CAST(? AS VARCHAR) AS Code, CAST(? AS VARCHAR) AS Status");
         m_params << kind << code << status;
     }
     // found: "code, status FROM ... WHERE ..."
     void addFound(const QString &kind, const QString &found, const Params &params)
     {
-        m_parts << QStringLiteral("SELECT CAST(? AS VARCHAR(3)), ") + found;
+        m_parts << QStringLiteral("SELECT CAST(? AS VARCHAR), ") + found;
         m_params << kind << params;
     }
     // The visit's note and, when the checkout freed it, the wristband's ("SP").
