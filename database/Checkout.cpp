@@ -174,7 +174,8 @@ public:
         addFound(QStringLiteral("CD"),
                  QStringLiteral("TRIM(ChangDiCode), TRIM(Status) FROM Bas_ChangDi WHERE vouCode = ? AND COALESCE(Status, 'KX') NOT IN ('KX', 'TY')"),
                  {m_bill});
-        addFound(QStringLiteral("PL"), QStringLiteral("TRIM(pnl), TRIM(plStatus) FROM HR_Personnel WHERE vouCode = ? AND COALESCE(plStatus, 'KX') <> 'KX'"),
+        addFound(QStringLiteral("PL"),
+                 QStringLiteral("TRIM(pnl), TRIM(plStatus) FROM HR_Personnel WHERE vouCode = ? AND COALESCE(plStatus, 'KX') <> 'KX'"),
                  {m_bill});
     }
     void write(const Database &db) const
