@@ -217,19 +217,108 @@ QString changedMessage()
 CloseSettings CloseSettings::of(const Database &db, const QString &machine)
 {
     CloseSettings s;
-    QSqlQuery q = db.run(QStringLiteral("SELECT isCheckOutLC, isChuWuGuiSetKX FROM Sys_LocalConfig WHERE MC_NM = ?"), {machine});
+    QSqlQuery q = db.run(QStringLiteral("SELECT c.isCheckOutLC, c.isChuWuGuiSetKX, c.storeCode, c.StoreSpaceCode,"
+                                        " (SELECT COUNT(*) FROM Sp_store s WHERE s.storeCode = TRIM(c.storeCode)),"
+                                        " (SELECT COUNT(*) FROM Sp_storeSpace p WHERE p.StoreSpaceCode = TRIM(c.StoreSpaceCode)"
+                                        " AND p.storeCode = TRIM(c.storeCode))"
+                                        " FROM Sys_LocalConfig c WHERE c.MC_NM = ?"),
+                         {machine.trimmed()});
+    StockPlace &place = s.stock;
+    bool storeFound = false, spaceFound = false;
     if (q.next()) {
         s.isCheckOutLC = value::trimmed(q.value(0));
         s.isChuWuGuiSetKX = value::trimmed(q.value(1));
+        place.store = value::trimmed(q.value(2));
+        place.space = value::trimmed(q.value(3));
+        storeFound = q.value(4).toInt() > 0;
+        spaceFound = q.value(5).toInt() > 0;
     }
+    if (place.store.isEmpty() || !storeFound)
+        place.refusal = QStringLiteral("仓库编码[") + place.store + QStringLiteral("]不存在,请查证!");
+    else if (!place.space.isEmpty() && !spaceFound)
+        place.refusal = QStringLiteral("仓位编码[") + place.space + QStringLiteral("]不存在,请查证!");
     return s;
 }
 
-void alterBillStock(const Database &db, const Request &r)
+namespace {
+
+// pro_ItemXDAlterStock at the place given: "OK", or the refusal's message.
+QString postBillStock(const Database &db, const QString &vouCode, const QString &mergevouCode, const StockPlace &place,
+                      const QString &userId)
 {
-    const proc::ResultSet answer =
-        proc::call(db, QStringLiteral("pro_ItemXDAlterStock"), {r.vouCode, r.mergevouCode, r.machine, r.userId});
-    const QString text = value::trimmed(answer.first());
+    Transaction tx(db);
+    const bool group = !mergevouCode.trimmed().isEmpty();
+    const QString bills = group
+        ? QStringLiteral("d.vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n')")
+        : QStringLiteral("d.vouCode = ?");
+    QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, d.number, d.price, d.MoneyTotal FROM SY_OrderDetail d "
+                                        "JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode WHERE i.isJRKC = 'y' AND %1 "
+                                        "AND COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' "
+                                        "AND COALESCE(d.StockvouCode, '') = '' ORDER BY d.CreateDateTime, d.kvouCode")
+                             .arg(bills),
+                         {group ? mergevouCode.trimmed() : vouCode.trimmed()});
+    QList<stock::SalesLine> out, back;
+    QStringList outLines, backLines;
+    while (q.next()) {
+        const Money quantity = value::money(q.value(2));
+        if (quantity.isZero())
+            continue;
+        const QString line = value::text(q.value(0));
+        const Money price = value::money(q.value(3));
+        const Money amount = value::money(q.value(4));
+        if (quantity > Money()) {
+            out << stock::SalesLine{value::trimmed(q.value(1)), quantity, price, amount};
+            outLines << line;
+        } else {
+            back << stock::SalesLine{value::trimmed(q.value(1)), Money() - quantity, price, Money() - amount};
+            backLines << line;
+        }
+    }
+    // The store is tested before anything is written: a refusal answers and rolls nothing back
+    // of a caller (the caller decides).
+    if ((!out.isEmpty() || !back.isEmpty()) && !place.refusal.isEmpty()) {
+        tx.commit(); // nothing written
+        return place.refusal;
+    }
+    const QString source = group ? mergevouCode.trimmed() : vouCode.trimmed();
+    const auto post = [&](const QString &kind, const QList<stock::SalesLine> &lines, const QStringList &keys) {
+        if (lines.isEmpty())
+            return;
+        const QString document = stock::postSalesDocument(db, kind, place.store, place.space, lines, userId.trimmed(), source);
+        // Every line of the document marked at once; a line another desk posted meanwhile is
+        // left as it is, and the first such line is named.
+        RowList marked(db, {{QStringLiteral("kvouCode")}});
+        for (const QString &key : keys)
+            marked.add({key});
+        const int changed = db.execute(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode IN (SELECT v.kvouCode FROM %1 v)"
+                                                      " AND COALESCE(StockvouCode, '') = ''")
+                                           .arg(marked.table()),
+                                       {document, marked.param()});
+        if (changed != keys.size()) {
+            QSqlQuery q = db.run(QStringLiteral("SELECT v.kvouCode FROM %1 v LEFT JOIN SY_OrderDetail d ON d.kvouCode = v.kvouCode"
+                                                " AND d.StockvouCode = ? WHERE d.kvouCode IS NULL ORDER BY v.ord")
+                                     .arg(marked.table()),
+                                 {marked.param(), document});
+            throw stock::StockRefusal(QStringLiteral("下单明细[") + (q.next() ? value::trimmed(q.value(0)) : QString())
+                                      + QStringLiteral("]已出库!"));
+        }
+    };
+    try {
+        post(QStringLiteral("F3"), out, outLines);
+        post(QStringLiteral("E3"), back, backLines);
+    } catch (const stock::StockRefusal &refusal) {
+        // The caller rolls back what was posted before the refusal.
+        return refusal.userMessage();
+    }
+    tx.commit();
+    return QStringLiteral("OK");
+}
+
+} // namespace
+
+void alterBillStock(const Database &db, const Request &r, const StockPlace &place)
+{
+    const QString text = postBillStock(db, r.vouCode, r.mergevouCode, place, r.userId);
     if (text != u"OK")
         throw Refusal(text, Refusal::Box::Information);
 }
@@ -321,9 +410,8 @@ void releaseVenues(const Database &db, const QString &bill)
            {bill});
 }
 
-void closeBillsAndReleaseResources(const Database &db, const QString &number, const Request &r)
+void closeBillsAndReleaseResources(const Database &db, const QString &number, const Request &r, const CloseSettings &settings)
 {
-    const CloseSettings settings = CloseSettings::of(db, r.machine);
     const bool endsVisit = settings.isCheckOutLC == u"1";
     const bool freesLockers = settings.isChuWuGuiSetKX == u"1" || endsVisit;
     const QString now = db.dialect().now();
@@ -531,9 +619,10 @@ QString save(const Database &db, const Request &r)
     insertHeader(db, number, r);
     // The bills are claimed first, so a second desk settling them waits here and is refused
     // before it charges anything.
-    closeBillsAndReleaseResources(db, number, r);
+    const CloseSettings settings = CloseSettings::of(db, r.machine);
+    closeBillsAndReleaseResources(db, number, r, settings);
     step(r, "close");
-    alterBillStock(db, r);
+    alterBillStock(db, r, settings.stock);
     step(r, "stock");
 
     for (const Payment &p : rowsWithChange(r)) {
@@ -571,89 +660,8 @@ namespace db::proc {
 ResultSet pro_ItemXDAlterStock(const Database &db, const QString &vouCode, const QString &mergevouCode, const QString &machine,
                                const QString &userId)
 {
-    const auto answer = [](const QString &text) { return ResultSet{{QStringLiteral("Result")}, {{text}}}; };
-    Transaction tx(db);
-    QString store, space;
-    {
-        QSqlQuery q = db.run(QStringLiteral("SELECT storeCode, StoreSpaceCode FROM Sys_LocalConfig WHERE MC_NM = ?"), {machine.trimmed()});
-        if (q.next()) {
-            store = value::trimmed(q.value(0));
-            space = value::trimmed(q.value(1));
-        }
-    }
-    const bool group = !mergevouCode.trimmed().isEmpty();
-    const QString bills = group
-        ? QStringLiteral("d.vouCode IN (SELECT vouCode FROM SY_OpenOrder WHERE MergevouCode = ? AND COALESCE(isCancel, 'n') = 'n')")
-        : QStringLiteral("d.vouCode = ?");
-    QSqlQuery q = db.run(QStringLiteral("SELECT d.kvouCode, d.ItemCode, d.number, d.price, d.MoneyTotal FROM SY_OrderDetail d "
-                                        "JOIN Sp_ItemDetail i ON i.ItemCode = d.ItemCode WHERE i.isJRKC = 'y' AND %1 "
-                                        "AND COALESCE(d.isCancel, 'n') = 'n' AND COALESCE(d.isCheckOut, 'n') = 'n' "
-                                        "AND COALESCE(d.StockvouCode, '') = '' ORDER BY d.CreateDateTime, d.kvouCode")
-                             .arg(bills),
-                         {group ? mergevouCode.trimmed() : vouCode.trimmed()});
-    QList<stock::SalesLine> out, back;
-    QStringList outLines, backLines;
-    while (q.next()) {
-        const Money quantity = value::money(q.value(2));
-        if (quantity.isZero())
-            continue;
-        const QString line = value::text(q.value(0));
-        const Money price = value::money(q.value(3));
-        const Money amount = value::money(q.value(4));
-        if (quantity > Money()) {
-            out << stock::SalesLine{value::trimmed(q.value(1)), quantity, price, amount};
-            outLines << line;
-        } else {
-            back << stock::SalesLine{value::trimmed(q.value(1)), Money() - quantity, price, Money() - amount};
-            backLines << line;
-        }
-    }
-    // The store is tested before anything is written: a refusal answers and rolls nothing back
-    // of a caller (the caller decides).
-    if (!out.isEmpty() || !back.isEmpty()) {
-        QString refusal;
-        if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
-            refusal = QStringLiteral("仓库编码[") + store + QStringLiteral("]不存在,请查证!");
-        else if (!space.isEmpty()
-                 && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
-            refusal = QStringLiteral("仓位编码[") + space + QStringLiteral("]不存在,请查证!");
-        if (!refusal.isEmpty()) {
-            tx.commit(); // nothing written
-            return answer(refusal);
-        }
-    }
-    const QString source = group ? mergevouCode.trimmed() : vouCode.trimmed();
-    const auto post = [&](const QString &kind, const QList<stock::SalesLine> &lines, const QStringList &keys) {
-        if (lines.isEmpty())
-            return;
-        const QString document = stock::postSalesDocument(db, kind, store, space, lines, userId.trimmed(), source);
-        // Every line of the document marked at once; a line another desk posted meanwhile is
-        // left as it is, and the first such line is named.
-        RowList marked(db, {{QStringLiteral("kvouCode")}});
-        for (const QString &key : keys)
-            marked.add({key});
-        const int changed = db.execute(QStringLiteral("UPDATE SY_OrderDetail SET StockvouCode = ? WHERE kvouCode IN (SELECT v.kvouCode FROM %1 v)"
-                                                      " AND COALESCE(StockvouCode, '') = ''")
-                                           .arg(marked.table()),
-                                       {document, marked.param()});
-        if (changed != keys.size()) {
-            QSqlQuery q = db.run(QStringLiteral("SELECT v.kvouCode FROM %1 v LEFT JOIN SY_OrderDetail d ON d.kvouCode = v.kvouCode"
-                                                " AND d.StockvouCode = ? WHERE d.kvouCode IS NULL ORDER BY v.ord")
-                                     .arg(marked.table()),
-                                 {marked.param(), document});
-            throw stock::StockRefusal(QStringLiteral("下单明细[") + (q.next() ? value::trimmed(q.value(0)) : QString())
-                                      + QStringLiteral("]已出库!"));
-        }
-    };
-    try {
-        post(QStringLiteral("F3"), out, outLines);
-        post(QStringLiteral("E3"), back, backLines);
-    } catch (const stock::StockRefusal &refusal) {
-        // The caller rolls back what was posted before the refusal.
-        return answer(refusal.userMessage());
-    }
-    tx.commit();
-    return answer(QStringLiteral("OK"));
+    const QString text = checkout::postBillStock(db, vouCode, mergevouCode, checkout::CloseSettings::of(db, machine).stock, userId);
+    return ResultSet{{QStringLiteral("Result")}, {{text}}};
 }
 
 } // namespace db::proc

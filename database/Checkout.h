@@ -113,8 +113,10 @@ QString save(const Database &db, const Request &request);
 
 // ---- the steps, each inside the caller's transaction ----
 
-// Runs pro_ItemXDAlterStock; raises Refusal (information) with its answer unless "OK".
-void alterBillStock(const Database &db, const Request &request);
+struct StockPlace;
+// Runs pro_ItemXDAlterStock at the workstation's place as its close settings read it; raises
+// Refusal (information) with its answer unless "OK".
+void alterBillStock(const Database &db, const Request &request, const StockPlace &place);
 // Charges a stored-value card: the balance rule (isOverdraft, Overdraft) on the stored
 // values under the card's lock, balance down and XFMoneyTotal up by the amount, points on the
 // base, one "XF" journal row. A negative amount credits the card. Raises Refusal when short.
@@ -125,10 +127,19 @@ cards::CardValues chargeMemberCard(const Database &db, const QString &checkoutNu
 // not changed. Raises Refusal when the card has fewer counts than asked.
 void deductCountCard(const Database &db, const QString &checkoutNumber, const Request &request, const Deduction &deduction);
 
-// What the close reads of the workstation (Sys_LocalConfig).
+// The workstation's store and storage space for the bills' stock (storeCode, StoreSpaceCode),
+// and the refusal when they name none that exists ("" when they do).
+struct StockPlace {
+    QString store;
+    QString space;
+    QString refusal;
+};
+
+// What the close reads of the workstation (Sys_LocalConfig), in one statement.
 struct CloseSettings {
     QString isCheckOutLC;     // "1": the checkout ends a member's visit
     QString isChuWuGuiSetKX;  // "1": lockers are freed at checkout
+    StockPlace stock;
     static CloseSettings of(const Database &db, const QString &machine);
 };
 

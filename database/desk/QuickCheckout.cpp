@@ -204,7 +204,7 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
     request.storedValue = db::checkout::StoredValueCard{plan.cardCode, plan.cardCode, pointsBase};
     try {
         if (!(out.price < Money()))
-            db::checkout::alterBillStock(db, request);
+            db::checkout::alterBillStock(db, request, db::checkout::CloseSettings::of(db, plan.machine).stock);
     } catch (const db::checkout::Refusal &r) {
         // The stock cannot go out: the swipe is taken back whole and the member enters with
         // the item as an unpaid line for the checkout, charged nothing for it yet: a count

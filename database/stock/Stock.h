@@ -108,9 +108,10 @@ struct SalesLine {
 // sales document of kind "F3" (out, number from "XS") or "E3" (back in, from "XT") for the
 // store and space ("" when none) with one line per item (quantities and amounts summed;
 // the price kept when the item's lines agree on it, else amount / quantity), notes the
-// front-desk bill in srcVouCode, and posts it audited as pro_miovou "1" does. A refusal of
-// the posting (an item that is not a stock item, an unknown store, no lines) raises
-// StockRefusal with the message. Returns the document number.
+// front-desk bill in srcVouCode, and writes it audited, the stock moved as pro_miovou "1"
+// would post it. A refusal of the posting (no lines, an unknown store or space, an item that
+// is not a stock item) raises StockRefusal with the message before anything is written.
+// Returns the document number.
 QString postSalesDocument(const Database &db, const QString &kind, const QString &storeCode, const QString &spaceCode,
                           const QList<SalesLine> &lines, const QString &userId, const QString &sourceBill);
 

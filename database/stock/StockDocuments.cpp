@@ -59,6 +59,54 @@ struct Line {
     bool stockItem = false;
 };
 
+// A store and storage space of a document ("" when none).
+struct Place {
+    QString store;
+    QString space;
+};
+
+// Moves the stock of an audited document's lines as its kind's rule says.
+void moveStock(const Database &db, const Source &source, const KindRule &rule, const Place &place, const Place &issuing,
+               const QList<Line> &lines)
+{
+    QList<Movement> movements;
+    for (const Line &l : std::as_const(lines)) {
+        Movement m;
+        m.quantity = l.quantity;
+        m.value = l.amount;
+        m.costPrice = l.costPrice;
+        m.valuation = rule.valuation;
+        switch (rule.flow) {
+        case Flow::In:
+            m.key = {l.item, place.store, place.space};
+            movements << m;
+            break;
+        case Flow::Out:
+            m.key = {l.item, place.store, place.space};
+            m.direction = Direction::Out;
+            m.quantity = -l.quantity;
+            movements << m;
+            break;
+        case Flow::Transfer: {
+            if (issuing.store == place.store && issuing.space == place.space)
+                break; // a transfer onto itself moves nothing
+            m.key = {l.item, issuing.store, issuing.space};
+            m.direction = Direction::Out;
+            m.quantity = -l.quantity;
+            movements << m;
+            Movement in;
+            in.key = {l.item, place.store, place.space};
+            in.quantity = l.quantity;
+            in.valuation = Movement::Valuation::SameAsRow;
+            in.valueOf = int(movements.size()) - 1;
+            movements << in;
+            break;
+        }
+        }
+    }
+    Ledger(db).post(source, movements);
+}
+
 // Audits the document: every check first, then the stamp, then the stock. The refusal's text,
 // or an empty text when the document was posted.
 QString post(const Database &db, const QString &vouCode, const QString &userId)
@@ -134,42 +182,7 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
         return QStringLiteral("单据[") + vouCode + QStringLiteral("]已审核!");
     }
 
-    QList<Movement> movements;
-    for (const Line &l : std::as_const(lines)) {
-        Movement m;
-        m.quantity = l.quantity;
-        m.value = l.amount;
-        m.costPrice = l.costPrice;
-        m.valuation = rule->valuation;
-        switch (rule->flow) {
-        case Flow::In:
-            m.key = {l.item, store, space};
-            movements << m;
-            break;
-        case Flow::Out:
-            m.key = {l.item, store, space};
-            m.direction = Direction::Out;
-            m.quantity = -l.quantity;
-            movements << m;
-            break;
-        case Flow::Transfer: {
-            if (issuingStore == store && issuingSpace == space)
-                break; // a transfer onto itself moves nothing
-            m.key = {l.item, issuingStore, issuingSpace};
-            m.direction = Direction::Out;
-            m.quantity = -l.quantity;
-            movements << m;
-            Movement in;
-            in.key = {l.item, store, space};
-            in.quantity = l.quantity;
-            in.valuation = Movement::Valuation::SameAsRow;
-            in.valueOf = int(movements.size()) - 1;
-            movements << in;
-            break;
-        }
-        }
-    }
-    Ledger(db).post({kind, vouCode, userId}, movements);
+    moveStock(db, {kind, vouCode, userId}, *rule, {store, space}, {issuingStore, issuingSpace}, lines);
     tx.commit();
     return QString();
 }
@@ -290,26 +303,58 @@ QString postSalesDocument(const Database &db, const QString &rawKind, const QStr
             merged[i].price = merged[i].amount.dividedBy(merged[i].quantity);
     }
 
-    Transaction tx(db);
-    const QString number = proc::Pro_Sys_GetBillNo(db, kind == u"F3" ? QStringLiteral("XS") : QStringLiteral("XT"));
-    const Dialect &d = db.dialect();
-    db.run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, CreateUser, CreateDateTime,"
-                          " shUser, srcVouCode) VALUES (?, ?, ") + d.today() + QStringLiteral(", ?, ?, ?, ") + d.now()
-               + QStringLiteral(", '', ?)"),
-           {number, kind, codeText(storeCode), codeText(spaceCode), userId, sourceBill.trimmed()});
+    if (merged.isEmpty())
+        throw StockRefusal(QStringLiteral("请增加明细数据!"));
+
+    // The checks of an audit, all read in one statement before anything is written: the place,
+    // then each item (in the order of the items' codes, as the audit posts them) a stock item,
+    // with the cost at which it leaves.
     using Type = RowColumn::Type;
     RowList rows(db, {{QStringLiteral("ItemCode")}, {QStringLiteral("price"), Type::Number}, {QStringLiteral("number"), Type::Number},
                       {QStringLiteral("payMoney"), Type::Number}});
     for (const SalesLine &l : std::as_const(merged))
         rows.add({l.itemCode, QVariant::fromValue(l.price), QVariant::fromValue(l.quantity), QVariant::fromValue(l.amount)});
-    if (!rows.isEmpty())
-        db.run(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney)"
-                              " SELECT CAST(? AS VARCHAR), v.ItemCode, v.price, v.number, v.payMoney FROM %1 v ORDER BY v.ord")
-                   .arg(rows.table()),
-               {number, rows.param()});
-    const QString refusal = post(db, number, userId);
-    if (!refusal.isEmpty())
-        throw StockRefusal(refusal);
+    const Place place{codeText(storeCode), codeText(spaceCode)};
+    QList<Line> checked;
+    bool storeFound = false, spaceFound = place.space.isEmpty();
+    {
+        QSqlQuery q = db.run(QStringLiteral("SELECT v.ItemCode, v.number, v.payMoney, i.isJRKC, i.CbPrice,"
+                                            " (SELECT COUNT(*) FROM Sp_store WHERE storeCode = ?),"
+                                            " (SELECT COUNT(*) FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?)"
+                                            " FROM %1 v LEFT JOIN Sp_ItemDetail i ON i.ItemCode = v.ItemCode ORDER BY v.ItemCode")
+                                 .arg(rows.table()),
+                             {place.store, place.space, place.store, rows.param()});
+        while (q.next()) {
+            checked << Line{value::trimmed(q.value(0)), value::money(q.value(1)), value::money(q.value(2)), value::money(q.value(4)),
+                          value::trimmed(q.value(3)) == u"y"};
+            storeFound = !place.store.isEmpty() && q.value(5).toInt() > 0;
+            spaceFound = spaceFound || q.value(6).toInt() > 0;
+        }
+    }
+    if (!storeFound)
+        throw StockRefusal(notFound(QStringLiteral("仓库编码"), place.store));
+    if (!spaceFound)
+        throw StockRefusal(notFound(QStringLiteral("仓位编码"), place.space));
+    Money amount;
+    for (const Line &l : std::as_const(checked)) {
+        if (!l.stockItem)
+            throw StockRefusal(notFound(QStringLiteral("项目编码"), l.item));
+        amount += l.amount;
+    }
+
+    // Written audited at once: the header stamped as the audit stamps it, the lines, the stock.
+    Transaction tx(db);
+    const QString number = proc::Pro_Sys_GetBillNo(db, kind == u"F3" ? QStringLiteral("XS") : QStringLiteral("XT"));
+    const Dialect &d = db.dialect();
+    db.run(QStringLiteral("INSERT INTO Sp_mio (vouCode, bill_no, vouDate, storeCode, StoreSpaceCode, CreateUser, CreateDateTime,"
+                          " shUser, shdate, PayMoney, srcVouCode) VALUES (?, ?, ")
+               + d.today() + QStringLiteral(", ?, ?, ?, ") + d.now() + QStringLiteral(", ?, ") + d.now() + QStringLiteral(", ?, ?)"),
+           {number, kind, place.store, place.space, userId, userId, QVariant::fromValue(amount), sourceBill.trimmed()});
+    db.run(QStringLiteral("INSERT INTO Sp_mioDetail (vouCode, ItemCode, price, number, payMoney)"
+                          " SELECT CAST(? AS VARCHAR), v.ItemCode, v.price, v.number, v.payMoney FROM %1 v ORDER BY v.ord")
+               .arg(rows.table()),
+           {number, rows.param()});
+    moveStock(db, {kind, number, userId}, *ruleOf(kind), place, {}, checked);
     tx.commit();
     return number;
 }

@@ -671,18 +671,41 @@ private Q_SLOTS:
         verifyJournalMatchesStock();
     }
 
+    // Each refusal raises with the audit's message before anything of the document is written.
+    void salesDocumentRefusalRaises_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("space");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("service") << "S1" << "" << "N1" << "项目编码[N1]不存在,请查证!";
+        QTest::newRow("deleted item") << "S1" << "" << "ZZ" << "项目编码[ZZ]不存在,请查证!";
+        QTest::newRow("unknown store") << "S9" << "" << "A1" << "仓库编码[S9]不存在,请查证!";
+        QTest::newRow("no store") << "" << "" << "A1" << "仓库编码[]不存在,请查证!";
+        QTest::newRow("space of another store") << "S1" << "P2" << "A1" << "仓位编码[P2]不存在,请查证!";
+        QTest::newRow("no lines") << "S1" << "" << "" << "请增加明细数据!";
+    }
     void salesDocumentRefusalRaises()
     {
+        QFETCH(QString, store);
+        QFETCH(QString, space);
+        QFETCH(QString, item);
+        QFETCH(QString, message);
         openingStock();
+        const int journalBefore = count(db(), QStringLiteral("SELECT COUNT(*) FROM Sp_stockMove"));
+        QList<db::stock::SalesLine> lines;
+        if (!item.isEmpty())
+            lines << db::stock::SalesLine{item, Money::fromWhole(1), money("5"), money("5")};
         db::Transaction tx(db());
         try {
-            db::stock::postSalesDocument(db(), QStringLiteral("F3"), QStringLiteral("S1"), QString(),
-                                         {{QStringLiteral("N1"), Money::fromWhole(1), money("5"), money("5")}},
-                                         QStringLiteral("admin"), QStringLiteral("KD001"));
-            QFAIL("a service line was posted");
+            db::stock::postSalesDocument(db(), QStringLiteral("F3"), store, space, lines, QStringLiteral("admin"), QStringLiteral("KD001"));
+            QFAIL("the sale was posted");
         } catch (const db::stock::StockRefusal &e) {
-            QCOMPARE(e.userMessage(), QStringLiteral("项目编码[N1]不存在,请查证!"));
+            QCOMPARE(e.userMessage(), message);
         }
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Sp_mio WHERE bill_no = 'F3'")), 0);
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Sp_mioDetail WHERE vouCode LIKE 'XS%'")), 0);
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Sp_stockMove")), journalBefore);
         QVERIFY_THROWS_EXCEPTION(db::ProcedureError,
                                  db::stock::postSalesDocument(db(), QStringLiteral("F1"), QStringLiteral("S1"), QString(), {},
                                                               QStringLiteral("admin"), QString()));
