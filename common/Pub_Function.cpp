@@ -12,7 +12,8 @@ QString ReadUserSetValue(const QString &section, const QString &key)
 
 QString GetPopedomFor(const db::Database &db, const QString &userId, const QString &caption)
 {
-    const db::proc::ResultSet rs = db::proc::call(db, QStringLiteral("Pro_GetPopedom"), {userId, caption});
+    // Every window opened asks: one read of one statement, with no transaction of its own.
+    const db::proc::ResultSet rs = db::proc::Pro_GetPopedom(db, userId, caption);
     if (rs.isEmpty())
         return QString(12, u'1');
     return db::value::text(rs.first());
