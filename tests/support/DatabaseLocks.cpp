@@ -6,28 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 namespace testsupport {
-
-namespace {
-
-// "maj:min:inode" as /proc/locks names a file (hexadecimal device numbers).
-QByteArray lockKey(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(quint64(st.st_ino));
-}
-
-} // namespace
 
 QString embeddedFile(const TestDatabase &database)
 {
@@ -36,20 +19,34 @@ QString embeddedFile(const TestDatabase &database)
 
 int locksHeldOn(const QString &databaseFile)
 {
-    const QList<QByteArray> keys{lockKey(databaseFile), lockKey(databaseFile + QStringLiteral("-shm"))};
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
+    const QStringList files{QFileInfo(databaseFile).canonicalFilePath(),
+                            QFileInfo(databaseFile + QStringLiteral("-shm")).canonicalFilePath()};
+    // Each descriptor of this process open on one of the files lists the process's locks on
+    // it ("lock:\t1: POSIX  ADVISORY  READ 4242 fd:01:123456 128 128"). Read there rather than
+    // from /proc/locks, which lists every process's locks a page at a time and so can miss or
+    // repeat a line while other processes lock and unlock (tests running beside this one).
+    QDir descriptors(QStringLiteral("/proc/self/fd"));
+    if (!descriptors.exists())
         return -1;
-    const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    int held = 0;
-    // "1: POSIX  ADVISORY  READ 4242 fd:01:123456 128 128": the kind, the pid, the file.
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() >= 6 && words.at(1) == "POSIX" && words.at(4) == pid && !words.at(5).isEmpty()
-            && keys.contains(words.at(5)))
-            ++held;
+    QSet<QByteArray> held;
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFileInfo(descriptors.filePath(fd)).symLinkTarget();
+        if (target.isEmpty() || !files.contains(target))
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (!line.startsWith("lock:"))
+                continue;
+            QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() >= 7 && words.at(2) == "POSIX") {
+                words.remove(0, 2); // "lock:" and the line's number
+                held.insert(words.join(' '));
+            }
+        }
     }
-    return held;
+    return int(held.size());
 }
 
 ModalScript::Step listFolderAndCountLocks(const QString &databaseFile, int *locksSeen)

@@ -8,8 +8,8 @@
 namespace testsupport {
 
 // The POSIX locks this process holds on an SQLite database file and its -shm file, as the
-// kernel lists them (/proc/locks). They are SQLite's: while the process has the database
-// open, at least one stays.
+// kernel lists them for the process's descriptors of the files (/proc/self/fdinfo). They are
+// SQLite's: while the process has the database open, at least one stays.
 int locksHeldOn(const QString &databaseFile);
 
 // The file of a test's SQLite database.
