@@ -233,10 +233,7 @@ CloseSettings CloseSettings::of(const Database &db, const QString &machine)
         storeFound = q.value(4).toInt() > 0;
         spaceFound = q.value(5).toInt() > 0;
     }
-    if (place.store.isEmpty() || !storeFound)
-        place.refusal = QStringLiteral("仓库编码[") + place.store + QStringLiteral("]不存在,请查证!");
-    else if (!place.space.isEmpty() && !spaceFound)
-        place.refusal = QStringLiteral("仓位编码[") + place.space + QStringLiteral("]不存在,请查证!");
+    place.refusal = stock::placeRefusal(place.store, place.space, storeFound, spaceFound);
     return s;
 }
 

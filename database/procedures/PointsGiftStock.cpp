@@ -3,6 +3,7 @@
 #include "../Errors.h"
 #include "../Transaction.h"
 #include "../stock/Ledger.h"
+#include "../stock/Stock.h"
 
 namespace db::proc {
 
@@ -34,11 +35,8 @@ ResultSet pro_JFTakeStock(const Database &db, const QString &dateText, const QSt
     const QString userId = rawUser.trimmed();
 
     // The checks read only: a refusal leaves the caller's transaction as it was.
-    if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
-        return answer(notFound("仓库编码", store));
-    if (!space.isEmpty()
-        && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
-        return answer(notFound("仓位编码", space));
+    if (const QString refusal = stock::placeRefusal(db, store, space); !refusal.isEmpty())
+        return answer(refusal);
     QSqlQuery q = db.run(QStringLiteral("SELECT isJRKC, CbPrice FROM Sp_ItemDetail WHERE ItemCode = ?"), {item});
     if (!q.next() || value::trimmed(q.value(0)) != u"y")
         return answer(notFound("项目编码", item));

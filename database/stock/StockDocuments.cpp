@@ -227,10 +227,19 @@ QString placeRefusal(const Database &db, const QString &rawStore, const QString 
 {
     const QString store = codeText(rawStore);
     const QString space = codeText(rawSpace);
-    if (store.isEmpty() || !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store}))
+    const bool storeFound = !store.isEmpty() && db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store});
+    const bool spaceFound = storeFound && !space.isEmpty()
+        && db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store});
+    return placeRefusal(store, space, storeFound, spaceFound);
+}
+
+QString placeRefusal(const QString &rawStore, const QString &rawSpace, bool storeFound, bool spaceFound)
+{
+    const QString store = codeText(rawStore);
+    const QString space = codeText(rawSpace);
+    if (store.isEmpty() || !storeFound)
         return notFound(QStringLiteral("仓库编码"), store);
-    if (!space.isEmpty()
-        && !db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store}))
+    if (!space.isEmpty() && !spaceFound)
         return notFound(QStringLiteral("仓位编码"), space);
     return QString();
 }
@@ -316,7 +325,7 @@ QString postSalesDocument(const Database &db, const QString &rawKind, const QStr
         rows.add({l.itemCode, QVariant::fromValue(l.price), QVariant::fromValue(l.quantity), QVariant::fromValue(l.amount)});
     const Place place{codeText(storeCode), codeText(spaceCode)};
     QList<Line> checked;
-    bool storeFound = false, spaceFound = place.space.isEmpty();
+    bool storeFound = false, spaceFound = false;
     {
         QSqlQuery q = db.run(QStringLiteral("SELECT v.ItemCode, v.number, v.payMoney, i.isJRKC, i.CbPrice,"
                                             " (SELECT COUNT(*) FROM Sp_store WHERE storeCode = ?),"
@@ -327,14 +336,12 @@ QString postSalesDocument(const Database &db, const QString &rawKind, const QStr
         while (q.next()) {
             checked << Line{value::trimmed(q.value(0)), value::money(q.value(1)), value::money(q.value(2)), value::money(q.value(4)),
                           value::trimmed(q.value(3)) == u"y"};
-            storeFound = !place.store.isEmpty() && q.value(5).toInt() > 0;
-            spaceFound = spaceFound || q.value(6).toInt() > 0;
+            storeFound = q.value(5).toInt() > 0;
+            spaceFound = q.value(6).toInt() > 0;
         }
     }
-    if (!storeFound)
-        throw StockRefusal(notFound(QStringLiteral("仓库编码"), place.store));
-    if (!spaceFound)
-        throw StockRefusal(notFound(QStringLiteral("仓位编码"), place.space));
+    if (const QString refusal = placeRefusal(place.store, place.space, storeFound, spaceFound); !refusal.isEmpty())
+        throw StockRefusal(refusal);
     Money amount;
     for (const Line &l : std::as_const(checked)) {
         if (!l.stockItem)
