@@ -60,6 +60,16 @@ db::bills::LockedBill openOrRefuse(const db::Database &db, const QString &billCo
     return *bill;
 }
 
+// The bill among the rows lockInOrder answered; refused (message) unless it is there and open.
+db::bills::LockedBill openAmong(const QList<db::bills::LockedBill> &locked, const QString &billCode, const QString &message)
+{
+    const QString code = billCode.trimmed();
+    const auto bill = std::find_if(locked.begin(), locked.end(), [&](const db::bills::LockedBill &b) { return b.code == code; });
+    if (bill == locked.end() || !bill->open)
+        throw DeskRefusal{message};
+    return *bill;
+}
+
 QString groupOf(const db::Database &db, const QString &billCode)
 {
     return value::text(db.scalar(QStringLiteral("SELECT MergevouCode FROM SY_OpenOrder WHERE vouCode = ?"), {billCode})).trimmed();
@@ -329,9 +339,9 @@ QString mergeBills(const db::Database &db, const QString &billCode, const QStrin
     QStringList bills{billCode};
     for (const GroupBill &bill : chosen)
         bills << bill.vouCode;
-    db::bills::lockInOrder(db, bills);
+    const QList<db::bills::LockedBill> locked = db::bills::lockInOrder(db, bills);
     // The checkout's own bill under its row lock: still open, still in the group it was read in.
-    if (openOrRefuse(db, billCode, db::bills::closedMessage()).group != group.trimmed())
+    if (openAmong(locked, billCode, db::bills::closedMessage()).group != group.trimmed())
         throw DeskRefusal{db::bills::closedMessage()};
     const QString code = group.isEmpty() ? billNo(db, "BD") : group;
     QString main = group.isEmpty() ? billCode : db::bills::mainBill(db, group);
@@ -421,11 +431,11 @@ SplitResult splitBills(const db::Database &db, const QString &group, const QList
     QStringList locked{originBill};
     for (const GroupBill &b : out)
         locked << b.vouCode;
-    db::bills::lockInOrder(db, locked);
+    const QList<db::bills::LockedBill> rows = db::bills::lockInOrder(db, locked);
     const QStringList before = db::bills::groupBills(db, group);
     // Every bill split out under its row lock: still open and still in this group.
     for (const GroupBill &b : out)
-        if (openOrRefuse(db, b.vouCode, db::bills::closedMessage()).group != group)
+        if (openAmong(rows, b.vouCode, db::bills::closedMessage()).group != group)
             throw DeskRefusal{db::bills::closedMessage()};
     QStringList outCodes;
     for (const GroupBill &b : out)
