@@ -35,6 +35,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 Q_LOGGING_CATEGORY(lcMemberCard, "zur.members.card")
 
 namespace workstation {
@@ -700,50 +702,44 @@ void THY_MemberCardPanel::BuildHobbyTabs(const QString &cardCode)
         pgcHobby->removeTab(0);
         delete w;
     }
-    const db::Database &db = common::PubDM->AdoConn;
-    QSet<QString> ticked;
-    if (!cardCode.trimmed().isEmpty()) {
-        QSqlQuery q = db.run(QStringLiteral("SELECT AiHaoTypeCode, AiHaoCode FROM HY_AiHao WHERE CardCode = ?"), {cardCode.trimmed()});
-        while (q.next())
-            ticked.insert(db::value::trimmed(q.value(0)) + u'\x1f' + db::value::trimmed(q.value(1)));
+    // The types in use, each with its hobbies in use and whether the card has each, in one
+    // statement; read whole before the tabs are built.
+    QList<std::tuple<QString, QString, QList<Hobby>>> types;
+    QSqlQuery q = common::PubDM->AdoConn.run(
+        QStringLiteral("SELECT t.AiHaoTypeCode, t.AiHaoTypeName, h.AiHaoCode, h.AiHaoName, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM HY_AiHao m WHERE m.CardCode = ? AND m.CardCode <> '' "
+                       "AND TRIM(m.AiHaoTypeCode) = TRIM(t.AiHaoTypeCode) AND TRIM(m.AiHaoCode) = TRIM(h.AiHaoCode)) THEN 1 ELSE 0 END "
+                       "FROM Sys_AiHaoType t LEFT JOIN Sys_AiHao h ON h.AiHaoTypeCode = TRIM(t.AiHaoTypeCode) "
+                       "AND (h.isStop = 'n' OR h.isStop = '' OR h.isStop IS NULL) "
+                       "WHERE t.isStop = 'n' ORDER BY t.OrderID, t.AiHaoTypeCode, h.OrderID, h.AiHaoCode"),
+        {cardCode.trimmed()});
+    while (q.next()) {
+        const QString type = db::value::trimmed(q.value(0));
+        if (types.isEmpty() || std::get<0>(types.last()) != type)
+            types.append({type, db::value::text(q.value(1)), {}});
+        if (!q.value(2).isNull())
+            std::get<2>(types.last()).append({db::value::trimmed(q.value(2)), db::value::text(q.value(3)), q.value(4).toInt() == 1});
     }
-    // The types are read whole first: each tab reads its hobbies on the same connection, which
-    // would end a list still being read.
-    QList<std::pair<QString, QString>> types;
-    QSqlQuery q = db.run(QStringLiteral("SELECT AiHaoTypeCode, AiHaoTypeName FROM Sys_AiHaoType WHERE isStop = 'n' "
-                                        "ORDER BY OrderID, AiHaoTypeCode"));
-    while (q.next())
-        types.append({db::value::trimmed(q.value(0)), db::value::text(q.value(1))});
     q.finish();
-    for (const auto &[type, name] : types) {
-        QStringList codes;
-        for (const QString &t : ticked)
-            if (t.startsWith(type + u'\x1f'))
-                codes << t.mid(type.size() + 1);
-        LoadMemberHobbies(type, name, codes);
-    }
+    for (const auto &[type, name, hobbies] : types)
+        LoadMemberHobbies(type, name, hobbies);
     if (pgcHobby->count() > 0)
         pgcHobby->setCurrentIndex(0);
     updateEnabled();
 }
 
-void THY_MemberCardPanel::LoadMemberHobbies(const QString &typeCode, const QString &typeName, const QStringList &ticked)
+void THY_MemberCardPanel::LoadMemberHobbies(const QString &typeCode, const QString &typeName, const QList<Hobby> &hobbies)
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("tsHobby") + typeCode);
     tab->setProperty("AiHaoTypeCode", typeCode);
     auto *grid = new QGridLayout(tab);
-    QSqlQuery q = common::PubDM->AdoConn.run(
-        QStringLiteral("SELECT AiHaoCode, AiHaoName FROM Sys_AiHao WHERE AiHaoTypeCode = ? "
-                       "AND (isStop = 'n' OR isStop = '' OR isStop IS NULL) ORDER BY OrderID, AiHaoCode"),
-        {typeCode});
     int n = 0;
-    while (q.next()) {
-        const QString code = db::value::trimmed(q.value(0));
-        auto *c = new QCheckBox(db::value::text(q.value(1)), tab);
-        c->setObjectName(QStringLiteral("ckHobby") + code);
-        c->setProperty("AiHaoCode", code);
-        c->setChecked(ticked.contains(code));
+    for (const Hobby &h : hobbies) {
+        auto *c = new QCheckBox(h.name, tab);
+        c->setObjectName(QStringLiteral("ckHobby") + h.code);
+        c->setProperty("AiHaoCode", h.code);
+        c->setChecked(h.ticked);
         grid->addWidget(c, n / 4, n % 4);
         ++n;
     }

@@ -113,7 +113,12 @@ public:
     // ---- hobbies ----
     // Rebuilds the hobby tabs with the ticks of a card ("" or a card being started: none).
     void BuildHobbyTabs(const QString &cardCode);
-    void LoadMemberHobbies(const QString &typeCode, const QString &typeName, const QStringList &ticked);
+    // A hobby of a type's tab: its code, its name, and whether the card has it.
+    struct Hobby {
+        QString code, name;
+        bool ticked = false;
+    };
+    void LoadMemberHobbies(const QString &typeCode, const QString &typeName, const QList<Hobby> &hobbies);
     // The ticked hobbies: type code and hobby code.
     QList<std::pair<QString, QString>> tickedHobbies() const;
 

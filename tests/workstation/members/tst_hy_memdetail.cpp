@@ -100,12 +100,13 @@ private Q_SLOTS:
                       QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))});
         }
         db().run(QStringLiteral("INSERT INTO Sys_AiHaoType (AiHaoTypeCode, AiHaoTypeName, isStop, OrderID) VALUES ('01', '运动', 'n', 1), "
-                                "('02', '音乐', 'n', 2)"));
+                                "('02', '音乐', 'n', 2), ('03', '阅读', 'n', 3), ('04', '停用', 'y', 4)"));
         db().run(QStringLiteral("INSERT INTO Sys_AiHao (AiHaoCode, AiHaoTypeCode, AiHaoName, isStop, OrderID) VALUES "
                                 "('001', '01', '游泳', 'n', 1), ('002', '01', '瑜伽', 'n', 2)"));
         db().run(QStringLiteral("INSERT INTO Sys_AiHao (AiHaoCode, AiHaoTypeCode, AiHaoName, isStop, OrderID) VALUES "
-                                "('003', '02', '钢琴', 'n', 1)"));
-        db().run(QStringLiteral("INSERT INTO HY_AiHao (CardCode, AiHaoTypeCode, AiHaoCode) VALUES ('S1', '01', '001'), ('S1', '02', '003')"));
+                                "('003', '02', '钢琴', 'n', 1), ('004', '01', '拳击', 'y', 3), ('005', '04', '围棋', 'n', 1)"));
+        db().run(QStringLiteral("INSERT INTO HY_AiHao (CardCode, AiHaoTypeCode, AiHaoCode) VALUES ('S1', '01', '001'), ('S1', '02', '003'), "
+                                "('S1', '01', '004'), ('J1', '01', '002')"));
         const QVariant now = QDateTime(today, QTime(10, 0));
         db().run(QStringLiteral("INSERT INTO HY_Cardio (vouCode, vouDate, bill_no, CardCode, AddMoney, AddTime, CreateUser, CreateDateTime) "
                                 "VALUES ('V1', ?, 'CZ', 'S1', 100, 0, 'admin', ?), ('V2', ?, 'XF', 'S1', -30, 0, 'admin', ?), "
@@ -295,14 +296,19 @@ private Q_SLOTS:
     void hobbiesReadOnly()
     {
         open(QStringLiteral("S1"));
-        // Every hobby type has its tab, with the holder's ticks.
-        QCOMPARE(d->pnlCard->pgcHobby->count(), 2);
+        // Every hobby type in use has its tab (one without hobbies too), with the holder's ticks
+        // of the hobbies in use; another card's ticks are not his.
+        QCOMPARE(d->pnlCard->pgcHobby->count(), 3);
         QCOMPARE(d->pnlCard->pgcHobby->tabText(1), QStringLiteral("音乐"));
+        QCOMPARE(d->pnlCard->pgcHobby->tabText(2), QStringLiteral("阅读"));
+        QVERIFY(d->pnlCard->pgcHobby->widget(2)->findChildren<QCheckBox *>().isEmpty());
         QVERIFY(d->pnlCard->pgcHobby->widget(1)->findChild<QCheckBox *>(QStringLiteral("ckHobby003"))->isChecked());
         QWidget *hobbies = d->pnlCard->pgcHobby->widget(0);
+        QCOMPARE(hobbies->findChildren<QCheckBox *>().size(), 2);
         auto *swim = hobbies->findChild<QCheckBox *>(QStringLiteral("ckHobby001"));
         auto *yoga = hobbies->findChild<QCheckBox *>(QStringLiteral("ckHobby002"));
         QVERIFY(swim->isChecked());
+        QVERIFY(!yoga->isChecked());
         QVERIFY(!swim->isEnabled());
         QVERIFY(!yoga->isEnabled());
         d->pnlCard->N1Click();
