@@ -631,16 +631,17 @@ void THY_MemberCardPanel::bind(DataSet *cards)
 
 void THY_MemberCardPanel::loadLists()
 {
-    const db::Database &db = common::PubDM->AdoConn;
-    const auto fill = [&db](QComboBox *box, const QString &sql) {
+    // Both lists in one statement, each in the order of its codes.
+    QComboBox *const boxes[] = {cbxCertificate, cbxMinZu};
+    for (QComboBox *box : boxes) {
         box->clear();
         box->addItem(QString(), QString());
-        QSqlQuery q = db.run(sql);
-        while (q.next())
-            box->addItem(db::value::text(q.value(1)), db::value::trimmed(q.value(0)));
-    };
-    fill(cbxCertificate, QStringLiteral("SELECT Certificate_ID, Certificate_Nm FROM sys_certificate WHERE isStop = 'n' ORDER BY Certificate_ID"));
-    fill(cbxMinZu, QStringLiteral("SELECT MZ_Code, MZ_Name FROM sys_MinZu ORDER BY MZ_Code"));
+    }
+    QSqlQuery q = common::PubDM->AdoConn.run(
+        QStringLiteral("SELECT 0 AS list, Certificate_ID, Certificate_Nm FROM sys_certificate WHERE isStop = 'n' "
+                       "UNION ALL SELECT 1, MZ_Code, MZ_Name FROM sys_MinZu ORDER BY 1, 2"));
+    while (q.next())
+        boxes[q.value(0).toInt() == 0 ? 0 : 1]->addItem(db::value::text(q.value(2)), db::value::trimmed(q.value(1)));
     if (m_binder)
         m_binder->refresh();
 }

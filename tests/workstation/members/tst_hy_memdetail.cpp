@@ -7,10 +7,12 @@
 #include "workstation/members/UntHY_MemberCard.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace testsupport;
@@ -290,6 +292,33 @@ private Q_SLOTS:
         QCOMPARE(d->lblMemberType->text(), QStringLiteral("会员信息"));
         QVERIFY(d->pnlCard->edtCardCode->text().isEmpty());
         QCOMPARE(boxes.count(), 0);
+    }
+
+    // The certificate and nation lists, each its own rows in the order of their codes: a
+    // stopped certificate is not offered.
+    void certificateAndNationLists()
+    {
+        db().run(QStringLiteral("INSERT INTO sys_certificate (Certificate_ID, Certificate_Nm, isStop) VALUES ('Z', '停用证件', 'y')"));
+        open(QStringLiteral("S1"));
+        const auto items = [](const QComboBox *box) {
+            QStringList out;
+            for (int i = 0; i < box->count(); ++i)
+                out << box->itemData(i).toString() + u'|' + box->itemText(i);
+            return out;
+        };
+        const auto rows = [this](const QString &sql) {
+            QStringList out{QStringLiteral("|")};
+            for (QSqlQuery q = db().run(sql); q.next();)
+                out << db::value::trimmed(q.value(0)) + u'|' + db::value::text(q.value(1));
+            return out;
+        };
+        const QStringList certificates = rows(QStringLiteral("SELECT Certificate_ID, Certificate_Nm FROM sys_certificate WHERE isStop = 'n' ORDER BY Certificate_ID"));
+        const QStringList nations = rows(QStringLiteral("SELECT MZ_Code, MZ_Name FROM sys_MinZu ORDER BY MZ_Code"));
+        QVERIFY(certificates.size() > 2);
+        QVERIFY(nations.size() > 2);
+        QVERIFY(!certificates.contains(QStringLiteral("Z|停用证件")));
+        QCOMPARE(items(d->pnlCard->cbxCertificate), certificates);
+        QCOMPARE(items(d->pnlCard->cbxMinZu), nations);
     }
 
     // The holder's hobbies are shown ticked and cannot be changed.
