@@ -39,16 +39,23 @@ struct CardType {
     bool found = false;
     QString commissionMode;  // isTopUpTc
     int validMonths = 0;
+    QList<db::members::Bracket> bonus; // HY_CardTypeTopUpGive, by bound
 };
 
+// The card type with its bonus brackets, in one statement.
 CardType cardType(const db::Database &db, const QString &code)
 {
     CardType t;
-    QSqlQuery q = db.run(QStringLiteral("SELECT isTopUpTc, ValidMonths FROM HY_CardType WHERE CardTypeCode = ?"), {code});
-    if (q.next()) {
+    QSqlQuery q = db.run(QStringLiteral("SELECT t.isTopUpTc, t.ValidMonths, g.TopUpMoney, g.GiveRate, g.GiveMoney FROM HY_CardType t "
+                                        "LEFT JOIN HY_CardTypeTopUpGive g ON g.CardTypeCode = t.CardTypeCode "
+                                        "WHERE t.CardTypeCode = ? ORDER BY g.TopUpMoney"),
+                         {code.trimmed()});
+    while (q.next()) {
         t.found = true;
         t.commissionMode = db::value::trimmed(q.value(0));
         t.validMonths = db::value::integer(q.value(1));
+        if (!q.value(2).isNull())
+            t.bonus.append({db::value::money(q.value(2)), db::value::money(q.value(3)), db::value::money(q.value(4))});
     }
     return t;
 }
@@ -142,7 +149,7 @@ Saved save(const db::Database &db, const Request &r)
     cards::CardValues held = *card;
     if (r.wallet) {
         const Money paid = sumOf(r.wallet->lines);
-        Money bonus = r.wallet->bonus ? *r.wallet->bonus : db::members::topUpBonus(db, card->cardTypeCode, paid);
+        Money bonus = r.wallet->bonus ? *r.wallet->bonus : db::members::bracketValue(type.bonus, paid);
         if (bonus < Money())
             bonus = Money();
         cards::Movement m = movement();
