@@ -217,11 +217,9 @@ QString changedMessage()
 CloseSettings CloseSettings::of(const Database &db, const QString &machine)
 {
     CloseSettings s;
-    QSqlQuery q = db.run(QStringLiteral("SELECT c.isCheckOutLC, c.isChuWuGuiSetKX, c.storeCode, c.StoreSpaceCode,"
-                                        " (SELECT COUNT(*) FROM Sp_store s WHERE s.storeCode = TRIM(c.storeCode)),"
-                                        " (SELECT COUNT(*) FROM Sp_storeSpace p WHERE p.StoreSpaceCode = TRIM(c.StoreSpaceCode)"
-                                        " AND p.storeCode = TRIM(c.storeCode))"
-                                        " FROM Sys_LocalConfig c WHERE c.MC_NM = ?"),
+    QSqlQuery q = db.run(QStringLiteral("SELECT isCheckOutLC, isChuWuGuiSetKX, storeCode, StoreSpaceCode, %1 FROM Sys_LocalConfig WHERE MC_NM = ?")
+                             .arg(stock::placeFoundColumns(QStringLiteral("TRIM(Sys_LocalConfig.storeCode)"),
+                                                           QStringLiteral("TRIM(Sys_LocalConfig.StoreSpaceCode)"))),
                          {machine.trimmed()});
     StockPlace &place = s.stock;
     bool storeFound = false, spaceFound = false;
@@ -230,8 +228,8 @@ CloseSettings CloseSettings::of(const Database &db, const QString &machine)
         s.isChuWuGuiSetKX = value::trimmed(q.value(1));
         place.store = value::trimmed(q.value(2));
         place.space = value::trimmed(q.value(3));
-        storeFound = q.value(4).toInt() > 0;
-        spaceFound = q.value(5).toInt() > 0;
+        storeFound = q.value(4).toInt() == 1;
+        spaceFound = q.value(5).toInt() == 1;
     }
     place.refusal = stock::placeRefusal(place.store, place.space, storeFound, spaceFound);
     return s;

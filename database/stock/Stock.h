@@ -58,9 +58,13 @@ private:
 // none) that is not one of that store's. A stock row is kept per store and space, so a place
 // that names a space of another store is refused wherever stock is moved.
 QString placeRefusal(const Database &db, const QString &storeCode, const QString &spaceCode);
-// The same refusal from what a statement of the caller found: whether the store exists, and
-// whether the space (when one is given) is one of that store's.
+// The same refusal from what a statement of the caller found (placeFoundColumns): whether the
+// store exists, and whether the space (when one is given) is one of that store's.
 QString placeRefusal(const QString &storeCode, const QString &spaceCode, bool storeFound, bool spaceFound);
+// The two columns a statement reads for placeRefusal() beside its own: 1 when the store exists,
+// 1 when the space is one of that store's (else 0). store and space are SQL expressions of
+// trimmed codes; as parameters they are bound in the order store, space, store.
+QString placeFoundColumns(const QString &store, const QString &space);
 
 // The one writer of a stock document's amount: Sp_mio.PayMoney becomes the sum of its lines'
 // payMoney (leavingItem, a line about to be deleted, not counted). Run inside the caller's

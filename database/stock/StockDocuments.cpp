@@ -112,8 +112,12 @@ void moveStock(const Database &db, const Source &source, const KindRule &rule, c
 QString post(const Database &db, const QString &vouCode, const QString &userId)
 {
     Transaction tx(db);
-    QSqlQuery header = db.run(QStringLiteral("SELECT bill_no, storeCode, StoreSpaceCode, storeCode1, StoreSpaceCode1, shUser,"
-                                             " POvouCode FROM Sp_mio WHERE vouCode = ?") + db.dialect().forUpdate(),
+    // The places are checked in the same statement: the document's, and a transfer's issuing one.
+    QSqlQuery header = db.run(QStringLiteral("SELECT bill_no, storeCode, StoreSpaceCode, storeCode1, StoreSpaceCode1, shUser, POvouCode, %1, %2"
+                                             " FROM Sp_mio WHERE vouCode = ?")
+                                      .arg(placeFoundColumns(QStringLiteral("TRIM(Sp_mio.storeCode)"), QStringLiteral("TRIM(Sp_mio.StoreSpaceCode)")),
+                                           placeFoundColumns(QStringLiteral("TRIM(Sp_mio.storeCode1)"), QStringLiteral("TRIM(Sp_mio.StoreSpaceCode1)")))
+                                  + db.dialect().forUpdate(),
                               {vouCode});
     if (!header.next()) {
         tx.commit();
@@ -126,6 +130,8 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
     const QString issuingSpace = codeText(value::text(header.value(4)));
     const bool audited = !value::trimmed(header.value(5)).isEmpty();
     const QString order = value::trimmed(header.value(6));
+    const QString placeRefused = placeRefusal(store, space, header.value(7).toInt() == 1, header.value(8).toInt() == 1);
+    const QString issuingRefused = placeRefusal(issuingStore, issuingSpace, header.value(9).toInt() == 1, header.value(10).toInt() == 1);
     header.finish();
     QString refusal;
     const std::optional<KindRule> rule = ruleOf(kind);
@@ -155,9 +161,9 @@ QString post(const Database &db, const QString &vouCode, const QString &userId)
             refusal = QStringLiteral("请增加明细数据!");
     }
     if (refusal.isEmpty())
-        refusal = placeRefusal(db, store, space);
+        refusal = placeRefused;
     if (refusal.isEmpty() && rule->flow == Flow::Transfer)
-        refusal = placeRefusal(db, issuingStore, issuingSpace);
+        refusal = issuingRefused;
     for (const Line &l : std::as_const(lines)) {
         if (!refusal.isEmpty())
             break;
@@ -227,10 +233,16 @@ QString placeRefusal(const Database &db, const QString &rawStore, const QString 
 {
     const QString store = codeText(rawStore);
     const QString space = codeText(rawSpace);
-    const bool storeFound = !store.isEmpty() && db.hasRows(QStringLiteral("SELECT 1 FROM Sp_store WHERE storeCode = ?"), {store});
-    const bool spaceFound = storeFound && !space.isEmpty()
-        && db.hasRows(QStringLiteral("SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?"), {space, store});
-    return placeRefusal(store, space, storeFound, spaceFound);
+    QSqlQuery q = db.run(QStringLiteral("SELECT ") + placeFoundColumns(QStringLiteral("?"), QStringLiteral("?")), {store, space, store});
+    const bool read = q.next();
+    return placeRefusal(store, space, read && q.value(0).toInt() == 1, read && q.value(1).toInt() == 1);
+}
+
+QString placeFoundColumns(const QString &store, const QString &space)
+{
+    return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM Sp_store WHERE storeCode = %1) THEN 1 ELSE 0 END, "
+                          "CASE WHEN EXISTS (SELECT 1 FROM Sp_storeSpace WHERE StoreSpaceCode = %2 AND storeCode = %1) THEN 1 ELSE 0 END")
+        .arg(store, space);
 }
 
 QString placeRefusal(const QString &rawStore, const QString &rawSpace, bool storeFound, bool spaceFound)
@@ -327,17 +339,15 @@ QString postSalesDocument(const Database &db, const QString &rawKind, const QStr
     QList<Line> checked;
     bool storeFound = false, spaceFound = false;
     {
-        QSqlQuery q = db.run(QStringLiteral("SELECT v.ItemCode, v.number, v.payMoney, i.isJRKC, i.CbPrice,"
-                                            " (SELECT COUNT(*) FROM Sp_store WHERE storeCode = ?),"
-                                            " (SELECT COUNT(*) FROM Sp_storeSpace WHERE StoreSpaceCode = ? AND storeCode = ?)"
-                                            " FROM %1 v LEFT JOIN Sp_ItemDetail i ON i.ItemCode = v.ItemCode ORDER BY v.ItemCode")
-                                 .arg(rows.table()),
+        QSqlQuery q = db.run(QStringLiteral("SELECT v.ItemCode, v.number, v.payMoney, i.isJRKC, i.CbPrice, %1"
+                                            " FROM %2 v LEFT JOIN Sp_ItemDetail i ON i.ItemCode = v.ItemCode ORDER BY v.ItemCode")
+                                 .arg(placeFoundColumns(QStringLiteral("?"), QStringLiteral("?")), rows.table()),
                              {place.store, place.space, place.store, rows.param()});
         while (q.next()) {
             checked << Line{value::trimmed(q.value(0)), value::money(q.value(1)), value::money(q.value(2)), value::money(q.value(4)),
                           value::trimmed(q.value(3)) == u"y"};
-            storeFound = q.value(5).toInt() > 0;
-            spaceFound = q.value(6).toInt() > 0;
+            storeFound = q.value(5).toInt() == 1;
+            spaceFound = q.value(6).toInt() == 1;
         }
     }
     if (const QString refusal = placeRefusal(place.store, place.space, storeFound, spaceFound); !refusal.isEmpty())
