@@ -113,7 +113,14 @@ QString save(const Database &db, const Request &request);
 
 // ---- the steps, each inside the caller's transaction ----
 
-struct StockPlace;
+// The workstation's store and storage space for the bills' stock (storeCode, StoreSpaceCode),
+// and the refusal when they name none that exists ("" when they do).
+struct StockPlace {
+    QString store;
+    QString space;
+    QString refusal;
+};
+
 // Runs pro_ItemXDAlterStock at the workstation's place as its close settings read it; raises
 // Refusal (information) with its answer unless "OK".
 void alterBillStock(const Database &db, const Request &request, const StockPlace &place);
@@ -126,14 +133,6 @@ cards::CardValues chargeMemberCard(const Database &db, const QString &checkoutNu
 // Deducts counts off a count card (MemberType "2") with one "XF" journal row; a period card is
 // not changed. Raises Refusal when the card has fewer counts than asked.
 void deductCountCard(const Database &db, const QString &checkoutNumber, const Request &request, const Deduction &deduction);
-
-// The workstation's store and storage space for the bills' stock (storeCode, StoreSpaceCode),
-// and the refusal when they name none that exists ("" when they do).
-struct StockPlace {
-    QString store;
-    QString space;
-    QString refusal;
-};
 
 // What the close reads of the workstation (Sys_LocalConfig), in one statement.
 struct CloseSettings {
