@@ -101,13 +101,14 @@ QString quickCheckoutText(const QString &kind, const QString &cardCode, Money pr
     return QStringLiteral("时段卡[") + cardCode + QStringLiteral("]刷卡入场") + item;
 }
 
-void CloseQuickCheckoutBill(const db::Database &db, const QString &bill, const QString &checkoutNumber, const EntryPlan &plan)
+void CloseQuickCheckoutBill(const db::Database &db, const QString &bill, const QString &checkoutNumber, const EntryPlan &plan,
+                            const db::checkout::CloseSettings &settings)
 {
     const QDateTime now = plan.now;
     db.run(QStringLiteral("UPDATE SY_OrderDetail SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
                           "ckvouCode = ? WHERE vouCode = ? AND COALESCE(isCancel, 'n') = 'n'"),
            {plan.user, now, plan.shift, checkoutNumber, bill});
-    const bool leaves = db::checkout::CloseSettings::of(db, plan.machine).isCheckOutLC == u"1";
+    const bool leaves = settings.isCheckOutLC == u"1";
     const int closed = db.execute(
         QStringLiteral("UPDATE SY_OpenOrder SET isCheckOut = 'y', CheckOutUser = ?, CheckOutDateTime = ?, CheckBanCiCode = ?, "
                        "ckvouCode = ?, CheckTimes = COALESCE(CheckTimes, 0) + 1, "
@@ -202,9 +203,10 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
     request.vouDate = plan.today;
     request.preparedAt = plan.now;
     request.storedValue = db::checkout::StoredValueCard{plan.cardCode, plan.cardCode, pointsBase};
+    const db::checkout::CloseSettings settings = db::checkout::CloseSettings::of(db, plan.machine);
     try {
         if (!(out.price < Money()))
-            db::checkout::alterBillStock(db, request, db::checkout::CloseSettings::of(db, plan.machine).stock);
+            db::checkout::alterBillStock(db, request, settings.stock);
     } catch (const db::checkout::Refusal &r) {
         // The stock cannot go out: the swipe is taken back whole and the member enters with
         // the item as an unpaid line for the checkout, charged nothing for it yet: a count
@@ -259,7 +261,7 @@ QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan)
            {number, method, bindable(p), plan.cardCode, kind, card ? card->cardTypeCode : QString(), kind == u"2" ? counts : 0,
             QStringLiteral("快速结账")});
     try {
-        CloseQuickCheckoutBill(db, out.bill, number, plan);
+        CloseQuickCheckoutBill(db, out.bill, number, plan, settings);
     } catch (const db::checkout::Refusal &r) {
         tx.rollback();
         out.bill.clear(); // taken back with the settlement

@@ -46,8 +46,9 @@ QString quickCheckoutText(const QString &kind, const QString &cardCode, db::Mone
 QuickCheckout runQuickCheckout(const db::Database &db, const EntryPlan &plan);
 
 // Marks the entry bill and its lines settled by the checkout and frees its wristband, in the
-// caller's transaction. isCheckOutLC "1" ends the visit; otherwise the member still swipes
-// out. Raises Refusal when the bill was settled or cancelled meanwhile.
-void CloseQuickCheckoutBill(const db::Database &db, const QString &bill, const QString &checkoutNumber, const EntryPlan &plan);
+// caller's transaction. The workstation's isCheckOutLC "1" ends the visit; otherwise the
+// member still swipes out. Raises Refusal when the bill was settled or cancelled meanwhile.
+void CloseQuickCheckoutBill(const db::Database &db, const QString &bill, const QString &checkoutNumber, const EntryPlan &plan,
+                            const db::checkout::CloseSettings &settings);
 
 } // namespace db::checkin
