@@ -731,11 +731,21 @@ private Q_SLOTS:
     }
 
     // The member detail view ("会员信息") of a stored-value card with its journal. The floor:
-    // the statements its open lists ran for that card, each read to its last row.
-    void memberDetailView_data() { pathOrFloor(); }
+    // the statements its open lists ran for that card, each read to its last row. The window
+    // alone: the same view opened for a number no card has (every widget made, shown and
+    // freed, its statements answering no row), the share of the path that is the window's.
+    void memberDetailView_data()
+    {
+        QTest::addColumn<bool>("floor");
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("path") << false << false;
+        QTest::newRow("floor") << true << false;
+        QTest::newRow("window alone") << false << true;
+    }
     void memberDetailView()
     {
         QFETCH(bool, floor);
+        QFETCH(bool, alone);
         const db::Database &conn = desk();
         const auto open = [](const QString &card) {
             std::unique_ptr<workstation::THY_MemDetailDlg> d(workstation::createForm<workstation::THY_MemDetailDlg>());
@@ -751,18 +761,22 @@ private Q_SLOTS:
                     statements.append({ds->sql(), ds->params()});
             QVERIFY(!statements.isEmpty());
         }
+        const QString path = QStringLiteral("member detail view");
+        const QString window = path + QStringLiteral(", the window alone");
         int missing = 0;
-        measure(QStringLiteral("member detail view"), floor, [&] {
+        measure(alone ? window : path, floor, [&] {
             if (floor) {
                 for (const auto &[sql, params] : statements)
                     readAll(conn, sql, params);
                 return;
             }
-            const auto d = open(cardCode(anyStoredValueCard()));
-            if (!d->qryMember->isActive() || d->qryMember->rowCount() != 1)
+            const auto d = open(alone ? QStringLiteral("00000000") : cardCode(anyStoredValueCard()));
+            if (!d->qryMember->isActive() || d->qryMember->rowCount() != (alone ? 0 : 1))
                 ++missing;
         });
         QCOMPARE(missing, 0);
+        if (alone)
+            figures(window).floor = figures(path).floor;
     }
 
     // The heaviest takings reports over the club's last year: the trial balance (every
