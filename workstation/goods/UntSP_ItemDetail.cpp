@@ -161,7 +161,7 @@ TSP_ItemDetailfrm::TSP_ItemDetailfrm(QWidget *owner) : TBase_WorkFrm(owner)
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(lblTitle);
     rightLayout->addWidget(cxgrdItem, 1);
-    rightLayout->addWidget(scrolledWhenNarrow(editor)); // its twelve columns stay readable on a small screen
+    rightLayout->addWidget(scrolledWhenSmall(editor, Qt::Horizontal)); // its twelve columns stay readable on a small screen
     auto *splitter = new QSplitter(pnlMain);
     splitter->addWidget(cxgrdType);
     splitter->addWidget(right);

@@ -17,6 +17,7 @@
 #include "devices/Fingerprint.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/IdCardScan.h"
+#include "workstation/shell/Placement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -206,8 +208,10 @@ THY_Memberfrm::THY_Memberfrm(QWidget *owner, const MemberRegisterKind &kind)
     pnlCard->hide();
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pnlCard, 3);
-    layout->addWidget(DataGridDBTableView2, 2);
+    // The card as a whole where the window has the room, scrolled on a small screen; the list
+    // below it takes the rest.
+    layout->addWidget(scrolledWhenSmall(pnlCard, Qt::Horizontal | Qt::Vertical));
+    layout->addWidget(DataGridDBTableView2, 1);
 
     pnlQuery = new THY_MemberQueryPanel(this, members::registerConditionFields(), pnlGongYChaX);
     pnlQuery->rgCardStatus->button(2)->setText(kind.frozenWord);

@@ -14,6 +14,7 @@
 #include "database/staff/StaffRecords.h"
 #include "workstation/admin/UntSys_CodeUsage.h"
 #include "workstation/shell/IdCardScan.h"
+#include "workstation/shell/Placement.h"
 #include "workstation/shell/UntPub_VideoCapDlg.h"
 
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -44,6 +46,7 @@ namespace {
 
 const QString kPnl = QStringLiteral("pnl");
 const QChar kItemSeparator(7); // between a hobby's code and its name in its list item
+constexpr int kTreeWidth = 160; // the department tree's width as the window opens
 
 // The list grid's columns, in order.
 const std::pair<const char *, const char *> kListColumns[] = {
@@ -457,12 +460,14 @@ THR_Personfrm::THR_Personfrm(QWidget *owner)
     auto *right = new QWidget(pnlMain);
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
-    rv->addWidget(pnlDetail);
+    rv->addWidget(scrolledWhenSmall(pnlDetail, Qt::Horizontal | Qt::Vertical)); // scrolled on a small screen
     rv->addWidget(DataGridDBTableView2, 1);
     auto *splitter = new QSplitter(pnlMain);
     splitter->addWidget(tvSec);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 5);
+    // The tree a narrow column beside the record, which takes the rest of the window.
+    splitter->setSizes({kTreeWidth, right->sizeHint().width()});
     auto *layout = new QVBoxLayout(pnlMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);

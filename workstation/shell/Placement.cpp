@@ -1,5 +1,6 @@
 #include "Placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,18 +34,46 @@ void placeOnScreen(QWidget *window, std::optional<QPoint> centre)
         window->move(topLeft);
 }
 
-QScrollArea *scrolledWhenNarrow(QWidget *panel)
+namespace {
+
+class PanelScrollArea : public QScrollArea {
+public:
+    PanelScrollArea(QWidget *panel, Qt::Orientations scrolls) : QScrollArea(panel->parentWidget())
+    {
+        const bool hidden = panel->isHidden();
+        setObjectName(panel->objectName() + QStringLiteral("Scroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(panel);
+        panel->setVisible(!hidden);
+        setVisible(!hidden);
+        if (!scrolls.testFlag(Qt::Vertical)) {
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            setMinimumHeight(panel->minimumSizeHint().height() + horizontalScrollBar()->sizeHint().height());
+            setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        }
+    }
+    // The whole panel, where QScrollArea would cap it at a few dozen lines of text.
+    QSize sizeHint() const override
+    {
+        const QWidget *panel = widget();
+        return panel ? panel->sizeHint().expandedTo(panel->minimumSizeHint()) : QScrollArea::sizeHint();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            setVisible(event->type() == QEvent::ShowToParent);
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QScrollArea *scrolledWhenSmall(QWidget *panel, Qt::Orientations scrolls)
 {
-    auto *area = new QScrollArea(panel->parentWidget());
-    area->setObjectName(panel->objectName() + QStringLiteral("Scroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(panel);
-    // As high as the panel with the scroll bar under it; as narrow as the window needs.
-    area->setMinimumHeight(panel->minimumSizeHint().height() + area->horizontalScrollBar()->sizeHint().height());
-    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    return area;
+    return new PanelScrollArea(panel, scrolls);
 }
 
 } // namespace workstation

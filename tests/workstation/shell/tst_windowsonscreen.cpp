@@ -21,6 +21,8 @@
 #include "workstation/personnel/PersonnelForms.h"
 #include "workstation/reports/ReportForms.h"
 #include "workstation/services/ServicesForms.h"
+#include "workstation/shell/BaseMdiMain.h"
+#include "workstation/shell/BasePage.h"
 #include "workstation/shell/FormRegistry.h"
 #include "workstation/shell/Main.h"
 
@@ -28,8 +30,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QScreen>
 #include <QTemporaryFile>
@@ -228,6 +233,61 @@ private Q_SLOTS:
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY(opened > 100);
+    }
+
+
+    // Every page of every hub as the main window shows it, maximised on the screen: its list,
+    // and the record of its current row where it edits rows. The page gets the room its layout
+    // needs (given less, its boxes overlap) and cuts no text.
+    void everyPageFitsItsHub()
+    {
+        TMain_frm main;
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList faults;
+        int pages = 0, edited = 0;
+        const auto check = [&](TBasePage_frm &page, const QString &what) {
+            QCoreApplication::processEvents();
+            const QSize least = page.minimumSizeHint();
+            if (least.width() > page.width() || least.height() > page.height())
+                faults << QStringLiteral("%1 needs %2x%3, has %4x%5").arg(what).arg(least.width()).arg(least.height()).arg(page.width()).arg(page.height());
+            if (const QStringList cut = cutTexts(page); !cut.isEmpty())
+                faults << what + QStringLiteral(" cuts ") + cut.join(QStringLiteral(", "));
+        };
+        for (const FormClass &form : registeredForms()) {
+            if (!qobject_cast<TBaseMdiMain_frm *>(std::unique_ptr<QWidget>(form.create()).get()))
+                continue;
+            main.OpenModuleForm(form.className);
+            QCoreApplication::processEvents();
+            QMdiSubWindow *child = main.mdiClient->activeSubWindow();
+            auto *hub = child ? qobject_cast<TBaseMdiMain_frm *>(child->widget()) : nullptr;
+            QVERIFY2(hub, qPrintable(form.className));
+            for (QAction *entry : hub->actlstMain) {
+                if (!entry->isVisible())
+                    continue;
+                BoxRecorder boxes;
+                ModalScript dialogs; // an entry that opens a dialog: rejected
+                entry->trigger();
+                QWidget *sheet = hub->cxPCMain->currentWidget();
+                auto *page = sheet ? sheet->findChild<TBasePage_frm *>() : nullptr;
+                if (!page)
+                    continue;
+                ++pages;
+                const QString what = hub->windowTitle() + u'/' + entry->text();
+                check(*page, what);
+                if (!page->actEdit->isVisible() || !page->actEdit->isEnabled())
+                    continue;
+                ++edited;
+                page->actEdit->trigger();
+                check(*page, what + QStringLiteral(" editing"));
+                if (kPictured.contains(QString::fromLatin1(page->metaObject()->className()).section(u':', -1)))
+                    keepPicture(main, entry->text() + QStringLiteral("-editing"));
+                page->actCancel->trigger();
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY(pages > 100);
+        QVERIFY(edited > 10);
     }
 
     // The desk's dialogs over a bill of the club: ordering, counter sale and checkout.
