@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcMemDetail, "zur.members.detail")
 
 namespace workstation {
@@ -47,6 +49,34 @@ const QString kNoBill = QStringLiteral("XXXXXXXXXXXXXXXXXX");
 const char *const kQuantities[] = {"RCKouCi", "AddTime", "lCardTime", "CardTime", "AddJiFen", "lCardJiFen", "CardJiFen",
                                    "number", "JiFen", "JiFenTotal", "Number", "GiveNumber", "NumberTotal", "UseNumber",
                                    "wUseNumber", "cs", "JiCiNumber", "ShiDuanNumber"};
+
+// The headers of the lists' columns, by each column's spelling in its list.
+const std::pair<const char *, const char *> kCaptions[] = {
+    {"vouCode", "单号"}, {"vouDate", "日期"}, {"CreateDateTime", "登记时间"}, {"CreateUser", "登记用户"}, {"Memo", "备注"},
+    {"RCFree", "入场扣费"}, {"ItemName", "项目名称"}, {"RCKouCi", "入场扣次"}, {"ShouPaiName", "手牌号"},
+    {"ChuWuGuiName", "储物柜"}, {"ChangDiName", "场地"},
+    {"bill_nm", "单据类型"}, {"lCardYuE", "原卡中金额"}, {"AddMoney", "增加金额"}, {"ZsMoney", "赠送金额"},
+    {"CardYuE", "现卡中金额"}, {"lCardJiFen", "原卡中积分"}, {"AddJiFen", "增加积分"}, {"CardJiFen", "现卡中积分"},
+    {"lShipFree", "原卡会费"}, {"AddShipFree", "续费金额"}, {"ShipFreeTotal", "累计会费"}, {"lCardTime", "原卡中次数"},
+    {"AddTime", "增加次数"}, {"CardTime", "现卡中次数"}, {"SU_NM", "登记用户"},
+    {"opvouCode", "开单单号"}, {"ShouPaiCode", "手牌号"}, {"CardCode", "会员卡号"}, {"ItemMoney", "项目金额"},
+    {"ItemDiscountMoney", "项目折扣金额"}, {"HWFTotal", "收服务费"}, {"TotalMoney", "总金额"},
+    {"TotalMoneyDiscountRate", "总金额折扣率"}, {"TotalMoneyDiscountMoney", "总金额折扣金额"}, {"LtGiveMoney", "零头赠送"},
+    {"DiscountTotal", "总折扣金额"}, {"RealMoney", "应收金额"}, {"cs", "结账次数"}, {"BanCiCode", "班次编码"},
+    {"CheckOutUser", "结账用户"}, {"CheckOutDateTime", "结账时间"},
+    {"isGive", "赠送"}, {"UnitName", "单位"}, {"price", "单价"}, {"number", "数量"}, {"JiCiNumber", "计次数量"},
+    {"ShiDuanNumber", "时段数量"}, {"Discount", "折扣率"}, {"MoneyTotal", "金额"}, {"DiscountMemo", "优惠原因"},
+    {"ChangDiCode", "场地"}, {"SaleName", "销售员"},
+    {"CheckoutTypeName", "结账方式"}, {"CheckoutMoney", "金额"}, {"MemberName", "会员姓名"}, {"CardTypeName", "卡类型"},
+    {"CheckoutTime", "结账时间"},
+    {"ChuWuGuiTypeName", "储物柜类型"}, {"HireType", "租用类型"}, {"BegDate", "租用日期始"}, {"EndDate", "租用日期止"},
+    {"HireMoney", "租金"}, {"HireTotal", "累计租金"}, {"BanCiName", "班次"}, {"MC_NM", "机器名"}, {"shUser", "审核用户"},
+    {"shDate", "审核时间"}, {"shdate", "审核时间"},
+    {"Pname", "私教姓名"}, {"Price", "价格/时"}, {"Number", "购买小时"}, {"GiveNumber", "赠送小时"},
+    {"NumberTotal", "总小时数"}, {"UseNumber", "已用时数"}, {"wUseNumber", "剩余时数"},
+    {"JiFenTotal", "兑换积分"}, {"ItemCode", "礼品编码"}, {"JiFen", "礼品积分"},
+    {"lvDate", "请假日期"}, {"lvBegDate", "开始日期"}, {"lvEndDate", "结束日期"}, {"CancelDate", "销假时间"},
+};
 
 QStringList words(const char *text)
 {
@@ -328,8 +358,15 @@ void THY_MemDetailDlg::openList(DataSet *ds, const QVariantList &params)
     l->shaped = true;
     for (int i = 0; i < ds->fieldCount(); ++i)
         ds->field(i).setVisible(false);
-    for (const QString &c : l->columns)
-        ds->field(c).setVisible(true);
+    for (const QString &c : l->columns) {
+        common::Field &f = ds->field(c);
+        f.setVisible(true);
+        // By the column's own spelling: the bill lines' "price" is not the coaching's "Price".
+        const auto caption = std::find_if(std::begin(kCaptions), std::end(kCaptions),
+                                          [&c](const auto &entry) { return c == QLatin1StringView(entry.first); });
+        if (caption != std::end(kCaptions))
+            f.setLabel(QString::fromUtf8(caption->second));
+    }
     for (const char *q : kQuantities)
         if (ds->hasField(QString::fromLatin1(q)) && ds->field(QString::fromLatin1(q)).kind() == common::FieldKind::Money)
             ds->field(QString::fromLatin1(q)).setMoney(false);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -137,11 +138,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("journal");   // the fee and count columns shown, by label
         QTest::newRow("stored value") << "S1" << "储值卡会员" << QStringList{} << QStringList{};
         QTest::newRow("count") << "J1" << "计次卡会员" << QStringList{"卡余次", "本期会费", "充值次数", "消费次数", "累计会费"}
-                               << QStringList{"lShipFree", "AddShipFree", "ShipFreeTotal", "lCardTime", "AddTime", "CardTime"};
+                               << QStringList{"原卡会费", "续费金额", "累计会费", "原卡中次数", "增加次数", "现卡中次数"};
         QTest::newRow("time period") << "D1" << "时段卡会员" << QStringList{"本期会费", "累计会费"}
-                                     << QStringList{"lShipFree", "AddShipFree", "ShipFreeTotal"};
+                                     << QStringList{"原卡会费", "续费金额", "累计会费"};
         QTest::newRow("lesson") << "K1" << "课时卡会员" << QStringList{"卡余时", "本期会费", "充值分钟", "消费分钟", "累计会费"}
-                                << QStringList{"lShipFree", "AddShipFree", "ShipFreeTotal", "原卡中课时", "增加课时", "现卡中课时"};
+                                << QStringList{"原卡会费", "续费金额", "累计会费", "原卡中课时", "增加课时", "现卡中课时"};
     }
     void kinds()
     {
@@ -263,6 +264,30 @@ private Q_SLOTS:
         QCOMPARE(d->qrySJGM->current().integer(QStringLiteral("wUseNumber")), 10); // a null use counts as 0
         tab("会员资料");
         QVERIFY(!d->pnlDate->isVisible());
+    }
+
+    // Every list of the view headed by captions a clerk reads, none by a field's name.
+    void listsHeadedByCaptions()
+    {
+        createFrontDesk();
+        open(QStringLiteral("S1"));
+        for (const char *name : {"入场费用", "充值消费", "结账账单", "储柜租用", "私教购买", "积分兑换", "请假销假"})
+            tab(name);
+        const QRegularExpression latinOnly(QStringLiteral("^[\\x00-\\x7F]*$"));
+        QStringList raw;
+        for (const common::DataSet *ds : {d->qryRcFree, d->qryCzXf, d->qryCheckOrder, d->qryOrderDetail, d->qryCheckDetail,
+                                          d->qryDeposit, d->qryCWG, d->qrySJGM, d->qryJFDH, d->qryJFDHDetail, d->qryLeave}) {
+            QVERIFY2(ds->isActive(), qPrintable(ds->objectName()));
+            for (const QString &header : visible(ds, true))
+                if (latinOnly.match(header).hasMatch())
+                    raw << ds->objectName() + u'.' + header;
+        }
+        QVERIFY2(raw.isEmpty(), qPrintable(raw.join(QStringLiteral(", "))));
+        // Two lists' columns spelled alike but for their case keep their own captions.
+        QCOMPARE(d->qryOrderDetail->field(QStringLiteral("price")).label(), QStringLiteral("单价"));
+        QCOMPARE(d->qryOrderDetail->field(QStringLiteral("number")).label(), QStringLiteral("数量"));
+        QCOMPARE(d->qrySJGM->field(QStringLiteral("Price")).label(), QStringLiteral("价格/时"));
+        QCOMPARE(d->qrySJGM->field(QStringLiteral("Number")).label(), QStringLiteral("购买小时"));
     }
 
     // Without the front desk's tables those tabs are empty, and no error is shown.
