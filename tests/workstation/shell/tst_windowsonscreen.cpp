@@ -1,6 +1,6 @@
 // Every window of the workstation as a clerk meets it on the smallest screen the desk runs
 // on (1024x768), on the demo club: each opens inside the screen, its own window or a dialog
-// over a window that fills the screen.
+// over a window that fills the screen, and each page of a hub fits the main window.
 #include "tests/support/Recorders.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/Workstation.h"
@@ -234,7 +234,6 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY(opened > 100);
     }
-
 
     // Every page of every hub as the main window shows it, maximised on the screen: its list,
     // and the record of its current row where it edits rows. The page gets the room its layout
