@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 
