@@ -184,7 +184,11 @@ Outcome installSqlite(const db::ConnectionSettings &settings, const QString &pro
     const bool first =
         runStep(QStringLiteral("PRAGMA quick_check: %1").arg(source), [&] { checkClubDatabase(source); }, memo)
         && writeThroughTemporary(target,
-                                 [](const QString &temporary) { return QStringLiteral("VACUUM INTO ") + quotedLiteral(temporary); },
+                                 // (a QString, not the sum's builder: that would refer to the sum's parts
+                                 // after they are gone)
+                                 [](const QString &temporary) -> QString {
+                                     return QStringLiteral("VACUUM INTO ") + quotedLiteral(temporary);
+                                 },
                                  [&](const QString &temporary) {
                                      ScopedConnection file(openReadOnly(source, QStringLiteral("ADOConn_source")));
                                      file.db().run(QStringLiteral("VACUUM INTO ?"), {temporary});

@@ -408,7 +408,8 @@ private Q_SLOTS:
         // Ticks cleared: the dates still name a day without rows, yet no date is filtered.
         setDate(*w, "edtRptBegDate", QDate(2020, 1, 1), false);
         setDate(*w, "edtRptEndDate", QDate(2020, 1, 1), false);
-        for (const db::reports::ProcedureCondition::Term &t : w->topUpCondition().terms())
+        const db::reports::ProcedureCondition cleared = w->topUpCondition();
+        for (const db::reports::ProcedureCondition::Term &t : cleared.terms())
             QVERIFY(t.column != u"a.vouDate");
         w->actOKExecute();
         QCOMPARE(w->MainData->rowCount(), 4); // the earlier top-ups' days too
